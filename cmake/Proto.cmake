@@ -1,0 +1,33 @@
+# Protobuf contracts are compiled at build time into ${LR_GEN_DIR}, keeping their import paths.
+set(LR_GEN_DIR ${CMAKE_BINARY_DIR}/gen)
+file(MAKE_DIRECTORY ${LR_GEN_DIR})
+
+# lr_proto_library(NAME ROOT <import root> PROTOS a.proto ... DEPS other_proto_libs)
+# PROTOS are paths relative to ROOT; imports resolve against every root in LR_PROTO_ROOTS.
+set(LR_PROTO_ROOTS ${CMAKE_SOURCE_DIR}/api ${CMAKE_SOURCE_DIR}/internal CACHE INTERNAL "")
+function(lr_proto_library name)
+  cmake_parse_arguments(A "" "ROOT" "PROTOS;DEPS" ${ARGN})
+  set(srcs)
+  set(include_args)
+  foreach(root ${LR_PROTO_ROOTS})
+    list(APPEND include_args -I${root})
+  endforeach()
+  foreach(proto ${A_PROTOS})
+    get_filename_component(base ${proto} NAME_WE)
+    get_filename_component(dir ${proto} DIRECTORY)
+    set(out_cc ${LR_GEN_DIR}/${dir}/${base}.pb.cc)
+    set(out_h ${LR_GEN_DIR}/${dir}/${base}.pb.h)
+    add_custom_command(
+      OUTPUT ${out_cc} ${out_h}
+      COMMAND protobuf::protoc --cpp_out=${LR_GEN_DIR} ${include_args} ${A_ROOT}/${proto}
+      DEPENDS ${A_ROOT}/${proto} protobuf::protoc
+      COMMENT "protoc ${proto}"
+      VERBATIM)
+    list(APPEND srcs ${out_cc})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${LR_GEN_DIR})
+  target_link_libraries(${name} PUBLIC protobuf::libprotobuf ${A_DEPS})
+  # Generated code is not ours to warn about.
+  target_compile_options(${name} PRIVATE -w)
+endfunction()

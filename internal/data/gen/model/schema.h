@@ -1,0 +1,137 @@
+// The one description of every table: each row type has a Schema<Row> specialisation holding a
+// constexpr column table and the matching member pointers. DDL for every engine, the column
+// descriptors and the SQL renderer all read this table; nothing else describes a table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+
+#include "common/db/value.h"
+
+namespace lr::model {
+
+// The four value types that occur in the schema.
+enum class ValueType : uint8_t { kInt64, kInt32, kText, kUint64 };
+
+enum class AutoTime : uint8_t { kNone, kCreate, kUpdate };
+
+// One index a column belongs to. priority 0 means "none given" (ordered as 10).
+struct IndexMember {
+  const char* name = nullptr;
+  bool unique = false;
+  int priority = 0;
+};
+
+struct Column {
+  const char* name;               // column name, e.g. "f_site_id"
+  const char* field;              // row-type field name, e.g. "SiteID"
+  const char* json_name;          // e.g. "site_id"
+  const char* sql_type;           // declared type exactly as written; "" when none
+  ValueType type;
+  int size = 0;                   // declared size; 0 when none
+  bool not_null = false;
+  const char* default_value = nullptr;  // declared default as SQL text; nullptr when none
+  bool primary_key = false;
+  AutoTime auto_time = AutoTime::kNone;
+  bool soft_delete = false;       // the deletion-time column of the soft-delete rule
+  IndexMember indexes[4] = {};    // unused slots have name == nullptr
+};
+
+struct TableInfo {
+  const char* name;     // "t_video"
+  const char* comment;  // TableComment; "" for the backup-catalogue tables
+  std::span<const Column> columns;
+
+  // Index of the soft-delete column, or -1.
+  constexpr int SoftDeleteColumn() const {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].soft_delete) return static_cast<int>(i);
+    return -1;
+  }
+  constexpr int PrimaryKeyColumn() const {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].primary_key) return static_cast<int>(i);
+    return -1;
+  }
+  constexpr int Find(std::string_view column) const {
+    for (size_t i = 0; i < columns.size(); ++i)
+      if (column == columns[i].name) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+template <class Row>
+using Member = std::variant<int64_t Row::*, int32_t Row::*, std::string Row::*, uint64_t Row::*>;
+
+// Specialised once per row type, in the row type's own header:
+//   template <> struct Schema<Admin> {
+//     static constexpr Column kColumns[] = {...};
+//     static constexpr Member<Admin> kMembers[] = {&Admin::id, ...};   // same order
+//     static constexpr TableInfo kTable{"t_admin", "管理员表", kColumns};
+//   };
+template <class Row>
+struct Schema;
+
+template <class Row>
+constexpr const TableInfo& TableOf() {
+  return Schema<Row>::kTable;
+}
+
+// Reads column i of a row as a bound value.
+template <class Row>
+db::Value GetValue(const Row& row, size_t i) {
+  return std::visit(
+      [&](auto member) -> db::Value {
+        const auto& v = row.*member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else {
+          return static_cast<int64_t>(v);
+        }
+      },
+      Schema<Row>::kMembers[i]);
+}
+
+// Writes a column value into a row; NULL leaves the zero value.
+template <class Row>
+void SetValue(Row& row, size_t i, const db::Value& value) {
+  std::visit(
+      [&](auto member) {
+        auto& v = row.*member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          if (auto* s = std::get_if<std::string>(&value)) v = *s;
+          else if (auto* n = std::get_if<int64_t>(&value)) v = std::to_string(*n);
+          else if (auto* d = std::get_if<double>(&value)) v = std::to_string(*d);
+          else v.clear();
+        } else {
+          if (auto* n = std::get_if<int64_t>(&value)) v = static_cast<T>(*n);
+          else if (auto* d = std::get_if<double>(&value)) v = static_cast<T>(*d);
+          else if (auto* s = std::get_if<std::string>(&value)) v = static_cast<T>(std::stoll(*s));
+          else v = 0;
+        }
+      },
+      Schema<Row>::kMembers[i]);
+}
+
+// True when column i holds its zero value (0 or the empty text).
+template <class Row>
+bool IsZero(const Row& row, size_t i) {
+  return std::visit(
+      [&](auto member) {
+        const auto& v = row.*member;
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return v.empty();
+        } else {
+          return v == 0;
+        }
+      },
+      Schema<Row>::kMembers[i]);
+}
+
+}  // namespace lr::model

@@ -1,0 +1,62 @@
+// The contract machinery's face towards the HTTP server: every API method declared in the .proto
+// contracts becomes one Operation (verb, path, operation name, request type, handler).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <google/protobuf/message.h>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+
+namespace lr::contract {
+
+using Message = google::protobuf::Message;
+using MessagePtr = std::unique_ptr<Message>;
+using Handler = std::function<Result<MessagePtr>(const Ctx&, const Message&)>;
+
+struct Operation {
+  std::string verb;  // "GET" or "POST"
+  std::string path;  // "/v1/admin/add"
+  std::string name;  // "/api.duvevi_vovi.v1.admin.AdminSrv/AddAdmin"
+  const Message* request_prototype = nullptr;  // New() gives an empty request
+  Handler handler;  // a declared method without a service answers as unimplemented
+};
+
+// --- codecs (codec.cpp) ---
+
+// Decodes a request body by the subtype of its Content-Type ("json", "x-www-form-urlencoded",
+// "proto", "xml", "yaml"). Failures are 400 "CODEC" with the texts the API promises.
+Error DecodeBody(std::string_view content_type, std::string_view body, Message* msg);
+// Decodes a GET query string (snake-case or camel-case names, repeated keys).
+Error DecodeQuery(std::string_view query, Message* msg);
+
+// --- validation (validator.cpp) ---
+
+// The first failing field rule, as 400 "VALIDATOR"; empty when the message is valid.
+Error Validate(const Message& msg);
+// Every failing rule, joined by "; ".
+std::string ValidateAll(const Message& msg);
+
+// --- replies (printer.cpp) ---
+
+// Reply mode: declaration order, snake-case names, zero values written, 64-bit integers as
+// strings, enums as numbers, absent messages as null.
+std::string PrintReply(const Message& msg);
+// Plain mode: the same names, empty fields left out.
+std::string PrintPlain(const Message& msg);
+
+struct Encoded {
+  std::string content_type;  // "application/json", ...
+  std::string body;
+};
+// Encodes a reply by the first Accept value naming a known codec, else JSON (reply mode).
+Encoded EncodeReply(std::string_view accept, const Message& msg);
+// Encodes a failure as {"code","reason","message","metadata"} by the same rule.
+Encoded EncodeError(std::string_view accept, const Error& err);
+
+}  // namespace lr::contract

@@ -1,0 +1,48 @@
+# Starts throw-away PostgreSQL and MariaDB servers on loopback for the test suites and exports
+# LR_TEST_PG_* / LR_TEST_MYSQL_* for them. Each run gets fresh data folders.
+DB_RUN_DIR="${DB_RUN_DIR:-$(mktemp -d /tmp/lumenreel-db.XXXXXX)}"
+
+free_port() { python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1]);s.close()'; }
+
+start_pg() {
+  local bin; bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+  [ -x "$bin/initdb" ] || { log "PostgreSQL not installed; skipping"; return 0; }
+  local dir="$DB_RUN_DIR/pg" port; port="$(free_port)"
+  mkdir -p "$dir"; chown postgres:postgres "$dir"
+  su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres -E UTF8 --locale=C.UTF-8" >/dev/null
+  su postgres -c "$bin/pg_ctl -D $dir/data -o '-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off' -l $dir/log -w start" >/dev/null
+  su postgres -c "$bin/psql -h 127.0.0.1 -p $port -U postgres -c \"CREATE DATABASE lumenreel_test\"" >/dev/null
+  export LR_TEST_PG_HOST=127.0.0.1 LR_TEST_PG_PORT="$port" LR_TEST_PG_USER=postgres LR_TEST_PG_PASSWORD= LR_TEST_PG_DB=lumenreel_test
+  PG_BIN="$bin"; PG_DIR="$dir"
+  log "PostgreSQL on 127.0.0.1:$port"
+}
+
+start_mysql() {
+  command -v mariadbd >/dev/null || [ -x /usr/sbin/mariadbd ] || { log "MariaDB not installed; skipping"; return 0; }
+  local dir="$DB_RUN_DIR/my" port; port="$(free_port)"
+  mkdir -p "$dir/data"; chown -R mysql:mysql "$dir"
+  mariadb-install-db --user=mysql --datadir="$dir/data" --auth-root-authentication-method=normal >/dev/null 2>&1
+  /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
+    --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 \
+    --log-error="$dir/log" >/dev/null 2>&1 &
+  for _ in $(seq 1 60); do
+    mariadb -h127.0.0.1 -P"$port" -uroot -e 'SELECT 1' >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  mariadb -h127.0.0.1 -P"$port" -uroot -e "CREATE DATABASE IF NOT EXISTS lumenreel_test CHARACTER SET utf8mb4; CREATE USER IF NOT EXISTS 'lumen'@'127.0.0.1' IDENTIFIED BY 'lumen'; GRANT ALL ON *.* TO 'lumen'@'127.0.0.1';"
+  export LR_TEST_MYSQL_HOST=127.0.0.1 LR_TEST_MYSQL_PORT="$port" LR_TEST_MYSQL_USER=lumen LR_TEST_MYSQL_PASSWORD=lumen LR_TEST_MYSQL_DB=lumenreel_test
+  MY_DIR="$dir"
+  log "MariaDB on 127.0.0.1:$port"
+}
+
+start_db_servers() {
+  [ "${LR_SKIP_DB_SERVERS:-}" = "1" ] && return 0
+  start_pg
+  start_mysql
+}
+
+stop_db_servers() {
+  if [ -n "${PG_DIR:-}" ]; then su postgres -c "$PG_BIN/pg_ctl -D $PG_DIR/data -m immediate stop" >/dev/null 2>&1 || true; fi
+  if [ -n "${MY_DIR:-}" ] && [ -f "$MY_DIR/pid" ]; then kill "$(cat "$MY_DIR/pid")" 2>/dev/null || true; fi
+  rm -rf "$DB_RUN_DIR" 2>/dev/null || true
+}

@@ -1,0 +1,29 @@
+# Shared by the scripts: paths and the build step.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
+JOBS="${JOBS:-$(nproc)}"
+
+log() { printf '==> %s\n' "$*" >&2; }
+
+# configure once, then build incrementally with Ninja (and ccache when present)
+build() {
+  local extra=("$@")
+  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >&2
+  elif [ "${#extra[@]}" -gt 0 ]; then
+    cmake "$BUILD_DIR" "${extra[@]}" >/dev/null
+  fi
+  cmake --build "$BUILD_DIR" -j "$JOBS" >&2
+}
+
+# data files the server reads at start: the User-Agent expressions and an IPv4 location database
+prepare_share() {
+  mkdir -p "$ROOT/share/file/data_ip" "$ROOT/share/static/upload/images" "$ROOT/share/static/upload/package" "$ROOT/share/upgrade"
+  if [ ! -s "$ROOT/share/file/data_ip/regexes.yaml" ] || [ /usr/share/uap-core/regexes.yaml -nt "$ROOT/share/file/data_ip/regexes.yaml" ]; then
+    cp /usr/share/uap-core/regexes.yaml "$ROOT/share/file/data_ip/regexes.yaml"
+  fi
+  if [ ! -s "$ROOT/share/file/data_ip/data_ip.dat" ] && [ -x "$BUILD_DIR/tools/ipdb_gen" ]; then
+    "$BUILD_DIR/tools/ipdb_gen" --default "$ROOT/share/file/data_ip/data_ip.dat"
+  fi
+}
