@@ -1,0 +1,86 @@
+// Our small driver interface over the C client libraries (sqlite3, libpq, libmariadb).
+// A Pool hands out connections; a Lease returns its connection when it goes out of scope.
+// Every statement takes its values as bound parameters.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "common/db/value.h"
+
+namespace lr::db {
+
+enum class Dialect { kSqlite, kPostgres, kMySQL };
+
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+};
+
+struct ExecResult {
+  int64_t rows_affected = 0;   // MySQL: rows matched, not only changed
+  int64_t last_insert_id = 0;  // the key the database gave an inserted row (0 when none)
+};
+
+// One open connection. Not thread-safe: used by one thread at a time through a Lease.
+class Conn {
+ public:
+  virtual ~Conn() = default;
+  virtual Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) = 0;
+  virtual Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) = 0;
+  // write=true takes the write lock at once where the engine has one (SQLite BEGIN IMMEDIATE).
+  virtual Error Begin(bool write) = 0;
+  virtual Error Commit() = 0;
+  virtual Error Rollback() = 0;
+  virtual Error Savepoint(std::string_view name) = 0;
+  virtual Error ReleaseSavepoint(std::string_view name) = 0;
+  virtual Error RollbackToSavepoint(std::string_view name) = 0;
+  // False once the connection is known broken; the pool then drops it.
+  virtual bool Healthy() const = 0;
+};
+
+struct Options {
+  Dialect dialect = Dialect::kSqlite;
+  // SQLite: path of the database file. Others: database name.
+  std::string db_name;
+  std::string host, user, password, ssl_mode;
+  int port = 0;
+  int max_idle_conns = 2;   // 0: none kept
+  int max_open_conns = 0;   // 0: no limit
+  std::chrono::seconds conn_max_lifetime{0};  // 0: no limit
+  std::chrono::milliseconds busy_timeout{5000};
+};
+
+class Pool;
+
+class Lease {
+ public:
+  Lease() = default;
+  Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Conn> conn,
+        std::chrono::steady_clock::time_point born);
+  Lease(Lease&&) noexcept;
+  Lease& operator=(Lease&&) noexcept;
+  Lease(const Lease&) = delete;
+  Lease& operator=(const Lease&) = delete;
+  ~Lease();
+
+  Conn* operator->() const { return conn_.get(); }
+  Conn& operator*() const { return *conn_; }
+  explicit operator bool() const { return conn_ != nullptr; }
+
+ private:
+  void Return();
+  std::shared_ptr<Pool> pool_;
+  std::unique_ptr<Conn> conn_;
+  std::chrono::steady_clock::time_point born_;
+};
+
+}  // namespace lr::db
