@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace lr {
 
@@ -30,6 +32,9 @@ struct Transport {
   std::string path_template;  // the route's path
   std::string remote_addr;    // peer "ip:port"
   std::multimap<std::string, std::string> headers;
+  // Headers added to the reply on the way out (the trace header). Shared, so that code holding
+  // a const Transport can still add to it; null outside the HTTP server.
+  std::shared_ptr<std::vector<std::pair<std::string, std::string>>> reply_headers;
 
   std::string Header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);

@@ -25,6 +25,9 @@ struct IndexMember {
   int priority = 0;
 };
 
+// The most indexes one column belongs to (f_deleted_at of t_video is in six).
+inline constexpr int kMaxIndexMemberships = 8;
+
 struct Column {
   const char* name;               // column name, e.g. "f_site_id"
   const char* field;              // row-type field name, e.g. "SiteID"
@@ -37,7 +40,7 @@ struct Column {
   bool primary_key = false;
   AutoTime auto_time = AutoTime::kNone;
   bool soft_delete = false;       // the deletion-time column of the soft-delete rule
-  IndexMember indexes[4] = {};    // unused slots have name == nullptr
+  IndexMember indexes[kMaxIndexMemberships] = {};  // unused slots have name == nullptr
 };
 
 struct TableInfo {
@@ -78,6 +81,19 @@ struct Schema;
 template <class Row>
 constexpr const TableInfo& TableOf() {
   return Schema<Row>::kTable;
+}
+
+// True when kMembers lists one member per column, each of the column's value type
+// (the variant's alternatives follow the order of ValueType).
+template <class Row>
+constexpr bool SchemaMatchesRow() {
+  constexpr size_t n = std::size(Schema<Row>::kColumns);
+  if (std::size(Schema<Row>::kMembers) != n) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (Schema<Row>::kMembers[i].index() != static_cast<size_t>(Schema<Row>::kColumns[i].type))
+      return false;
+  }
+  return true;
 }
 
 // Reads column i of a row as a bound value.

@@ -1,0 +1,16 @@
+#include "cmd/lumenreel/app.h"
+
+namespace lr::cmd {
+
+App::App(AppInfo info, std::unique_ptr<Server> server, std::chrono::seconds stop_timeout)
+    : info_(std::move(info)), server_(std::move(server)), stop_timeout_(stop_timeout) {}
+
+Error App::Run(const sigset_t& stop_signals) {
+  if (auto err = server_->Start()) return err;
+  int sig = 0;
+  while (sigwait(&stop_signals, &sig) != 0) {
+  }
+  return server_->Stop(stop_timeout_);
+}
+
+}  // namespace lr::cmd

@@ -1,0 +1,47 @@
+// The application object: the one HTTP server, run until a stop signal, then stopped within the
+// stop time-out.
+#pragma once
+
+#include <signal.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "common/base/error.h"
+
+namespace lr::cmd {
+
+// What the run loop needs of a server.
+class Server {
+ public:
+  virtual ~Server() = default;
+  // Opens the listening socket and serves in the background.
+  virtual Error Start() = 0;
+  // Stops accepting and waits for requests in flight, failing when they outlast the limit.
+  virtual Error Stop(std::chrono::seconds limit) = 0;
+};
+
+struct AppInfo {
+  std::string id;       // the host name
+  std::string name;     // empty: the build sets none
+  std::string version;
+};
+
+class App final {
+ public:
+  App(AppInfo info, std::unique_ptr<Server> server,
+      std::chrono::seconds stop_timeout = std::chrono::seconds(10));
+
+  // Starts the server, waits for one of the signals, stops the server.
+  Error Run(const sigset_t& stop_signals);
+
+  const AppInfo& info() const { return info_; }
+
+ private:
+  AppInfo info_;
+  std::unique_ptr<Server> server_;
+  std::chrono::seconds stop_timeout_;
+};
+
+}  // namespace lr::cmd

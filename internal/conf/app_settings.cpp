@@ -1,0 +1,30 @@
+#include "internal/conf/app_settings.h"
+
+#include "conf/conf.pb.h"
+
+namespace lr::conf {
+namespace {
+
+std::string OrDefault(const std::string& value, std::string_view fallback) {
+  return value.empty() ? std::string(fallback) : value;
+}
+
+}  // namespace
+
+std::string JwtKey(const kratos::api::Bootstrap& bootstrap) {
+  return OrDefault(bootstrap.app().jwt_key(), kDefaultJwtKey);
+}
+
+std::string AdminPassword(const kratos::api::Bootstrap& bootstrap) {
+  return OrDefault(bootstrap.app().admin_password(), kDefaultAdminPassword);
+}
+
+std::string PlatformKey(const kratos::api::Bootstrap& bootstrap) {
+  return bootstrap.app().platform_key();
+}
+
+std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap) {
+  return OrDefault(bootstrap.app().captcha_font(), kDefaultCaptchaFont);
+}
+
+}  // namespace lr::conf

@@ -1,0 +1,30 @@
+// The secret and local settings of the `app` section, each with its shipped default. The values
+// are secrets: never log or echo them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kratos::api {
+class Bootstrap;
+}
+
+namespace lr::conf {
+
+// Shipped so a fresh install starts; operators are expected to set their own.
+inline constexpr std::string_view kDefaultJwtKey = "lr-jwt-k10";
+inline constexpr std::string_view kDefaultAdminPassword = "wxyz.8076";
+inline constexpr std::string_view kDefaultCaptchaFont =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// The HS256 key that signs and verifies operator tokens.
+std::string JwtKey(const kratos::api::Bootstrap& bootstrap);
+// The password given to the super admin account when it is first seeded.
+std::string AdminPassword(const kratos::api::Bootstrap& bootstrap);
+// The 32-character AES key shared with the platform. It has no default: it must equal the
+// platform's, so an unset key is empty and every envelope fails to open.
+std::string PlatformKey(const kratos::api::Bootstrap& bootstrap);
+// The TrueType font that the captcha draws with.
+std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap);
+
+}  // namespace lr::conf

@@ -1,0 +1,77 @@
+#include "internal/global/global.h"
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "common/encrypt/aes.h"
+#include "internal/util/log/app_log.h"
+
+namespace lr::global {
+namespace {
+
+std::mutex version_mu;
+std::string version_text;
+
+std::atomic<std::shared_ptr<const CmsConnectContent>> cms_content;
+
+std::string ReadVersionFile() {
+  std::ifstream in(".version");
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+void SetVersion(std::string version) {
+  std::lock_guard lock(version_mu);
+  version_text = std::move(version);
+}
+
+std::string Version() {
+  std::lock_guard lock(version_mu);
+  return version_text;
+}
+
+std::shared_ptr<const CmsConnectContent> GetCmsConnectContent() { return cms_content.load(); }
+
+void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content) {
+  cms_content.store(std::move(content));
+}
+
+bool InMaintenance() {
+  auto c = cms_content.load();
+  return c != nullptr && c->enable == 2;
+}
+
+Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_configure,
+                                                     const std::string& platform_key) {
+  if (srv_configure.empty()) return Error::Plain("配置分发地址未配置");
+  auto plain = encrypt::AesDecrypt(srv_configure, platform_key);
+  if (!plain.ok()) return plain.error();
+  std::vector<std::string> addrs;
+  std::istringstream lines(*plain);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) addrs.push_back(line);
+  }
+  return addrs;
+}
+
+Error InitGlobalInfo(const std::string& srv_configure, const std::string& platform_key,
+                     applog::Logger& log) {
+  auto addrs = DecryptSrvConfigure(srv_configure, platform_key);
+  if (!addrs.ok()) return addrs.error();
+  if (Version().empty()) SetVersion(ReadVersionFile());
+  // The gateway protocol is not part of this build yet: the server runs without the link, as it
+  // does whenever the config gateways cannot be reached.
+  log.Error(Ctx::Background(), "msg",
+            "获取视频平台配置分发网关信息失败: platform gateway lookup is not available");
+  return {};
+}
+
+}  // namespace lr::global

@@ -1,0 +1,51 @@
+#include "internal/server/middleware/access_log.h"
+
+#include <chrono>
+#include <utility>
+
+#include "internal/server/middleware/message_text.h"
+
+namespace lr::middleware {
+
+std::string ErrorDetails(const Error& err) {
+  std::string out = "error: code = " + std::to_string(err.HttpStatus()) +
+                    " reason = " + err.reason() + " message = " + err.message() + " metadata = {";
+  bool first = true;
+  for (const auto& [k, v] : err.metadata()) {
+    if (!first) out += ", ";
+    first = false;
+    out += k + ": " + v;
+  }
+  out += "} cause = ";
+  out += err.cause().empty() ? "<nil>" : err.cause();
+  return out;
+}
+
+Middleware AccessLog(std::shared_ptr<applog::Logger> log) {
+  return [log = std::move(log)](Handler next) -> Handler {
+    return [log, next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
+      auto start = std::chrono::steady_clock::now();
+      Result<MessagePtr> res = next(ctx, req);
+      double latency =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      applog::Logger& l = log ? *log : applog::Global();
+      const Transport* t = ctx.transport();
+      std::string component = t != nullptr ? t->kind : "http";
+      if (res.ok()) {
+        if (l.Enabled(applog::Level::kInfo)) {
+          l.Info(ctx, "kind", "server", "component", component, "operation", ctx.operation(),
+                 "args", RedactedText(req), "code", 0, "reason", "", "stack", "", "latency",
+                 latency);
+        }
+      } else {
+        const Error& err = res.error();
+        l.Error(ctx, "kind", "server", "component", component, "operation", ctx.operation(),
+                "args", RedactedText(req), "code", err.HttpStatus(), "reason", err.reason(),
+                "stack", ErrorDetails(err), "latency", latency);
+      }
+      return res;
+    };
+  };
+}
+
+}  // namespace lr::middleware

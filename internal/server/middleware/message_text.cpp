@@ -1,0 +1,150 @@
+#include "internal/server/middleware/message_text.h"
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace lr::middleware {
+
+namespace {
+
+namespace pb = google::protobuf;
+
+bool EndsWith(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+void AppendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20 || c == 0x7f) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03o", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void AppendMessage(std::string& out, const pb::Message& msg);
+
+void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescriptor* f, int index) {
+  const pb::Reflection* r = msg.GetReflection();
+  bool rep = f->is_repeated();
+  switch (f->cpp_type()) {
+    case pb::FieldDescriptor::CPPTYPE_INT32:
+      out += std::to_string(rep ? r->GetRepeatedInt32(msg, f, index) : r->GetInt32(msg, f));
+      break;
+    case pb::FieldDescriptor::CPPTYPE_INT64:
+      out += std::to_string(rep ? r->GetRepeatedInt64(msg, f, index) : r->GetInt64(msg, f));
+      break;
+    case pb::FieldDescriptor::CPPTYPE_UINT32:
+      out += std::to_string(rep ? r->GetRepeatedUInt32(msg, f, index) : r->GetUInt32(msg, f));
+      break;
+    case pb::FieldDescriptor::CPPTYPE_UINT64:
+      out += std::to_string(rep ? r->GetRepeatedUInt64(msg, f, index) : r->GetUInt64(msg, f));
+      break;
+    case pb::FieldDescriptor::CPPTYPE_DOUBLE: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.17g",
+                    rep ? r->GetRepeatedDouble(msg, f, index) : r->GetDouble(msg, f));
+      out += buf;
+      break;
+    }
+    case pb::FieldDescriptor::CPPTYPE_FLOAT: {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.9g",
+                    static_cast<double>(rep ? r->GetRepeatedFloat(msg, f, index)
+                                            : r->GetFloat(msg, f)));
+      out += buf;
+      break;
+    }
+    case pb::FieldDescriptor::CPPTYPE_BOOL:
+      out += (rep ? r->GetRepeatedBool(msg, f, index) : r->GetBool(msg, f)) ? "true" : "false";
+      break;
+    case pb::FieldDescriptor::CPPTYPE_ENUM: {
+      const pb::EnumValueDescriptor* v =
+          rep ? r->GetRepeatedEnum(msg, f, index) : r->GetEnum(msg, f);
+      out += v != nullptr ? v->name() : std::string("0");
+      break;
+    }
+    case pb::FieldDescriptor::CPPTYPE_STRING: {
+      std::string scratch;
+      const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
+                                 : r->GetStringReference(msg, f, &scratch);
+      AppendQuoted(out, s);
+      break;
+    }
+    case pb::FieldDescriptor::CPPTYPE_MESSAGE:
+      out += "{";
+      AppendMessage(out, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f));
+      out += "}";
+      break;
+  }
+}
+
+void AppendMessage(std::string& out, const pb::Message& msg) {
+  std::vector<const pb::FieldDescriptor*> fields;
+  msg.GetReflection()->ListFields(msg, &fields);
+  bool first = true;
+  for (const pb::FieldDescriptor* f : fields) {
+    int count = f->is_repeated() ? msg.GetReflection()->FieldSize(msg, f) : 1;
+    for (int i = 0; i < count; ++i) {
+      if (!first) out += ' ';
+      first = false;
+      out += f->name();
+      if (IsSecretField(f->name())) {
+        out += ": \"***\"";
+      } else {
+        out += f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE ? " " : ": ";
+        AppendValue(out, msg, f, i);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool IsSecretField(std::string_view field_name) {
+  std::string n;
+  n.reserve(field_name.size());
+  for (char c : field_name) {
+    if (c == '_' || c == '-') continue;
+    n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  for (std::string_view s : {"password", "passwd", "pwd", "key", "keys", "token", "tokens"}) {
+    if (EndsWith(n, s)) return true;
+  }
+  return n.find("secret") != std::string::npos || n.find("password") != std::string::npos;
+}
+
+std::string RedactedText(const contract::Message& msg) {
+  std::string out;
+  AppendMessage(out, msg);
+  return out;
+}
+
+}  // namespace lr::middleware

@@ -1,0 +1,69 @@
+#include "internal/server/middleware/recovery.h"
+
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "internal/server/middleware/message_text.h"
+
+namespace lr::middleware {
+
+namespace {
+
+constexpr size_t kMaxStackBytes = 64 * 1024;
+
+// The frames of the thread at the point of recovery, one per line, at most 64 KiB.
+std::string StackText() {
+  void* frames[128];
+  int n = backtrace(frames, 128);
+  char** names = backtrace_symbols(frames, n);
+  std::string out;
+  if (names == nullptr) return out;
+  for (int i = 0; i < n; ++i) {
+    std::string line = names[i];
+    if (out.size() + line.size() + 1 > kMaxStackBytes) break;
+    out += line;
+    out += '\n';
+  }
+  std::free(names);
+  return out;
+}
+
+std::string Describe(std::exception_ptr ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
+}  // namespace
+
+Error UnknownRequestError() { return Error::Status(500, "UNKNOWN", "unknown request error"); }
+
+Middleware Recovery(std::shared_ptr<applog::Logger> log) {
+  return [log = std::move(log)](Handler next) -> Handler {
+    return [log, next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
+      try {
+        return next(ctx, req);
+      } catch (...) {
+        std::string text = Describe(std::current_exception());
+        text += ": ";
+        text += RedactedText(req);
+        text += '\n';
+        text += StackText();
+        text += '\n';
+        applog::Logger& l = log ? *log : applog::Global();
+        l.Error(ctx, "msg", text);
+        return UnknownRequestError();
+      }
+    };
+  };
+}
+
+}  // namespace lr::middleware

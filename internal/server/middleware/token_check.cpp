@@ -1,0 +1,101 @@
+#include "internal/server/middleware/token_check.h"
+
+#include <chrono>
+#include <strings.h>
+#include <utility>
+
+#include "internal/util/token/jwt.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::middleware {
+
+namespace {
+
+std::string AuthorizationOf(const Ctx& ctx) {
+  const Transport* t = ctx.transport();
+  return t != nullptr ? t->Header("authorization") : std::string();
+}
+
+Error Unauthorized(std::string message) {
+  return Error::Status(401, "UNAUTHORIZED", std::move(message));
+}
+
+std::string RemoveAll(std::string s, std::string_view what) {
+  std::string out;
+  out.reserve(s.size());
+  size_t pos = 0;
+  while (true) {
+    size_t hit = s.find(what, pos);
+    if (hit == std::string::npos) break;
+    out.append(s, pos, hit - pos);
+    pos = hit + what.size();
+  }
+  out.append(s, pos, std::string::npos);
+  return out;
+}
+
+}  // namespace
+
+Middleware TokenValidate(TokenExistFunc token_exist) {
+  return [token_exist = std::move(token_exist)](Handler next) -> Handler {
+    return [token_exist, next = std::move(next)](const Ctx& ctx,
+                                                 const Message& req) -> Result<MessagePtr> {
+      std::string auth = AuthorizationOf(ctx);
+      if (auth.empty()) return xerror::UserNotLogin.Error();
+      std::string token = RemoveAll(std::move(auth), "Bearer ");
+      if (!token_exist || !token_exist(token)) {
+        return xerror::NotAuthorization.ErrWithMsg("登录状态已过期");
+      }
+      return next(ctx, req);
+    };
+  };
+}
+
+Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix) {
+  if (!now_unix) {
+    now_unix = [] {
+      return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                      std::chrono::system_clock::now().time_since_epoch())
+                                      .count());
+    };
+  }
+  return [key = std::move(key), now_unix = std::move(now_unix)](Handler next) -> Handler {
+    return [key, now_unix, next = std::move(next)](const Ctx& ctx,
+                                                   const Message& req) -> Result<MessagePtr> {
+      std::string auth = AuthorizationOf(ctx);
+      size_t blank = auth.find(' ');
+      if (blank == std::string::npos || blank != 6 ||
+          strncasecmp(auth.c_str(), "Bearer", 6) != 0) {
+        return Unauthorized("JWT token is missing");
+      }
+      std::string_view token = std::string_view(auth).substr(blank + 1);
+      util::JwtVerification v = util::VerifyJwtToken(token, key, now_unix());
+      switch (v.failure) {
+        case util::JwtFailure::kNone:
+          return next(ctx.WithClaims(std::move(v.claims)), req);
+        case util::JwtFailure::kMalformed:
+          return Unauthorized("请求未授权");
+        case util::JwtFailure::kExpiredOrNotYetValid:
+          return Unauthorized("登录状态已过期");
+        case util::JwtFailure::kWrongMethod:
+          return Unauthorized("Wrong signing method");
+        case util::JwtFailure::kOther:
+          break;
+      }
+      return Unauthorized("Fail to parse JWT token ");
+    };
+  };
+}
+
+Middleware Selector(TokenCheckMatcher match, std::vector<Middleware> inner) {
+  return [match = std::move(match), inner = std::move(inner)](Handler next) -> Handler {
+    Handler guarded = Chain(inner, next);
+    return [match, guarded = std::move(guarded), next = std::move(next)](
+               const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
+      if (match && match(ctx, ctx.operation())) return guarded(ctx, req);
+      return next(ctx, req);
+    };
+  };
+}
+
+}  // namespace lr::middleware

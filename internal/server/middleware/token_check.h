@@ -1,0 +1,31 @@
+// The token check of every operation that is not open: the "Authorization" header must hold a
+// token that the token table knows (TokenValidate) and a valid HS256 signature that has not
+// expired (JwtAuth). The verified claims go into the context.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "internal/server/middleware/middleware.h"
+#include "internal/server/middleware/open_operations.h"
+
+namespace lr::middleware {
+
+// Answers whether the token is a stored one. Called without the request's deadline; a failed
+// lookup counts as "not stored".
+using TokenExistFunc = std::function<bool(std::string_view token)>;
+
+// The first step: the header is present and, with every "Bearer " taken out, a stored token.
+Middleware TokenValidate(TokenExistFunc token_exist);
+
+// The second step: "Bearer" (any letter case), a blank and an HS256 token signed with the key.
+// now_unix gives the current time (empty: the system clock).
+Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix = {});
+
+// Runs the inner middlewares only for operations for which match answers true.
+Middleware Selector(TokenCheckMatcher match, std::vector<Middleware> inner);
+
+}  // namespace lr::middleware

@@ -1,0 +1,17 @@
+// Day and week boundaries used by the harvests and the daily popularity rows.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace lr::util {
+
+// 00:00:00 (host local time) of the Monday of the week holding t's local date; weeks run from
+// Monday to Sunday.
+std::chrono::system_clock::time_point GetFirstDateOfWeek(std::chrono::system_clock::time_point t);
+
+// Midnight in UTC+8 of the host's local date of now, in Unix seconds, whatever the host's zone.
+int64_t GetZeroHourTimestamp();
+int64_t GetZeroHourTimestamp(std::chrono::system_clock::time_point now);
+
+}  // namespace lr::util

@@ -1,0 +1,89 @@
+// Runs the real lumenreel binary in a temporary working folder on a free loopback port.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/http_client.h"
+
+namespace lr::e2e {
+
+// A fresh working folder with the data files the server reads at start and a generated
+// configuration. Removed on destruction unless LR_KEEP_E2E is set.
+class Workdir {
+ public:
+  Workdir();
+  ~Workdir();
+  Workdir(const Workdir&) = delete;
+  Workdir& operator=(const Workdir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& rel) const { return path_ + "/" + rel; }
+  void Write(const std::string& rel, const std::string& content) const;
+  std::string Read(const std::string& rel) const;
+  bool Exists(const std::string& rel) const;
+
+ private:
+  std::string path_;
+};
+
+// The settings of the generated configuration.
+struct ServerConfig {
+  std::string addr;  // "127.0.0.1:<free port>" when empty
+  int timeout = 0;
+  std::string static_dir;
+  std::string db_type = "sqlite";
+  std::string db_name = "./share/lumenreel.db";
+  std::string back_db_name = "./share/lumenreel_back.db";
+  std::string log_level = "info";
+  std::string extra_yaml;  // appended verbatim
+};
+
+int FreePort();
+
+// The shipped srv_configure value: gateway addresses where nothing answers.
+std::string DefaultSrvConfigure();
+
+std::string RenderConfig(const ServerConfig& cfg);
+
+class ServerProcess {
+ public:
+  // Starts the binary in dir with the given arguments (the default: -conf ./configs/config.yaml).
+  ServerProcess(const Workdir& dir, std::vector<std::string> args);
+  ~ServerProcess();
+
+  // Writes configs/config.yaml for cfg and starts the server, waiting until it listens.
+  static ServerProcess Start(const Workdir& dir, ServerConfig cfg = {});
+
+  ServerProcess(ServerProcess&&) noexcept;
+  ServerProcess& operator=(ServerProcess&&) = delete;
+
+  // Waits for "[HTTP] server listening on: " in the application log; false when the process ended.
+  bool WaitListening(std::chrono::seconds limit = std::chrono::seconds(30));
+  // Waits for the process to end; the exit status, or nullopt on time-out.
+  std::optional<int> Wait(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  void Signal(int sig);
+  // SIGTERM and wait.
+  std::optional<int> Stop(std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+  std::string Stdout() const;
+  std::string Stderr() const;
+  const std::string& base_url() const { return base_url_; }
+
+  HttpResponse Get(const std::string& path, std::vector<std::pair<std::string, std::string>> headers = {}) const;
+  HttpResponse Post(const std::string& path, const std::string& body,
+                    std::vector<std::pair<std::string, std::string>> headers = {
+                        {"Content-Type", "application/json"}}) const;
+  HttpResponse Do(HttpRequest req) const;
+
+ private:
+  std::string dir_;
+  int pid_ = -1;
+  std::optional<int> status_;
+  std::string base_url_;
+};
+
+}  // namespace lr::e2e

@@ -1,0 +1,73 @@
+#include "internal/conf/app_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "internal/conf/loader.h"
+#include "internal/conf/required_sections.h"
+#include "tests/unit/conf/temp_folder.h"
+
+namespace lr::conf {
+namespace {
+
+kratos::api::Bootstrap LoadText(const std::string& yaml) {
+  testing::TempFolder dir;
+  auto loaded = Load(dir.Write("config.yaml", yaml));
+  EXPECT_TRUE(loaded.ok()) << loaded.error().message();
+  return loaded.ok() ? *loaded : kratos::api::Bootstrap();
+}
+
+TEST(ConfAppSettingsTest, DefaultsAndConfiguredValues) {
+  struct Case {
+    const char* name;
+    const char* yaml;
+    std::string jwt, admin, platform, font;
+  } cases[] = {
+      {"no section", "server: {}\n", "lr-jwt-k10", "wxyz.8076", "",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+      {"empty values", "app:\n  jwt_key: \"\"\n  admin_password: ''\n  captcha_font:\n",
+       "lr-jwt-k10", "wxyz.8076", "", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+      {"snake keys",
+       "app:\n  jwt_key: k1\n  admin_password: p1\n  platform_key: "
+       "0123456789abcdef0123456789abcdef\n  captcha_font: /f.ttf\n",
+       "k1", "p1", "0123456789abcdef0123456789abcdef", "/f.ttf"},
+      {"camel keys",
+       "app:\n  jwtKey: k2\n  adminPassword: p2\n  platformKey: pk\n  captchaFont: /g\n", "k2",
+       "p2", "pk", "/g"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto b = LoadText(c.yaml);
+    EXPECT_EQ(JwtKey(b), c.jwt);
+    EXPECT_EQ(AdminPassword(b), c.admin);
+    EXPECT_EQ(PlatformKey(b), c.platform);
+    EXPECT_EQ(CaptchaFont(b), c.font);
+  }
+  // The token key is a 10-byte secret.
+  EXPECT_EQ(kDefaultJwtKey.size(), 10u);
+}
+
+TEST(ConfRequiredSectionsTest, NamesTheMissingSection) {
+  struct Case {
+    const char* yaml;
+    std::string http_error, db_error;
+  } cases[] = {
+      {"srv_configure: x\n", "http server config is nil", "database config is nil"},
+      {"server: {}\ndata: {}\n", "http server config is nil", "database config is nil"},
+      {"server:\n  http:\ndata:\n  database:\n", "http server config is nil",
+       "database config is nil"},
+      {"server:\n  http: {}\ndata:\n  database: {}\n", "", ""},
+      {"server:\n  http:\n    addr: :1\ndata:\n  back_db:\n    dbName: b.db\n", "",
+       "database config is nil"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    const auto b = LoadText(c.yaml);
+    EXPECT_EQ(RequireHttpServer(b).message(), c.http_error);
+    EXPECT_EQ(RequireDatabase(b).message(), c.db_error);
+  }
+}
+
+}  // namespace
+}  // namespace lr::conf
