@@ -1,6 +1,8 @@
 # Starts throw-away PostgreSQL and MariaDB servers on loopback for the test suites and exports
 # LR_TEST_PG_* / LR_TEST_MYSQL_* for them. Each run gets fresh data folders.
 DB_RUN_DIR="${DB_RUN_DIR:-$(mktemp -d /tmp/lumenreel-db.XXXXXX)}"
+# The servers run as their own users, which must be able to reach their folders inside.
+chmod 755 "$DB_RUN_DIR"
 
 free_port() { python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1]);s.close()'; }
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   if (!app_log.ok()) return Fatal(app_log.error().message());
   lr::applog::SetGlobal(*app_log);
 
-  auto wired = lr::cmd::WireApp(*bootstrap, *app_log, app_id, kVersion);
+  auto wired = lr::cmd::WireApp(*bootstrap, *app_log, {app_id, "", kVersion});
   if (!wired.ok()) return Fatal(wired.error().message());
 
   lr::Error run_err = wired->app->Run(stop_signals);

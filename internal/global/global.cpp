@@ -16,6 +16,12 @@ std::string version_text;
 
 std::atomic<std::shared_ptr<const CmsConnectContent>> cms_content;
 
+std::atomic<std::shared_ptr<const DoubanUrls>> douban_urls{std::make_shared<const DoubanUrls>()};
+std::atomic<std::shared_ptr<const std::vector<std::string>>> douban_server_addrs{
+    std::make_shared<const std::vector<std::string>>()};
+std::atomic<std::shared_ptr<const std::string>> station_check_code{
+    std::make_shared<const std::string>()};
+
 std::string ReadVersionFile() {
   std::ifstream in(".version");
   std::string line;
@@ -40,6 +46,41 @@ std::shared_ptr<const CmsConnectContent> GetCmsConnectContent() { return cms_con
 
 void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content) {
   cms_content.store(std::move(content));
+}
+
+std::shared_ptr<const DoubanUrls> GetDoubanUrls() { return douban_urls.load(); }
+
+void SetDoubanUrls(DoubanUrls urls) {
+  douban_urls.store(std::make_shared<const DoubanUrls>(std::move(urls)));
+}
+
+std::string DoubanUrlVideo() { return GetDoubanUrls()->video; }
+std::string DoubanUrlPerson() { return GetDoubanUrls()->person; }
+std::string DoubanUrlCover() { return GetDoubanUrls()->cover; }
+
+void SetDoubanUrlsFromMovieSet(int32_t interface_type, const std::string& movie_addr,
+                               const std::string& person_addr, const std::string& cover_addr) {
+  if (interface_type == 1) {
+    SetDoubanUrls({movie_addr, person_addr, cover_addr});
+    return;
+  }
+  const std::string base = GetSrvDoubanServerAddr();
+  SetDoubanUrls({base + "/api/v1/movies", base + "/api/v1/persons", base});
+}
+
+void SetSrvDoubanServerAddrs(std::vector<std::string> addrs) {
+  douban_server_addrs.store(std::make_shared<const std::vector<std::string>>(std::move(addrs)));
+}
+
+std::string GetSrvDoubanServerAddr() {
+  auto addrs = douban_server_addrs.load();
+  return addrs->empty() ? std::string() : addrs->front();
+}
+
+std::string CmsStationCheckCode() { return *station_check_code.load(); }
+
+void SetCmsStationCheckCode(std::string code) {
+  station_check_code.store(std::make_shared<const std::string>(std::move(code)));
 }
 
 bool InMaintenance() {

@@ -1,5 +1,6 @@
 // The platform-link values that requests read while the link's loops and a save of the settings
-// replace them whole: the version, the last status reply and the film-data addresses.
+// replace them whole: the version, the last status reply, the film-data addresses and the
+// station check code.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,34 @@ std::string Version();
 // Absent until a reply arrives.
 std::shared_ptr<const CmsConnectContent> GetCmsConnectContent();
 void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content);
+
+// The film-data addresses: Douban video search, person search and cover service. Empty at
+// start; the platform link and a save of the film-data settings replace all three at once.
+struct DoubanUrls {
+  std::string video;
+  std::string person;
+  std::string cover;
+};
+std::shared_ptr<const DoubanUrls> GetDoubanUrls();  // never null
+void SetDoubanUrls(DoubanUrls urls);
+std::string DoubanUrlVideo();
+std::string DoubanUrlPerson();
+std::string DoubanUrlCover();
+
+// The film-data addresses a stored film-data document stands for: its own three with
+// interface_type 1, else those of the platform's Douban service address.
+void SetDoubanUrlsFromMovieSet(int32_t interface_type, const std::string& movie_addr,
+                               const std::string& person_addr, const std::string& cover_addr);
+
+// The platform's Douban service addresses, as the config gateway last gave them.
+void SetSrvDoubanServerAddrs(std::vector<std::string> addrs);
+// The Douban service address in use: the first of the list, empty when there is none.
+std::string GetSrvDoubanServerAddr();
+
+// The station check code (a secret: never logged). Empty at start; set from the stored base
+// settings, replaced by their save and cleared by their delete.
+std::string CmsStationCheckCode();
+void SetCmsStationCheckCode(std::string code);
 
 // True while the platform's last status reply says maintenance.
 bool InMaintenance();

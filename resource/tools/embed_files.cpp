@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     }
     out << "}  // namespace\n\nconst EmbeddedFile kEmbeddedFiles[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i) {
-      out << "    {std::string_view(" << Literal(entries[i].name) << ", "
-          << entries[i].name.size() << "), std::string_view(reinterpret_cast<const char*>(f" << i
-          << "), " << entries[i].bytes.size() << ")},\n";
+      out << "    {std::string_view(" << Literal(entries[i].name) << ", " << entries[i].name.size()
+          << "), std::string_view(reinterpret_cast<const char*>(f" << i << "), "
+          << entries[i].bytes.size() << ")},\n";
     }
     out << "};\nconst std::size_t kEmbeddedFileCount = " << entries.size()
         << ";\n\n}  // namespace lr::resource::detail\n";

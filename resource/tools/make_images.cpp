@@ -24,8 +24,8 @@ struct Picture {
 
 std::vector<Picture> Pictures() {
   std::vector<Picture> out = {{"bg.jpg", 320, 180}, {"style1.png", 90, 160}};
-  for (const char* kind : {"专栏广告", "启动广告", "底部浮层广告", "弹窗广告", "播放前广告",
-                           "播放暂停广告"}) {
+  for (const char* kind :
+       {"专栏广告", "启动广告", "底部浮层广告", "弹窗广告", "播放前广告", "播放暂停广告"}) {
     out.push_back({std::string(kind) + ".jpg", 120, 68});
   }
   const char* places[] = {"图集分类", "图集列表", "图集首页", "影人详情", "影人页",

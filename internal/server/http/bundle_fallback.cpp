@@ -23,7 +23,7 @@ HttpReply FileReply(std::string_view requested_name, std::string_view bytes) {
   r.status = 200;
   // Labelled by the name asked for, even when the index page stands in for it.
   r.SetHeader("Content-Type", std::string(TypeByExtension(ExtensionOf(requested_name))));
-  r.body = std::string(bytes);
+  r.static_body = bytes;
   return r;
 }
 
@@ -42,7 +42,8 @@ HttpReply PageBundle(Bundle bundle, std::string_view path) {
 
 HttpReply NoRoute(std::string_view path) {
   if (StartsWith(path, "/resource/images")) {
-    std::string name = CleanName("./" + std::string(path.substr(std::string_view("/resource").size())));
+    std::string name =
+        CleanName("./" + std::string(path.substr(std::string_view("/resource").size())));
     std::optional<std::string_view> bytes = resource::ReadFile(Bundle::kImages, name);
     if (!bytes) return ResourceNotFoundReply();
     return FileReply(name, *bytes);

@@ -10,9 +10,9 @@ namespace {
 constexpr std::array<std::string_view, 4> kAlwaysAllowedHeaders = {"Accept", "Accept-Language",
                                                                    "Content-Language", "Origin"};
 constexpr std::array<std::string_view, 7> kAllowedHeaders = {
-    "Accept", "Accept-Language", "Content-Language", "Origin",
-    "X-Requested-With", "Content-Type", "Authorization"};
-constexpr std::array<std::string_view, 6> kAllowedMethods = {"GET",     "POST",  "PUT",
+    "Accept",           "Accept-Language", "Content-Language", "Origin",
+    "X-Requested-With", "Content-Type",    "Authorization"};
+constexpr std::array<std::string_view, 6> kAllowedMethods = {"GET",  "POST",    "PUT",
                                                              "HEAD", "OPTIONS", "DELETE"};
 
 template <size_t N>

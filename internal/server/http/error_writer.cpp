@@ -73,7 +73,7 @@ HttpReply ResourceNotFoundReply() {
   HttpReply r;
   r.status = static_cast<int>(xerror::ResourceNotFound.Code);
   r.SetHeader("Content-Type", "text/plain; charset=utf-8");
-  r.body = kBody;
+  r.static_body = kBody;
   return r;
 }
 

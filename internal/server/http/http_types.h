@@ -16,13 +16,13 @@
 namespace lr::http {
 
 struct HttpRequest {
-  std::string method;      // "GET", "POST", ...
-  std::string target;      // path and query string as received
-  std::string path;        // the decoded path
-  std::string raw_query;   // the text after "?", not decoded
+  std::string method;                               // "GET", "POST", ...
+  std::string target;                               // path and query string as received
+  std::string path;                                 // the decoded path
+  std::string raw_query;                            // the text after "?", not decoded
   std::multimap<std::string, std::string> headers;  // lower-case names
-  std::string_view body;   // valid while the request is being served
-  std::string remote_addr;  // "ip:port"
+  std::string_view body;                            // valid while the request is being served
+  std::string remote_addr;                          // "ip:port"
 
   // The first value of the header, empty when absent.
   std::string Header(const std::string& lower_name) const {
@@ -61,13 +61,18 @@ struct HttpReply {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // Bytes that live as long as the program (the embedded bundles), sent instead of body when set.
+  std::string_view static_body;
   std::shared_ptr<FileBody> file;  // when set, the body is this file part
 
   // Replaces a header of the same name (compared without letter case) or adds it.
   void SetHeader(std::string name, std::string value);
   // The value of a header, empty when absent.
   std::string Header(std::string_view name) const;
-  uint64_t BodySize() const { return file ? file->size() : body.size(); }
+  uint64_t BodySize() const {
+    if (file) return file->size();
+    return static_body.data() != nullptr ? static_body.size() : body.size();
+  }
 };
 
 // A handler that writes its own answer, beside the middleware chain.

@@ -81,8 +81,7 @@ std::string_view SniffContentType(std::string_view head) {
     }
   }
   for (unsigned char c : head) {
-    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != 0x1b) ||
-        c == 0x7f) {
+    if ((c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != '\f' && c != 0x1b) || c == 0x7f) {
       return "application/octet-stream";
     }
   }

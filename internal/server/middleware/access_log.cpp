@@ -39,9 +39,9 @@ Middleware AccessLog(std::shared_ptr<applog::Logger> log) {
         }
       } else {
         const Error& err = res.error();
-        l.Error(ctx, "kind", "server", "component", component, "operation", ctx.operation(),
-                "args", RedactedText(req), "code", err.HttpStatus(), "reason", err.reason(),
-                "stack", ErrorDetails(err), "latency", latency);
+        l.Error(ctx, "kind", "server", "component", component, "operation", ctx.operation(), "args",
+                RedactedText(req), "code", err.HttpStatus(), "reason", err.reason(), "stack",
+                ErrorDetails(err), "latency", latency);
       }
       return res;
     };

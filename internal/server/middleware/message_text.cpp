@@ -51,7 +51,8 @@ void AppendQuoted(std::string& out, std::string_view s) {
 
 void AppendMessage(std::string& out, const pb::Message& msg);
 
-void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescriptor* f, int index) {
+void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescriptor* f,
+                 int index) {
   const pb::Reflection* r = msg.GetReflection();
   bool rep = f->is_repeated();
   switch (f->cpp_type()) {
@@ -76,9 +77,9 @@ void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescri
     }
     case pb::FieldDescriptor::CPPTYPE_FLOAT: {
       char buf[32];
-      std::snprintf(buf, sizeof buf, "%.9g",
-                    static_cast<double>(rep ? r->GetRepeatedFloat(msg, f, index)
-                                            : r->GetFloat(msg, f)));
+      std::snprintf(
+          buf, sizeof buf, "%.9g",
+          static_cast<double>(rep ? r->GetRepeatedFloat(msg, f, index) : r->GetFloat(msg, f)));
       out += buf;
       break;
     }

@@ -53,7 +53,9 @@ const std::unordered_set<std::string_view>& OpenSet() {
 
 }  // namespace
 
-bool IsOpenOperation(std::string_view operation) { return OpenSet().count(operation) > 0; }
+bool IsOpenOperation(std::string_view operation) {
+  return OpenSet().count(operation) > 0;
+}
 
 TokenCheckMatcher NewWhiteListMatcher() {
   return [](const Ctx&, std::string_view operation) { return !IsOpenOperation(operation); };

@@ -44,7 +44,9 @@ std::string Describe(std::exception_ptr ep) {
 
 }  // namespace
 
-Error UnknownRequestError() { return Error::Status(500, "UNKNOWN", "unknown request error"); }
+Error UnknownRequestError() {
+  return Error::Status(500, "UNKNOWN", "unknown request error");
+}
 
 Middleware Recovery(std::shared_ptr<applog::Logger> log) {
   return [log = std::move(log)](Handler next) -> Handler {

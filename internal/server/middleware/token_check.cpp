@@ -1,7 +1,7 @@
 #include "internal/server/middleware/token_check.h"
 
-#include <chrono>
 #include <strings.h>
+#include <chrono>
 #include <utility>
 
 #include "internal/util/token/jwt.h"
@@ -64,8 +64,7 @@ Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix) {
                                                    const Message& req) -> Result<MessagePtr> {
       std::string auth = AuthorizationOf(ctx);
       size_t blank = auth.find(' ');
-      if (blank == std::string::npos || blank != 6 ||
-          strncasecmp(auth.c_str(), "Bearer", 6) != 0) {
+      if (blank == std::string::npos || blank != 6 || strncasecmp(auth.c_str(), "Bearer", 6) != 0) {
         return Unauthorized("JWT token is missing");
       }
       std::string_view token = std::string_view(auth).substr(blank + 1);

@@ -24,7 +24,7 @@ size_t WriteHeader(char* data, size_t size, size_t n, void* out) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return std::tolower(c); });
     std::string value = line.substr(colon + 1);
-    auto b = value.find_first_not_of(" \t");
+    auto b = value.find_first_not_of(" \t\r\n");
     auto e = value.find_last_not_of(" \t\r\n");
     value = b == std::string::npos ? std::string() : value.substr(b, e - b + 1);
     headers->emplace(name, value);
@@ -43,7 +43,8 @@ HttpResponse Send(const HttpRequest& req) {
   curl_slist* headers = nullptr;
   bool has_expect = false;
   for (const auto& [k, v] : req.headers) {
-    headers = curl_slist_append(headers, (k + ": " + v).c_str());
+    // "Name:" with no value makes curl send no such header at all.
+    headers = curl_slist_append(headers, (v.empty() ? k + ":" : k + ": " + v).c_str());
     if (k == "Expect") has_expect = true;
   }
   if (!has_expect) headers = curl_slist_append(headers, "Expect:");

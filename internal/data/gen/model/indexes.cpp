@@ -8,7 +8,7 @@ namespace {
 
 constexpr int kDefaultPriority = 10;
 
-struct Member {
+struct Ranked {
   const Column* column;
   int priority;
 };
@@ -17,12 +17,12 @@ struct Member {
 
 std::vector<IndexDef> IndexesOf(const TableInfo& table) {
   std::vector<IndexDef> out;
-  std::vector<std::vector<Member>> members;
+  std::vector<std::vector<Ranked>> members;
   for (const Column& column : table.columns) {
     for (const IndexMember& m : column.indexes) {
       if (m.name == nullptr) continue;
-      auto it = std::find_if(out.begin(), out.end(),
-                             [&](const IndexDef& d) { return d.name == m.name; });
+      auto it =
+          std::find_if(out.begin(), out.end(), [&](const IndexDef& d) { return d.name == m.name; });
       size_t at = static_cast<size_t>(it - out.begin());
       if (it == out.end()) {
         out.push_back(IndexDef{m.name, false, {}});
@@ -35,8 +35,8 @@ std::vector<IndexDef> IndexesOf(const TableInfo& table) {
   }
   for (size_t i = 0; i < out.size(); ++i) {
     std::stable_sort(members[i].begin(), members[i].end(),
-                     [](const Member& a, const Member& b) { return a.priority < b.priority; });
-    for (const Member& m : members[i]) out[i].columns.push_back(m.column);
+                     [](const Ranked& a, const Ranked& b) { return a.priority < b.priority; });
+    for (const Ranked& m : members[i]) out[i].columns.push_back(m.column);
   }
   return out;
 }

@@ -1,0 +1,289 @@
+#include "common/db/sqlite_conn.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <limits>
+#include <utility>
+
+namespace lr::db {
+namespace {
+
+ErrCategory CategoryOf(int extended_rc) {
+  switch (extended_rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+      return ErrCategory::kUniqueViolation;
+    default:
+      break;
+  }
+  switch (extended_rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return ErrCategory::kBusy;
+    default:
+      return ErrCategory::kOther;
+  }
+}
+
+// Failures after which the connection is not trusted again.
+bool Fatal(int rc) {
+  switch (rc & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// True when the first word of the statement is INSERT or REPLACE: only those report the key
+// the database gave the new row.
+bool Inserts(std::string_view sql) {
+  size_t i = 0;
+  while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+  auto starts = [&](std::string_view word) {
+    if (sql.size() - i < word.size()) return false;
+    for (size_t k = 0; k < word.size(); ++k) {
+      if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
+    }
+    return true;
+  };
+  return starts("INSERT") || starts("REPLACE");
+}
+
+bool ValidName(std::string_view name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+bool OnlySpace(const char* p, const char* end) {
+  for (; p && p < end; ++p) {
+    if (!std::isspace(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
+                                               std::chrono::milliseconds busy_timeout) {
+  if (path.empty()) return Error::Plain("sqlite: the database file name is empty");
+  sqlite3* raw = nullptr;
+  const int rc =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    std::string text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+    sqlite3_close_v2(raw);
+    return Error::Plain(std::move(text), CategoryOf(rc));
+  }
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
+  std::unique_ptr<SqliteConn> conn(new SqliteConn(raw));
+  // WAL lets readers go on while one writer works; the pragma answers the mode it ended in.
+  auto mode = conn->Query("PRAGMA journal_mode=WAL", {});
+  if (!mode.ok()) return mode.TakeError();
+  return std::unique_ptr<Conn>(std::move(conn));
+}
+
+SqliteConn::~SqliteConn() {
+  for (Cached& c : lru_) sqlite3_finalize(c.stmt);
+  sqlite3_close_v2(db_);
+}
+
+Error SqliteConn::Failure(int rc) {
+  if (Fatal(rc)) broken_ = true;
+  const int extended = sqlite3_extended_errcode(db_);
+  return Error::Plain(sqlite3_errmsg(db_), CategoryOf(extended != SQLITE_OK ? extended : rc));
+}
+
+Result<sqlite3_stmt*> SqliteConn::Prepare(std::string_view sql) {
+  if (auto it = by_sql_.find(sql); it != by_sql_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->stmt;
+  }
+  if (sql.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    return Error::Plain("sqlite: statement too long");
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    Error e = Failure(rc);
+    sqlite3_finalize(stmt);
+    return e;
+  }
+  if (stmt == nullptr) return Error::Plain("sqlite: empty statement");
+  if (!OnlySpace(tail, sql.data() + sql.size())) {
+    sqlite3_finalize(stmt);
+    return Error::Plain("sqlite: one statement per call");
+  }
+  lru_.push_front(Cached{std::string(sql), stmt});
+  by_sql_.emplace(lru_.front().sql, lru_.begin());
+  if (lru_.size() > kStatementCacheSize) {
+    by_sql_.erase(lru_.back().sql);
+    sqlite3_finalize(lru_.back().stmt);
+    lru_.pop_back();
+  }
+  return stmt;
+}
+
+Error SqliteConn::Bind(sqlite3_stmt* stmt, std::span<const Value> args) {
+  const int want = sqlite3_bind_parameter_count(stmt);
+  if (static_cast<size_t>(want) != args.size()) {
+    return Error::Plain("sqlite: the statement takes " + std::to_string(want) + " values, got " +
+                        std::to_string(args.size()));
+  }
+  for (size_t i = 0; i < args.size(); ++i) {
+    const int at = static_cast<int>(i) + 1;
+    int rc = SQLITE_OK;
+    if (const auto* n = std::get_if<int64_t>(&args[i])) {
+      rc = sqlite3_bind_int64(stmt, at, *n);
+    } else if (const auto* d = std::get_if<double>(&args[i])) {
+      rc = sqlite3_bind_double(stmt, at, *d);
+    } else if (const auto* s = std::get_if<std::string>(&args[i])) {
+      // The values outlive the statement's run; the bindings are cleared before returning.
+      rc = sqlite3_bind_text64(stmt, at, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else {
+      rc = sqlite3_bind_null(stmt, at);
+    }
+    if (rc != SQLITE_OK) return Failure(rc);
+  }
+  return {};
+}
+
+void SqliteConn::Done(sqlite3_stmt* stmt) {
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+}
+
+Result<ResultSet> SqliteConn::Query(std::string_view sql, std::span<const Value> args) {
+  auto stmt = Prepare(sql);
+  if (!stmt.ok()) return stmt.TakeError();
+  sqlite3_stmt* s = *stmt;
+  if (Error e = Bind(s, args)) {
+    Done(s);
+    return e;
+  }
+  ResultSet out;
+  // Columns are read after the first step: a statement prepared again there, because the
+  // schema changed, may have other columns than before.
+  int rc = sqlite3_step(s);
+  const int n = sqlite3_column_count(s);
+  out.columns.reserve(n);
+  for (int c = 0; c < n; ++c) out.columns.emplace_back(sqlite3_column_name(s, c));
+  for (;; rc = sqlite3_step(s)) {
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      Error e = Failure(rc);
+      Done(s);
+      return e;
+    }
+    std::vector<Value>& row = out.rows.emplace_back();
+    row.reserve(n);
+    for (int c = 0; c < n; ++c) {
+      switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER:
+          row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(s, c)));
+          break;
+        case SQLITE_FLOAT:
+          row.emplace_back(sqlite3_column_double(s, c));
+          break;
+        case SQLITE_NULL:
+          row.emplace_back(Null{});
+          break;
+        default: {  // text, and blobs as their bytes
+          const auto* p = sqlite3_column_blob(s, c);
+          const int len = sqlite3_column_bytes(s, c);
+          row.emplace_back(std::string(static_cast<const char*>(p), p ? len : 0));
+          break;
+        }
+      }
+    }
+  }
+  Done(s);
+  return out;
+}
+
+Result<ExecResult> SqliteConn::Exec(std::string_view sql, std::span<const Value> args) {
+  auto stmt = Prepare(sql);
+  if (!stmt.ok()) return stmt.TakeError();
+  sqlite3_stmt* s = *stmt;
+  if (Error e = Bind(s, args)) {
+    Done(s);
+    return e;
+  }
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) {
+    Error e = Failure(rc);
+    Done(s);
+    return e;
+  }
+  ExecResult out;
+  out.rows_affected = sqlite3_changes64(db_);
+  if (Inserts(sql) && out.rows_affected > 0) out.last_insert_id = sqlite3_last_insert_rowid(db_);
+  Done(s);
+  return out;
+}
+
+Error SqliteConn::Control(std::string_view sql) {
+  auto r = Exec(sql, {});
+  return r.ok() ? Error() : r.TakeError();
+}
+
+Error SqliteConn::Begin(bool write) {
+  return Control(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+}
+
+Error SqliteConn::Commit() {
+  return Control("COMMIT");
+}
+
+Error SqliteConn::Rollback() {
+  // Some failures (a full disk, an interrupt) end the transaction by themselves.
+  if (sqlite3_get_autocommit(db_)) return {};
+  return Control("ROLLBACK");
+}
+
+namespace {
+// Savepoint names are unique per transaction, so their statements are not worth caching.
+Error RunOnce(sqlite3* db, const std::string& sql) {
+  char* msg = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);
+  if (rc == SQLITE_OK) return {};
+  std::string text = msg ? msg : sqlite3_errstr(rc);
+  sqlite3_free(msg);
+  return Error::Plain(std::move(text), CategoryOf(sqlite3_extended_errcode(db)));
+}
+}  // namespace
+
+Error SqliteConn::Savepoint(std::string_view name) {
+  if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
+  return RunOnce(db_, "SAVEPOINT " + std::string(name));
+}
+
+Error SqliteConn::ReleaseSavepoint(std::string_view name) {
+  if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
+  return RunOnce(db_, "RELEASE SAVEPOINT " + std::string(name));
+}
+
+Error SqliteConn::RollbackToSavepoint(std::string_view name) {
+  if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
+  return RunOnce(db_, "ROLLBACK TO SAVEPOINT " + std::string(name));
+}
+
+bool SqliteConn::Healthy() const {
+  return !broken_ && sqlite3_get_autocommit(db_) != 0;
+}
+
+}  // namespace lr::db

@@ -1,0 +1,65 @@
+// One connection to an SQLite database file: WAL journal, a busy time-out, and a cache of
+// prepared statements keyed by their SQL text.
+#pragma once
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "common/db/driver.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace lr::db {
+
+class SqliteConn final : public Conn {
+ public:
+  // Creates the file when missing. An empty path is refused: SQLite would give every connection
+  // a private temporary database of its own.
+  static Result<std::unique_ptr<Conn>> Open(const std::string& path,
+                                            std::chrono::milliseconds busy_timeout);
+  ~SqliteConn() override;
+
+  Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) override;
+  Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) override;
+  Error Begin(bool write) override;
+  Error Commit() override;
+  Error Rollback() override;
+  Error Savepoint(std::string_view name) override;
+  Error ReleaseSavepoint(std::string_view name) override;
+  Error RollbackToSavepoint(std::string_view name) override;
+  // A connection that met a fatal failure, or is handed back with a transaction left open,
+  // is not reused.
+  bool Healthy() const override;
+
+  // Prepared statements kept at most; the least recently used one is finalized beyond this.
+  static constexpr size_t kStatementCacheSize = 256;
+  size_t cached_statements() const { return lru_.size(); }
+
+ private:
+  explicit SqliteConn(sqlite3* db) : db_(db) {}
+
+  // A cached statement, ready to bind. Kept prepared across calls.
+  Result<sqlite3_stmt*> Prepare(std::string_view sql);
+  Error Bind(sqlite3_stmt* stmt, std::span<const Value> args);
+  void Done(sqlite3_stmt* stmt);
+  Error Failure(int rc);
+  // Runs transaction control text that takes no values.
+  Error Control(std::string_view sql);
+
+  struct Cached {
+    std::string sql;
+    sqlite3_stmt* stmt;
+  };
+
+  sqlite3* db_;
+  bool broken_ = false;
+  std::list<Cached> lru_;  // most recently used first
+  std::unordered_map<std::string_view, std::list<Cached>::iterator> by_sql_;  // keys view lru_
+};
+
+}  // namespace lr::db

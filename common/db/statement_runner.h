@@ -1,0 +1,20 @@
+// Runs one statement on a connection and writes it to the statement log. Shared by the pool's
+// handle and by transactions.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "common/base/result.h"
+#include "common/db/driver.h"
+#include "common/db/statement_log.h"
+
+namespace lr::db::detail {
+
+// need_row: no row is the kNotFound failure.
+Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view sql,
+                           std::span<const Value> args, bool need_row);
+Result<ExecResult> RunExec(Conn& conn, const StatementLog& log, std::string_view sql,
+                           std::span<const Value> args);
+
+}  // namespace lr::db::detail

@@ -1,0 +1,100 @@
+#include "common/db/tx.h"
+
+#include <utility>
+
+#include "common/db/statement_runner.h"
+
+namespace lr::db {
+
+Tx::Tx(Lease lease, Dialect dialect, std::shared_ptr<const StatementLog> log)
+    : dialect_(dialect),
+      log_(log ? std::move(log) : StatementLog::Silent()),
+      lease_(std::move(lease)) {}
+
+Tx::~Tx() {
+  (void)Rollback();
+}
+
+Error Tx::Ended() const {
+  return Error::Plain("transaction has already been committed or rolled back");
+}
+
+bool Tx::done() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return !lease_;
+}
+
+Result<ResultSet> Tx::Query(const Ctx&, std::string_view sql, std::span<const Value> args) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return detail::RunQuery(*lease_, *log_, sql, args, false);
+}
+
+Result<ResultSet> Tx::QueryRow(const Ctx&, std::string_view sql, std::span<const Value> args) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return detail::RunQuery(*lease_, *log_, sql, args, true);
+}
+
+Result<ExecResult> Tx::Exec(const Ctx&, std::string_view sql, std::span<const Value> args) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return detail::RunExec(*lease_, *log_, sql, args);
+}
+
+Error Tx::Commit() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  Error e = lease_->Commit();
+  if (e) (void)lease_->Rollback();
+  lease_ = Lease();
+  return e;
+}
+
+Error Tx::Rollback() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return {};
+  Error e = lease_->Rollback();
+  lease_ = Lease();
+  return e;
+}
+
+Result<std::string> Tx::Savepoint() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  std::string name = "sp_" + std::to_string(++savepoints_);
+  if (Error e = lease_->Savepoint(name)) return e;
+  return name;
+}
+
+Error Tx::ReleaseSavepoint(std::string_view name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return lease_->ReleaseSavepoint(name);
+}
+
+Error Tx::RollbackToSavepoint(std::string_view name) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  if (Error e = lease_->RollbackToSavepoint(name)) return e;
+  return lease_->ReleaseSavepoint(name);
+}
+
+Error Tx::Transaction(const Ctx&, const std::function<Error(Executor&)>& fn) {
+  auto sp = Savepoint();
+  if (!sp.ok()) return sp.TakeError();
+  Error e;
+  try {
+    e = fn(*this);
+  } catch (...) {
+    (void)RollbackToSavepoint(*sp);
+    throw;
+  }
+  if (e) {
+    (void)RollbackToSavepoint(*sp);
+    return e;
+  }
+  return ReleaseSavepoint(*sp);
+}
+
+}  // namespace lr::db

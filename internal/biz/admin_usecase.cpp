@@ -1,0 +1,352 @@
+#include "internal/biz/admin_usecase.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "common/cron/scheduler.h"
+#include "common/encrypt/digest.h"
+#include "common/log/log.h"
+#include "internal/biz/purge_cutoff.h"
+#include "internal/data/gen/query/errors.h"
+#include "internal/util/id/id10.h"
+#include "internal/util/ipdev/ip_dev.h"
+#include "internal/util/sqlutil/unique_err.h"
+#include "internal/util/token/jwt.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::biz {
+namespace {
+
+using data::KeySpace;
+
+constexpr char kSuperAdminRole[] = "超级管理员";
+constexpr char kAdminRole[] = "管理员";
+constexpr char kSuperAdminName[] = "admin";
+constexpr int32_t kStatusDisabled = 2;
+constexpr char kPurgeSpec[] = "0 0 1 * * *";
+// Setting kinds the first page counts; not_configured is this minus the configured ones.
+constexpr int64_t kCountedConfigKinds = 4;
+constexpr int64_t kOneDay = 86400;
+// A drawn identifier that meets a stored one is drawn again, this often at most.
+constexpr int kIdDraws = 3;
+
+int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+bool IsSuperAdmin(const model::Admin& a) { return a.role == kSuperAdminRole; }
+
+// A row that changes only the stored password of the account.
+model::Admin PasswordChange(int64_t id, std::string_view password) {
+  model::Admin row;
+  row.id = id;
+  row.password = encrypt::Md5Encrypt(password);
+  return row;
+}
+
+// Inserts with a new identifier, drawing again when the drawn one is taken.
+template <class Row, class Insert>
+Error InsertWithNewId(Row& row, const Insert& insert) {
+  Error err;
+  for (int i = 0; i < kIdDraws; ++i) {
+    row.id = util::GenerateId10();
+    err = insert(row);
+    if (!util::IsUniqueErr(err)) return err;
+  }
+  return err;
+}
+
+}  // namespace
+
+AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo, data::Cache& cache,
+                           std::shared_ptr<const PlatformInfo> platform, AdminSettings settings)
+    : admin_repo_(std::move(admin_repo)),
+      cache_(cache),
+      platform_(std::move(platform)),
+      settings_(std::move(settings)) {}
+
+AdminUsecase::~AdminUsecase() = default;
+
+// ---- captcha and sign-in ------------------------------------------------------------------
+
+Result<std::string> AdminUsecase::GetVerificationCode(const Ctx& ctx) const {
+  auto made = settings_.make_captcha ? settings_.make_captcha()
+                                     : captcha::GenerateDefaultImageByte(settings_.captcha_font);
+  if (!made.ok()) {
+    lr::log::Warn(ctx, "err", made.error());
+    return xerror::SystemErr.Error();
+  }
+  // A live code of the same text is not handed out twice.
+  if (!cache_.Add(KeySpace::kCaptcha, Upper(made->code), int64_t{1}, kCaptchaLifetime)) {
+    return xerror::SystemErr.Error();
+  }
+  return std::move(made->png);
+}
+
+int64_t AdminUsecase::AdminLonginIsMaxNum(std::string_view user_name) const {
+  return cache_.GetInt(KeySpace::kLoginFailure, user_name).value_or(0);
+}
+
+Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
+                                                   const repo::LoginCmd& cmd) const {
+  // The code stays valid until a sign-in with it succeeds or it expires.
+  const std::string code = Upper(cmd.code);
+  if (!cache_.Get(KeySpace::kCaptcha, code)) {
+    return xerror::InvalidParam.ErrWithMsg("验证码不正确，请重试");
+  }
+  if (AdminLonginIsMaxNum(cmd.username) >= kMaxLoginFailures) {
+    return xerror::RequestErr.ErrWithMsg("密码错误次数达到上限，请24小时后再试");
+  }
+
+  auto found = admin_repo_->GetAdminOne(ctx, {.user_name = cmd.username});
+  if (!found.ok()) {
+    if (query::IsRecordNotFound(found.error())) {
+      return xerror::ResourceNotFound.ErrWithMsg("账号不存在");
+    }
+    return found.TakeError();
+  }
+  model::Admin admin = std::move(*found);
+  if (admin.status == kStatusDisabled) return xerror::RequestErr.ErrWithMsg("账号已被禁用");
+  if (encrypt::Md5Encrypt(cmd.password) != admin.password) {
+    // One locked step: parallel wrong guesses are each counted.
+    cache_.Increment(KeySpace::kLoginFailure, cmd.username, 1, kFailureLifetime);
+    return xerror::ResourceNotFound.ErrWithMsg("密码不正确，请重试");
+  }
+
+  auto token = util::GenJwtToken(std::to_string(admin.id), settings_.jwt_key, UnixNow());
+  if (!token.ok()) {
+    lr::log::Warn(ctx, "msg", "生成token失败", "err", token.error());
+    return xerror::SystemErr.Error();
+  }
+  // A token the table does not hold would be refused by every call, so that is a failed
+  // sign-in. The same token issued twice within one second is already stored.
+  if (Error err = admin_repo_->CreateToken(ctx, *token, admin.id);
+      err && !util::IsUniqueErr(err)) {
+    return xerror::DbOperationErr.Error();
+  }
+
+  util::IPDev dev;
+  if (auto got = util::GetIPAndDev(ctx); got.ok()) {
+    dev = std::move(*got);
+  } else {
+    lr::log::Warn(ctx, "err", got.error());
+  }
+
+  model::AdminLoginRecord record;
+  record.admin_id = admin.id;
+  record.username = admin.username;
+  record.login_ip = dev.ip;
+  record.login_addr = dev.addr;
+  record.system_info = dev.system_info;
+  record.browser_info = dev.browser_info;
+  record.login_time = UnixNow();
+  if (InsertWithNewId(record, [&](const model::AdminLoginRecord& r) {
+        return admin_repo_->AddLoginRecord(ctx, r);
+      })) {
+    return xerror::DbOperationErr.Error();
+  }
+
+  // Empty texts leave the stored ones: the update writes only what is set.
+  model::Admin last_login;
+  last_login.id = admin.id;
+  last_login.last_ip = dev.ip;
+  last_login.last_addr = dev.addr;
+  last_login.last_login_time = UnixNow();
+  if (admin_repo_->UpdateAdmin(ctx, last_login)) return xerror::DbOperationErr.Error();
+
+  cache_.Delete(KeySpace::kCaptcha, code);
+  cache_.Delete(KeySpace::kLoginFailure, cmd.username);
+
+  admin.last_ip = dev.ip;
+  admin.last_addr = dev.addr;
+  admin.last_login_time = last_login.last_login_time;
+  return repo::LoginResult{std::move(admin), std::move(*token)};
+}
+
+bool AdminUsecase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
+  return admin_repo_->TokenExist(ctx, token);
+}
+
+// ---- the nightly purge ----------------------------------------------------------------------
+
+void AdminUsecase::CornClearToken() {
+  if (purge_) return;
+  const Ctx bg = Ctx::Background();
+  try {
+    auto scheduler = std::make_unique<cron::Scheduler>();
+    auto added = scheduler->Add(kPurgeSpec, [this] { PurgeTokens(std::chrono::system_clock::now()); });
+    if (!added.ok()) lr::log::Warn(bg, "err", added.error());
+    scheduler->Start();
+    purge_ = std::move(scheduler);
+  } catch (const std::exception& e) {
+    lr::log::Warn(bg, "err", e.what());
+  }
+}
+
+void AdminUsecase::PurgeTokens(std::chrono::system_clock::time_point now) const {
+  const Ctx bg = Ctx::Background();
+  lr::log::Info(bg, "msg", "corn clear token start");
+  if (Error err = admin_repo_->DeleteToken(bg, 0, PurgeCutoff(now))) {
+    lr::log::Warn(bg, "err", err);
+  }
+}
+
+// ---- accounts ---------------------------------------------------------------------------------
+
+Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
+  return admin_repo_->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
+}
+
+Result<model::Admin> AdminUsecase::GetAdminInfo(const Ctx& ctx, int64_t admin_id) const {
+  auto admin = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
+  if (!admin.ok()) {
+    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                                  : xerror::DbOperationErr.Error();
+  }
+  return admin;
+}
+
+Error AdminUsecase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const {
+  // Any failed read counts as "free": the user-name index is not unique either.
+  if (admin_repo_->GetAdminOne(ctx, {.user_name = cmd.user_name}).ok()) {
+    return xerror::RequestParamErr.ErrWithMsg("该用户名已存在");
+  }
+  model::Admin admin;
+  admin.username = cmd.user_name;
+  admin.password = encrypt::Md5Encrypt(settings_.initial_password);
+  admin.role = kAdminRole;
+  admin.status = cmd.status;
+  admin.remark = cmd.remark;
+  if (InsertWithNewId(admin, [&](const model::Admin& a) { return admin_repo_->AddAdmin(ctx, a); })) {
+    return xerror::DbOperationErr.Error();
+  }
+  return Error();
+}
+
+Error AdminUsecase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd) const {
+  auto target = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
+  if (!target.ok()) return xerror::ResourceNotFound.ErrWithMsg("该管理员不存在");
+  if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持修改");
+  if (util::FromContextGetAdminId(ctx) == cmd.admin_id && cmd.status == kStatusDisabled) {
+    return xerror::RequestParamErr.ErrWithMsg("不能禁用自己");
+  }
+  model::Admin change;
+  change.id = cmd.admin_id;
+  change.status = cmd.status;
+  change.remark = cmd.remark;
+  if (admin_repo_->UpdateAdmin(ctx, change)) return xerror::DbOperationErr.Error();
+  // A disabled account's open tokens stop at once; the repository logs a failed delete.
+  if (cmd.status == kStatusDisabled) (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
+  return Error();
+}
+
+Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd& cmd) const {
+  if (cmd.new_password == cmd.old_password) {
+    return xerror::RequestParamErr.ErrWithMsg("新密码不能与旧密码相同");
+  }
+  auto admin = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
+  if (!admin.ok()) {
+    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                                  : xerror::DbOperationErr.Error();
+  }
+  if (encrypt::Md5Encrypt(cmd.old_password) != admin->password) {
+    return xerror::RequestParamErr.ErrWithMsg("原密码错误");
+  }
+  if (cmd.new_password != cmd.affirm_password) {
+    return xerror::RequestParamErr.ErrWithMsg("输入两次密码不相同");
+  }
+  // The account's tokens stay valid: whoever changed it knew the old password.
+  if (admin_repo_->UpdateAdmin(ctx, PasswordChange(cmd.admin_id, cmd.new_password))) {
+    return xerror::DbOperationErr.Error();
+  }
+  return Error();
+}
+
+Error AdminUsecase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& cmd) const {
+  auto target = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
+  if (!target.ok()) return xerror::ResourceNotFound.ErrWithMsg("该管理员不存在");
+  if (IsSuperAdmin(*target) && util::FromContextGetAdminId(ctx) != target->id) {
+    return xerror::NotAuthorization.ErrWithMsg("无法操作超级管理员");
+  }
+  if (admin_repo_->UpdateAdmin(ctx, PasswordChange(cmd.admin_id, cmd.new_password))) {
+    return xerror::DbOperationErr.Error();
+  }
+  (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
+  return Error();
+}
+
+Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
+  if (util::FromContextGetAdminId(ctx) == admin_id) {
+    return xerror::RequestParamErr.ErrWithMsg("不能删除自己");
+  }
+  auto target = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
+  if (!target.ok()) {
+    return query::IsRecordNotFound(target.error()) ? xerror::ResourceNotFound.Error()
+                                                   : xerror::DbOperationErr.Error();
+  }
+  if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持删除");
+  if (admin_repo_->DeleteAdmin(ctx, admin_id)) return xerror::DbOperationErr.Error();
+  // Its login records stay.
+  (void)admin_repo_->DeleteToken(ctx, admin_id, 0);
+  return Error();
+}
+
+Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,
+                                                const repo::ListAdminCmd& cmd) const {
+  auto caller = Caller(ctx);
+  if (!caller.ok()) return xerror::UserNotLogin.Error();
+  auto page = admin_repo_->GetAdminList(ctx, {.offset = cmd.offset, .limit = cmd.limit});
+  if (!page.ok()) return xerror::DbOperationErr.Error();
+  repo::AdminList out;
+  out.total = page->total;
+  if (IsSuperAdmin(*caller) && cmd.offset == 0) {
+    // Left out when it cannot be read; the page itself still answers.
+    if (auto super = admin_repo_->GetAdminOne(ctx, {.user_name = kSuperAdminName}); super.ok()) {
+      out.admins.push_back(std::move(*super));
+    }
+  }
+  for (auto& a : page->admins) out.admins.push_back(std::move(a));
+  return out;
+}
+
+Result<repo::LoginRecordList> AdminUsecase::ListAdminLoginRecord(
+    const Ctx& ctx, const repo::ListLoginRecordCmd& cmd) const {
+  int64_t time_end = cmd.time_end;
+  // One instant given twice selects the day that begins at it.
+  if (time_end != 0 && time_end == cmd.time_start) time_end += kOneDay;
+  auto caller = Caller(ctx);
+  if (!caller.ok()) return xerror::UserNotLogin.Error();
+  auto page = admin_repo_->GetLoginRecord(ctx, {.offset = cmd.offset,
+                                                .limit = cmd.limit,
+                                                .user_id = cmd.admin_id,
+                                                .time_start = cmd.time_start,
+                                                .time_end = time_end,
+                                                .is_admin = IsSuperAdmin(*caller)});
+  if (!page.ok()) return xerror::DbOperationErr.Error();
+  return page;
+}
+
+// ---- first page -------------------------------------------------------------------------------
+
+Result<FirstPageOverview> AdminUsecase::FirstPage(const Ctx& ctx) const {
+  auto stats = admin_repo_->GetFirstPageStatistic(ctx);
+  if (!stats.ok()) return xerror::DbOperationErr.Error();
+  FirstPageOverview out;
+  out.statistic = *stats;
+  out.statistic.config_not_configured = kCountedConfigKinds - stats->config_configured;
+  out.site_total = stats->site_start + stats->site_forbid;
+  out.adv_total = stats->adv_start + stats->adv_forbid;
+  out.system_info = platform_->GetSystemInfo();
+  return out;
+}
+
+}  // namespace lr::biz

@@ -1,0 +1,429 @@
+#include "internal/biz/settings/doc_decoder.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include "internal/biz/settings/doc_text.h"
+
+namespace lr::settings {
+namespace {
+
+namespace pb = google::protobuf;
+using FD = pb::FieldDescriptor;
+
+constexpr int kMaxDepth = 512;
+
+// A number too large for F is refused; one too small for it reads as zero.
+template <class F>
+bool ReadFloat(std::string_view tok, F* out) {
+  const char* end = tok.data() + tok.size();
+  auto res = std::from_chars(tok.data(), end, *out);
+  if (res.ec == std::errc()) return res.ptr == end;
+  if (res.ec != std::errc::result_out_of_range) return false;
+  double d = 0;
+  auto wide = std::from_chars(tok.data(), end, d);
+  const bool tiny = wide.ec == std::errc() ? std::fabs(d) < 1
+                                           : tok.find("e-") != std::string_view::npos ||
+                                                 tok.find("E-") != std::string_view::npos;
+  if (!tiny) return false;
+  *out = wide.ec == std::errc() ? static_cast<F>(d) : (tok.front() == '-' ? -F(0) : F(0));
+  return true;
+}
+
+std::string TypeName(const FD* f) {
+  std::string t = f->cpp_type() == FD::CPPTYPE_ENUM ? std::string(f->enum_type()->name())
+                                                      : std::string(f->cpp_type_name());
+  return f->is_repeated() ? "[]" + t : t;
+}
+
+class Decoder {
+ public:
+  explicit Decoder(std::string_view s) : s_(s) {}
+
+  Error Document(pb::Message* m) {
+    SkipSpace();
+    if (AtEnd()) return Fail("unexpected end of JSON input");
+    if (s_[i_] != '{') return Fail("a setting document must be a JSON object");
+    if (!Object(m, 0)) return err_;
+    SkipSpace();
+    if (!AtEnd()) return Syntax("after top-level value");
+    return {};
+  }
+
+ private:
+  // ---- grammar -------------------------------------------------------------------------------
+
+  bool AtEnd() const { return i_ >= s_.size(); }
+  void SkipSpace() {
+    while (!AtEnd() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+  }
+  Error Fail(std::string text) {
+    err_ = Error::Plain(std::move(text));
+    return err_;
+  }
+  Error Syntax(std::string_view where) {
+    if (AtEnd()) return Fail("unexpected end of JSON input");
+    std::string c = s_[i_] == '\'' ? "'\\''" : "'" + std::string(1, s_[i_]) + "'";
+    return Fail("invalid character " + c + " " + std::string(where));
+  }
+  bool Expect(char c, std::string_view where) {
+    SkipSpace();
+    if (!AtEnd() && s_[i_] == c) {
+      ++i_;
+      return true;
+    }
+    Syntax(where);
+    return false;
+  }
+
+  // A whole object into m (null m: skipped).
+  bool Object(pb::Message* m, int depth) {
+    if (depth > kMaxDepth) return (Fail("exceeded max depth"), false);
+    ++i_;  // '{'
+    SkipSpace();
+    if (!AtEnd() && s_[i_] == '}') return (++i_, true);
+    for (;;) {
+      SkipSpace();
+      if (AtEnd() || s_[i_] != '"') return (Syntax("looking for beginning of object key string"), false);
+      std::string key;
+      if (!String(&key)) return false;
+      if (!Expect(':', "after object key")) return false;
+      SkipSpace();
+      const FD* f = m ? m->GetDescriptor()->FindFieldByName(key) : nullptr;
+      if (f != nullptr ? !Field(m, f, depth) : !Skip(depth + 1)) return false;
+      SkipSpace();
+      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      if (s_[i_] == ',') {
+        ++i_;
+        continue;
+      }
+      if (s_[i_] == '}') return (++i_, true);
+      return (Syntax("after object key:value pair"), false);
+    }
+  }
+
+  // Any value, checked and dropped.
+  bool Skip(int depth) {
+    if (depth > kMaxDepth) return (Fail("exceeded max depth"), false);
+    SkipSpace();
+    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    switch (s_[i_]) {
+      case '{': return Object(nullptr, depth);
+      case '[': {
+        ++i_;
+        SkipSpace();
+        if (!AtEnd() && s_[i_] == ']') return (++i_, true);
+        for (;;) {
+          if (!Skip(depth + 1)) return false;
+          SkipSpace();
+          if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+          if (s_[i_] == ',') {
+            ++i_;
+            continue;
+          }
+          if (s_[i_] == ']') return (++i_, true);
+          return (Syntax("after array element"), false);
+        }
+      }
+      case '"': {
+        std::string ignored;
+        return String(&ignored);
+      }
+      default: {
+        std::string_view tok;
+        return Scalar(&tok);
+      }
+    }
+  }
+
+  // true, false, null or a number, as its text.
+  bool Scalar(std::string_view* tok) {
+    for (std::string_view lit : {"true", "false", "null"}) {
+      if (s_.substr(i_, lit.size()) == lit) {
+        *tok = s_.substr(i_, lit.size());
+        i_ += lit.size();
+        return true;
+      }
+    }
+    const std::size_t start = i_;
+    if (!AtEnd() && s_[i_] == '-') ++i_;
+    if (AtEnd() || s_[i_] < '0' || s_[i_] > '9') {
+      return (Syntax(start == i_ ? "looking for beginning of value" : "in numeric literal"), false);
+    }
+    if (s_[i_] == '0') {
+      ++i_;
+    } else {
+      while (!AtEnd() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    }
+    if (!AtEnd() && s_[i_] == '.') {
+      ++i_;
+      if (!Digits()) return false;
+    }
+    if (!AtEnd() && (s_[i_] == 'e' || s_[i_] == 'E')) {
+      ++i_;
+      if (!AtEnd() && (s_[i_] == '+' || s_[i_] == '-')) ++i_;
+      if (!Digits()) return false;
+    }
+    *tok = s_.substr(start, i_ - start);
+    return true;
+  }
+  bool Digits() {
+    if (AtEnd() || s_[i_] < '0' || s_[i_] > '9') return (Syntax("in numeric literal"), false);
+    while (!AtEnd() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
+    return true;
+  }
+
+  static int Hex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+  bool Hex4(uint32_t* v) {
+    if (i_ + 4 > s_.size()) return false;
+    *v = 0;
+    for (int k = 0; k < 4; ++k) {
+      int h = Hex(s_[i_ + static_cast<std::size_t>(k)]);
+      if (h < 0) return false;
+      *v = *v << 4 | static_cast<uint32_t>(h);
+    }
+    i_ += 4;
+    return true;
+  }
+
+  // A JSON string; invalid UTF-8 and lone surrogates become U+FFFD.
+  bool String(std::string* out) {
+    ++i_;  // '"'
+    for (;;) {
+      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      const auto b = static_cast<unsigned char>(s_[i_]);
+      if (b == '"') return (++i_, true);
+      if (b < 0x20) return (Syntax("in string literal"), false);
+      if (b == '\\') {
+        ++i_;
+        if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+        const char e = s_[i_++];
+        switch (e) {
+          case '"': *out += '"'; break;
+          case '\\': *out += '\\'; break;
+          case '/': *out += '/'; break;
+          case 'b': *out += '\b'; break;
+          case 'f': *out += '\f'; break;
+          case 'n': *out += '\n'; break;
+          case 'r': *out += '\r'; break;
+          case 't': *out += '\t'; break;
+          case 'u': {
+            uint32_t cp = 0;
+            if (!Hex4(&cp)) return (Syntax("in \\u hexadecimal character escape"), false);
+            if (cp >= 0xD800 && cp < 0xDC00) {
+              uint32_t lo = 0;
+              std::size_t save = i_;
+              if (s_.substr(i_, 2) == "\\u" && (i_ += 2, Hex4(&lo)) && lo >= 0xDC00 &&
+                  lo < 0xE000) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+              } else {
+                i_ = save;
+                cp = 0xFFFD;
+              }
+            } else if (cp >= 0xDC00 && cp < 0xE000) {
+              cp = 0xFFFD;
+            }
+            AppendUtf8(out, cp);
+            break;
+          }
+          default:
+            --i_;
+            return (Syntax("in string escape code"), false);
+        }
+        continue;
+      }
+      uint32_t cp = 0;
+      const std::size_t n = Utf8SequenceAt(s_, i_, &cp);
+      if (n == 0) {
+        AppendUtf8(out, 0xFFFD);
+        ++i_;
+      } else {
+        out->append(s_.data() + i_, n);
+        i_ += n;
+      }
+    }
+  }
+
+  // ---- fields --------------------------------------------------------------------------------
+
+  bool Mismatch(std::string_view what, const pb::Message& m, const FD* f) {
+    Fail("cannot unmarshal " + std::string(what) + " into field " + m.GetDescriptor()->name() +
+         "." + std::string(f->name()) + " of type " + TypeName(f));
+    return false;
+  }
+
+  bool Field(pb::Message* m, const FD* f, int depth) {
+    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    const pb::Reflection* r = m->GetReflection();
+    if (f->is_map()) return Mismatch("value", *m, f);
+    if (!f->is_repeated()) return Value(m, r, f, depth, false);
+    if (s_.substr(i_, 4) == "null") {
+      i_ += 4;
+      r->ClearField(m, f);
+      return true;
+    }
+    if (s_[i_] != '[') {
+      std::string_view kind = s_[i_] == '{' ? "object" : s_[i_] == '"' ? "string" : "value";
+      return (Skip(depth + 1) && Mismatch(kind, *m, f));
+    }
+    r->ClearField(m, f);
+    ++i_;
+    SkipSpace();
+    if (!AtEnd() && s_[i_] == ']') return (++i_, true);
+    for (;;) {
+      SkipSpace();
+      if (!Value(m, r, f, depth + 1, true)) return false;
+      SkipSpace();
+      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      if (s_[i_] == ',') {
+        ++i_;
+        continue;
+      }
+      if (s_[i_] == ']') return (++i_, true);
+      return (Syntax("after array element"), false);
+    }
+  }
+
+  // One value: the field itself, or one more element of a list (add).
+  bool Value(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
+    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    const char c = s_[i_];
+    if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
+      if (c == '{') return Object(add ? r->AddMessage(m, f) : r->MutableMessage(m, f), depth + 1);
+      if (s_.substr(i_, 4) == "null") {
+        i_ += 4;
+        if (add) r->AddMessage(m, f);
+        return true;
+      }
+      return Skip(depth + 1) && Mismatch(c == '"' ? "string" : c == '[' ? "array" : "value", *m, f);
+    }
+    if (f->cpp_type() == FD::CPPTYPE_STRING) {
+      if (c == '"') {
+        std::string v;
+        if (!String(&v)) return false;
+        add ? r->AddString(m, f, std::move(v)) : r->SetString(m, f, std::move(v));
+        return true;
+      }
+      return Other(m, r, f, depth, add);
+    }
+    if (c == '"' || c == '{' || c == '[') {
+      return Skip(depth + 1) && Mismatch(c == '"' ? "string" : c == '{' ? "object" : "array", *m, f);
+    }
+    std::string_view tok;
+    if (!Scalar(&tok)) return false;
+    if (tok == "null") {
+      if (add) AddZero(m, r, f);
+      return true;
+    }
+    if (tok == "true" || tok == "false") {
+      if (f->cpp_type() != FD::CPPTYPE_BOOL) return Mismatch("bool", *m, f);
+      add ? r->AddBool(m, f, tok == "true") : r->SetBool(m, f, tok == "true");
+      return true;
+    }
+    return Number(m, r, f, tok, add);
+  }
+
+  // A string field given something else: null keeps it, anything else is a mismatch.
+  bool Other(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
+    const char c = s_[i_];
+    if (c == '{' || c == '[') return Skip(depth + 1) && Mismatch(c == '{' ? "object" : "array", *m, f);
+    std::string_view tok;
+    if (!Scalar(&tok)) return false;
+    if (tok == "null") {
+      if (add) r->AddString(m, f, std::string());
+      return true;
+    }
+    return Mismatch(tok == "true" || tok == "false" ? "bool" : "number", *m, f);
+  }
+
+  static void AddZero(pb::Message* m, const pb::Reflection* r, const FD* f) {
+    switch (f->cpp_type()) {
+      case FD::CPPTYPE_INT32: r->AddInt32(m, f, 0); break;
+      case FD::CPPTYPE_INT64: r->AddInt64(m, f, 0); break;
+      case FD::CPPTYPE_UINT32: r->AddUInt32(m, f, 0); break;
+      case FD::CPPTYPE_UINT64: r->AddUInt64(m, f, 0); break;
+      case FD::CPPTYPE_FLOAT: r->AddFloat(m, f, 0); break;
+      case FD::CPPTYPE_DOUBLE: r->AddDouble(m, f, 0); break;
+      case FD::CPPTYPE_BOOL: r->AddBool(m, f, false); break;
+      case FD::CPPTYPE_ENUM: r->AddEnumValue(m, f, 0); break;
+      default: break;
+    }
+  }
+
+  bool Number(pb::Message* m, const pb::Reflection* r, const FD* f, std::string_view tok, bool add) {
+    const std::string what = "number " + std::string(tok);
+    switch (f->cpp_type()) {
+      case FD::CPPTYPE_FLOAT: {
+        float v = 0;
+        if (!ReadFloat(tok, &v)) return Mismatch(what, *m, f);
+        add ? r->AddFloat(m, f, v) : r->SetFloat(m, f, v);
+        return true;
+      }
+      case FD::CPPTYPE_DOUBLE: {
+        double v = 0;
+        if (!ReadFloat(tok, &v)) return Mismatch(what, *m, f);
+        add ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
+        return true;
+      }
+      case FD::CPPTYPE_UINT32:
+      case FD::CPPTYPE_UINT64: {
+        uint64_t v = 0;
+        auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return Mismatch(what, *m, f);
+        if (f->cpp_type() == FD::CPPTYPE_UINT32) {
+          if (v > std::numeric_limits<uint32_t>::max()) return Mismatch(what, *m, f);
+          add ? r->AddUInt32(m, f, static_cast<uint32_t>(v))
+              : r->SetUInt32(m, f, static_cast<uint32_t>(v));
+        } else {
+          add ? r->AddUInt64(m, f, v) : r->SetUInt64(m, f, v);
+        }
+        return true;
+      }
+      case FD::CPPTYPE_INT32:
+      case FD::CPPTYPE_INT64:
+      case FD::CPPTYPE_ENUM: {
+        int64_t v = 0;
+        auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return Mismatch(what, *m, f);
+        if (f->cpp_type() == FD::CPPTYPE_INT64) {
+          add ? r->AddInt64(m, f, v) : r->SetInt64(m, f, v);
+          return true;
+        }
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+          return Mismatch(what, *m, f);
+        }
+        const auto v32 = static_cast<int32_t>(v);
+        if (f->cpp_type() == FD::CPPTYPE_INT32) {
+          add ? r->AddInt32(m, f, v32) : r->SetInt32(m, f, v32);
+        } else {
+          add ? r->AddEnumValue(m, f, v32) : r->SetEnumValue(m, f, v32);
+        }
+        return true;
+      }
+      default: return Mismatch(what, *m, f);
+    }
+  }
+
+  std::string_view s_;
+  std::size_t i_ = 0;
+  Error err_;
+};
+
+}  // namespace
+
+Error DecodeDoc(std::string_view text, google::protobuf::Message* doc) {
+  return Decoder(text).Document(doc);
+}
+
+}  // namespace lr::settings

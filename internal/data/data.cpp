@@ -1,0 +1,110 @@
+#include "internal/data/data.h"
+
+#include <utility>
+
+#include "common/log/log.h"
+#include "conf/conf.pb.h"
+#include "internal/data/gen/model/table_list.h"
+#include "internal/data/seeds.h"
+
+namespace lr::data {
+
+Data::Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
+           std::shared_ptr<Cache> cache)
+    : db_(std::move(db)), back_db_(std::move(back_db)), cache_(std::move(cache)) {}
+
+Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
+  if (const auto& outer = ctx.tx(); outer && !outer->done()) {
+    return outer->Transaction(ctx, [&](db::Executor&) { return fn(ctx); });
+  }
+  auto begun = db_->Begin(ctx, true);
+  if (!begun.ok()) return begun.TakeError();
+  const std::shared_ptr<db::Tx> tx = std::move(*begun);
+  const Ctx inner = ctx.WithTx(tx);
+  Error e;
+  try {
+    e = fn(inner);
+  } catch (...) {
+    (void)tx->Rollback();
+    throw;
+  }
+  if (e) {
+    (void)tx->Rollback();
+    return e;
+  }
+  return tx->Commit();
+}
+
+std::shared_ptr<db::Executor> Data::DB(const Ctx& ctx) const {
+  if (ctx.tx()) return ctx.tx();
+  return db_;
+}
+
+namespace {
+
+db::DBConfig MainConfig(const kratos::api::Data_DBConfig& c) {
+  db::DBConfig out;
+  out.db_type = c.dbtype();
+  out.host = c.host();
+  out.port = c.port();
+  out.user = c.user();
+  out.password = c.password();
+  out.db_name = c.dbname();
+  out.ssl_mode = c.sslmode();
+  out.log_level = c.loglevel();
+  out.max_idle_conns = c.maxidleconns();
+  out.max_open_conns = c.maxopenconns();
+  out.conn_max_lifetime = c.connmaxlifetime();
+  return out;
+}
+
+// The backup catalogue is always SQLite with an unlimited, idle-less pool; only its file name
+// comes from its own section.
+db::DBConfig BackConfig(const kratos::api::Data& section) {
+  db::DBConfig out;
+  out.db_type = "sqlite";
+  out.db_name = section.has_back_db() ? section.back_db().dbname() : std::string();
+  out.log_level = section.database().loglevel();
+  return out;
+}
+
+}  // namespace
+
+Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings& settings) {
+  if (section == nullptr || !section->has_database()) {
+    return Error::Plain("database config is nil");
+  }
+  const Ctx ctx = Ctx::Background();
+
+  auto db = db::NewDB(MainConfig(section->database()), settings.hooks);
+  if (!db.ok()) {
+    lr::log::Warn(ctx, "msg", "db connect failed", "err", db.error());
+    return db.TakeError();
+  }
+  if (Error e = MigrateTables(**db, model::TableList())) {
+    lr::log::Warn(ctx, "msg", "自动迁移表失败", "err", e);
+    return e;
+  }
+  if (Error e = InitDBData(**db, settings.admin_password)) {
+    lr::log::Warn(ctx, "msg", "初始化数据失败", "err", e);
+    return e;
+  }
+
+  auto back_db = db::NewDB(BackConfig(*section), settings.hooks);
+  if (!back_db.ok()) {
+    lr::log::Warn(ctx, "msg", "db connect failed", "err", back_db.error());
+    return back_db.TakeError();
+  }
+  if (Error e = BackDBInit(**back_db)) {
+    lr::log::Warn(ctx, "msg", "备份数据库初始化失败：err:" + e.message());
+    return e;
+  }
+
+  auto cache = std::make_shared<Cache>(settings.cache);
+  DataBundle out;
+  out.data = std::make_shared<Data>(std::move(*db), std::move(*back_db), std::move(cache));
+  out.cleanup = [] {};
+  return out;
+}
+
+}  // namespace lr::data

@@ -1,0 +1,68 @@
+// The data layer's root: the main database, the backup catalogue database and the process's
+// cache, made once at start-up and shared by every repository.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/base/ctx.h"
+#include "common/base/error.h"
+#include "common/base/result.h"
+#include "common/db/executor.h"
+#include "common/db/handle.h"
+#include "common/db/new_db.h"
+#include "internal/data/cache.h"
+
+namespace kratos::api {
+class Data;
+}
+
+namespace lr::data {
+
+class Data {
+ public:
+  Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
+       std::shared_ptr<Cache> cache);
+
+  // Runs fn in a write transaction on the main database, handing it a context that carries the
+  // transaction. fn's failure rolls back and comes back unchanged; an exception rolls back and
+  // goes on; a failed commit rolls back and is returned. Called with a context that already
+  // carries an open transaction, fn runs in a savepoint of that one: SQLite has one writer, so a
+  // second transaction would only wait for the first to end.
+  Error ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const;
+
+  // The transaction the context carries, else the main handle.
+  std::shared_ptr<db::Executor> DB(const Ctx& ctx) const;
+
+  Cache& GetCache() const { return *cache_; }
+
+  // The main handle and the backup catalogue handle, for the work that never joins a
+  // transaction.
+  const std::shared_ptr<db::Handle>& MainDB() const { return db_; }
+  const std::shared_ptr<db::Handle>& BackDB() const { return back_db_; }
+
+ private:
+  const std::shared_ptr<db::Handle> db_;
+  const std::shared_ptr<db::Handle> back_db_;
+  const std::shared_ptr<Cache> cache_;
+};
+
+// What NewData takes besides the configuration's data section.
+struct DataSettings {
+  // The super admin's password when the account is first seeded (a secret setting).
+  std::string admin_password = "wxyz.8076";
+  db::OpenHooks hooks;   // statement log output (tests)
+  Cache::Options cache;  // lifetimes and sweep
+};
+
+struct DataBundle {
+  std::shared_ptr<Data> data;
+  std::function<void()> cleanup;  // does nothing: the handles live as long as the process
+};
+
+// Opens both databases, brings their tables up to date, seeds them and makes the cache.
+// section may be null (no data section): "database config is nil".
+Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings& settings);
+
+}  // namespace lr::data

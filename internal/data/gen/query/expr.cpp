@@ -1,0 +1,177 @@
+#include "internal/data/gen/query/expr.h"
+
+#include <mutex>
+#include <string>
+#include <unordered_set>
+#include <utility>
+
+namespace lr::query {
+
+Qualifier Qualifier::Intern(std::string_view name) {
+  static std::mutex mu;
+  static std::unordered_set<std::string> names;  // nodes stay put, so c_str() stays valid
+  std::lock_guard<std::mutex> lock(mu);
+  return Qualifier(names.emplace(name).first->c_str());
+}
+
+}  // namespace lr::query
+
+namespace lr::query::node {
+
+namespace {
+
+std::shared_ptr<Node> Make(Node::Kind kind) {
+  auto n = std::make_shared<Node>();
+  n->kind = kind;
+  return n;
+}
+
+// A refused child makes the whole expression refused, so the failure reaches the statement.
+const NodePtr* FirstError(const std::vector<NodePtr>& children) {
+  for (const auto& c : children) {
+    if (c && c->kind == Node::Kind::kError) return &c;
+  }
+  return nullptr;
+}
+
+bool Negatable(Op op, Op* out) {
+  switch (op) {
+    case Op::kEq: *out = Op::kNeq; return true;
+    case Op::kNeq: *out = Op::kEq; return true;
+    case Op::kGt: *out = Op::kLte; return true;
+    case Op::kGte: *out = Op::kLt; return true;
+    case Op::kLt: *out = Op::kGte; return true;
+    case Op::kLte: *out = Op::kGt; return true;
+    case Op::kLike: *out = Op::kNotLike; return true;
+    case Op::kNotLike: *out = Op::kLike; return true;
+    case Op::kIn: *out = Op::kNotIn; return true;
+    case Op::kNotIn: *out = Op::kIn; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+NodePtr Column(const ColumnRef& ref) {
+  auto n = Make(Node::Kind::kColumn);
+  n->column = ref;
+  return n;
+}
+
+NodePtr Value(db::Value v) {
+  auto n = Make(Node::Kind::kValue);
+  n->value = std::move(v);
+  return n;
+}
+
+NodePtr List(std::vector<db::Value> values) {
+  auto n = Make(Node::Kind::kList);
+  n->list = std::move(values);
+  return n;
+}
+
+NodePtr Binary(Op op, NodePtr lhs, NodePtr rhs) {
+  std::vector<NodePtr> children{std::move(lhs), std::move(rhs)};
+  if (auto* e = FirstError(children)) return *e;
+  auto n = Make(Node::Kind::kBinary);
+  n->op = op;
+  n->children = std::move(children);
+  return n;
+}
+
+NodePtr And(std::vector<NodePtr> children) {
+  if (auto* e = FirstError(children)) return *e;
+  if (children.size() == 1) return children.front();
+  auto n = Make(Node::Kind::kAnd);
+  n->children = std::move(children);
+  return n;
+}
+
+NodePtr Group(std::vector<WhereEntry> entries) {
+  for (const auto& e : entries) {
+    if (e.cond && e.cond->kind == Node::Kind::kError) return e.cond;
+  }
+  auto n = Make(Node::Kind::kGroup);
+  n->entries = std::move(entries);
+  return n;
+}
+
+NodePtr Negate(const NodePtr& in) {
+  if (in->kind == Node::Kind::kError) return in;
+  Op flipped;
+  if (in->kind == Node::Kind::kBinary && Negatable(in->op, &flipped)) {
+    auto n = std::make_shared<Node>(*in);
+    n->op = flipped;
+    return n;
+  }
+  if (in->kind == Node::Kind::kExists) {
+    auto n = std::make_shared<Node>(*in);
+    n->negated = !n->negated;
+    return n;
+  }
+  auto n = Make(Node::Kind::kNot);
+  n->children = {in};
+  return n;
+}
+
+NodePtr Agg(Aggregate a, NodePtr arg, bool distinct) {
+  if (arg && arg->kind == Node::Kind::kError) return arg;
+  auto n = Make(Node::Kind::kAggregate);
+  n->aggregate = a;
+  n->distinct = distinct;
+  if (arg) n->children = {std::move(arg)};
+  return n;
+}
+
+NodePtr Subquery(std::shared_ptr<const Statement> sub) {
+  auto n = Make(Node::Kind::kSubquery);
+  n->sub = std::move(sub);
+  return n;
+}
+
+NodePtr Exists(std::shared_ptr<const Statement> sub) {
+  auto n = Make(Node::Kind::kExists);
+  n->sub = std::move(sub);
+  return n;
+}
+
+NodePtr Tuple(std::vector<NodePtr> columns) {
+  if (auto* e = FirstError(columns)) return *e;
+  if (columns.empty()) return Fail("empty column set");
+  auto n = Make(Node::Kind::kTuple);
+  n->children = std::move(columns);
+  return n;
+}
+
+NodePtr Alias(NodePtr expr, std::string alias) {
+  if (expr->kind == Node::Kind::kError) return expr;
+  if (!IsIdentifier(alias)) return Fail("invalid alias: " + alias);
+  auto n = Make(Node::Kind::kAlias);
+  n->children = {std::move(expr)};
+  n->text = std::move(alias);
+  return n;
+}
+
+NodePtr Fail(std::string text) {
+  auto n = Make(Node::Kind::kError);
+  n->text = std::move(text);
+  return n;
+}
+
+const Node* FindError(const NodePtr& n) {
+  if (!n) return nullptr;
+  return n->kind == Node::Kind::kError ? n.get() : nullptr;
+}
+
+bool IsIdentifier(std::string_view s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    bool alpha = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    bool digit = c >= '0' && c <= '9';
+    if (!(alpha || (digit && i > 0))) return false;
+  }
+  return true;
+}
+
+}  // namespace lr::query::node

@@ -1,0 +1,98 @@
+// Turns statement trees into SQL text plus bound parameters. The shape of the SQL is shared; a
+// dialect overrides quoting, paging, conflict handling and what it cannot express. Placeholders
+// are always '?': a driver that numbers its parameters rewrites them itself.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/db/driver.h"
+#include "common/db/value.h"
+#include "internal/data/gen/query/statement.h"
+
+namespace lr::query {
+
+struct Sql {
+  std::string text;
+  std::vector<db::Value> args;
+};
+
+// What one column of a read's result is: its name in the result and, when it is a column of
+// the statement's own table, that column.
+struct ResultColumn {
+  std::string_view name;  // points into the schema or the statement; empty when unnamed
+  const model::Column* own = nullptr;
+};
+
+struct SelectSql {
+  Sql sql;
+  // Set when the result is every column of the statement's table in field order: the shared
+  // list of that read. Otherwise the columns are own_columns.
+  const std::vector<ResultColumn>* whole_row = nullptr;
+  std::vector<ResultColumn> own_columns;
+
+  const std::vector<ResultColumn>& columns() const { return whole_row ? *whole_row : own_columns; }
+};
+
+// The rows of an insert: the columns written (in order) and one value per column per row.
+struct InsertRows {
+  std::vector<const model::Column*> columns;
+  std::vector<std::vector<db::Value>> rows;
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  SelectSql Select(const Statement& st) const;
+  Sql Count(const Statement& st) const;
+  Sql Insert(const Statement& st, const InsertRows& rows, const OnConflict* conflict,
+             std::span<const model::Column* const> returning) const;
+  Sql Update(const Statement& st, std::span<const Assign> sets,
+             std::span<const model::Column* const> returning) const;
+  Sql Delete(const Statement& st, std::span<const model::Column* const> returning) const;
+
+  // The live-row condition of a soft-deleted table, unless the statement is unscoped.
+  static bool AddsLiveCondition(const Statement& st);
+
+  virtual bool SupportsReturning() const = 0;
+
+ protected:
+  // The statement whose columns are being written: its own columns go unqualified unless it
+  // joins other tables; columns of any other table or alias always carry their qualifier.
+  struct Scope {
+    const Statement* st;
+    bool qualify;
+  };
+  static Scope ScopeOf(const Statement& st) { return Scope{&st, !st.joins.empty()}; }
+
+  virtual void Ident(std::string& out, std::string_view name) const = 0;
+  virtual void LimitOffset(Sql& out, const std::optional<int64_t>& limit,
+                           const std::optional<int64_t>& offset) const;
+  virtual void Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
+                        const OnConflict& c) const;
+  // How an upsert names the refused row's value of a column.
+  virtual void Excluded(std::string& out, const model::Column& column) const;
+
+  void Column(std::string& out, const ColumnRef& ref, const Scope& sc) const;
+  void Expr(Sql& out, const NodePtr& n, const Scope& sc) const;
+  void Entries(Sql& out, const std::vector<WhereEntry>& entries, bool paren_composites,
+               const Scope& sc) const;
+  void Where(Sql& out, const Scope& sc) const;
+  void From(Sql& out, const Scope& sc) const;
+  // columns, when given, receives the result's columns; whole, when given, is pointed at the
+  // shared list of a whole-row read instead.
+  void SelectBody(Sql& out, const Statement& st, std::vector<ResultColumn>* columns,
+                  const std::vector<ResultColumn>** whole = nullptr) const;
+  const std::vector<ResultColumn>& AllColumns(Sql& out, const Scope& sc) const;
+  void Returning(Sql& out, std::span<const model::Column* const> cols) const;
+  void Assignments(Sql& out, std::span<const Assign> sets, const Scope& sc) const;
+};
+
+// The renderer of a dialect; nullptr for a dialect whose renderer is not built yet.
+const Renderer* RendererFor(db::Dialect dialect);
+
+}  // namespace lr::query

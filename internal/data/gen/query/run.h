@@ -1,0 +1,18 @@
+// Sending rendered statements: the checks every run makes before anything reaches a database.
+#pragma once
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/data/gen/query/executor.h"
+#include "internal/data/gen/query/renderer.h"
+
+namespace lr::query::detail {
+
+// The renderer for the handle's dialect, or the failure that stops the run: a failure the
+// statement recorded, a missing handle, a dialect without renderer.
+Result<const Renderer*> Prepare(const Handle& handle, const Statement& st);
+
+Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
+Result<db::ExecResult> RunExec(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
+
+}  // namespace lr::query::detail

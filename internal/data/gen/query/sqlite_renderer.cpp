@@ -1,0 +1,30 @@
+#include "internal/data/gen/query/sqlite_renderer.h"
+
+namespace lr::query {
+
+void SqliteRenderer::Ident(std::string& out, std::string_view name) const {
+  out += '"';
+  if (name.find('"') == std::string_view::npos) {
+    out.append(name);
+  } else {
+    for (char c : name) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void SqliteRenderer::LimitOffset(Sql& out, const std::optional<int64_t>& limit,
+                                 const std::optional<int64_t>& offset) const {
+  if (!limit && !offset) return;
+  // SQLite reads OFFSET only after a LIMIT; -1 there means no limit.
+  out.text += " LIMIT ?";
+  out.args.emplace_back(limit ? *limit : int64_t{-1});
+  if (offset) {
+    out.text += " OFFSET ?";
+    out.args.emplace_back(*offset);
+  }
+}
+
+}  // namespace lr::query

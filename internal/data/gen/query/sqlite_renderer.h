@@ -1,0 +1,19 @@
+// SQLite: double-quoted identifiers, LIMIT -1 for an offset without a limit, ON CONFLICT and
+// RETURNING (3.35 and later).
+#pragma once
+
+#include "internal/data/gen/query/renderer.h"
+
+namespace lr::query {
+
+class SqliteRenderer final : public Renderer {
+ public:
+  bool SupportsReturning() const override { return true; }
+
+ protected:
+  void Ident(std::string& out, std::string_view name) const override;
+  void LimitOffset(Sql& out, const std::optional<int64_t>& limit,
+                   const std::optional<int64_t>& offset) const override;
+};
+
+}  // namespace lr::query

@@ -1,0 +1,75 @@
+// The statement tree of one table query object: everything the building operations added. A
+// renderer turns it into SQL text for one dialect; values stay outside the text as parameters.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "internal/data/gen/query/expr.h"
+
+namespace lr::query {
+
+struct Assign {
+  ColumnRef column;
+  NodePtr value;
+};
+
+// Conflict handling of an insert: skip the row, or update columns from the row that was refused.
+struct OnConflict {
+  std::vector<ColumnRef> columns;      // conflict target; empty: any conflict
+  bool do_nothing = false;
+  bool update_all = false;             // every written column but the key and the creation time
+  std::vector<ColumnRef> do_updates;   // these columns take the refused row's values
+  std::vector<Assign> assignments;     // these columns take the given values
+};
+
+struct JoinClause {
+  enum class Kind : uint8_t { kInner, kLeft, kRight };
+  Kind kind = Kind::kInner;
+  Qualifier table;  // empty for a derived table
+  Qualifier alias;
+  std::shared_ptr<const Statement> derived;
+  std::vector<NodePtr> on;
+};
+
+struct OrderItem {
+  NodePtr expr;
+  bool desc = false;
+};
+
+struct Statement {
+  const model::TableInfo* table = nullptr;
+  Qualifier table_name;  // the schema's name unless overridden
+  Qualifier alias;
+
+  std::vector<NodePtr> select;
+  bool distinct = false;
+  std::vector<JoinClause> joins;
+  std::vector<WhereEntry> where;
+  std::vector<NodePtr> group;
+  std::vector<WhereEntry> having;
+  std::vector<OrderItem> order;
+  std::optional<int64_t> limit;
+  std::optional<int64_t> offset;
+  bool unscoped = false;
+  std::vector<const model::Column*> omit;
+  std::shared_ptr<const OnConflict> conflict;
+  std::vector<const model::Column*> returning;
+  bool returning_all = false;
+  bool debug = false;
+
+  // The first refused addition; a statement that carries one is never sent.
+  std::shared_ptr<const std::string> failure;
+
+  void Fail(std::string text) {
+    if (!failure) failure = std::make_shared<const std::string>(std::move(text));
+  }
+  // The name columns of this table are qualified by: the alias, else the table name.
+  std::string_view qualifier() const { return alias.empty() ? table_name.view() : alias.view(); }
+  bool SoftDeleted() const { return table && table->SoftDeleteColumn() >= 0; }
+};
+
+}  // namespace lr::query

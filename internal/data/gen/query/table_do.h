@@ -1,0 +1,536 @@
+// The table query object: one statement under construction over one table's row type. Every
+// building operation returns a new object and leaves its receiver as it was, so one object can
+// start any number of chains. A refused addition is recorded in the statement; the run that
+// meets it returns the failure and sends nothing.
+#pragma once
+
+#include <algorithm>
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/data/gen/model/schema.h"
+#include "internal/data/gen/query/clause.h"
+#include "internal/data/gen/query/errors.h"
+#include "internal/data/gen/query/executor.h"
+#include "internal/data/gen/query/field.h"
+#include "internal/data/gen/query/results.h"
+#include "internal/data/gen/query/row_codec.h"
+#include "internal/data/gen/query/run.h"
+#include "internal/data/gen/query/statement.h"
+
+namespace lr::query {
+
+template <class R>
+class TableDo {
+ public:
+  using RowType = R;
+  using Scope = std::function<TableDo(TableDo)>;
+  // Called with the rows of one batch and the batch's number, counted from 1.
+  using BatchFn = std::function<Error(const std::vector<R>& rows, int batch)>;
+
+  TableDo(Handle handle, Statement st) : handle_(std::move(handle)), st_(std::move(st)) {}
+
+  const Statement& statement() const { return st_; }
+  const Handle& handle() const { return handle_; }
+  const Ctx& ctx() const {
+    static const Ctx background;
+    return ctx_ ? *ctx_ : background;
+  }
+  // The same statement over another handle (a root's clone over a transaction).
+  TableDo WithHandle(Handle handle) const {
+    TableDo d = *this;
+    d.handle_ = std::move(handle);
+    return d;
+  }
+
+  // ---- building ------------------------------------------------------------------------------
+  // Each operation has two forms: on a named object it works on a copy; on a temporary (the
+  // middle of a chain) it takes the temporary over, since nobody else can see it.
+
+  // Every statement run through the result is written to the operations log (SQL text only).
+  TableDo Debug() const& { return TableDo(*this).Debug(); }
+  TableDo Debug() && {
+    st_.debug = true;
+    return std::move(*this);
+  }
+  TableDo WithContext(const Ctx& ctx) const& { return TableDo(*this).WithContext(ctx); }
+  TableDo WithContext(const Ctx& ctx) && {
+    ctx_ = std::make_shared<const Ctx>(ctx);
+    return std::move(*this);
+  }
+  // Marks for a read/write routing that is not installed: they change nothing.
+  TableDo ReadDB() const { return *this; }
+  TableDo WriteDB() const { return *this; }
+
+  TableDo Clauses(const Conflict& c) const& { return TableDo(*this).Clauses(c); }
+  TableDo Clauses(const Conflict& c) && {
+    auto oc = std::make_shared<OnConflict>();
+    oc->do_nothing = c.do_nothing();
+    oc->update_all = c.update_all();
+    for (const auto& f : c.columns()) {
+      if (CheckOwn(f)) oc->columns.push_back(f.ref());
+    }
+    for (const auto& f : c.do_updates()) {
+      if (CheckOwn(f)) oc->do_updates.push_back(f.ref());
+    }
+    for (const auto& a : c.assignments()) {
+      if (CheckAssign(a)) oc->assignments.push_back({a.column(), a.value()});
+    }
+    st_.conflict = std::move(oc);
+    return std::move(*this);
+  }
+
+  // Writes, deletes and single-row reads through the result also fill *target with the given
+  // columns (none: all) of the row concerned.
+  template <class... F>
+    requires(std::convertible_to<const F&, Field> && ...)
+  TableDo Returning(R* target, const F&... columns) const& {
+    return TableDo(*this).Returning(target, columns...);
+  }
+  template <class... F>
+    requires(std::convertible_to<const F&, Field> && ...)
+  TableDo Returning(R* target, const F&... columns) && {
+    returning_target_ = target;
+    st_.returning.clear();
+    (AddReturning(columns), ...);
+    st_.returning_all = sizeof...(F) == 0;
+    return std::move(*this);
+  }
+
+  // Conditions joined by AND.
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Where(const C&... conds) const& {
+    return TableDo(*this).Where(conds...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Where(const C&... conds) && {
+    (AddEntry(false, Condition(conds).node()), ...);
+    return std::move(*this);
+  }
+  // One alternative joined by OR; several conditions form one group joined by AND.
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Or(const C&... conds) const& {
+    return TableDo(*this).Or(conds...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Or(const C&... conds) && {
+    if constexpr (sizeof...(C) > 0) AddEntry(true, node::And({Condition(conds).node()...}));
+    return std::move(*this);
+  }
+  // NOT a AND NOT b, as one entry joined by AND.
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Not(const C&... conds) const& {
+    return TableDo(*this).Not(conds...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Not(const C&... conds) && {
+    if constexpr (sizeof...(C) > 0) {
+      AddEntry(false, node::And({node::Negate(Condition(conds).node())...}));
+    }
+    return std::move(*this);
+  }
+  TableDo Exists(const Subquery& q) const& { return TableDo(*this).Exists(q); }
+  TableDo Exists(const Subquery& q) && {
+    const NodePtr& sub = q.node();
+    AddEntry(false, sub->kind == Node::Kind::kError ? sub : node::Exists(sub->sub));
+    return std::move(*this);
+  }
+
+  // Replaces the selection; with no argument every column is read again.
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Select(const E&... exprs) const& {
+    return TableDo(*this).Select(exprs...);
+  }
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Select(const E&... exprs) && {
+    st_.select.clear();
+    (AddSelect(Expr(exprs).node()), ...);
+    return std::move(*this);
+  }
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Distinct(const E&... exprs) const& {
+    return TableDo(*this).Distinct(exprs...);
+  }
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Distinct(const E&... exprs) && {
+    st_.distinct = true;
+    if constexpr (sizeof...(E) > 0) {
+      st_.select.clear();
+      (AddSelect(Expr(exprs).node()), ...);
+    }
+    return std::move(*this);
+  }
+  // Columns that inserts and updates leave out (and reads, when nothing is selected); replaces
+  // an earlier Omit.
+  template <class... F>
+    requires(std::convertible_to<const F&, Field> && ...)
+  TableDo Omit(const F&... fields) const& {
+    return TableDo(*this).Omit(fields...);
+  }
+  template <class... F>
+    requires(std::convertible_to<const F&, Field> && ...)
+  TableDo Omit(const F&... fields) && {
+    st_.omit.clear();
+    (AddOmit(fields), ...);
+    return std::move(*this);
+  }
+  // One more ORDER BY entry. Sort keys are columns (typed, or found by GetFieldByName).
+  template <class... O>
+    requires(std::convertible_to<const O&, Orderable> && ...)
+  TableDo Order(const O&... items) const& {
+    return TableDo(*this).Order(items...);
+  }
+  template <class... O>
+    requires(std::convertible_to<const O&, Orderable> && ...)
+  TableDo Order(const O&... items) && {
+    (AddOrder(Orderable(items)), ...);
+    return std::move(*this);
+  }
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Group(const E&... exprs) const& {
+    return TableDo(*this).Group(exprs...);
+  }
+  template <class... E>
+    requires(std::convertible_to<const E&, Expr> && ...)
+  TableDo Group(const E&... exprs) && {
+    (AddGroup(Expr(exprs).node()), ...);
+    return std::move(*this);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Having(const C&... conds) const& {
+    return TableDo(*this).Having(conds...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Having(const C&... conds) && {
+    (AddHaving(Condition(conds).node()), ...);
+    return std::move(*this);
+  }
+
+  // Joins need at least one condition; without one the statement records "empty condition".
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Join(const JoinTarget& table, const C&... on) const& {
+    return TableDo(*this).Join(table, on...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo Join(const JoinTarget& table, const C&... on) && {
+    AddJoin(JoinClause::Kind::kInner, table, {Condition(on).node()...});
+    return std::move(*this);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo LeftJoin(const JoinTarget& table, const C&... on) const& {
+    return TableDo(*this).LeftJoin(table, on...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo LeftJoin(const JoinTarget& table, const C&... on) && {
+    AddJoin(JoinClause::Kind::kLeft, table, {Condition(on).node()...});
+    return std::move(*this);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo RightJoin(const JoinTarget& table, const C&... on) const& {
+    return TableDo(*this).RightJoin(table, on...);
+  }
+  template <class... C>
+    requires(std::convertible_to<const C&, Condition> && ...)
+  TableDo RightJoin(const JoinTarget& table, const C&... on) && {
+    AddJoin(JoinClause::Kind::kRight, table, {Condition(on).node()...});
+    return std::move(*this);
+  }
+  // The schema defines no associations, so these have nothing to join or preload.
+  TableDo Joins() const { return *this; }
+  TableDo Preload() const { return *this; }
+
+  // A positive count sets the limit, zero keeps the earlier one, a negative count removes it.
+  TableDo Limit(int64_t n) const& { return TableDo(*this).Limit(n); }
+  TableDo Limit(int64_t n) && {
+    SetCount(st_.limit, n);
+    return std::move(*this);
+  }
+  // As Limit, for the number of rows skipped.
+  TableDo Offset(int64_t n) const& { return TableDo(*this).Offset(n); }
+  TableDo Offset(int64_t n) && {
+    SetCount(st_.offset, n);
+    return std::move(*this);
+  }
+
+  // Functions that shape the statement when it runs, in the order given.
+  template <class... S>
+    requires(std::convertible_to<const S&, Scope> && ...)
+  TableDo Scopes(const S&... scopes) const& {
+    return TableDo(*this).Scopes(scopes...);
+  }
+  template <class... S>
+    requires(std::convertible_to<const S&, Scope> && ...)
+  TableDo Scopes(const S&... scopes) && {
+    (scopes_.push_back(Scope(scopes)), ...);
+    return std::move(*this);
+  }
+
+  // Reads, counts and updates reach soft-deleted rows, and a delete removes rows for good.
+  TableDo Unscoped() const& { return TableDo(*this).Unscoped(); }
+  TableDo Unscoped() && {
+    st_.unscoped = true;
+    return std::move(*this);
+  }
+
+  // Values for the row FirstOrInit / FirstOrCreate make when nothing matches; replaces an
+  // earlier Attrs. Only column = value assignments count.
+  template <class... A>
+    requires(std::convertible_to<const A&, Assignment> && ...)
+  TableDo Attrs(const A&... assignments) const& {
+    return TableDo(*this).Attrs(assignments...);
+  }
+  template <class... A>
+    requires(std::convertible_to<const A&, Assignment> && ...)
+  TableDo Attrs(const A&... assignments) && {
+    attrs_.clear();
+    (AddPlain(attrs_, Assignment(assignments)), ...);
+    return std::move(*this);
+  }
+  // Values set in the row FirstOrInit / FirstOrCreate find or make; replaces an earlier Assign.
+  template <class... A>
+    requires(std::convertible_to<const A&, Assignment> && ...)
+  TableDo Assign(const A&... assignments) const& {
+    return TableDo(*this).Assign(assignments...);
+  }
+  template <class... A>
+    requires(std::convertible_to<const A&, Assignment> && ...)
+  TableDo Assign(const A&... assignments) && {
+    assigns_.clear();
+    (AddPlain(assigns_, Assignment(assignments)), ...);
+    return std::move(*this);
+  }
+
+  // A set of columns to test against a sub-query: Columns(a, b).In(sub).
+  template <class... F>
+    requires(std::convertible_to<const F&, Field> && ...)
+  ColumnSet Columns(const F&... fields) const {
+    return ColumnSet(node::Tuple({Field(fields).node()...}));
+  }
+
+  // This statement as a derived table under an alias, for a join.
+  DerivedTable As(std::string alias) const {
+    DerivedTable t;
+    t.statement = std::make_shared<const Statement>(Final());
+    if (t.statement->failure) t.failure = *t.statement->failure;
+    if (!node::IsIdentifier(alias)) {
+      t.failure = "invalid alias: " + alias;
+    } else {
+      t.alias = Qualifier::Intern(alias);
+    }
+    return t;
+  }
+
+  // ---- running (table_do_run.h) ---------------------------------------------------------------
+
+  Error Create(R* row) const { return Create(std::span<R* const>(&row, 1)); }
+  Error Create(std::span<R> rows) const { return Create(Pointers(rows)); }
+  Error Create(std::span<R* const> rows) const;
+  Error CreateInBatches(std::span<R> rows, int64_t batch_size) const {
+    return CreateInBatches(Pointers(rows), batch_size);
+  }
+  Error CreateInBatches(std::span<R* const> rows, int64_t batch_size) const;
+  // Insert-or-update on the primary key: every written column but the key and the creation
+  // time takes the row's value, and the automatic update time becomes now.
+  Error Save(R* row) const { return Save(std::span<R* const>(&row, 1)); }
+  Error Save(std::span<R> rows) const { return Save(Pointers(rows)); }
+  Error Save(std::span<R* const> rows) const;
+
+  Result<R> First() const;
+  Result<R> Take() const;
+  Result<R> Last() const;
+  Result<std::vector<R>> Find() const;
+  BatchResult<R> FindInBatch(int64_t batch_size, const BatchFn& fc) const;
+  Error FindInBatches(std::vector<R>* result, int64_t batch_size, const BatchFn& fc) const;
+  Result<R> FirstOrInit() const;
+  Result<R> FirstOrCreate() const;
+  Page<R> FindByPage(int64_t offset, int64_t limit) const;
+  template <class D>
+  ScanPage ScanByPage(D* result, int64_t offset, int64_t limit) const;
+  // Into a record or list of records (a row type, or a type with ScanFields), or one plain or
+  // nullable value.
+  template <class D>
+  Error Scan(D* result) const;
+
+  WriteResult Delete() const { return Delete(std::span<R* const>()); }
+  WriteResult Delete(std::span<R* const> models) const;
+
+  Result<int64_t> Count() const;
+  // col = value (a value, an expression of columns, or a sub-query), with the update time.
+  template <class C, class V>
+    requires std::derived_from<C, Field>
+  WriteResult Update(const C& column, const V& value) const {
+    return RunUpdate({column.Value(value)}, true);
+  }
+  // As Update, leaving the update time alone.
+  template <class C, class V>
+    requires std::derived_from<C, Field>
+  WriteResult UpdateColumn(const C& column, const V& value) const {
+    return RunUpdate({column.Value(value)}, false);
+  }
+  template <class... A>
+    requires(std::convertible_to<const A&, Assignment> && ...)
+  WriteResult UpdateSimple(const A&... assignments) const {
+    if constexpr (sizeof...(A) == 0) {
+      return WriteResult{};
+    } else {
+      return RunUpdate({Assignment(assignments)...}, true);
+    }
+  }
+  // The row's fields that are not zero (after Select: exactly the selected ones), plus the
+  // automatic update time, which is copied into the row. A non-zero key selects that row.
+  WriteResult Updates(R* row) const;
+  // Each entry (column or field name) with its value, zeros included, plus the update time.
+  WriteResult Updates(const std::map<std::string, db::Value>& values) const;
+
+  template <class C, class T>
+    requires std::derived_from<C, Field>
+  Error Pluck(const C& column, std::vector<T>* out) const;
+  RowResult Row() const;
+
+ private:
+  static std::vector<R*> Pointers(std::span<R> rows) {
+    std::vector<R*> out;
+    out.reserve(rows.size());
+    for (auto& r : rows) out.push_back(&r);
+    return out;
+  }
+  static void SetCount(std::optional<int64_t>& slot, int64_t n) {
+    if (n > 0) slot = n;
+    if (n < 0) slot.reset();
+  }
+  static const model::TableInfo& Table() { return model::Schema<R>::kTable; }
+
+  bool CheckNode(const NodePtr& n) {
+    if (n && n->kind == Node::Kind::kError) {
+      st_.Fail(n->text);
+      return false;
+    }
+    return true;
+  }
+  bool CheckOwn(const Field& f) {
+    if (!CheckNode(f.node())) return false;
+    if (f.ref().table != st_.table || !f.ref().column) {
+      st_.Fail("column " + std::string(f.ColumnName()) + " is not a column of " +
+               std::string(st_.table_name.view()));
+      return false;
+    }
+    return true;
+  }
+  bool CheckAssign(const Assignment& a) {
+    if (!CheckNode(a.value())) return false;
+    if (a.column().table != st_.table || !a.column().column) {
+      st_.Fail("assignment to a column that is not a column of " +
+               std::string(st_.table_name.view()));
+      return false;
+    }
+    return true;
+  }
+  void AddEntry(bool is_or, NodePtr n) {
+    if (!CheckNode(n)) return;
+    if (n->kind == Node::Kind::kGroup && n->entries.empty()) return;  // adds nothing
+    st_.where.push_back({is_or, std::move(n)});
+  }
+  void AddHaving(NodePtr n) {
+    if (CheckNode(n)) st_.having.push_back({false, std::move(n)});
+  }
+  void AddSelect(NodePtr n) {
+    if (CheckNode(n)) st_.select.push_back(std::move(n));
+  }
+  void AddGroup(NodePtr n) {
+    if (CheckNode(n)) st_.group.push_back(std::move(n));
+  }
+  void AddOrder(const Orderable& o) {
+    if (CheckNode(o.node())) st_.order.push_back({o.node(), o.desc()});
+  }
+  void AddOmit(const Field& f) {
+    if (CheckOwn(f)) st_.omit.push_back(f.ref().column);
+  }
+  void AddReturning(const Field& f) {
+    if (CheckOwn(f)) st_.returning.push_back(f.ref().column);
+  }
+  void AddPlain(std::vector<query::Assign>& out, const Assignment& a) {
+    // Only plain column = value assignments count; anything else is dropped.
+    if (a.value() && a.value()->kind == Node::Kind::kValue && a.column().table == st_.table &&
+        a.column().column) {
+      out.push_back({a.column(), a.value()});
+    }
+  }
+  void AddJoin(JoinClause::Kind kind, const JoinTarget& t, std::vector<NodePtr> on) {
+    if (!t.failure().empty()) {
+      st_.Fail(t.failure());
+      return;
+    }
+    if (on.empty()) {
+      st_.Fail(kEmptyCondition);
+      return;
+    }
+    for (const auto& n : on) {
+      if (!CheckNode(n)) return;
+    }
+    JoinClause j;
+    j.kind = kind;
+    j.table = t.table();
+    j.alias = t.alias();
+    j.derived = t.derived();
+    j.on = std::move(on);
+    st_.joins.push_back(std::move(j));
+  }
+
+  // The statement as it runs: the scopes applied in order.
+  Statement Final() const {
+    if (scopes_.empty()) return st_;
+    TableDo d = *this;
+    d.scopes_.clear();
+    for (const auto& s : scopes_) d = s(std::move(d));
+    return d.st_;
+  }
+
+  // Running helpers (table_do_run.h).
+  Result<std::vector<R>> ReadRows(const Statement& st, const Renderer& r) const;
+  Result<R> ReadOne(Statement st, bool pk_order, bool desc) const;
+  Error InsertRows(const Statement& st, std::span<R* const> rows, const Handle& on,
+                   const OnConflict* conflict, bool saving) const;
+  WriteResult RunUpdate(std::vector<Assignment> sets, bool stamp) const;
+  WriteResult RunSets(Statement st, std::vector<query::Assign> sets) const;
+  void FillReturning(const db::ResultSet& rs) const;
+  Error BatchedRead(std::vector<R>* dest, int64_t batch_size, const BatchFn& fc) const;
+  static std::vector<const model::Column*> SelectedOwnColumns(const Statement& st);
+
+  Handle handle_;
+  std::shared_ptr<const Ctx> ctx_;
+  Statement st_;
+  std::vector<Scope> scopes_;
+  std::vector<query::Assign> attrs_;
+  std::vector<query::Assign> assigns_;
+  R* returning_target_ = nullptr;
+};
+
+}  // namespace lr::query
+
+#include "internal/data/gen/query/table_do_run.h"

@@ -1,0 +1,184 @@
+// Request decoding and reply encoding by media subtype: "json", "x-www-form-urlencoded",
+// "proto", "xml" and "yaml".
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+#include <google/protobuf/util/json_util.h>
+
+#include <optional>
+#include <string>
+
+#include "internal/server/contract/doc_node.h"
+#include "internal/server/contract/form_binder.h"
+#include "internal/server/contract/json_filter.h"
+#include "internal/server/contract/operation.h"
+#include "internal/server/contract/xml_doc.h"
+#include "internal/server/contract/yaml_doc.h"
+#include "server/contract/status.pb.h"
+
+namespace lr::contract {
+namespace {
+
+namespace pb = google::protobuf;
+
+enum class Codec { kJson, kForm, kProto, kXml, kYaml };
+
+// The part after "/" and before any ";", without blanks, in lower case (media types are not
+// case-sensitive).
+std::string Subtype(std::string_view media) {
+  const std::size_t slash = media.find('/');
+  if (slash == std::string_view::npos) return {};
+  std::string_view sub = media.substr(slash + 1);
+  sub = sub.substr(0, sub.find(';'));
+  while (!sub.empty() && (sub.front() == ' ' || sub.front() == '\t')) sub.remove_prefix(1);
+  while (!sub.empty() && (sub.back() == ' ' || sub.back() == '\t')) sub.remove_suffix(1);
+  std::string s(sub);
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+std::optional<Codec> CodecFor(std::string_view media) {
+  const std::string s = Subtype(media);
+  if (s == "json") return Codec::kJson;
+  if (s == "x-www-form-urlencoded") return Codec::kForm;
+  if (s == "proto") return Codec::kProto;
+  if (s == "xml") return Codec::kXml;
+  if (s == "yaml") return Codec::kYaml;
+  return std::nullopt;
+}
+
+Error CodecError(std::string text) {
+  return Error::Status(400, "CODEC", std::move(text));
+}
+
+Error BodyError(const std::string& text) {
+  return CodecError("body unmarshal " + text);
+}
+
+// The JSON path: unknown keys dropped first, then the strict protobuf parser, so that an
+// enumeration name the type does not declare is refused rather than silently dropped.
+std::string ParseJson(std::string_view body, Message* msg) {
+  pb::util::JsonParseOptions opts;
+  opts.ignore_unknown_fields = false;
+  std::optional<std::string> filtered = DropUnknownKeys(body, msg->GetDescriptor());
+  const pb::util::Status st = pb::util::JsonStringToMessage(
+      filtered ? pb::StringPiece(*filtered) : pb::StringPiece(body.data(), body.size()), msg, opts);
+  if (st.ok()) return {};
+  msg->Clear();
+  std::string text(st.message());
+  return text.empty() ? "invalid JSON" : text;
+}
+
+std::string ContentType(Codec c) {
+  switch (c) {
+    case Codec::kJson:
+      return "application/json";
+    case Codec::kForm:
+      return "application/x-www-form-urlencoded";
+    case Codec::kProto:
+      return "application/proto";
+    case Codec::kXml:
+      return "application/xml";
+    case Codec::kYaml:
+      return "application/yaml";
+  }
+  return "application/json";
+}
+
+// The first value of the Accept header that names one of the codecs, else JSON.
+Codec AcceptedCodec(std::string_view accept) {
+  while (!accept.empty()) {
+    const std::size_t comma = accept.find(',');
+    if (auto c = CodecFor(accept.substr(0, comma))) return *c;
+    if (comma == std::string_view::npos) break;
+    accept.remove_prefix(comma + 1);
+  }
+  return Codec::kJson;
+}
+
+Encoded Encode(Codec c, const Message& msg) {
+  Encoded e;
+  e.content_type = ContentType(c);
+  switch (c) {
+    case Codec::kJson:
+      e.body = PrintReply(msg);
+      break;
+    case Codec::kForm:
+      e.body = EncodeForm(msg);
+      break;
+    case Codec::kProto:
+      msg.SerializeToString(&e.body);
+      break;
+    case Codec::kXml:
+      e.body = WriteXml(MessageToDoc(msg, true), msg.GetDescriptor()->name());
+      break;
+    case Codec::kYaml:
+      e.body = WriteYaml(MessageToDoc(msg, false));
+      break;
+  }
+  return e;
+}
+
+}  // namespace
+
+Error DecodeBody(std::string_view content_type, std::string_view body, Message* msg) {
+  const std::optional<Codec> codec = CodecFor(content_type);
+  if (!codec) return CodecError("unregister Content-Type: " + std::string(content_type));
+  if (body.empty()) return Error();
+  std::string err;
+  switch (*codec) {
+    case Codec::kJson:
+      err = ParseJson(body, msg);
+      break;
+    case Codec::kForm: {
+      FormValues values;
+      err = ParseForm(body, true, &values);
+      if (err.empty()) err = BindForm(values, msg);
+      break;
+    }
+    case Codec::kProto:
+      if (!msg->ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+        err = "cannot parse invalid wire-format data";
+      }
+      break;
+    case Codec::kXml:
+    case Codec::kYaml: {
+      DocNode doc;
+      err = *codec == Codec::kXml ? ParseXml(body, &doc) : ParseYaml(body, &doc);
+      if (err.empty()) err = ParseJson(DocToJson(doc, msg->GetDescriptor()), msg);
+      break;
+    }
+  }
+  if (!err.empty()) {
+    msg->Clear();
+    return BodyError(err);
+  }
+  return Error();
+}
+
+Error DecodeQuery(std::string_view query, Message* msg) {
+  FormValues values;
+  std::string err = ParseForm(query, false, &values);
+  if (err.empty()) err = BindForm(values, msg);
+  if (!err.empty()) {
+    msg->Clear();
+    return CodecError(std::move(err));
+  }
+  return Error();
+}
+
+Encoded EncodeReply(std::string_view accept, const Message& msg) {
+  return Encode(AcceptedCodec(accept), msg);
+}
+
+Encoded EncodeError(std::string_view accept, const Error& err) {
+  lumenreel::contract::Status st;
+  st.set_code(err.HttpStatus());
+  st.set_reason(err.reason());
+  st.set_message(err.message());
+  for (const auto& [k, v] : err.metadata()) (*st.mutable_metadata())[k] = v;
+  return Encode(AcceptedCodec(accept), st);
+}
+
+}  // namespace lr::contract

@@ -1,0 +1,31 @@
+// Form values (query strings and x-www-form-urlencoded bodies) into a message and back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace lr::contract {
+
+using FormValues = std::vector<std::pair<std::string, std::string>>;
+
+// Splits "a=1&b=x+y" into decoded pairs in order. A pair with a bad escape or a ";" is an
+// error when strict (a body), and dropped otherwise (a query string, as URL readers do).
+// Returns the error text, empty on success.
+std::string ParseForm(std::string_view text, bool strict, FormValues* out);
+
+// Sets the fields that the keys name (proto or JSON name; other keys ignored): a repeated key
+// fills a list, an empty value leaves its field alone, a second value for a single field or a
+// value that does not parse is an error. Returns the error text, empty on success.
+std::string BindForm(const FormValues& values, google::protobuf::Message* msg);
+
+// The message's set fields as a form: proto names, lists as repeated keys, embedded messages
+// by dotted names.
+std::string EncodeForm(const google::protobuf::Message& msg);
+
+}  // namespace lr::contract

@@ -1,0 +1,270 @@
+#include "internal/server/contract/json_filter.h"
+
+#include <google/protobuf/descriptor.h>
+
+namespace lr::contract {
+namespace {
+
+namespace pb = google::protobuf;
+using FD = pb::FieldDescriptor;
+
+constexpr int kMaxDepth = 100;
+
+class Filter {
+ public:
+  explicit Filter(std::string_view in) : in_(in) {}
+
+  bool Run(const pb::Descriptor* d) {
+    Space();
+    if (!Message(d, 0)) return false;
+    Space();
+    return pos_ == in_.size();
+  }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Space() {
+    while (pos_ < in_.size() &&
+           (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
+      ++pos_;
+    }
+  }
+  bool Peek(char c) const { return pos_ < in_.size() && in_[pos_] == c; }
+
+  // Reads a string token; decoded receives its value when asked for.
+  bool String(std::string* decoded) {
+    if (!Peek('"')) return false;
+    ++pos_;
+    while (pos_ < in_.size()) {
+      char c = in_[pos_++];
+      if (c == '"') return true;
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      if (c != '\\') {
+        if (decoded) *decoded += c;
+        continue;
+      }
+      if (pos_ >= in_.size()) return false;
+      char e = in_[pos_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          if (decoded) *decoded += e;
+          break;
+        case 'b':
+        case 'f':
+        case 'n':
+        case 'r':
+        case 't':
+          // Field names never hold these; keep a marker so the key stays unknown.
+          if (decoded) *decoded += '\x01';
+          break;
+        case 'u': {
+          if (pos_ + 4 > in_.size()) return false;
+          unsigned v = 0;
+          for (int i = 0; i < 4; ++i) {
+            char h = in_[pos_++];
+            v <<= 4;
+            if (h >= '0' && h <= '9')
+              v |= h - '0';
+            else if (h >= 'a' && h <= 'f')
+              v |= h - 'a' + 10;
+            else if (h >= 'A' && h <= 'F')
+              v |= h - 'A' + 10;
+            else
+              return false;
+          }
+          if (decoded) {
+            if (v < 0x80)
+              *decoded += static_cast<char>(v);
+            else
+              *decoded += '\x01';  // not an identifier character
+          }
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+    return false;
+  }
+
+  bool Literal() {
+    std::size_t start = pos_;
+    while (pos_ < in_.size()) {
+      char c = in_[pos_];
+      if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+          c == '+' || c == '.') {
+        ++pos_;
+      } else {
+        break;
+      }
+    }
+    return pos_ > start;
+  }
+
+  // Skips any value; the caller copies the span when it keeps it.
+  bool Skip(int depth) {
+    if (depth > kMaxDepth) return false;
+    Space();
+    if (Peek('"')) return String(nullptr);
+    if (Peek('{') || Peek('[')) {
+      const char close = in_[pos_] == '{' ? '}' : ']';
+      const bool object = close == '}';
+      ++pos_;
+      Space();
+      if (Peek(close)) {
+        ++pos_;
+        return true;
+      }
+      while (true) {
+        Space();
+        if (object) {
+          if (!String(nullptr)) return false;
+          Space();
+          if (!Peek(':')) return false;
+          ++pos_;
+        }
+        if (!Skip(depth + 1)) return false;
+        Space();
+        if (Peek(',')) {
+          ++pos_;
+          continue;
+        }
+        if (!Peek(close)) return false;
+        ++pos_;
+        return true;
+      }
+    }
+    return Literal();
+  }
+
+  bool Copy(int depth) {
+    std::size_t start = pos_;
+    if (!Skip(depth)) return false;
+    out_.append(in_.substr(start, pos_ - start));
+    return true;
+  }
+
+  // An object for message type d, or any other value copied for the parser to judge.
+  bool Message(const pb::Descriptor* d, int depth) {
+    if (depth > kMaxDepth) return false;
+    Space();
+    if (!Peek('{') || IsWellKnown(d)) return Copy(depth);
+    ++pos_;
+    out_ += '{';
+    bool wrote = false;
+    Space();
+    if (Peek('}')) {
+      ++pos_;
+      out_ += '}';
+      return true;
+    }
+    while (true) {
+      Space();
+      const std::size_t key_start = pos_;
+      std::string key;
+      if (!String(&key)) return false;
+      const std::size_t key_end = pos_;
+      Space();
+      if (!Peek(':')) return false;
+      ++pos_;
+      Space();
+      const FD* f = FieldByKey(d, key);
+      if (f == nullptr) {
+        if (!Skip(depth + 1)) return false;
+      } else {
+        if (wrote) out_ += ',';
+        wrote = true;
+        out_.append(in_.substr(key_start, key_end - key_start));
+        out_ += ':';
+        if (!Value(f, depth + 1)) return false;
+      }
+      Space();
+      if (Peek(',')) {
+        ++pos_;
+        continue;
+      }
+      if (!Peek('}')) return false;
+      ++pos_;
+      out_ += '}';
+      return true;
+    }
+  }
+
+  bool Value(const FD* f, int depth) {
+    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) return Copy(depth);
+    if (f->is_map()) {
+      const FD* value = f->message_type()->map_value();
+      if (value->cpp_type() != FD::CPPTYPE_MESSAGE || !Peek('{')) return Copy(depth);
+      return Entries(value->message_type(), '{', depth);
+    }
+    if (f->is_repeated()) {
+      if (!Peek('[')) return Copy(depth);
+      return Entries(f->message_type(), '[', depth);
+    }
+    return Message(f->message_type(), depth);
+  }
+
+  // The items of a list, or the values of a map, all of message type d.
+  bool Entries(const pb::Descriptor* d, char open, int depth) {
+    if (depth > kMaxDepth) return false;
+    const char close = open == '{' ? '}' : ']';
+    ++pos_;
+    out_ += open;
+    Space();
+    if (Peek(close)) {
+      ++pos_;
+      out_ += close;
+      return true;
+    }
+    while (true) {
+      Space();
+      if (open == '{') {
+        if (!Copy(depth)) return false;  // the key
+        Space();
+        if (!Peek(':')) return false;
+        ++pos_;
+        out_ += ':';
+      }
+      if (!Message(d, depth + 1)) return false;
+      Space();
+      if (Peek(',')) {
+        ++pos_;
+        out_ += ',';
+        continue;
+      }
+      if (!Peek(close)) return false;
+      ++pos_;
+      out_ += close;
+      return true;
+    }
+  }
+
+  std::string_view in_;
+  std::size_t pos_ = 0;
+  std::string out_;
+};
+
+}  // namespace
+
+std::optional<std::string> DropUnknownKeys(std::string_view json, const pb::Descriptor* d) {
+  Filter f(json);
+  if (!f.Run(d)) return std::nullopt;
+  return f.Take();
+}
+
+const FD* FieldByKey(const pb::Descriptor* d, std::string_view key) {
+  const std::string k(key);
+  if (const FD* f = d->FindFieldByName(k)) return f;
+  for (int i = 0; i < d->field_count(); ++i) {
+    if (d->field(i)->json_name() == key) return d->field(i);
+  }
+  return nullptr;
+}
+
+bool IsWellKnown(const pb::Descriptor* d) {
+  return d->file()->package() == "google.protobuf";
+}
+
+}  // namespace lr::contract

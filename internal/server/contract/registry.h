@@ -1,0 +1,73 @@
+// The API operations of the contracts: read once at start-up from the generated descriptors.
+// Every method with a route option becomes an Operation; handlers are bound by the method's
+// full name, and a method left unbound answers as not implemented.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "internal/server/contract/operation.h"
+
+namespace google::protobuf {
+class MethodDescriptor;
+}
+
+namespace lr::contract {
+
+class Registry {
+ public:
+  // The full names of the services ("api.duvevi_vovi.v1.admin.AdminSrv"), in registration
+  // order. An unknown name, or a contract whose rules do not fit their fields, stops start-up.
+  explicit Registry(const std::vector<std::string>& services);
+
+  // Binds fn of svc to the method "package.Service.Method". svc must outlive the registry's
+  // operations. A method that is unknown, has no route or takes other messages stops start-up.
+  template <class Svc, class Req, class Res>
+  void Bind(std::string_view method_full_name, const Svc& svc,
+            Result<Res> (Svc::*fn)(const Ctx&, const Req&) const) {
+    Operation& op = Slot(method_full_name, Req::descriptor(), Res::descriptor());
+    const Svc* self = &svc;
+    op.handler = [self, fn](const Ctx& ctx, const Message& msg) -> Result<MessagePtr> {
+      // Requests come from the operation's prototype; any other instance of the type is copied.
+      const Req* req = dynamic_cast<const Req*>(&msg);
+      Req copy;
+      if (req == nullptr) {
+        copy.CopyFrom(msg);
+        req = &copy;
+      }
+      Result<Res> res = (self->*fn)(ctx, *req);
+      if (!res.ok()) return res.TakeError();
+      return MessagePtr(std::make_unique<Res>(std::move(res).value()));
+    };
+    bound_[Index(method_full_name)] = true;
+  }
+
+  // The declared methods (full names) that have no handler yet.
+  std::vector<std::string> UnboundMethods() const;
+
+  const std::vector<Operation>& Operations() const { return operations_; }
+
+ private:
+  Operation& Slot(std::string_view method_full_name, const google::protobuf::Descriptor* req,
+                  const google::protobuf::Descriptor* res);
+  std::size_t Index(std::string_view method_full_name) const;
+  [[noreturn]] static void Fail(const std::string& why);
+
+  std::vector<Operation> operations_;
+  std::vector<const google::protobuf::MethodDescriptor*> methods_;
+  std::vector<bool> bound_;
+  std::unordered_map<std::string, std::size_t> by_name_;
+};
+
+// The answer of a declared method without a handler: 501, no reason.
+Error NotImplemented(std::string_view method_name);
+
+// The rule problems of d and of every message type reachable from it; empty when sound.
+std::vector<std::string> RuleProblems(const google::protobuf::Descriptor* d);
+
+}  // namespace lr::contract

@@ -1,0 +1,79 @@
+#include "internal/server/contract/xml_doc.h"
+
+#include <pugixml.hpp>
+
+#include <sstream>
+
+namespace lr::contract {
+namespace {
+
+using Kind = DocNode::Kind;
+
+bool Convert(const pugi::xml_node& el, DocNode* out, int depth) {
+  if (depth > kMaxDocDepth) return false;
+  bool has_children = false;
+  for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
+    if (c.type() == pugi::node_element) {
+      has_children = true;
+      break;
+    }
+  }
+  if (!has_children) {
+    out->kind = Kind::kScalar;
+    for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
+      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out->text += c.value();
+    }
+    return true;
+  }
+  out->kind = Kind::kMap;
+  for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
+    if (c.type() != pugi::node_element) continue;
+    out->members.push_back(DocMember{c.name(), DocNode{}});
+    if (!Convert(c, &out->members.back().node, depth + 1)) return false;
+  }
+  return true;
+}
+
+void Write(const DocNode& n, pugi::xml_node el) {
+  switch (n.kind) {
+    case Kind::kNull:
+      return;
+    case Kind::kScalar:
+      if (!n.text.empty()) el.append_child(pugi::node_pcdata).set_value(n.text.c_str());
+      return;
+    case Kind::kList:
+      return;  // written by the parent, one element per item
+    case Kind::kMap:
+      for (const DocMember& m : n.members) {
+        if (m.node.kind == Kind::kNull) continue;
+        if (m.node.kind == Kind::kList) {
+          for (const DocNode& item : m.node.items) Write(item, el.append_child(m.name.c_str()));
+        } else {
+          Write(m.node, el.append_child(m.name.c_str()));
+        }
+      }
+      return;
+  }
+}
+
+}  // namespace
+
+std::string ParseXml(std::string_view text, DocNode* out) {
+  pugi::xml_document doc;
+  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
+  if (!res) return std::string(res.description()) + " at offset " + std::to_string(res.offset);
+  pugi::xml_node root = doc.document_element();
+  if (!root) return "no root element";
+  if (!Convert(root, out, 0)) return "document nested too deeply";
+  return {};
+}
+
+std::string WriteXml(const DocNode& doc, const std::string& root) {
+  pugi::xml_document d;
+  Write(doc, d.append_child(root.c_str()));
+  std::ostringstream os;
+  d.save(os, "", pugi::format_raw | pugi::format_no_declaration);
+  return os.str();
+}
+
+}  // namespace lr::contract

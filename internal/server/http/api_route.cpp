@@ -1,0 +1,49 @@
+#include "internal/server/http/api_route.h"
+
+#include <memory>
+#include <utility>
+
+#include "internal/server/http/error_writer.h"
+
+namespace lr::http {
+
+ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain)
+    : op_(std::move(op)), handler_(middleware::Chain(chain, op_.handler)) {}
+
+HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
+  auto transport = std::make_shared<Transport>();
+  transport->kind = "http";
+  transport->method = req.method;
+  transport->url = req.target;
+  transport->path = req.path;
+  transport->path_template = op_.path;
+  transport->remote_addr = req.remote_addr;
+  transport->headers = req.headers;
+  transport->reply_headers = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+  auto reply_headers = transport->reply_headers;
+  Ctx ctx = base.WithTransport(transport).WithOperation(op_.name);
+
+  std::string accept = req.Header("accept");
+  contract::MessagePtr msg(op_.request_prototype->New());
+  Error decode_err = op_.verb == "GET"
+                         ? contract::DecodeQuery(req.raw_query, msg.get())
+                         : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
+  if (decode_err) return ErrorReply(accept, decode_err);
+
+  Result<contract::MessagePtr> res = handler_(ctx, *msg);
+  HttpReply reply;
+  if (res.ok() && res.value() != nullptr) {
+    contract::Encoded enc = contract::EncodeReply(accept, *res.value());
+    reply.status = 200;
+    reply.SetHeader("Content-Type", std::move(enc.content_type));
+    reply.body = std::move(enc.body);
+  } else if (res.ok()) {
+    reply = ErrorReply(accept, Error::Plain("the operation returned no reply"));
+  } else {
+    reply = ErrorReply(accept, res.error());
+  }
+  for (auto& [name, value] : *reply_headers) reply.SetHeader(name, value);
+  return reply;
+}
+
+}  // namespace lr::http

@@ -1,0 +1,26 @@
+// One generated API route: decodes the request message (query string for GET, body for POST),
+// runs the middleware chain around the operation's handler and encodes the reply or the error.
+#pragma once
+
+#include "internal/server/contract/operation.h"
+#include "internal/server/http/http_types.h"
+#include "internal/server/middleware/middleware.h"
+
+namespace lr::http {
+
+class ApiRoute {
+ public:
+  // chain: the middlewares, outermost first, put around the operation's handler once.
+  ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain);
+
+  const contract::Operation& operation() const { return op_; }
+
+  // ctx carries the request's deadline; the route adds the transport and the operation name.
+  HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
+
+ private:
+  contract::Operation op_;
+  middleware::Handler handler_;
+};
+
+}  // namespace lr::http

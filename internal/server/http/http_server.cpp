@@ -1,0 +1,384 @@
+#include "internal/server/http/http_server.h"
+
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include <restinio/all.hpp>
+
+#include "common/log/log.h"
+#include "internal/server/http/connection_guard.h"
+#include "internal/server/http/error_writer.h"
+#include "internal/server/http/router.h"
+#include "internal/server/http/status_text.h"
+#include "internal/server/http/url_path.h"
+#include "internal/server/http/worker_pool.h"
+#include "internal/server/middleware/access_log.h"
+#include "internal/server/middleware/maintenance.h"
+#include "internal/server/middleware/open_operations.h"
+#include "internal/server/middleware/recovery.h"
+#include "internal/server/middleware/trace_header.h"
+#include "internal/server/middleware/tracing.h"
+#include "internal/server/middleware/validator.h"
+
+namespace lr::http {
+
+namespace {
+
+struct ServerTraits : restinio::traits_t<restinio::asio_timer_manager_t, GuardLogger,
+                                         restinio::default_request_handler_t,
+                                         restinio::default_strand_t, GuardedSocket> {};
+using RestinioServer = restinio::http_server_t<ServerTraits>;
+
+// Connection time limits of the transport; the request deadline lives in the context instead.
+constexpr auto kReadLimit = std::chrono::seconds(60);
+constexpr auto kWriteLimit = std::chrono::minutes(5);
+constexpr auto kHandleLimit = std::chrono::hours(24);
+
+struct ListenAddress {
+  asio::ip::address address;
+  uint16_t port = 0;
+};
+
+Result<ListenAddress> ResolveListenAddress(const std::string& addr) {
+  std::string host, port;
+  if (!addr.empty() && addr[0] == '[') {
+    size_t close = addr.find(']');
+    if (close == std::string::npos || close + 1 >= addr.size() || addr[close + 1] != ':') {
+      return Error::Plain("listen tcp " + addr + ": address " + addr + ": missing port in address");
+    }
+    host = addr.substr(1, close - 1);
+    port = addr.substr(close + 2);
+  } else {
+    size_t colon = addr.rfind(':');
+    if (colon == std::string::npos) {
+      return Error::Plain("listen tcp " + addr + ": address " + addr + ": missing port in address");
+    }
+    host = addr.substr(0, colon);
+    port = addr.substr(colon + 1);
+  }
+  ListenAddress out;
+  if (port.empty() || port.size() > 5 ||
+      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::stoul(port) > 65535) {
+    return Error::Plain("listen tcp " + addr + ": unknown port");
+  }
+  out.port = static_cast<uint16_t>(std::stoul(port));
+  if (host.empty()) {
+    out.address = asio::ip::address_v4::any();
+    return out;
+  }
+  asio::error_code ec;
+  out.address = asio::ip::make_address(host, ec);
+  if (!ec) return out;
+  asio::io_context io;
+  asio::ip::tcp::resolver resolver(io);
+  auto results = resolver.resolve(host, port, ec);
+  if (ec || results.empty()) {
+    return Error::Plain("listen tcp " + addr + ": lookup " + host + ": " +
+                        (ec ? ec.message() : std::string("no such host")));
+  }
+  out.address = results.begin()->endpoint().address();
+  return out;
+}
+
+std::string EndpointText(const asio::ip::tcp::endpoint& ep) {
+  if (ep.address().is_v6())
+    return "[" + ep.address().to_string() + "]:" + std::to_string(ep.port());
+  return ep.address().to_string() + ":" + std::to_string(ep.port());
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+class HttpServer::Impl {
+ public:
+  Impl(HttpServerDeps deps, std::unique_ptr<Router> router,
+       std::optional<std::chrono::steady_clock::duration> timeout, std::string listen)
+      : deps_(std::move(deps)),
+        router_(std::move(router)),
+        timeout_(timeout),
+        listen_(std::move(listen)) {}
+
+  ~Impl() {
+    if (running_) (void)Stop();
+  }
+
+  Error Start();
+  Error Stop();
+
+  applog::Logger& Log() { return deps_.log ? *deps_.log : applog::Global(); }
+
+  restinio::request_handling_status_t Handle(restinio::request_handle_t req);
+  void Finish(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
+  void RequestDone();
+
+  HttpServerDeps deps_;
+  std::unique_ptr<Router> router_;
+  std::optional<std::chrono::steady_clock::duration> timeout_;
+  std::string listen_;
+
+  std::unique_ptr<asio::io_context> io_;
+  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+  std::unique_ptr<RestinioServer> server_;
+  std::vector<std::thread> io_threads_;
+  std::unique_ptr<WorkerPool> pool_;
+  asio::ip::tcp::endpoint bound_;
+  bool running_ = false;
+  bool overrun_ = false;  // requests still ran when the stop time-out passed
+
+  std::atomic<bool> stopping_{false};
+  std::mutex mu_;
+  std::condition_variable idle_;
+  size_t in_flight_ = 0;  // guarded by mu_: from arrival until the reply is written or dropped
+};
+
+restinio::request_handling_status_t HttpServer::Impl::Handle(restinio::request_handle_t req) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    ++in_flight_;
+  }
+  try {
+    auto hr = std::make_shared<HttpRequest>();
+    const auto& h = req->header();
+    hr->method = h.method().c_str();
+    hr->target = std::string(h.request_target());
+    SplitTarget split = SplitRequestTarget(hr->target);
+    std::optional<std::string> path = PercentDecode(split.raw_path);
+    hr->raw_query = std::move(split.raw_query);
+    h.for_each_field([&](const restinio::http_header_field_t& f) {
+      hr->headers.emplace(Lower(f.name()), std::string(f.value()));
+    });
+    hr->body = req->body();
+    hr->remote_addr = EndpointText(req->remote_endpoint());
+    if (!path) {
+      Finish(req, *hr, PlainTextReply(400, "400 Bad Request"));
+      return restinio::request_accepted();
+    }
+    hr->path = std::move(*path);
+
+    auto match = std::make_shared<RouteMatch>(router_->Route(*hr));
+    if (!match->MayBlock()) {
+      Finish(req, *hr, router_->Serve(*match, *hr));
+      return restinio::request_accepted();
+    }
+    pool_->Post([this, req, hr, match] {
+      HttpReply reply;
+      try {
+        reply = router_->Serve(*match, *hr);
+      } catch (const std::exception& e) {
+        Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
+        reply = PlainTextReply(500, "500 Internal Server Error");
+      } catch (...) {
+        reply = PlainTextReply(500, "500 Internal Server Error");
+      }
+      Finish(req, *hr, std::move(reply));
+    });
+  } catch (...) {
+    // Nothing was written for this request; answer it bare and keep serving.
+    try {
+      HttpRequest none;
+      Finish(req, none, PlainTextReply(500, "500 Internal Server Error"));
+    } catch (...) {
+      RequestDone();
+    }
+  }
+  return restinio::request_accepted();
+}
+
+void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpRequest& hr,
+                              HttpReply reply) {
+  auto resp = req->create_response<restinio::user_controlled_output_t>(restinio::http_status_line_t{
+      restinio::http_status_code_t{static_cast<uint16_t>(reply.status)},
+      std::string(StatusText(reply.status))});
+  resp.append_header_date_field();
+  for (auto& [name, value] : reply.headers) resp.append_header(name, std::move(value));
+  if (stopping_.load()) resp.connection_close();
+  resp.set_content_length(static_cast<size_t>(reply.BodySize()));
+  // A HEAD answer has the headers of the GET answer and no body.
+  if (hr.method != "HEAD" && reply.status != 304) {
+    if (reply.file) {
+      uint64_t offset = reply.file->offset(), size = reply.file->size();
+      restinio::file_descriptor_holder_t fd{reply.file->Release()};
+      restinio::file_meta_t meta{offset + size, std::chrono::system_clock::now()};
+      resp.set_body(restinio::sendfile(std::move(fd), meta)
+                        .offset_and_size(offset, size)
+                        .timelimit(kWriteLimit));
+    } else if (reply.static_body.data() != nullptr) {
+      resp.set_body(restinio::const_buffer(reply.static_body.data(), reply.static_body.size()));
+    } else {
+      resp.set_body(std::move(reply.body));
+    }
+  }
+  resp.done([this](const asio::error_code&) { RequestDone(); });
+}
+
+void HttpServer::Impl::RequestDone() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (--in_flight_ == 0) idle_.notify_all();
+}
+
+Error HttpServer::Impl::Start() {
+  if (running_) return Error::Plain("http server already started");
+  Result<ListenAddress> where = ResolveListenAddress(listen_);
+  if (!where.ok()) return where.error();
+
+  size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
+  size_t io_threads = deps_.io_threads ? deps_.io_threads : std::min<size_t>(4, hw);
+  size_t workers = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 4 * hw);
+
+  io_ = std::make_unique<asio::io_context>(static_cast<int>(io_threads));
+  work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
+      io_->get_executor());
+  pool_ = std::make_unique<WorkerPool>(workers);
+
+  restinio::server_settings_t<ServerTraits> settings;
+  settings.address(where->address)
+      .port(where->port)
+      .protocol(where->address.is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4())
+      .concurrent_accepts_count(io_threads)
+      .read_next_http_message_timelimit(kReadLimit)
+      .write_http_response_timelimit(kWriteLimit)
+      .handle_request_timeout(kHandleLimit)
+      .incoming_http_msg_limits(restinio::incoming_http_msg_limits_t{}
+                                    .max_url_size(64 * 1024)
+                                    .max_field_count(256)
+                                    .max_field_value_size(64 * 1024)
+                                    .max_body_size(deps_.max_body_bytes))
+      .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& a) { bound_ = a.local_endpoint(); })
+      .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); });
+  server_ =
+      std::make_unique<RestinioServer>(restinio::external_io_context(*io_), std::move(settings));
+  for (size_t i = 0; i < io_threads; ++i) io_threads_.emplace_back([this] { io_->run(); });
+
+  std::promise<std::string> opened;
+  server_->open_async([&opened] { opened.set_value(std::string()); },
+                      [&opened](std::exception_ptr ep) {
+                        try {
+                          std::rethrow_exception(ep);
+                        } catch (const std::exception& e) {
+                          opened.set_value(e.what());
+                        } catch (...) {
+                          opened.set_value("unknown failure");
+                        }
+                      });
+  std::string failure = opened.get_future().get();
+  if (!failure.empty()) {
+    work_.reset();
+    io_->stop();
+    for (auto& t : io_threads_) t.join();
+    io_threads_.clear();
+    server_.reset();
+    pool_.reset();
+    io_.reset();
+    return Error::Plain("listen tcp " + listen_ + ": " + failure);
+  }
+  running_ = true;
+  Log().Info(Ctx::Background(), "msg", "[HTTP] server listening on: " + EndpointText(bound_));
+  return Error();
+}
+
+Error HttpServer::Impl::Stop() {
+  if (!running_) return Error();
+  running_ = false;
+  Log().Info(Ctx::Background(), "msg", "[HTTP] server stopping");
+  stopping_ = true;
+  auto deadline = std::chrono::steady_clock::now() + deps_.stop_timeout;
+
+  // Shared with the callbacks, which may still run after a stop that gave up waiting.
+  auto closed = std::make_shared<std::promise<void>>();
+  server_->close_async([closed] { closed->set_value(); },
+                       [closed](std::exception_ptr) { closed->set_value(); });
+  closed->get_future().wait_until(deadline);
+
+  bool in_time;
+  {
+    std::unique_lock<std::mutex> lock(mu_);
+    in_time = idle_.wait_until(lock, deadline, [this] { return in_flight_ == 0; });
+  }
+  work_.reset();
+  io_->stop();
+  for (auto& t : io_threads_) t.join();
+  io_threads_.clear();
+  if (!in_time) {
+    overrun_ = true;
+    return Error::Plain("http server stop: context deadline exceeded");
+  }
+  pool_.reset();
+  server_.reset();
+  io_.reset();
+  return Error();
+}
+
+HttpServer::HttpServer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)), view_(impl_.get()) {}
+HttpServer::~HttpServer() = default;
+Error HttpServer::Start() {
+  return view_->Start();
+}
+Error HttpServer::Stop() {
+  Error err = view_->Stop();
+  // Requests still run on the workers and use the server's state and connections: leave all of
+  // it to the end of the process, which follows this failure.
+  if (view_->overrun_) (void)impl_.release();
+  return err;
+}
+std::string HttpServer::address() const {
+  return EndpointText(view_->bound_);
+}
+uint16_t HttpServer::port() const {
+  return view_->bound_.port();
+}
+std::optional<std::chrono::steady_clock::duration> HttpServer::request_timeout() const {
+  return view_->timeout_;
+}
+
+Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
+  if (!deps.http) {
+    lr::log::Warn(Ctx::Background(), "msg", "http server config is nil");
+    return Error::Plain("http server config is nil");
+  }
+  std::string listen = deps.http->addr.empty() ? ":0" : deps.http->addr;
+  std::optional<std::chrono::steady_clock::duration> timeout;
+  if (deps.http->addr.empty()) {
+    timeout = std::chrono::seconds(1);
+  } else if (deps.http->timeout_seconds == 0) {
+    timeout = std::chrono::seconds(10);
+  } else if (deps.http->timeout_seconds > 0) {
+    timeout = std::chrono::seconds(deps.http->timeout_seconds);
+  }
+
+  using namespace lr::middleware;
+  RouterConfig rc;
+  rc.static_dir = deps.static_dir;
+  rc.plain = std::move(deps.plain);
+  rc.operations = std::move(deps.operations);
+  rc.request_timeout = timeout;
+  rc.chain = {
+      Recovery(deps.log),
+      Validator(),
+      Tracing(),
+      TracerHeader(),
+      AccessLog(deps.log),
+      AppCanEnable(deps.maintenance),
+      Selector(NewWhiteListMatcher(), {TokenValidate(deps.token_exist), JwtAuth(deps.jwt_key)}),
+  };
+  Result<std::unique_ptr<Router>> router = Router::Build(std::move(rc));
+  if (!router.ok()) return router.error();
+  auto impl = std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(),
+                                                 timeout, std::move(listen));
+  return std::make_unique<HttpServer>(std::move(impl));
+}
+
+}  // namespace lr::http

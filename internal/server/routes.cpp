@@ -1,0 +1,125 @@
+#include "internal/server/routes.h"
+
+#include <google/protobuf/descriptor.h>
+
+#include "internal/server/contract/registry.h"
+
+#include <string>
+
+#include "internal/server/contract/registry.h"
+#include "internal/service/admin_service.h"
+#include "internal/service/system_service.h"
+
+namespace lr::server {
+
+const std::vector<std::string>& ServiceOrder() {
+  // The registration order of the route table.
+  static const std::vector<std::string> order = {
+      "api.duvevi_vovi.v1.admin.AdminSrv",
+      "api.duvevi_vovi.v1.advertising.AdvertisingSrv",
+      "api.duvevi_vovi.v1.system.SystemSrv",
+      "api.duvevi_vovi.v1.collect.CollectSrv",
+      "api.duvevi_vovi.v1.template.TemplateSrv",
+      "api.duvevi_vovi.v1.app.App",
+      "api.duvevi_vovi.v1.content.site.SiteService",
+      "api.duvevi_vovi.v1.content.tag.TagService",
+      "api.duvevi_vovi.v1.backups.BackupsSrv",
+      "api.duvevi_vovi.v1.content.video.album.VideoAlbumService",
+      "api.duvevi_vovi.v1.content.video.area.VideoAreaService",
+      "api.duvevi_vovi.v1.content.video.categ.VideoCategService",
+      "api.duvevi_vovi.v1.content.video.VideoVideoService",
+      "api.duvevi_vovi.v1.content.video.option.VideoOptionService",
+      "api.duvevi_vovi.v1.content.video.person.VideoPersonService",
+      "api.duvevi_vovi.v1.content.video.role.VideoRoleService",
+      "api.duvevi_vovi.v1.content.video.type.VideoTypeService",
+      "api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
+      "api.duvevi_vovi.v1.content.article.categ.ArticleCategService",
+      "api.duvevi_vovi.v1.content.article.ArticleSrv",
+      "api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
+      "api.duvevi_vovi.v1.content.picture.PictureSrv",
+      "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService",
+      "api.duvevi_vovi.v1.content.picture.categ.PictureCategService",
+      "api.duvevi_vovi.v1.content.picture.type.PictureTypeService",
+  };
+  return order;
+}
+
+namespace {
+
+// The services of ServiceOrder() whose contract is linked into this build.
+std::vector<std::string> LinkedServices() {
+  const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+  std::vector<std::string> out;
+  for (const std::string& name : ServiceOrder()) {
+    if (pool->FindServiceByName(name) != nullptr) out.push_back(name);
+  }
+  return out;
+}
+
+void BindAdminSrv(contract::Registry& r, const service::AdminSrvService& s) {
+  using S = service::AdminSrvService;
+  const std::string p = "api.duvevi_vovi.v1.admin.AdminSrv.";
+  r.Bind(p + "GetVerificationCode", s, &S::GetVerificationCode);
+  r.Bind(p + "AdminLogin", s, &S::AdminLogin);
+  r.Bind(p + "GetAdminInfo", s, &S::GetAdminInfo);
+  r.Bind(p + "AddAdmin", s, &S::AddAdmin);
+  r.Bind(p + "UpdateAdmin", s, &S::UpdateAdmin);
+  r.Bind(p + "UpdateAdminPassword", s, &S::UpdateAdminPassword);
+  r.Bind(p + "DeleteAdmin", s, &S::DeleteAdmin);
+  r.Bind(p + "RestAdminPassword", s, &S::RestAdminPassword);
+  r.Bind(p + "ListAdmin", s, &S::ListAdmin);
+  r.Bind(p + "ListAdminLoginRecord", s, &S::ListAdminLoginRecord);
+  r.Bind(p + "FirstPageOverview", s, &S::FirstPageOverview);
+}
+
+// The upgrade, version and domain-replacement methods stay unbound: they answer as not
+// implemented.
+void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
+  using S = service::SystemSrvService;
+  const std::string p = "api.duvevi_vovi.v1.system.SystemSrv.";
+  r.Bind(p + "SetImageConf", s, &S::SetImageConf);
+  r.Bind(p + "GetImageSet", s, &S::GetImageSet);
+  r.Bind(p + "SetGetMovieConf", s, &S::SetGetMovieConf);
+  r.Bind(p + "GetMovieSet", s, &S::GetMovieSet);
+  r.Bind(p + "SetImageDomainConf", s, &S::SetImageDomainConf);
+  r.Bind(p + "GetImageDomainConf", s, &S::GetImageDomainConf);
+  r.Bind(p + "SetBlankConf", s, &S::SetBlankConf);
+  r.Bind(p + "GetSetBlankConf", s, &S::GetSetBlankConf);
+  r.Bind(p + "AddCustomSet", s, &S::AddCustomSet);
+  r.Bind(p + "UpdateCustomSet", s, &S::UpdateCustomSet);
+  r.Bind(p + "DeleteCustomSet", s, &S::DeleteCustomSet);
+  r.Bind(p + "ListCustomSet", s, &S::ListCustomSet);
+  r.Bind(p + "GetCustomSet", s, &S::GetCustomSet);
+  r.Bind(p + "MoreActions", s, &S::MoreActions);
+  r.Bind(p + "CollectVideoConf", s, &S::CollectVideoConf);
+  r.Bind(p + "GetCollectVideoConf", s, &S::GetCollectVideoConf);
+  r.Bind(p + "CollectAtlasConf", s, &S::CollectAtlasConf);
+  r.Bind(p + "GetCollectAtlasConf", s, &S::GetCollectAtlasConf);
+  r.Bind(p + "CollectArticleConf", s, &S::CollectArticleConf);
+  r.Bind(p + "GetCollectArticleConf", s, &S::GetCollectArticleConf);
+  r.Bind(p + "CollectPersonConf", s, &S::CollectPersonConf);
+  r.Bind(p + "GetCollectPersonConf", s, &S::GetCollectPersonConf);
+  r.Bind(p + "BaseConf", s, &S::BaseConf);
+  r.Bind(p + "GetBaseConf", s, &S::GetBaseConf);
+  r.Bind(p + "PreferencesSet", s, &S::PreferencesSet);
+  r.Bind(p + "GetPreferencesSet", s, &S::GetPreferencesSet);
+  r.Bind(p + "CreatePlayLine", s, &S::CreatePlayLine);
+  r.Bind(p + "DeletePlayLine", s, &S::DeletePlayLine);
+  r.Bind(p + "UpdatePlayLine", s, &S::UpdatePlayLine);
+  r.Bind(p + "GetPlayLine", s, &S::GetPlayLine);
+  r.Bind(p + "GetPlayLineList", s, &S::GetPlayLineList);
+}
+
+}  // namespace
+
+Routes BuildRoutes(const Services& services) {
+  // The registry walks the linked contracts; each feature binds its service's methods here.
+  contract::Registry registry(LinkedServices());
+  if (services.admin != nullptr) BindAdminSrv(registry, *services.admin);
+  if (services.system != nullptr) BindSystemSrv(registry, *services.system);
+  Routes routes;
+  routes.operations = registry.Operations();
+  return routes;
+}
+
+}  // namespace lr::server

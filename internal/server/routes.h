@@ -1,0 +1,35 @@
+// The route table's content: every API operation in the registration order, and the plain
+// endpoints served beside the middleware chain.
+#pragma once
+
+#include <vector>
+
+#include "internal/server/contract/operation.h"
+#include "internal/server/http/http_types.h"
+
+namespace lr::service {
+// One entry per service as features land.
+class AdminSrvService;
+class SystemSrvService;
+}  // namespace lr::service
+
+namespace lr::server {
+
+// The services behind the routes; a null service leaves its declared methods unimplemented.
+struct Services {
+  const service::AdminSrvService* admin = nullptr;
+  const service::SystemSrvService* system = nullptr;
+};
+
+struct Routes {
+  std::vector<contract::Operation> operations;
+  std::vector<http::PlainEndpoint> plain;
+};
+
+// The API services in the order their routes are registered; services whose contract is not
+// linked into this build are skipped.
+const std::vector<std::string>& ServiceOrder();
+
+Routes BuildRoutes(const Services& services);
+
+}  // namespace lr::server

@@ -1,0 +1,119 @@
+// The registry: operations read from the contract, handler binding by method name, and the
+// start-up failures that keep a wrong binding from ever serving.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "internal/server/contract/registry.h"
+#include "tests/unit/contract/test_messages.h"
+
+namespace lr::contracttest {
+namespace {
+
+using contract::Registry;
+
+class FakeVideos {
+ public:
+  Result<Reply> VideoList(const Ctx& ctx, const VideoListReq& req) const {
+    Reply r;
+    r.set_id(req.site_id());
+    r.set_name(ctx.operation());
+    return r;
+  }
+  Result<Empty> AddVideo(const Ctx&, const AddVideoReq&) const {
+    return Error::Status(409, "VIDEO_EXISTS", "影片已存在");
+  }
+  Result<Reply> ListWithWrongRequest(const Ctx&, const AddVideoReq&) const { return Reply(); }
+};
+
+const std::vector<std::string> kServices = {"lr.contracttest.TestSrv", "lr.contracttest.OtherSrv"};
+
+TEST(Registry, OperationsFromTheContract) {
+  Registry reg(kServices);
+  struct Want {
+    const char *verb, *path, *name;
+    const google::protobuf::Descriptor* request;
+  };
+  const std::vector<Want> want = {
+      {"POST", "/v1/test/video/add", "/lr.contracttest.TestSrv/AddVideo",
+       AddVideoReq::descriptor()},
+      {"GET", "/v1/test/video/list", "/lr.contracttest.TestSrv/VideoList",
+       VideoListReq::descriptor()},
+      {"POST", "/v1/test/login", "/lr.contracttest.OtherSrv/Login", LoginReq::descriptor()},
+  };
+  const std::vector<contract::Operation>& ops = reg.Operations();
+  ASSERT_EQ(ops.size(), want.size());  // the method without a route is not an operation
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(ops[i].verb, want[i].verb);
+    EXPECT_EQ(ops[i].path, want[i].path);
+    EXPECT_EQ(ops[i].name, want[i].name);
+    ASSERT_NE(ops[i].request_prototype, nullptr);
+    EXPECT_EQ(ops[i].request_prototype->GetDescriptor(), want[i].request);
+  }
+}
+
+TEST(Registry, BoundAndUnboundMethods) {
+  Registry reg(kServices);
+  FakeVideos videos;
+  EXPECT_EQ(reg.UnboundMethods(), (std::vector<std::string>{"lr.contracttest.TestSrv.AddVideo",
+                                                            "lr.contracttest.TestSrv.VideoList",
+                                                            "lr.contracttest.OtherSrv.Login"}));
+  reg.Bind("lr.contracttest.TestSrv.VideoList", videos, &FakeVideos::VideoList);
+  reg.Bind("lr.contracttest.TestSrv.AddVideo", videos, &FakeVideos::AddVideo);
+  EXPECT_EQ(reg.UnboundMethods(), std::vector<std::string>{"lr.contracttest.OtherSrv.Login"});
+
+  const std::vector<contract::Operation>& ops = reg.Operations();
+  VideoListReq req;
+  req.set_site_id(42);
+  Result<contract::MessagePtr> list = ops[1].handler(Ctx().WithOperation("op"), req);
+  ASSERT_TRUE(list.ok());
+  const auto* reply = dynamic_cast<const Reply*>(list.value().get());
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->id(), 42);
+  EXPECT_EQ(reply->name(), "op");
+
+  Result<contract::MessagePtr> add = ops[0].handler(Ctx(), AddVideoReq());
+  ASSERT_FALSE(add.ok());
+  EXPECT_EQ(add.error().code(), 409);
+  EXPECT_EQ(add.error().message(), "影片已存在");
+
+  // A declared method without a handler answers 501 with an empty reason.
+  Result<contract::MessagePtr> login = ops[2].handler(Ctx(), LoginReq());
+  ASSERT_FALSE(login.ok());
+  EXPECT_EQ(login.error().code(), 501);
+  EXPECT_EQ(login.error().reason(), "");
+  EXPECT_EQ(login.error().message(), "method Login not implemented");
+}
+
+TEST(RegistryDeathTest, WrongBindingsStopStartUp) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  FakeVideos videos;
+  EXPECT_DEATH(Registry({"lr.contracttest.NoSuchSrv"}),
+               "unknown service lr.contracttest.NoSuchSrv");
+  EXPECT_DEATH(
+      {
+        Registry reg(kServices);
+        reg.Bind("lr.contracttest.TestSrv.VideoList", videos, &FakeVideos::ListWithWrongRequest);
+      },
+      "handler of lr.contracttest.TestSrv.VideoList takes lr.contracttest.AddVideoReq");
+  EXPECT_DEATH(
+      {
+        Registry reg(kServices);
+        reg.Bind("lr.contracttest.TestSrv.Internal", videos, &FakeVideos::AddVideo);
+      },
+      "no routed method lr.contracttest.TestSrv.Internal");
+  EXPECT_DEATH(
+      {
+        Registry reg(kServices);
+        reg.Bind("lr.contracttest.TestSrv.AddVideo", videos, &FakeVideos::AddVideo);
+        reg.Bind("lr.contracttest.TestSrv.AddVideo", videos, &FakeVideos::AddVideo);
+      },
+      "bound twice");
+  // Rules that do not fit their field are refused when the contract is read, not when the
+  // first request meets them.
+  EXPECT_DEATH(Registry({"lr.contracttest.BadSrv"}), "BadRulesReq.n: rules do not fit");
+}
+
+}  // namespace
+}  // namespace lr::contracttest

@@ -1,0 +1,78 @@
+// What only the SQLite driver does: its journal mode, its file lock and its statement cache.
+// The behaviour every driver shares is in conn_test.cpp.
+#include "common/db/sqlite_conn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/unit/db/temp_folder.h"
+
+namespace lr::db {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SqliteConnTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Conn> Open(std::chrono::milliseconds busy = 5000ms) {
+    auto conn = SqliteConn::Open(dir_.File("t.db"), busy);
+    EXPECT_TRUE(conn.ok()) << conn.error().message();
+    return std::move(conn).value();
+  }
+  static void MustExec(Conn& c, std::string_view sql, std::vector<Value> args = {}) {
+    auto r = c.Exec(sql, args);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
+  }
+
+  lr::testing::TempFolder dir_;
+};
+
+TEST_F(SqliteConnTest, OpensInWalModeAndRefusesAnEmptyPath) {
+  auto c = Open();
+  auto mode = c->Query("PRAGMA journal_mode", {});
+  ASSERT_TRUE(mode.ok());
+  EXPECT_EQ(mode->rows[0][0], Value(std::string("wal")));
+
+  auto empty = SqliteConn::Open("", 5000ms);
+  ASSERT_FALSE(empty.ok());
+  EXPECT_EQ(empty.error().message(), "sqlite: the database file name is empty");
+}
+
+TEST_F(SqliteConnTest, WriteLockHeldElsewhereIsBusy) {
+  auto holder = Open();
+  auto other = Open(0ms);  // no waiting: the lock is reported at once
+  ASSERT_TRUE(holder->Begin(true).ok());
+  Error e = other->Begin(true);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.category(), ErrCategory::kBusy);
+  EXPECT_EQ(e.message(), "database is locked");
+  ASSERT_TRUE(holder->Commit().ok());
+  EXPECT_TRUE(other->Begin(true).ok());
+  EXPECT_TRUE(other->Rollback().ok());
+}
+
+TEST_F(SqliteConnTest, PreparedStatementsAreReusedAndBounded) {
+  auto conn = SqliteConn::Open(dir_.File("t.db"), 5000ms);
+  ASSERT_TRUE(conn.ok());
+  auto* c = static_cast<SqliteConn*>(conn->get());
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(c->Query("SELECT ?", std::vector<Value>{int64_t{i}}).ok());
+  }
+  const size_t after_one_text = c->cached_statements();
+  for (size_t i = 0; i < SqliteConn::kStatementCacheSize + 10; ++i) {
+    ASSERT_TRUE(c->Query("SELECT " + std::to_string(i), {}).ok());
+  }
+  EXPECT_EQ(c->cached_statements(), SqliteConn::kStatementCacheSize);
+  EXPECT_LE(after_one_text, 2u);  // the pragma of opening and the one SELECT
+  // A statement evicted from the cache is prepared again and still works.
+  auto again = c->Query("SELECT ?", std::vector<Value>{int64_t{7}});
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(again->rows[0][0], Value(int64_t{7}));
+}
+
+}  // namespace
+}  // namespace lr::db

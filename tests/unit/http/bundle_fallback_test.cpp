@@ -1,0 +1,106 @@
+#include "internal/server/http/bundle_fallback.h"
+
+#include <gtest/gtest.h>
+
+#include "resource/bundles.h"
+
+namespace lr::http {
+namespace {
+
+using resource::Bundle;
+
+constexpr char kNotFoundBody[] =
+    "{\"code\":404,\"reason\":\"RESOURCE_NOT_FOUND\",\"message\":\"资源为未找到\"}";
+
+std::string BodyOf(const HttpReply& r) {
+  return r.static_body.data() != nullptr ? std::string(r.static_body) : r.body;
+}
+
+std::string Bytes(Bundle b, const char* name) {
+  return std::string(*resource::ReadFile(b, name));
+}
+
+TEST(BundleFallbackTest, PagesImagesAndNotFound) {
+  const std::string mgr_index = Bytes(Bundle::kMgr, "mgr/index.html");
+  const std::string web_index = Bytes(Bundle::kWeb, "web/index.html");
+  const std::string h5_index = Bytes(Bundle::kH5, "h5/index.html");
+  struct Case {
+    const char* path;
+    int status;
+    const char* type;
+    std::string body;
+  } cases[] = {
+      {"/", 200, "", mgr_index},
+      {"/mgr", 200, "", mgr_index},
+      {"/mgr/", 200, "", mgr_index},
+      {"/mgr/index.html", 200, "text/html; charset=utf-8", mgr_index},
+      {"/mgr/video/list/42", 200, "", mgr_index},  // a console deep link
+      {"/mgr/assets/missing.js", 200, "text/javascript; charset=utf-8", mgr_index},
+      {"/mgrfoo", 200, "", mgr_index},  // a plain text prefix
+      {"/mgr/app.json", 200, "application/json", Bytes(Bundle::kMgr, "mgr/app.json")},
+      {"/web", 200, "", web_index},
+      {"/web/editor/page", 200, "", web_index},
+      {"/h5/#/home", 200, "", h5_index},
+      {"/h5/lib/config/config.json", 200, "application/json",
+       Bytes(Bundle::kH5, "h5/lib/config/config.json")},
+      {"/resource/images/启动广告.jpg", 200, "image/jpeg",
+       Bytes(Bundle::kImages, "images/启动广告.jpg")},
+      {"/resource/images/style1.png", 200, "image/png",
+       Bytes(Bundle::kImages, "images/style1.png")},
+      {"/resource/images/logo", 200, "", ""},
+      {"/resource/images/missing.jpg", 404, "text/plain; charset=utf-8", kNotFoundBody},
+      {"/resource/images", 404, "text/plain; charset=utf-8", kNotFoundBody},
+      {"/resource/mgr/index.html", 404, "text/plain; charset=utf-8", kNotFoundBody},
+      {"/favicon.ico", 404, "text/plain; charset=utf-8", kNotFoundBody},
+      {"/v1/video/add", 404, "text/plain; charset=utf-8", kNotFoundBody},
+  };
+  for (const Case& c : cases) {
+    HttpReply r = NoRoute(c.path);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    bool has_type = false;
+    for (const auto& h : r.headers) has_type |= h.first == "Content-Type";
+    EXPECT_TRUE(has_type) << c.path;  // present even when its value is empty
+    EXPECT_EQ(r.Header("Content-Type"), c.type) << c.path;
+    EXPECT_EQ(BodyOf(r), c.body) << c.path;
+  }
+}
+
+TEST(BundleFallbackTest, BundlesHoldTheirFilesUnderTheirTopFolder) {
+  EXPECT_TRUE(resource::ReadFile(Bundle::kMgr, "mgr/index.html").has_value());
+  EXPECT_FALSE(resource::ReadFile(Bundle::kMgr, "web/index.html").has_value());
+  EXPECT_FALSE(resource::ReadFile(Bundle::kMgr, "mgr").has_value());  // a folder
+  EXPECT_FALSE(resource::ReadFile(Bundle::kImages, "images/").has_value());
+
+  std::string config = Bytes(Bundle::kH5, "h5/lib/config/config.json");
+  for (const char* key : {"APP_NAME", "LOGO", "VERSION_NAME", "APP_ID", "DOMAINS"}) {
+    std::string entry = std::string("\"") + key + "\": \"{{" + key + "}}\"";
+    EXPECT_NE(config.find(entry), std::string::npos) << key;
+  }
+
+  // The image names the advertising and template features hand out.
+  std::vector<std::string> names = {"images/bg.jpg", "images/style1.png", "images/logo"};
+  for (const char* kind :
+       {"专栏广告", "启动广告", "底部浮层广告", "弹窗广告", "播放前广告", "播放暂停广告"}) {
+    names.push_back(std::string("images/") + kind + ".jpg");
+  }
+  for (const char* kind : {"横幅广告", "轮播广告"}) {
+    for (const char* place :
+         {"图集分类", "图集列表", "图集首页", "影人详情", "影人页", "推荐", "播放页", "文章分类",
+          "文章详情", "文章首页", "最新", "热门", "顶部专辑", "顶部分类"}) {
+      names.push_back(std::string("images/") + kind + "-" + place + ".jpg");
+    }
+  }
+  for (const std::string& n : names) {
+    auto bytes = resource::ReadFile(Bundle::kImages, n);
+    ASSERT_TRUE(bytes.has_value()) << n;
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".jpg") {
+      EXPECT_EQ(bytes->substr(0, 3), "\xFF\xD8\xFF") << n;
+    }
+  }
+  EXPECT_EQ(resource::FileCount(Bundle::kImages), names.size());
+  EXPECT_TRUE(resource::ReadFile(Bundle::kImages, "images/logo")->empty());
+  EXPECT_EQ(resource::ReadFile(Bundle::kImages, "images/style1.png")->substr(0, 4), "\x89PNG");
+}
+
+}  // namespace
+}  // namespace lr::http

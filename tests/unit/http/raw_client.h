@@ -1,0 +1,37 @@
+// A tiny HTTP/1.1 client over a plain socket, so that tests control every byte of the request
+// (unclean paths, missing headers) and see every byte of the answer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lr::httptest {
+
+struct RawResponse {
+  int status = 0;                                   // 0: no answer (connection refused or closed)
+  std::multimap<std::string, std::string> headers;  // lower-case names
+  std::string body;
+
+  std::string Header(const std::string& lower_name) const {
+    auto it = headers.find(lower_name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+  bool HasHeader(const std::string& lower_name) const { return headers.count(lower_name) > 0; }
+};
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// Sends the bytes as they are and reads the answer until the server closes the connection.
+RawResponse Exchange(uint16_t port, const std::string& request_bytes);
+
+// A request with "Host" and "Connection: close" added; a body gets its Content-Length.
+RawResponse Send(uint16_t port, const std::string& method, const std::string& target,
+                 const Headers& headers = {}, const std::string& body = "");
+
+// True when a connection to the loopback port is accepted.
+bool CanConnect(uint16_t port);
+
+}  // namespace lr::httptest

@@ -1,0 +1,298 @@
+// Building operations: how conditions group (with the live-row condition), paging counts,
+// refused additions, value semantics, joins and sub-queries, all run against a real database.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "internal/data/gen/query/query.h"
+#include "tests/unit/query/test_db.h"
+
+namespace lr::query {
+namespace {
+
+using testing::TestDb;
+
+std::vector<std::string> Names(const Result<std::vector<model::TestItem>>& rows) {
+  EXPECT_TRUE(rows.ok()) << rows.error().message();
+  std::vector<std::string> out;
+  if (!rows.ok()) return out;
+  for (const auto& r : *rows) out.push_back(r.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class BuildingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Seed({"a", "b"}, 1);
+    db.Seed({"c", "d"}, 2);
+    db.Raw("UPDATE t_test_item SET f_deleted_at = 50 WHERE f_name = 'd'");
+  }
+  TestItemDo Fresh() { return items.WithContext(Ctx::Background()); }
+
+  TestDb db;
+  TestItemDesc items = db.Items();
+};
+
+// A soft-deleted row ("d") must never come back through an OR alternative, and AND binds
+// before OR as SQL reads it.
+TEST_F(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
+  const TestItemDesc& t = items;
+  struct Case {
+    const char* what;
+    std::function<TestItemDo(TestItemDo)> build;
+    std::vector<std::string> want;
+  };
+  const std::vector<Case> cases = {
+      {"a AND b OR c",
+       [&](TestItemDo d) { return d.Where(t.Name.Eq("a")).Where(t.SiteID.Eq(1)).Or(t.Name.Eq("d")); },
+       {"a"}},
+      {"x OR (a AND b)",
+       [&](TestItemDo d) { return d.Where(t.SiteID.Eq(2)).Or(t.Name.Eq("a"), t.SiteID.Eq(1)); },
+       {"a", "c"}},
+      {"leading OR trades places",
+       [&](TestItemDo d) { return d.Or(t.Name.Eq("d")).Where(t.Name.Eq("c")); },
+       {"c"}},
+      {"only OR alternatives",
+       [&](TestItemDo d) { return d.Or(t.Name.Eq("d")).Or(t.Name.Eq("b")); },
+       {"b"}},
+      {"query object as one group",
+       [&](TestItemDo d) {
+         return d.Where(t.SiteID.Eq(1), Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")));
+       },
+       {"a"}},
+      {"NOT a AND NOT b",
+       [&](TestItemDo d) { return d.Not(t.Name.Eq("a"), t.Name.Eq("b")); },
+       {"c"}},
+      {"NOT of a group",
+       [&](TestItemDo d) { return d.Not(Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("c"))); },
+       {"b"}},
+      {"IN and NOT IN",
+       [&](TestItemDo d) {
+         return d.Where(t.Name.In({"a", "b", "d"})).Where(t.Name.NotIn({"b"}));
+       },
+       {"a"}},
+      {"empty IN matches nothing",
+       [&](TestItemDo d) { return d.Where(t.Name.In({})).Or(t.Name.Eq("d")); },
+       {}},
+      {"LIKE pattern is a value",
+       [&](TestItemDo d) { return d.Where(t.Name.Like("%' OR 1=1 --")).Or(t.Name.Like("c%")); },
+       {"c"}},
+      {"unscoped sees the deleted row",
+       [&](TestItemDo d) { return d.Unscoped().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")); },
+       {"a", "d"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestItemDo d = c.build(Fresh());
+    EXPECT_EQ(Names(d.Find()), c.want);
+    auto n = d.Count();
+    ASSERT_TRUE(n.ok()) << n.error().message();
+    EXPECT_EQ(*n, static_cast<int64_t>(c.want.size()));
+  }
+}
+
+TEST_F(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
+  const TestItemDesc& t = items;
+  WriteResult res =
+      Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")).UpdateSimple(t.Hits.Add(1));
+  ASSERT_FALSE(res.error) << res.error.message();
+  EXPECT_EQ(res.rows_affected, 1);
+  EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'd'"), 0);
+}
+
+TEST(LimitOffsetTest, ZeroKeepsNegativeRemoves) {
+  TestDb db;
+  std::vector<std::string> names;
+  for (int i = 0; i < 12; ++i) names.push_back("n" + std::to_string(i));
+  db.Seed(names);
+  auto items = db.Items();
+  struct Case {
+    const char* what;
+    std::function<TestItemDo(TestItemDo)> build;
+    size_t want;
+  };
+  const std::vector<Case> cases = {
+      {"limit 10 then 0 keeps 10", [](TestItemDo d) { return d.Limit(10).Limit(0); }, 10},
+      {"limit 3 then -1 removes it", [](TestItemDo d) { return d.Limit(3).Limit(-1); }, 12},
+      {"limit 0 alone", [](TestItemDo d) { return d.Limit(0); }, 12},
+      {"limit -5 alone", [](TestItemDo d) { return d.Limit(-5); }, 12},
+      {"offset 5 without limit reads the rest", [](TestItemDo d) { return d.Offset(5); }, 7},
+      {"offset 5 then -1 removes it", [](TestItemDo d) { return d.Offset(5).Offset(-1); }, 12},
+      {"offset 5 then 0 keeps it", [](TestItemDo d) { return d.Offset(5).Offset(0); }, 7},
+      {"offset -5 with limit 3", [](TestItemDo d) { return d.Offset(-5).Limit(3); }, 3},
+      {"offset 10 limit 5", [](TestItemDo d) { return d.Offset(10).Limit(5); }, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto rows = c.build(items.WithContext(Ctx::Background())).Find();
+    ASSERT_TRUE(rows.ok()) << rows.error().message();
+    EXPECT_EQ(rows->size(), c.want);
+  }
+}
+
+// A refused addition is carried to the run, which returns it without sending any SQL.
+TEST_F(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
+  auto q = db.Q();
+  const TestItemDesc& t = items;
+  struct Case {
+    const char* what;
+    std::function<TestItemDo()> build;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"join without condition", [&] { return Fresh().Join(q.Site); }, "empty condition"},
+      {"left join without condition", [&] { return Fresh().LeftJoin(q.Site); }, "empty condition"},
+      {"sort key that is no column",
+       [&] { return Fresh().Order(t.GetFieldByName("f_name; DROP TABLE t_test_item").first); },
+       "unknown column"},
+      {"sort key by field name",
+       [&] { return Fresh().Order(t.GetFieldByName("Name").first.Desc()); },
+       "unknown column"},
+      {"alias that is no identifier",
+       [&] { return Fresh().Select(t.Name.As("x\" FROM t_admin --")); },
+       "invalid alias: x\" FROM t_admin --"},
+      {"omit of another table's column", [&] { return Fresh().Omit(q.Site.SiteName); },
+       "column f_site_name is not a column of t_test_item"},
+      {"refused sub-query in a condition",
+       [&] { return Fresh().Where(Fresh().Columns(t.ID).In(Fresh().Join(q.Site))); },
+       "empty condition"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestItemDo d = c.build();
+    db.Reset();
+    auto rows = d.Find();
+    ASSERT_FALSE(rows.ok());
+    EXPECT_EQ(rows.error().message(), c.failure);
+    EXPECT_FALSE(d.Count().ok());
+    EXPECT_FALSE(d.First().ok());
+    EXPECT_TRUE(d.Where(t.ID.Gt(0)).UpdateSimple(t.Hits.Add(1)).error);
+    EXPECT_TRUE(d.Where(t.ID.Gt(0)).Delete().error);
+    EXPECT_EQ(db.statements(), 0);
+  }
+}
+
+TEST_F(BuildingTest, SortKeysFoundByNameOrder) {
+  const TestItemDesc& t = items;
+  db.Raw("UPDATE t_test_item SET f_hits = 10 WHERE f_name = 'b'");
+  auto [hits, found] = t.GetFieldByName("f_hits");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(Names(Fresh().Order(hits.Desc()).Limit(1).Find()), std::vector<std::string>{"b"});
+  EXPECT_EQ(Names(Fresh().Order(hits, t.Name.Desc()).Limit(1).Find()),
+            std::vector<std::string>{"c"});
+}
+
+TEST_F(BuildingTest, BuildingNeverChangesItsReceiver) {
+  const TestItemDesc& t = items;
+  TestItemDo base = Fresh().Where(t.SiteID.Eq(1));
+  TestItemDo narrow = base.Where(t.Name.Eq("a"));
+  TestItemDo wide = base.Or(t.Name.Eq("c"));
+  TestItemDo limited = base.Limit(1);
+  EXPECT_EQ(Names(narrow.Find()), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Names(wide.Find()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Names(limited.Find()).size(), 1u);
+  EXPECT_EQ(Names(base.Find()), (std::vector<std::string>{"a", "b"}));
+  // The descriptor's own query object is untouched by all of it.
+  EXPECT_EQ(Names(Fresh().Find()), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Names(base.Where().Find()), (std::vector<std::string>{"a", "b"}));
+}
+
+struct ItemWithSite {
+  std::string name;
+  std::string site_name;
+  int64_t hits = 0;
+};
+
+}  // namespace
+
+template <>
+struct ScanFields<ItemWithSite> {
+  static constexpr std::pair<const char*, model::Member<ItemWithSite>> kFields[] = {
+      {"f_name", &ItemWithSite::name},
+      {"site_name", &ItemWithSite::site_name},
+      {"f_hits", &ItemWithSite::hits}};
+};
+
+namespace {
+
+TEST_F(BuildingTest, JoinsAndSubqueries) {
+  auto q = db.Q();
+  const TestItemDesc& t = items;
+  db.Raw(
+      "INSERT INTO t_site (f_id, f_site_name, f_type, f_order, f_created_user_id, "
+      "f_created_user_name, f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(1, 'one', 1, 0, 1, 'x', 1, 1, 0)");
+
+  std::vector<ItemWithSite> joined;
+  Error e = Fresh()
+                .Select(t.Name, q.Site.SiteName.As("site_name"), t.Hits)
+                .Join(q.Site, q.Site.ID.EqCol(t.SiteID))
+                .Order(t.Name)
+                .Scan(&joined);
+  ASSERT_FALSE(e) << e.message();
+  ASSERT_EQ(joined.size(), 2u);
+  EXPECT_EQ(joined[0].name, "a");
+  EXPECT_EQ(joined[0].site_name, "one");
+
+  std::vector<ItemWithSite> left;
+  e = Fresh()
+          .Select(t.Name, q.Site.SiteName.As("site_name"))
+          .LeftJoin(q.Site, q.Site.ID.EqCol(t.SiteID))
+          .Order(t.Name)
+          .Scan(&left);
+  ASSERT_FALSE(e) << e.message();
+  ASSERT_EQ(left.size(), 3u);
+  EXPECT_EQ(left[2].name, "c");
+  EXPECT_EQ(left[2].site_name, "");
+
+  // An aliased descriptor joins under its alias.
+  auto s = q.Site.As("s");
+  EXPECT_EQ(Names(Fresh().Join(s, s.ID.EqCol(t.SiteID), s.SiteName.Eq("one")).Find()),
+            (std::vector<std::string>{"a", "b"}));
+
+  // Columns tested against a sub-query, and EXISTS.
+  auto sub = Fresh().Select(t.ID).Where(t.Name.In({"b", "c"}));
+  EXPECT_EQ(Names(Fresh().Where(Fresh().Columns(t.ID).In(sub)).Find()),
+            (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(Names(Fresh().Where(Fresh().Columns(t.ID).NotIn(sub)).Find()),
+            (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Names(Fresh().Exists(Fresh().Where(t.Name.Eq("nobody"))).Find()),
+            std::vector<std::string>{});
+  EXPECT_EQ(Names(Fresh().Exists(q.Site).Find()).size(), 3u);
+  // A sub-query over a soft-deleted table sees live rows only.
+  auto deleted = Fresh().Select(t.ID).Where(t.Name.Eq("d"));
+  EXPECT_EQ(Names(Fresh().Unscoped().Where(Fresh().Columns(t.ID).In(deleted)).Find()),
+            std::vector<std::string>{});
+}
+
+TEST_F(BuildingTest, GroupHavingAndDistinct) {
+  const TestItemDesc& t = items;
+  db.Seed({"e"}, 1);
+  auto groups = Fresh().Select(t.SiteID).Group(t.SiteID).Having(t.ID.Count().Gt(1));
+  auto n = groups.Count();
+  ASSERT_TRUE(n.ok()) << n.error().message();
+  EXPECT_EQ(*n, 1);  // site 1 has three live rows, site 2 one
+  auto distinct = Fresh().Distinct(t.SiteID).Count();
+  ASSERT_TRUE(distinct.ok()) << distinct.error().message();
+  EXPECT_EQ(*distinct, 2);
+  std::vector<int64_t> sites;
+  ASSERT_FALSE(Fresh().Distinct(t.SiteID).Order(t.SiteID).Pluck(t.SiteID, &sites));
+  EXPECT_EQ(sites, (std::vector<int64_t>{1, 2}));
+}
+
+TEST_F(BuildingTest, ScopesShapeTheStatementWhenItRuns) {
+  const TestItemDesc& t = items;
+  auto site2 = [&](TestItemDo d) { return d.Where(t.SiteID.Eq(2)); };
+  auto d = Fresh().Scopes(site2).Or(t.Name.Eq("a"));
+  // The scope's condition is added after the Or, when the statement runs; the leading OR then
+  // trades places with it: site 2 OR a.
+  EXPECT_EQ(Names(d.Find()), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(Names(Fresh().Joins().Preload().ReadDB().WriteDB().Find()).size(), 3u);
+}
+
+}  // namespace
+}  // namespace lr::query

@@ -1,0 +1,95 @@
+#include "tests/unit/query/test_db.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <filesystem>
+
+#include "internal/data/gen/model/admin.h"
+#include "internal/data/gen/model/admin_login_record.h"
+#include "internal/data/gen/model/site.h"
+#include "internal/data/gen/model/template.h"
+#include "internal/data/gen/model/token.h"
+#include "internal/data/gen/model/video.h"
+#include "internal/data/migrate/migrate.h"
+
+namespace lr::query::testing {
+
+TestDb::TestDb() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "lr_query_XXXXXX").string();
+  char* made = mkdtemp(tmpl.data());
+  if (!made) throw std::runtime_error("mkdtemp failed");
+  dir_ = made;
+  path_ = dir_ + "/test.db";
+
+  db::StatementLog::Options log;
+  log.level = db::StatementLog::Level::kInfo;
+  log.sink = [count = count_, mu = mu_, lines = lines_](std::string_view text) {
+    ++*count;
+    std::lock_guard<std::mutex> lock(*mu);
+    lines->emplace_back(text);
+  };
+  db::Options options;
+  options.dialect = db::Dialect::kSqlite;
+  options.db_name = path_;
+  options.max_idle_conns = 4;
+  handle_ = db::Handle::Open(options, std::make_shared<const db::StatementLog>(std::move(log)));
+
+  auto lease = handle_->Acquire(Ctx::Background());
+  if (!lease.ok()) throw std::runtime_error(lease.error().message());
+  const std::array<const model::TableInfo*, 7> tables = {
+      &model::TableOf<model::TestItem>(), &model::TableOf<model::Admin>(),
+      &model::TableOf<model::AdminLoginRecord>(), &model::TableOf<model::Site>(),
+      &model::TableOf<model::Template>(), &model::TableOf<model::Token>(),
+      &model::TableOf<model::Video>()};
+  if (Error e = migrate::Migrate(**lease, db::Dialect::kSqlite, tables)) {
+    throw std::runtime_error("migrate: " + e.message());
+  }
+}
+
+TestDb::~TestDb() {
+  handle_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dir_, ec);
+}
+
+std::vector<std::string> TestDb::sql() const {
+  std::lock_guard<std::mutex> lock(*mu_);
+  return *lines_;
+}
+
+void TestDb::Reset() {
+  std::lock_guard<std::mutex> lock(*mu_);
+  lines_->clear();
+  *count_ = 0;
+}
+
+void TestDb::Seed(const std::vector<std::string>& names, int64_t site_id) {
+  for (const auto& n : names) {
+    auto r = handle_->Exec(Ctx::Background(),
+                           "INSERT INTO t_test_item (f_name, f_status, f_hits, f_note, f_site_id, "
+                           "f_created_at, f_updated_at, f_deleted_at) VALUES (?, 1, 0, '', ?, 100, "
+                           "100, 0)",
+                           {db::Value{n}, db::Value{site_id}});
+    if (!r.ok()) throw std::runtime_error(r.error().message());
+  }
+  Reset();
+}
+
+void TestDb::Raw(const std::string& sql) {
+  auto r = handle_->Exec(Ctx::Background(), sql, std::span<const db::Value>());
+  if (!r.ok()) throw std::runtime_error(r.error().message());
+  Reset();
+}
+
+int64_t TestDb::Int(const std::string& sql) {
+  auto r = handle_->Query(Ctx::Background(), sql, std::span<const db::Value>());
+  if (!r.ok()) throw std::runtime_error(r.error().message());
+  Reset();
+  if (r->rows.empty() || r->rows[0].empty()) return -1;
+  const auto* n = std::get_if<int64_t>(&r->rows[0][0]);
+  return n ? *n : -1;
+}
+
+}  // namespace lr::query::testing
