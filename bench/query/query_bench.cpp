@@ -87,8 +87,7 @@ struct Fixture {
       }
     }
     // The baseline connection is set up as the driver sets up its own.
-    Check(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                          nullptr),
+    Check(sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
           raw);
     sqlite3_busy_timeout(raw, 5000);
     Check(sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), raw);
@@ -350,8 +349,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (name.rfind("Layer_", 0) != 0) continue;
       auto it = times_.find("Raw_" + name.substr(6));
       if (it == times_.end() || it->second.first <= 0 || it->second.second <= 0) continue;
-      std::printf("  %-38s %5.2fx  %5.2fx\n", name.substr(6).c_str(),
-                  t.first / it->second.first, t.second / it->second.second);
+      std::printf("  %-38s %5.2fx  %5.2fx\n", name.substr(6).c_str(), t.first / it->second.first,
+                  t.second / it->second.second);
     }
   }
 

@@ -1,5 +1,8 @@
 #include "cmd/lumenreel/wire.h"
 
+#include <memory>
+#include <vector>
+
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/conf/app_settings.h"
@@ -10,6 +13,7 @@
 #include "internal/data/data.h"
 #include "internal/data/system_repo.h"
 #include "internal/global/global.h"
+#include "lumenreel/v1/system/system.pb.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
@@ -19,14 +23,19 @@
 namespace lr::cmd {
 namespace {
 
+// Every component made here, kept alive until the server that calls them is gone.
+using Components = std::vector<std::shared_ptr<const void>>;
+
 // The run loop's face of the HTTP server.
 class HttpRunner final : public Server {
  public:
-  explicit HttpRunner(std::unique_ptr<http::HttpServer> server) : server_(std::move(server)) {}
+  HttpRunner(std::unique_ptr<http::HttpServer> server, Components components)
+      : components_(std::move(components)), server_(std::move(server)) {}
   Error Start() override { return server_->Start(); }
   Error Stop(std::chrono::seconds) override { return server_->Stop(); }
 
  private:
+  Components components_;  // declared first: destroyed after the server
   std::unique_ptr<http::HttpServer> server_;
 };
 
@@ -51,6 +60,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
 
   // 2-25. Repositories, use cases and services, one instance each, in the wiring order.
   server::Services services;
+  Components components;
 
   // The admin chain: repository, use case (with the nightly token purge) and service.
   std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
@@ -64,14 +74,14 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   admin_usecase->CornClearToken();
   auto admin_service = std::make_shared<service::AdminSrvService>(admin_usecase);
   services.admin = admin_service.get();
+  components.push_back(admin_service);
 
   // The settings chain: repository, use case and service.
   std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
   auto system_conf_usecase = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
   auto system_service = std::make_shared<service::SystemSrvService>(system_conf_usecase);
   services.system = system_service.get();
-  // Kept until the data layer's clean-up, which runs once the server has stopped.
-  cleanup = [cleanup, system_service] { cleanup(); };
+  components.push_back(system_service);
 
   // 26. The HTTP server with every route.
   server::Routes routes = server::BuildRoutes(services);
@@ -80,9 +90,8 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   deps.static_dir = bc.server().static_();
   deps.operations = std::move(routes.operations);
   deps.plain = std::move(routes.plain);
-  // The server owns this closure, whose share keeps the admin chain alive as long as the routes.
-  deps.token_exist = [admin_service](std::string_view token) {
-    return admin_service->TokenIsExist(token);
+  deps.token_exist = [admin = admin_service.get()](std::string_view token) {
+    return admin->TokenIsExist(token);
   };
   deps.jwt_key = conf::JwtKey(bc);
   deps.log = log;
@@ -91,7 +100,13 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   if (!server.ok()) return server.error();
 
   // 27. The platform link.
-  if (Error err = global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), *log)) {
+  auto station_code = [system_conf_usecase, ctx]() -> Result<std::string> {
+    auto base = system_conf_usecase->GetBaseConf(ctx);
+    if (!base.ok()) return base.error();
+    return base->cms_code();
+  };
+  if (Error err = global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code,
+                                         *log)) {
     cleanup();
     return err;
   }
@@ -99,7 +114,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   // 28. The application object.
   Wired wired;
   wired.app = std::make_unique<App>(std::move(info),
-                                    std::make_unique<HttpRunner>(std::move(*server)));
+                                    std::make_unique<HttpRunner>(std::move(*server), std::move(components)));
   wired.cleanup = std::move(cleanup);
   return wired;
 }

@@ -28,6 +28,9 @@ struct ResultSet {
 struct ExecResult {
   int64_t rows_affected = 0;   // MySQL: rows matched, not only changed
   int64_t last_insert_id = 0;  // the key the database gave an inserted row (0 when none)
+  // For an insert of several rows, SQLite reports the last row's key and MySQL the first's.
+  // PostgreSQL reports a key only for a statement that returns it (INSERT ... RETURNING key):
+  // the first column of the last returned row.
 };
 
 // One open connection. Not thread-safe: used by one thread at a time through a Lease.

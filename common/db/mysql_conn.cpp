@@ -87,7 +87,8 @@ Result<std::unique_ptr<Conn>> MySqlConn::Open(const Options& o) {
   mysql_options(my, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   const char* host = o.host.empty() ? nullptr : o.host.c_str();
   if (mysql_real_connect(my, host, o.user.c_str(), o.password.c_str(), o.db_name.c_str(),
-                         static_cast<unsigned int>(o.port), nullptr, CLIENT_FOUND_ROWS) == nullptr) {
+                         static_cast<unsigned int>(o.port), nullptr,
+                         CLIENT_FOUND_ROWS) == nullptr) {
     Error e = Failure(mysql_errno(my), mysql_error(my));
     mysql_close(my);
     return e;
@@ -395,6 +396,8 @@ Error MySqlConn::RollbackToSavepoint(std::string_view name) {
   return Control("ROLLBACK TO SAVEPOINT " + std::string(name));
 }
 
-bool MySqlConn::Healthy() const { return !broken_ && !in_tx_; }
+bool MySqlConn::Healthy() const {
+  return !broken_ && !in_tx_;
+}
 
 }  // namespace lr::db

@@ -36,7 +36,9 @@ ErrCategory CategoryOf(std::string_view sqlstate) {
 
 // A prepared statement that the server no longer holds, or whose plan went stale after the
 // table changed: prepared again once.
-bool StalePlan(std::string_view sqlstate) { return sqlstate == "0A000" || sqlstate == "26000"; }
+bool StalePlan(std::string_view sqlstate) {
+  return sqlstate == "0A000" || sqlstate == "26000";
+}
 
 std::string Trimmed(const char* text) {
   std::string out = text ? text : "";
@@ -110,7 +112,9 @@ struct ConnSetting {
 Result<std::vector<ConnSetting>> ParseConnText(std::string_view text) {
   std::vector<ConnSetting> out;
   size_t i = 0;
-  auto space = [&](size_t at) { return at < text.size() && std::isspace(static_cast<unsigned char>(text[at])); };
+  auto space = [&](size_t at) {
+    return at < text.size() && std::isspace(static_cast<unsigned char>(text[at]));
+  };
   for (;;) {
     while (space(i)) ++i;
     if (i >= text.size()) return out;
@@ -136,7 +140,8 @@ Result<std::vector<ConnSetting>> ParseConnText(std::string_view text) {
           s.value.push_back(c);
         }
       }
-      if (!closed) return Error::Plain("postgres: unterminated quoted value in the connection text");
+      if (!closed)
+        return Error::Plain("postgres: unterminated quoted value in the connection text");
     } else {
       while (i < text.size() && !space(i)) s.value.push_back(text[i++]);
     }
@@ -146,9 +151,11 @@ Result<std::vector<ConnSetting>> ParseConnText(std::string_view text) {
 
 // Settings libpq takes as they are; any other key is a run-time setting of the session.
 bool LibpqKeyword(const std::string& key) {
-  static const char* const kKeys[] = {"host", "hostaddr", "port", "user", "password", "dbname",
+  static const char* const kKeys[] = {"host",    "hostaddr",        "port",
+                                      "user",    "password",        "dbname",
                                       "sslmode", "connect_timeout", "application_name",
-                                      "options", "sslrootcert", "sslcert", "sslkey"};
+                                      "options", "sslrootcert",     "sslcert",
+                                      "sslkey"};
   for (const char* k : kKeys) {
     if (key == k) return true;
   }
@@ -216,7 +223,9 @@ Result<std::unique_ptr<Conn>> PgConn::Open(const std::string& conn_text) {
   return std::unique_ptr<Conn>(new PgConn(pg));
 }
 
-PgConn::~PgConn() { PQfinish(pg_); }
+PgConn::~PgConn() {
+  PQfinish(pg_);
+}
 
 Error PgConn::LinkFailure() {
   if (PQstatus(pg_) != CONNECTION_OK) broken_ = true;
@@ -335,9 +344,9 @@ Result<PgConn::Owned> PgConn::RunOnce(const std::string& sql, std::span<const Va
   }
   steps.push_back(Step::kStatement);
   if (wrap) {
-    sent = sent && PQsendQueryParams(pg_,
-                                     (std::string("RELEASE SAVEPOINT ") + kStatementSavepoint).c_str(),
-                                     0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    sent = sent &&
+           PQsendQueryParams(pg_, (std::string("RELEASE SAVEPOINT ") + kStatementSavepoint).c_str(),
+                             0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
     steps.push_back(Step::kRelease);
   }
   sent = sent && PQpipelineSync(pg_) == 1;

@@ -14,8 +14,7 @@ bool ValidSavepointName(std::string_view name) {
 
 std::string FirstWord(std::string_view sql) {
   size_t i = 0;
-  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
-    ++i;
+  while (i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '(')) ++i;
   std::string out;
   while (i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i]))) {
     out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i]))));

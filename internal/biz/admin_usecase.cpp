@@ -34,7 +34,9 @@ constexpr int64_t kOneDay = 86400;
 // A drawn identifier that meets a stored one is drawn again, this often at most.
 constexpr int kIdDraws = 3;
 
-int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t UnixNow() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -43,7 +45,9 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-bool IsSuperAdmin(const model::Admin& a) { return a.role == kSuperAdminRole; }
+bool IsSuperAdmin(const model::Admin& a) {
+  return a.role == kSuperAdminRole;
+}
 
 // A row that changes only the stored password of the account.
 model::Admin PasswordChange(int64_t id, std::string_view password) {
@@ -129,8 +133,7 @@ Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
   }
   // A token the table does not hold would be refused by every call, so that is a failed
   // sign-in. The same token issued twice within one second is already stored.
-  if (Error err = admin_repo_->CreateToken(ctx, *token, admin.id);
-      err && !util::IsUniqueErr(err)) {
+  if (Error err = admin_repo_->CreateToken(ctx, *token, admin.id); err && !util::IsUniqueErr(err)) {
     return xerror::DbOperationErr.Error();
   }
 
@@ -183,7 +186,8 @@ void AdminUsecase::CornClearToken() {
   const Ctx bg = Ctx::Background();
   try {
     auto scheduler = std::make_unique<cron::Scheduler>();
-    auto added = scheduler->Add(kPurgeSpec, [this] { PurgeTokens(std::chrono::system_clock::now()); });
+    auto added =
+        scheduler->Add(kPurgeSpec, [this] { PurgeTokens(std::chrono::system_clock::now()); });
     if (!added.ok()) lr::log::Warn(bg, "err", added.error());
     scheduler->Start();
     purge_ = std::move(scheduler);
@@ -226,7 +230,8 @@ Error AdminUsecase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const
   admin.role = kAdminRole;
   admin.status = cmd.status;
   admin.remark = cmd.remark;
-  if (InsertWithNewId(admin, [&](const model::Admin& a) { return admin_repo_->AddAdmin(ctx, a); })) {
+  if (InsertWithNewId(admin,
+                      [&](const model::Admin& a) { return admin_repo_->AddAdmin(ctx, a); })) {
     return xerror::DbOperationErr.Error();
   }
   return Error();

@@ -36,7 +36,9 @@ constexpr int32_t kEnabled = 1;
 // A drawn identifier that meets a stored one is drawn again, this often at most.
 constexpr int kIdDraws = 3;
 
-int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t UnixNow() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 // The kind's value name in ConfigType; its decimal text for a number without one.
 std::string KindName(int32_t kind) {
@@ -55,7 +57,8 @@ template <class Doc>
 void NoDefaults(Doc*) {}
 
 void CollectVideoDefaults(system_api::CollectVideoSet* d) {
-  for (int r : {0, 2, 3}) d->add_put_rule(static_cast<system_api::CollectVideoSet::VideoPutInRule>(r));
+  for (int r : {0, 2, 3})
+    d->add_put_rule(static_cast<system_api::CollectVideoSet::VideoPutInRule>(r));
   // 0 to 16 exactly: 6 names no rule, and alias and tag are not among them.
   for (int r = 0; r <= 16; ++r) {
     d->add_update_rule(static_cast<system_api::CollectVideoSet::VideoUpdateRule>(r));
@@ -89,7 +92,8 @@ void CollectPersonDefaults(system_api::CollectPersonSet* d) {
   d->add_random_views(3000);
 }
 
-// ---- custom sets ---------------------------------------------------------------------------------
+// ---- custom sets
+// ---------------------------------------------------------------------------------
 
 repo::CustomSet FromDoc(const system_api::UpdateCustomSetReq& doc, const model::SystemConfig& row) {
   return {.id = row.id,
@@ -134,7 +138,8 @@ Result<std::string> Encoded(const Ctx& ctx, const google::protobuf::Message& doc
   return text;
 }
 
-// ---- play lines ----------------------------------------------------------------------------------
+// ---- play lines
+// ----------------------------------------------------------------------------------
 
 // The checks a create and an update share.
 Error CheckPairs(const repo::PlayLineCmd& cmd) {
@@ -169,7 +174,8 @@ SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const data::Data> data,
                                      std::shared_ptr<const repo::SystemConfigRepo> sys_repo)
     : data_(std::move(data)), sys_repo_(std::move(sys_repo)) {}
 
-// ---- documents -----------------------------------------------------------------------------------
+// ---- documents
+// -----------------------------------------------------------------------------------
 
 Error SystemConfUseCase::SaveConf(const Ctx& ctx, int32_t kind,
                                   const google::protobuf::Message& doc) const {
@@ -267,8 +273,7 @@ Result<system_api::CollectArticleSet> SystemConfUseCase::GetCollectArticleConf(
                                                  CollectArticleDefaults);
 }
 
-Result<system_api::CollectPersonSet> SystemConfUseCase::GetCollectPersonConf(
-    const Ctx& ctx) const {
+Result<system_api::CollectPersonSet> SystemConfUseCase::GetCollectPersonConf(const Ctx& ctx) const {
   return ReadConf<system_api::CollectPersonSet>(ctx, kCollectPersonConf, BadDoc::kSystemErr,
                                                 CollectPersonDefaults);
 }
@@ -288,7 +293,8 @@ Error SystemConfUseCase::InsertConf(const Ctx& ctx, model::SystemConfig row) con
   return err;
 }
 
-// ---- custom sets ---------------------------------------------------------------------------------
+// ---- custom sets
+// ---------------------------------------------------------------------------------
 
 Result<std::vector<repo::CustomSet>> SystemConfUseCase::CustomSets(const Ctx& ctx) const {
   auto rows = sys_repo_->ListSystemConf(ctx, {.config_type = kCustomConf});
@@ -375,7 +381,8 @@ Result<repo::CustomSet> SystemConfUseCase::GetCustomSet(const Ctx& ctx, int64_t 
   return FromDoc(doc, *row);
 }
 
-// ---- play lines ----------------------------------------------------------------------------------
+// ---- play lines
+// ----------------------------------------------------------------------------------
 
 Error SystemConfUseCase::AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const {
   if (Error err = CheckPairs(cmd)) return err;

@@ -86,9 +86,9 @@ class adminRepo final : public repo::AdminRepo {
         Counted(ctx, q.Collect.WithContext(bg).Where(q.Collect.Status.Neq(2)).Count());
     s.collect_cron =
         Counted(ctx, q.CollectTask.WithContext(bg).Where(q.CollectTask.Status.Neq(2)).Count());
-    s.config_configured = Counted(
-        ctx,
-        q.SystemConfig.WithContext(bg).Where(q.SystemConfig.ConfigType.In(kCountedConfigTypes)).Count());
+    s.config_configured = Counted(ctx, q.SystemConfig.WithContext(bg)
+                                           .Where(q.SystemConfig.ConfigType.In(kCountedConfigTypes))
+                                           .Count());
     return s;
   }
 

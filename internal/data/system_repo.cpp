@@ -57,10 +57,8 @@ class systemRepo final : public repo::SystemConfigRepo {
   int32_t GetPlayLineMaxOrder(const Ctx& ctx) const override {
     auto q = Root(ctx);
     std::optional<int32_t> max;
-    Error err = q.PlayLine.WithContext(Ctx::Background())
-                    .Select(q.PlayLine.Order.Max())
-                    .Row()
-                    .Scan(&max);
+    Error err =
+        q.PlayLine.WithContext(Ctx::Background()).Select(q.PlayLine.Order.Max()).Row().Scan(&max);
     if (err) {
       Logged(ctx, std::move(err));
       return 0;
@@ -98,17 +96,16 @@ class systemRepo final : public repo::SystemConfigRepo {
   Error UpdatePlayLine(const Ctx& ctx, const model::PlayLine& row) const override {
     auto q = Root(ctx);
     model::PlayLine copy = row;
-    return Logged(
-        ctx, q.PlayLine.WithContext(ctx).Where(q.PlayLine.ID.Eq(row.id)).Updates(&copy).error);
+    return Logged(ctx,
+                  q.PlayLine.WithContext(ctx).Where(q.PlayLine.ID.Eq(row.id)).Updates(&copy).error);
   }
 
   Error UpdateSystemConf(const Ctx& ctx, const model::SystemConfig& row) const override {
     auto q = Root(ctx);
     model::SystemConfig copy = row;
-    return Logged(ctx, q.SystemConfig.WithContext(ctx)
-                           .Where(q.SystemConfig.ID.Eq(row.id))
-                           .Updates(&copy)
-                           .error);
+    return Logged(
+        ctx,
+        q.SystemConfig.WithContext(ctx).Where(q.SystemConfig.ID.Eq(row.id)).Updates(&copy).error);
   }
 
  private:

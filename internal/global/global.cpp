@@ -19,6 +19,8 @@ std::atomic<std::shared_ptr<const CmsConnectContent>> cms_content;
 std::atomic<std::shared_ptr<const DoubanUrls>> douban_urls{std::make_shared<const DoubanUrls>()};
 std::atomic<std::shared_ptr<const std::vector<std::string>>> douban_server_addrs{
     std::make_shared<const std::vector<std::string>>()};
+std::atomic<std::shared_ptr<const std::vector<std::string>>> station_master_addrs{
+    std::make_shared<const std::vector<std::string>>()};
 std::atomic<std::shared_ptr<const std::string>> station_check_code{
     std::make_shared<const std::string>()};
 
@@ -77,6 +79,15 @@ std::string GetSrvDoubanServerAddr() {
   return addrs->empty() ? std::string() : addrs->front();
 }
 
+void SetSrvStationMasterGatewayAddrs(std::vector<std::string> addrs) {
+  station_master_addrs.store(std::make_shared<const std::vector<std::string>>(std::move(addrs)));
+}
+
+std::string GetSrvStationMasterGatewayAddr() {
+  auto addrs = station_master_addrs.load();
+  return addrs->empty() ? std::string() : addrs->front();
+}
+
 std::string CmsStationCheckCode() { return *station_check_code.load(); }
 
 void SetCmsStationCheckCode(std::string code) {
@@ -104,9 +115,18 @@ Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_conf
 }
 
 Error InitGlobalInfo(const std::string& srv_configure, const std::string& platform_key,
+                     const std::function<Result<std::string>()>& station_code,
                      applog::Logger& log) {
   auto addrs = DecryptSrvConfigure(srv_configure, platform_key);
   if (!addrs.ok()) return addrs.error();
+  if (station_code) {
+    auto code = station_code();
+    if (code.ok()) {
+      SetCmsStationCheckCode(*code);
+    } else {
+      log.Error(Ctx::Background(), "msg", code.error().message());
+    }
+  }
   if (Version().empty()) SetVersion(ReadVersionFile());
   // The gateway protocol is not part of this build yet: the server runs without the link, as it
   // does whenever the config gateways cannot be reached.

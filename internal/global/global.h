@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,11 +18,19 @@ class Logger;
 
 namespace lr::global {
 
+// A release the platform offers.
+struct ServerVersion {
+  std::string version_name;
+  int32_t version_code = 0;
+  std::string source_address;
+  std::string version_content;
+};
+
 // The last status reply that carried a version.
 struct CmsConnectContent {
   int32_t enable = 0;  // 2: the platform has put the front end into maintenance
   std::string remark;
-  std::string version;
+  std::optional<ServerVersion> version;
 };
 
 void SetVersion(std::string version);
@@ -53,6 +63,11 @@ void SetSrvDoubanServerAddrs(std::vector<std::string> addrs);
 // The Douban service address in use: the first of the list, empty when there is none.
 std::string GetSrvDoubanServerAddr();
 
+// The platform's station-master gateway addresses, as the platform last gave them.
+void SetSrvStationMasterGatewayAddrs(std::vector<std::string> addrs);
+// The station-master gateway address in use: the first of the list, empty when there is none.
+std::string GetSrvStationMasterGatewayAddr();
+
 // The station check code (a secret: never logged). Empty at start; set from the stored base
 // settings, replaced by their save and cleared by their delete.
 std::string CmsStationCheckCode();
@@ -67,7 +82,9 @@ Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_conf
 
 // Starts the platform link. Empty text: "配置分发地址未配置"; an undecryptable one: the
 // decryption failure. A failed gateway lookup is only logged and the server runs without the link.
+// station_code reads the stored base settings' station check code.
 Error InitGlobalInfo(const std::string& srv_configure, const std::string& platform_key,
+                     const std::function<Result<std::string>()>& station_code,
                      applog::Logger& log);
 
 }  // namespace lr::global

@@ -52,7 +52,8 @@ repo::PlayLineCmd PlayLineCmdOf(const Req& req) {
 SystemSrvService::SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use)
     : sys_use_(std::move(sys_use)) {}
 
-// ---- documents -----------------------------------------------------------------------------------
+// ---- documents
+// -----------------------------------------------------------------------------------
 
 Result<system_api::ResponseNull> SystemSrvService::SetImageConf(
     const Ctx& ctx, const system_api::ImageSet& req) const {
@@ -77,8 +78,7 @@ Result<system_api::GetMovieSetReq> SystemSrvService::GetMovieSet(
 
 Result<system_api::ResponseNull> SystemSrvService::SetImageDomainConf(
     const Ctx& ctx, const system_api::ImageDomainSet& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::ImageDomainConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::ImageDomainConf, req));
 }
 
 Result<system_api::ImageDomainSet> SystemSrvService::GetImageDomainConf(
@@ -160,8 +160,7 @@ Result<system_api::BaseConfSet> SystemSrvService::GetBaseConf(
 
 Result<system_api::ResponseNull> SystemSrvService::PreferencesSet(
     const Ctx& ctx, const system_api::PreferencesSetReq& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::PreferencesConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::PreferencesConf, req));
 }
 
 Result<system_api::PreferencesSetReq> SystemSrvService::GetPreferencesSet(
@@ -169,26 +168,29 @@ Result<system_api::PreferencesSetReq> SystemSrvService::GetPreferencesSet(
   return sys_use_->GetPreferencesSet(ctx);
 }
 
-// ---- custom sets ---------------------------------------------------------------------------------
+// ---- custom sets
+// ---------------------------------------------------------------------------------
 
 Result<system_api::ResponseNull> SystemSrvService::AddCustomSet(
     const Ctx& ctx, const system_api::AddCustomSetReq& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->AddCustomSet(ctx, {.title = req.title(),
-                                                                      .logo = req.logo(),
-                                                                      .icon = req.icon(),
-                                                                      .logo_shape = req.logo_shape(),
-                                                                      .status = req.status()}));
+  return Empty<system_api::ResponseNull>(
+      sys_use_->AddCustomSet(ctx, {.title = req.title(),
+                                   .logo = req.logo(),
+                                   .icon = req.icon(),
+                                   .logo_shape = req.logo_shape(),
+                                   .status = req.status()}));
 }
 
 Result<system_api::ResponseNull> SystemSrvService::UpdateCustomSet(
     const Ctx& ctx, const system_api::UpdateCustomSetReq& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->UpdateCustomSet(ctx, {.id = req.id(),
-                                                                         .title = req.title(),
-                                                                         .logo = req.logo(),
-                                                                         .icon = req.icon(),
-                                                                         .logo_shape = req.logo_shape(),
-                                                                         .status = req.status(),
-                                                                         .create_at = req.create_at()}));
+  return Empty<system_api::ResponseNull>(
+      sys_use_->UpdateCustomSet(ctx, {.id = req.id(),
+                                      .title = req.title(),
+                                      .logo = req.logo(),
+                                      .icon = req.icon(),
+                                      .logo_shape = req.logo_shape(),
+                                      .status = req.status(),
+                                      .create_at = req.create_at()}));
 }
 
 Result<system_api::ResponseNull> SystemSrvService::DeleteCustomSet(
@@ -215,7 +217,8 @@ Result<system_api::GetCustomSetRes> SystemSrvService::GetCustomSet(
   return res;
 }
 
-// ---- play lines ----------------------------------------------------------------------------------
+// ---- play lines
+// ----------------------------------------------------------------------------------
 
 Result<system_api::AddPlayLineRes> SystemSrvService::CreatePlayLine(
     const Ctx& ctx, const system_api::AddPlayLineReq& req) const {

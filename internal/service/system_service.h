@@ -37,10 +37,10 @@ class SystemSrvService final {
 
   Result<system_api::ResponseNull> AddCustomSet(const Ctx& ctx,
                                                 const system_api::AddCustomSetReq& req) const;
-  Result<system_api::ResponseNull> UpdateCustomSet(
-      const Ctx& ctx, const system_api::UpdateCustomSetReq& req) const;
-  Result<system_api::ResponseNull> DeleteCustomSet(
-      const Ctx& ctx, const system_api::DeleteCustomSetReq& req) const;
+  Result<system_api::ResponseNull> UpdateCustomSet(const Ctx& ctx,
+                                                   const system_api::UpdateCustomSetReq& req) const;
+  Result<system_api::ResponseNull> DeleteCustomSet(const Ctx& ctx,
+                                                   const system_api::DeleteCustomSetReq& req) const;
   Result<system_api::ListCustomSetRes> ListCustomSet(const Ctx& ctx,
                                                      const system_api::RequestNull& req) const;
   Result<system_api::GetCustomSetRes> GetCustomSet(const Ctx& ctx,
@@ -52,12 +52,12 @@ class SystemSrvService final {
 
   Result<system_api::ResponseNull> CollectVideoConf(const Ctx& ctx,
                                                     const system_api::CollectVideoSet& req) const;
-  Result<system_api::CollectVideoSet> GetCollectVideoConf(
-      const Ctx& ctx, const system_api::RequestNull& req) const;
+  Result<system_api::CollectVideoSet> GetCollectVideoConf(const Ctx& ctx,
+                                                          const system_api::RequestNull& req) const;
   Result<system_api::ResponseNull> CollectAtlasConf(const Ctx& ctx,
                                                     const system_api::CollectAtlasSet& req) const;
-  Result<system_api::CollectAtlasSet> GetCollectAtlasConf(
-      const Ctx& ctx, const system_api::RequestNull& req) const;
+  Result<system_api::CollectAtlasSet> GetCollectAtlasConf(const Ctx& ctx,
+                                                          const system_api::RequestNull& req) const;
   Result<system_api::ResponseNull> CollectArticleConf(
       const Ctx& ctx, const system_api::CollectArticleSet& req) const;
   Result<system_api::CollectArticleSet> GetCollectArticleConf(
@@ -73,8 +73,8 @@ class SystemSrvService final {
                                               const system_api::RequestNull& req) const;
   Result<system_api::ResponseNull> PreferencesSet(const Ctx& ctx,
                                                   const system_api::PreferencesSetReq& req) const;
-  Result<system_api::PreferencesSetReq> GetPreferencesSet(
-      const Ctx& ctx, const system_api::RequestNull& req) const;
+  Result<system_api::PreferencesSetReq> GetPreferencesSet(const Ctx& ctx,
+                                                          const system_api::RequestNull& req) const;
 
   Result<system_api::AddPlayLineRes> CreatePlayLine(const Ctx& ctx,
                                                     const system_api::AddPlayLineReq& req) const;

@@ -55,8 +55,8 @@ class AdminApiTest : public ::testing::Test {
 
   // Adds an enabled account through the API and returns its identifier.
   int64_t AddAccount(const std::string& token, const std::string& user_name) {
-    auto res = server_->Post("/v1/admin/add",
-                             R"({"user_name":")" + user_name + R"(","status":1})", JsonWith(token));
+    auto res = server_->Post("/v1/admin/add", R"({"user_name":")" + user_name + R"(","status":1})",
+                             JsonWith(token));
     EXPECT_EQ(res.status, 200) << res.body;
     return AdminIdOf(dir_, user_name);
   }
@@ -75,8 +75,8 @@ TEST_F(AdminApiTest, CaptchaIsAnOpen200By50PngWithoutItsText) {
     auto res = server_->Get("/v1/admin/login/code");
     ASSERT_EQ(res.status, 200) << res.body;
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(res.body, m,
-                                 std::regex(R"re(\{"code":"","code_image":"([A-Za-z0-9+/=]+)"\})re")))
+    ASSERT_TRUE(std::regex_match(
+        res.body, m, std::regex(R"re(\{"code":"","code_image":"([A-Za-z0-9+/=]+)"\})re")))
         << res.body;
     const std::string png = Base64Decode(m[1]);
     ASSERT_GT(png.size(), 24u);
@@ -84,8 +84,10 @@ TEST_F(AdminApiTest, CaptchaIsAnOpen200By50PngWithoutItsText) {
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(BigEndian32(png, 16), 200u);
     EXPECT_EQ(BigEndian32(png, 20), 50u);
-    if (i == 0) first_image = png;
-    else EXPECT_NE(png, first_image) << "every call draws a new code";
+    if (i == 0)
+      first_image = png;
+    else
+      EXPECT_NE(png, first_image) << "every call draws a new code";
   }
 }
 
@@ -102,8 +104,8 @@ TEST_F(AdminApiTest, OnlySignInAndCaptchaSkipTheTokenCheck) {
   const std::vector<Case> cases = {
       // Open: the use case answers (no captcha was issued).
       {"sign-in", "POST", "/v1/admin/login",
-       R"({"username":"admin","password":"wxyz.8076","code":"ABC123"})", 400,
-       "INVALID_PARAMETER", "验证码不正确，请重试"},
+       R"({"username":"admin","password":"wxyz.8076","code":"ABC123"})", 400, "INVALID_PARAMETER",
+       "验证码不正确，请重试"},
       // Protected: no header.
       {"list", "GET", "/v1/admin/list?offset=0&limit=10", "", 401, "USER_NOT_LOGIN",
        "当前用户没有登录或者登录已失效，请重新登录"},
@@ -115,8 +117,8 @@ TEST_F(AdminApiTest, OnlySignInAndCaptchaSkipTheTokenCheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto res = std::string(c.verb) == "GET" ? server_->Get(c.path)
-                                            : server_->Post(c.path, c.body, kJson);
+    auto res =
+        std::string(c.verb) == "GET" ? server_->Get(c.path) : server_->Post(c.path, c.body, kJson);
     EXPECT_EQ(res.status, c.status) << res.body;
     EXPECT_NE(res.body.find(std::string("\"reason\":\"") + c.reason + "\""), std::string::npos)
         << res.body;
@@ -139,9 +141,9 @@ TEST_F(AdminApiTest, StoredTokenOpensProtectedRoutesAndTheTableHoldsItsDigest) {
   EXPECT_EQ(TokenRowsOf(dir_, id), std::vector<std::string>{encrypt::Sha256Hex(token)});
 
   // A reset of his own password removes his rows; the still validly signed token is refused.
-  auto reset = server_->Post("/v1/admin/reset_password",
-                             R"({"admin_id":")" + std::to_string(id) + R"(","new_password":"n3w-pass"})",
-                             JsonWith(token));
+  auto reset = server_->Post(
+      "/v1/admin/reset_password",
+      R"({"admin_id":")" + std::to_string(id) + R"(","new_password":"n3w-pass"})", JsonWith(token));
   ASSERT_EQ(reset.status, 200) << reset.body;
   auto after = Info(token, id);
   EXPECT_EQ(after.status, 401);
@@ -157,7 +159,8 @@ TEST_F(AdminApiTest, AdminListWritesZeroValuesAndIdsAsStrings) {
   auto res = server_->Get("/v1/admin/list?offset=0&limit=10", {Bearer(token)});
   ASSERT_EQ(res.status, 200) << res.body;
   // The super admin sees "admin" first; total counts only the others.
-  const std::regex whole(R"(\{"list":\[\{"admin_id":"\d+","user_name":"admin",.*\},(\{.*\})\],"total":1\})");
+  const std::regex whole(
+      R"(\{"list":\[\{"admin_id":"\d+","user_name":"admin",.*\},(\{.*\})\],"total":1\})");
   std::smatch m;
   ASSERT_TRUE(std::regex_match(res.body, m, whole)) << res.body;
   const std::string entry = m[1];

@@ -38,7 +38,7 @@ bool ReadFloat(std::string_view tok, F* out) {
 
 std::string TypeName(const FD* f) {
   std::string t = f->cpp_type() == FD::CPPTYPE_ENUM ? std::string(f->enum_type()->name())
-                                                      : std::string(f->cpp_type_name());
+                                                    : std::string(f->cpp_type_name());
   return f->is_repeated() ? "[]" + t : t;
 }
 
@@ -90,7 +90,8 @@ class Decoder {
     if (!AtEnd() && s_[i_] == '}') return (++i_, true);
     for (;;) {
       SkipSpace();
-      if (AtEnd() || s_[i_] != '"') return (Syntax("looking for beginning of object key string"), false);
+      if (AtEnd() || s_[i_] != '"')
+        return (Syntax("looking for beginning of object key string"), false);
       std::string key;
       if (!String(&key)) return false;
       if (!Expect(':', "after object key")) return false;
@@ -114,7 +115,8 @@ class Decoder {
     SkipSpace();
     if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
     switch (s_[i_]) {
-      case '{': return Object(nullptr, depth);
+      case '{':
+        return Object(nullptr, depth);
       case '[': {
         ++i_;
         SkipSpace();
@@ -210,14 +212,30 @@ class Decoder {
         if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
         const char e = s_[i_++];
         switch (e) {
-          case '"': *out += '"'; break;
-          case '\\': *out += '\\'; break;
-          case '/': *out += '/'; break;
-          case 'b': *out += '\b'; break;
-          case 'f': *out += '\f'; break;
-          case 'n': *out += '\n'; break;
-          case 'r': *out += '\r'; break;
-          case 't': *out += '\t'; break;
+          case '"':
+            *out += '"';
+            break;
+          case '\\':
+            *out += '\\';
+            break;
+          case '/':
+            *out += '/';
+            break;
+          case 'b':
+            *out += '\b';
+            break;
+          case 'f':
+            *out += '\f';
+            break;
+          case 'n':
+            *out += '\n';
+            break;
+          case 'r':
+            *out += '\r';
+            break;
+          case 't':
+            *out += '\t';
+            break;
           case 'u': {
             uint32_t cp = 0;
             if (!Hex4(&cp)) return (Syntax("in \\u hexadecimal character escape"), false);
@@ -318,7 +336,10 @@ class Decoder {
       return Other(m, r, f, depth, add);
     }
     if (c == '"' || c == '{' || c == '[') {
-      return Skip(depth + 1) && Mismatch(c == '"' ? "string" : c == '{' ? "object" : "array", *m, f);
+      return Skip(depth + 1) && Mismatch(c == '"'   ? "string"
+                                         : c == '{' ? "object"
+                                                    : "array",
+                                         *m, f);
     }
     std::string_view tok;
     if (!Scalar(&tok)) return false;
@@ -337,7 +358,8 @@ class Decoder {
   // A string field given something else: null keeps it, anything else is a mismatch.
   bool Other(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
     const char c = s_[i_];
-    if (c == '{' || c == '[') return Skip(depth + 1) && Mismatch(c == '{' ? "object" : "array", *m, f);
+    if (c == '{' || c == '[')
+      return Skip(depth + 1) && Mismatch(c == '{' ? "object" : "array", *m, f);
     std::string_view tok;
     if (!Scalar(&tok)) return false;
     if (tok == "null") {
@@ -349,19 +371,37 @@ class Decoder {
 
   static void AddZero(pb::Message* m, const pb::Reflection* r, const FD* f) {
     switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32: r->AddInt32(m, f, 0); break;
-      case FD::CPPTYPE_INT64: r->AddInt64(m, f, 0); break;
-      case FD::CPPTYPE_UINT32: r->AddUInt32(m, f, 0); break;
-      case FD::CPPTYPE_UINT64: r->AddUInt64(m, f, 0); break;
-      case FD::CPPTYPE_FLOAT: r->AddFloat(m, f, 0); break;
-      case FD::CPPTYPE_DOUBLE: r->AddDouble(m, f, 0); break;
-      case FD::CPPTYPE_BOOL: r->AddBool(m, f, false); break;
-      case FD::CPPTYPE_ENUM: r->AddEnumValue(m, f, 0); break;
-      default: break;
+      case FD::CPPTYPE_INT32:
+        r->AddInt32(m, f, 0);
+        break;
+      case FD::CPPTYPE_INT64:
+        r->AddInt64(m, f, 0);
+        break;
+      case FD::CPPTYPE_UINT32:
+        r->AddUInt32(m, f, 0);
+        break;
+      case FD::CPPTYPE_UINT64:
+        r->AddUInt64(m, f, 0);
+        break;
+      case FD::CPPTYPE_FLOAT:
+        r->AddFloat(m, f, 0);
+        break;
+      case FD::CPPTYPE_DOUBLE:
+        r->AddDouble(m, f, 0);
+        break;
+      case FD::CPPTYPE_BOOL:
+        r->AddBool(m, f, false);
+        break;
+      case FD::CPPTYPE_ENUM:
+        r->AddEnumValue(m, f, 0);
+        break;
+      default:
+        break;
     }
   }
 
-  bool Number(pb::Message* m, const pb::Reflection* r, const FD* f, std::string_view tok, bool add) {
+  bool Number(pb::Message* m, const pb::Reflection* r, const FD* f, std::string_view tok,
+              bool add) {
     const std::string what = "number " + std::string(tok);
     switch (f->cpp_type()) {
       case FD::CPPTYPE_FLOAT: {
@@ -380,7 +420,8 @@ class Decoder {
       case FD::CPPTYPE_UINT64: {
         uint64_t v = 0;
         auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return Mismatch(what, *m, f);
+        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size())
+          return Mismatch(what, *m, f);
         if (f->cpp_type() == FD::CPPTYPE_UINT32) {
           if (v > std::numeric_limits<uint32_t>::max()) return Mismatch(what, *m, f);
           add ? r->AddUInt32(m, f, static_cast<uint32_t>(v))
@@ -395,7 +436,8 @@ class Decoder {
       case FD::CPPTYPE_ENUM: {
         int64_t v = 0;
         auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return Mismatch(what, *m, f);
+        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size())
+          return Mismatch(what, *m, f);
         if (f->cpp_type() == FD::CPPTYPE_INT64) {
           add ? r->AddInt64(m, f, v) : r->SetInt64(m, f, v);
           return true;
@@ -411,7 +453,8 @@ class Decoder {
         }
         return true;
       }
-      default: return Mismatch(what, *m, f);
+      default:
+        return Mismatch(what, *m, f);
     }
   }
 

@@ -45,16 +45,26 @@ class Encoder {
     if (f->is_repeated()) return r->FieldSize(m, f) > 0;
     if (f->has_presence()) return r->HasField(m, f);
     switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32: return r->GetInt32(m, f) != 0;
-      case FD::CPPTYPE_INT64: return r->GetInt64(m, f) != 0;
-      case FD::CPPTYPE_UINT32: return r->GetUInt32(m, f) != 0;
-      case FD::CPPTYPE_UINT64: return r->GetUInt64(m, f) != 0;
-      case FD::CPPTYPE_FLOAT: return r->GetFloat(m, f) != 0;
-      case FD::CPPTYPE_DOUBLE: return r->GetDouble(m, f) != 0;
-      case FD::CPPTYPE_BOOL: return r->GetBool(m, f);
-      case FD::CPPTYPE_ENUM: return r->GetEnumValue(m, f) != 0;
-      case FD::CPPTYPE_STRING: return !r->GetString(m, f).empty();
-      case FD::CPPTYPE_MESSAGE: return r->HasField(m, f);
+      case FD::CPPTYPE_INT32:
+        return r->GetInt32(m, f) != 0;
+      case FD::CPPTYPE_INT64:
+        return r->GetInt64(m, f) != 0;
+      case FD::CPPTYPE_UINT32:
+        return r->GetUInt32(m, f) != 0;
+      case FD::CPPTYPE_UINT64:
+        return r->GetUInt64(m, f) != 0;
+      case FD::CPPTYPE_FLOAT:
+        return r->GetFloat(m, f) != 0;
+      case FD::CPPTYPE_DOUBLE:
+        return r->GetDouble(m, f) != 0;
+      case FD::CPPTYPE_BOOL:
+        return r->GetBool(m, f);
+      case FD::CPPTYPE_ENUM:
+        return r->GetEnumValue(m, f) != 0;
+      case FD::CPPTYPE_STRING:
+        return !r->GetString(m, f).empty();
+      case FD::CPPTYPE_MESSAGE:
+        return r->HasField(m, f);
     }
     return false;
   }
@@ -65,16 +75,36 @@ class Encoder {
       if (i > 0) *out_ += ',';
       Error err;
       switch (f->cpp_type()) {
-        case FD::CPPTYPE_INT32: Int(r->GetRepeatedInt32(m, f, i)); break;
-        case FD::CPPTYPE_INT64: Int(r->GetRepeatedInt64(m, f, i)); break;
-        case FD::CPPTYPE_UINT32: Int(r->GetRepeatedUInt32(m, f, i)); break;
-        case FD::CPPTYPE_UINT64: Int(r->GetRepeatedUInt64(m, f, i)); break;
-        case FD::CPPTYPE_FLOAT: err = Float32(r->GetRepeatedFloat(m, f, i)); break;
-        case FD::CPPTYPE_DOUBLE: err = Float64(r->GetRepeatedDouble(m, f, i)); break;
-        case FD::CPPTYPE_BOOL: *out_ += r->GetRepeatedBool(m, f, i) ? "true" : "false"; break;
-        case FD::CPPTYPE_ENUM: Int(r->GetRepeatedEnumValue(m, f, i)); break;
-        case FD::CPPTYPE_STRING: AppendDocString(out_, r->GetRepeatedString(m, f, i)); break;
-        case FD::CPPTYPE_MESSAGE: err = Object(r->GetRepeatedMessage(m, f, i)); break;
+        case FD::CPPTYPE_INT32:
+          Int(r->GetRepeatedInt32(m, f, i));
+          break;
+        case FD::CPPTYPE_INT64:
+          Int(r->GetRepeatedInt64(m, f, i));
+          break;
+        case FD::CPPTYPE_UINT32:
+          Int(r->GetRepeatedUInt32(m, f, i));
+          break;
+        case FD::CPPTYPE_UINT64:
+          Int(r->GetRepeatedUInt64(m, f, i));
+          break;
+        case FD::CPPTYPE_FLOAT:
+          err = Float32(r->GetRepeatedFloat(m, f, i));
+          break;
+        case FD::CPPTYPE_DOUBLE:
+          err = Float64(r->GetRepeatedDouble(m, f, i));
+          break;
+        case FD::CPPTYPE_BOOL:
+          *out_ += r->GetRepeatedBool(m, f, i) ? "true" : "false";
+          break;
+        case FD::CPPTYPE_ENUM:
+          Int(r->GetRepeatedEnumValue(m, f, i));
+          break;
+        case FD::CPPTYPE_STRING:
+          AppendDocString(out_, r->GetRepeatedString(m, f, i));
+          break;
+        case FD::CPPTYPE_MESSAGE:
+          err = Object(r->GetRepeatedMessage(m, f, i));
+          break;
       }
       if (err) return err;
     }
@@ -84,16 +114,33 @@ class Encoder {
 
   Error Single(const pb::Message& m, const pb::Reflection* r, const FD* f) {
     switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32: Int(r->GetInt32(m, f)); break;
-      case FD::CPPTYPE_INT64: Int(r->GetInt64(m, f)); break;
-      case FD::CPPTYPE_UINT32: Int(r->GetUInt32(m, f)); break;
-      case FD::CPPTYPE_UINT64: Int(r->GetUInt64(m, f)); break;
-      case FD::CPPTYPE_FLOAT: return Float32(r->GetFloat(m, f));
-      case FD::CPPTYPE_DOUBLE: return Float64(r->GetDouble(m, f));
-      case FD::CPPTYPE_BOOL: *out_ += r->GetBool(m, f) ? "true" : "false"; break;
-      case FD::CPPTYPE_ENUM: Int(r->GetEnumValue(m, f)); break;
-      case FD::CPPTYPE_STRING: AppendDocString(out_, r->GetString(m, f)); break;
-      case FD::CPPTYPE_MESSAGE: return Object(r->GetMessage(m, f));
+      case FD::CPPTYPE_INT32:
+        Int(r->GetInt32(m, f));
+        break;
+      case FD::CPPTYPE_INT64:
+        Int(r->GetInt64(m, f));
+        break;
+      case FD::CPPTYPE_UINT32:
+        Int(r->GetUInt32(m, f));
+        break;
+      case FD::CPPTYPE_UINT64:
+        Int(r->GetUInt64(m, f));
+        break;
+      case FD::CPPTYPE_FLOAT:
+        return Float32(r->GetFloat(m, f));
+      case FD::CPPTYPE_DOUBLE:
+        return Float64(r->GetDouble(m, f));
+      case FD::CPPTYPE_BOOL:
+        *out_ += r->GetBool(m, f) ? "true" : "false";
+        break;
+      case FD::CPPTYPE_ENUM:
+        Int(r->GetEnumValue(m, f));
+        break;
+      case FD::CPPTYPE_STRING:
+        AppendDocString(out_, r->GetString(m, f));
+        break;
+      case FD::CPPTYPE_MESSAGE:
+        return Object(r->GetMessage(m, f));
     }
     return {};
   }

@@ -7,7 +7,9 @@
 namespace lr::settings {
 namespace {
 
-bool IsCont(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsCont(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // Exponent form keeps one digit of a negative exponent below 10 ("e-07" becomes "e-7").
 void TrimExponent(std::string* out) {
@@ -130,16 +132,36 @@ void AppendDocString(std::string* out, std::string_view s) {
       continue;
     }
     switch (cp) {
-      case '"': *out += "\\\""; break;
-      case '\\': *out += "\\\\"; break;
-      case '\n': *out += "\\n"; break;
-      case '\r': *out += "\\r"; break;
-      case '\t': *out += "\\t"; break;
-      case '<': *out += "\\u003c"; break;
-      case '>': *out += "\\u003e"; break;
-      case '&': *out += "\\u0026"; break;
-      case 0x2028: *out += "\\u2028"; break;
-      case 0x2029: *out += "\\u2029"; break;
+      case '"':
+        *out += "\\\"";
+        break;
+      case '\\':
+        *out += "\\\\";
+        break;
+      case '\n':
+        *out += "\\n";
+        break;
+      case '\r':
+        *out += "\\r";
+        break;
+      case '\t':
+        *out += "\\t";
+        break;
+      case '<':
+        *out += "\\u003c";
+        break;
+      case '>':
+        *out += "\\u003e";
+        break;
+      case '&':
+        *out += "\\u0026";
+        break;
+      case 0x2028:
+        *out += "\\u2028";
+        break;
+      case 0x2029:
+        *out += "\\u2029";
+        break;
       default:
         if (cp < 0x20) {
           *out += "\\u00";

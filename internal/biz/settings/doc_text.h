@@ -1,4 +1,4 @@
-// The text pieces of a stored setting document: strings with their escapes, shortest float
+// The text parts of a stored setting document: strings with their escapes, shortest float
 // text, and the UTF-8 scan both directions share.
 #pragma once
 

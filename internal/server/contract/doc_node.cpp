@@ -98,16 +98,17 @@ bool ValueJson(const DocNode& n, const FD* f, std::string* out, int depth) {
 
 void MapJson(const std::vector<const DocNode*>& entries, const FD* f, std::string* out, int depth) {
   const FD* vf = f->message_type()->map_value();
-  *out += '{';
-  bool first = true;
+  // A key given twice keeps its last value, as it would in a YAML or XML reader.
+  std::vector<std::pair<std::string, std::string>> kept;
   auto add = [&](const std::string& key, const DocNode& value) {
     std::string v;
     if (!ValueJson(value, vf, &v, depth)) return;
-    if (!first) *out += ',';
-    first = false;
-    AppendJsonString(out, key, false);
-    *out += ':';
-    *out += v;
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& e) { return e.first == key; });
+    if (it != kept.end()) {
+      it->second = std::move(v);
+    } else {
+      kept.emplace_back(key, std::move(v));
+    }
   };
   for (const DocNode* e : entries) {
     if (e->kind != Kind::kMap) continue;
@@ -122,6 +123,13 @@ void MapJson(const std::vector<const DocNode*>& entries, const FD* f, std::strin
     } else {
       for (const DocMember& mem : e->members) add(mem.name, mem.node);
     }
+  }
+  *out += '{';
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    if (i > 0) *out += ',';
+    AppendJsonString(out, kept[i].first, false);
+    *out += ':';
+    *out += kept[i].second;
   }
   *out += '}';
 }

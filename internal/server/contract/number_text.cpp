@@ -7,6 +7,14 @@
 namespace lr::contract {
 
 void AppendFloat(std::string* out, double v, bool is_float32) {
+  if (std::isnan(v)) {
+    *out += "NaN";
+    return;
+  }
+  if (std::isinf(v)) {
+    *out += v > 0 ? "Infinity" : "-Infinity";
+    return;
+  }
   // The shortest digits that read back to v come from the scientific form; the plain form is
   // laid out from those digits (the exact decimal expansion of 1e20f is not what we want).
   char buf[64];

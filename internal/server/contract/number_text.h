@@ -6,7 +6,8 @@
 
 namespace lr::contract {
 
-// Appends a finite value; 32-bit values use the shortest text of the float itself.
+// 32-bit values use the shortest text of the float itself. Non-finite values are written
+// "NaN", "Infinity" and "-Infinity" (JSON writers quote them).
 void AppendFloat(std::string* out, double v, bool is_float32);
 
 std::string FloatText(double v, bool is_float32);

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "internal/server/contract/utf8.h"
+
 namespace lr::contract {
 namespace {
 
@@ -34,12 +36,39 @@ bool Convert(const pugi::xml_node& el, DocNode* out, int depth) {
   return true;
 }
 
+// XML 1.0 cannot carry most control characters, even escaped; like other XML writers we put
+// U+FFFD in their place (and in place of broken UTF-8).
+std::string XmlText(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r') {
+        out += static_cast<char>(b);
+      } else {
+        out += "\xEF\xBF\xBD";
+      }
+      ++i;
+      continue;
+    }
+    const DecodedRune r = DecodeRune(s, i);
+    if (!r.valid || r.rune == 0xFFFE || r.rune == 0xFFFF) {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out.append(s, i, r.size);
+    }
+    i += r.size;
+  }
+  return out;
+}
+
 void Write(const DocNode& n, pugi::xml_node el) {
   switch (n.kind) {
     case Kind::kNull:
       return;
     case Kind::kScalar:
-      if (!n.text.empty()) el.append_child(pugi::node_pcdata).set_value(n.text.c_str());
+      if (!n.text.empty()) el.append_child(pugi::node_pcdata).set_value(XmlText(n.text).c_str());
       return;
     case Kind::kList:
       return;  // written by the parent, one element per item

@@ -184,7 +184,11 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(restinio::request_h
       } catch (...) {
         reply = PlainTextReply(500, "500 Internal Server Error");
       }
-      Finish(req, *hr, std::move(reply));
+      try {
+        Finish(req, *hr, std::move(reply));
+      } catch (...) {
+        RequestDone();  // nothing went out; the connection ends with its time limits
+      }
     });
   } catch (...) {
     // Nothing was written for this request; answer it bare and keep serving.

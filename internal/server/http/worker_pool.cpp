@@ -37,7 +37,11 @@ void WorkerPool::Run() {
       task = std::move(queue_.front());
       queue_.pop_front();
     }
-    task();
+    // A task's failure must not take the worker, and the process, with it.
+    try {
+      task();
+    } catch (...) {
+    }
   }
 }
 

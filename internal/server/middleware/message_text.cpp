@@ -136,7 +136,9 @@ bool IsSecretField(std::string_view field_name) {
     if (c == '_' || c == '-') continue;
     n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
-  for (std::string_view s : {"password", "passwd", "pwd", "key", "keys", "token", "tokens"}) {
+  // "cmscode" is the station check code the platform proves itself with.
+  for (std::string_view s :
+       {"password", "passwd", "pwd", "key", "keys", "token", "tokens", "cmscode", "checkcode"}) {
     if (EndsWith(n, s)) return true;
   }
   return n.find("secret") != std::string::npos || n.find("password") != std::string::npos;

@@ -42,16 +42,16 @@ void RunSql(const Workdir& dir, const char* sql, const std::function<void(sqlite
 
 }  // namespace
 
-std::string MainDbPath(const Workdir& dir) { return dir.File("share/lumenreel.db"); }
+std::string MainDbPath(const Workdir& dir) {
+  return dir.File("share/lumenreel.db");
+}
 
 int64_t AdminIdOf(const Workdir& dir, const std::string& user_name) {
   int64_t id = 0;
   RunSql(
       dir,
       "SELECT f_id FROM t_admin WHERE f_username = ? AND f_deleted_at = 0 ORDER BY f_id LIMIT 1",
-      [&](sqlite3_stmt* st) {
-        sqlite3_bind_text(st, 1, user_name.c_str(), -1, SQLITE_TRANSIENT);
-      },
+      [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, user_name.c_str(), -1, SQLITE_TRANSIENT); },
       [&](sqlite3_stmt* st) { id = sqlite3_column_int64(st, 0); });
   if (id == 0) throw std::runtime_error("no live account " + user_name);
   return id;

@@ -25,31 +25,50 @@ TEST_F(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
   struct Case {
     const char* name;
     std::function<Error()> run;
-    const char* reason;   // empty: allowed
+    const char* reason;  // empty: allowed
     const char* message;
   };
   const std::vector<Case> cases = {
       {"update super by himself",
-       [&] { return usecase_->UpdateAdmin(As(super), {super, "note", 1}); },
+       [&] {
+         return usecase_->UpdateAdmin(As(super), {super, "note", 1});
+       },
        "REQUEST_PARAMETER_ERROR", "超级管理员不支持修改"},
       {"disable super by another",
-       [&] { return usecase_->UpdateAdmin(As(other), {super, "", 2}); }, "REQUEST_PARAMETER_ERROR",
-       "超级管理员不支持修改"},
+       [&] {
+         return usecase_->UpdateAdmin(As(other), {super, "", 2});
+       },
+       "REQUEST_PARAMETER_ERROR", "超级管理员不支持修改"},
       {"delete super", [&] { return usecase_->DeleteAdmin(As(other), super); },
        "REQUEST_PARAMETER_ERROR", "超级管理员不支持删除"},
       {"reset super by another",
-       [&] { return usecase_->RestPassword(As(other), {super, "taken-over"}); },
+       [&] {
+         return usecase_->RestPassword(As(other), {super, "taken-over"});
+       },
        "AUTHENTICATION_ERROR", "无法操作超级管理员"},
-      {"disable oneself", [&] { return usecase_->UpdateAdmin(As(other), {other, "", 2}); },
+      {"disable oneself",
+       [&] {
+         return usecase_->UpdateAdmin(As(other), {other, "", 2});
+       },
        "REQUEST_PARAMETER_ERROR", "不能禁用自己"},
       {"delete oneself", [&] { return usecase_->DeleteAdmin(As(other), other); },
        "REQUEST_PARAMETER_ERROR", "不能删除自己"},
-      {"missing account", [&] { return usecase_->UpdateAdmin(As(super), {987654321, "", 1}); },
+      {"missing account",
+       [&] {
+         return usecase_->UpdateAdmin(As(super), {987654321, "", 1});
+       },
        "RESOURCE_NOT_FOUND", "该管理员不存在"},
       // Allowed:
-      {"own remark", [&] { return usecase_->UpdateAdmin(As(other), {other, "mine", 1}); }, "", ""},
+      {"own remark",
+       [&] {
+         return usecase_->UpdateAdmin(As(other), {other, "mine", 1});
+       },
+       "", ""},
       {"super resets his own",
-       [&] { return usecase_->RestPassword(As(super), {super, kSuperPassword}); }, "", ""},
+       [&] {
+         return usecase_->RestPassword(As(super), {super, kSuperPassword});
+       },
+       "", ""},
       {"super's password with the old one, by another",
        [&] {
          return usecase_->UpdatePassword(As(other),
@@ -82,10 +101,20 @@ TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
     bool revokes;
   };
   const std::vector<Case> cases = {
-      {"disable", [&](int64_t id) { return usecase_->UpdateAdmin(As(super), {id, "", 2}); }, true},
+      {"disable",
+       [&](int64_t id) {
+         return usecase_->UpdateAdmin(As(super), {id, "", 2});
+       },
+       true},
       {"enable and note",
-       [&](int64_t id) { return usecase_->UpdateAdmin(As(super), {id, "note", 1}); }, false},
-      {"reset", [&](int64_t id) { return usecase_->RestPassword(As(super), {id, "fresh-pass"}); },
+       [&](int64_t id) {
+         return usecase_->UpdateAdmin(As(super), {id, "note", 1});
+       },
+       false},
+      {"reset",
+       [&](int64_t id) {
+         return usecase_->RestPassword(As(super), {id, "fresh-pass"});
+       },
        true},
       {"change with the old password",
        [&](int64_t id) {
@@ -111,9 +140,9 @@ TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
     EXPECT_EQ(usecase_->TokenIsExist(Ctx(), name + "-a"), !c.revokes);
     EXPECT_EQ(usecase_->TokenIsExist(Ctx(), name + "-b"), !c.revokes);
     EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), name + "-super"));
-    EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin_login_record WHERE f_admin_id = " +
-                  std::to_string(id)),
-              1);
+    EXPECT_EQ(
+        Int("SELECT COUNT(*) FROM t_admin_login_record WHERE f_admin_id = " + std::to_string(id)),
+        1);
   }
   // Enabling a disabled account does not bring its tokens back.
   const int64_t first = IdOf("oper_1");
@@ -132,7 +161,9 @@ TEST_F(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
       {"same as old", {id, "same-pass", "same-pass", "other-pass"}, "新密码不能与旧密码相同"},
       {"no such account", {987654321, "a-pass-1", "b-pass-1", "b-pass-1"}, "资源为未找到"},
       {"wrong old", {id, "not-it-1", "b-pass-1", "b-pass-1"}, "原密码错误"},
-      {"confirmation differs", {id, kInitialPassword, "b-pass-1", "c-pass-1"}, "输入两次密码不相同"},
+      {"confirmation differs",
+       {id, kInitialPassword, "b-pass-1", "c-pass-1"},
+       "输入两次密码不相同"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,13 +216,17 @@ TEST_F(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
     std::vector<std::string> want;
   };
   const std::vector<Case> cases = {
-      {"super, first page", super, {0, 10},
+      {"super, first page",
+       super,
+       {0, 10},
        {"admin", "oper_12", "oper_11", "oper_10", "oper_9", "oper_8", "oper_7", "oper_6", "oper_5",
         "oper_4", "oper_3"}},
       {"super, second page", super, {10, 10}, {"oper_2", "oper_1"}},
-      {"operator, first page", ids[0], {0, 10},
-       {"oper_12", "oper_11", "oper_10", "oper_9", "oper_8", "oper_7", "oper_6", "oper_5",
-        "oper_4", "oper_3"}},
+      {"operator, first page",
+       ids[0],
+       {0, 10},
+       {"oper_12", "oper_11", "oper_10", "oper_9", "oper_8", "oper_7", "oper_6", "oper_5", "oper_4",
+        "oper_3"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,7 +248,7 @@ TEST_F(AccountsTest, LoginRecordFilters) {
   const int64_t t = 1700000000;
   // (admin, user name, login time)
   const std::vector<std::tuple<int64_t, std::string, int64_t>> records = {
-      {super, "admin", t - 1},   {super, "admin", t + 10},  {oper, "oper_1", t},
+      {super, "admin", t - 1},     {super, "admin", t + 10},    {oper, "oper_1", t},
       {oper, "oper_1", t + 86400}, {oper, "oper_1", t + 86401},
   };
   int n = 0;
@@ -232,7 +267,9 @@ TEST_F(AccountsTest, LoginRecordFilters) {
       {"super, all", super, {}, {t + 86401, t + 86400, t + 10, t, t - 1}},
       {"operator never sees admin", oper, {}, {t + 86401, t + 86400, t}},
       {"operator asking for admin's records", oper, {.admin_id = super}, {}},
-      {"one instant twice is its day", super, {.time_start = t, .time_end = t},
+      {"one instant twice is its day",
+       super,
+       {.time_start = t, .time_end = t},
        {t + 86400, t + 10, t}},
       {"no upper bound", super, {.time_start = t + 10}, {t + 86401, t + 86400, t + 10}},
       {"one account, paged", super, {.admin_id = oper, .offset = 1, .limit = 1}, {t + 86400}},
@@ -248,7 +285,8 @@ TEST_F(AccountsTest, LoginRecordFilters) {
       EXPECT_EQ(list->total, static_cast<int64_t>(c.want_times.size()));
     }
   }
-  auto paged = usecase_->ListAdminLoginRecord(As(super), {.admin_id = oper, .offset = 1, .limit = 1});
+  auto paged =
+      usecase_->ListAdminLoginRecord(As(super), {.admin_id = oper, .offset = 1, .limit = 1});
   ASSERT_TRUE(paged.ok());
   EXPECT_EQ(paged->total, 3);
 }
@@ -258,8 +296,7 @@ TEST_F(AccountsTest, ThePurgeRemovesRowsUpToTheSameClockTimeOfThePreviousDay) {
   const int64_t cutoff = biz::PurgeCutoff(now);
   const int64_t super = SuperId();
   const int64_t other = AddAccount("oper_1");
-  for (const auto& [name, created, admin] :
-       std::vector<std::tuple<std::string, int64_t, int64_t>>{
+  for (const auto& [name, created, admin] : std::vector<std::tuple<std::string, int64_t, int64_t>>{
            {"older", cutoff - 1, super}, {"exact", cutoff, other}, {"newer", cutoff + 1, super}}) {
     Exec("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES ('" + name + "', " +
          std::to_string(admin) + ", " + std::to_string(created) + ")");
@@ -279,8 +316,10 @@ class ScopedTimeZone {
     tzset();
   }
   ~ScopedTimeZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
+    if (old_)
+      setenv("TZ", old_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -292,13 +331,14 @@ TEST(PurgeCutoff, IsTheSameLocalClockTimeOneCalendarDayEarlier) {
   ScopedTimeZone tz("America/New_York");
   struct Case {
     const char* name;
-    int64_t now;       // Unix seconds
+    int64_t now;  // Unix seconds
     int64_t back_hours;
   };
   const std::vector<Case> cases = {
-      {"ordinary day, 01:00 EST", 1705471200, 24},            // 2024-01-17 01:00 -05:00
-      {"after the spring change, noon EDT", 1710172800, 23},  // 2024-03-11 12:00 -04:00
-      {"after the autumn change, noon EST", 1730739600, 25},  // 2024-11-04 12:00 -05:00
+      {"ordinary day, 01:00 EST", 1705471200, 24},                 // 2024-01-17 01:00 -05:00
+      {"day after the spring change, 01:00 EDT", 1710133200, 23},  // 2024-03-11 01:00 -04:00
+      {"day after the autumn change, 00:30 EST", 1730698200, 25},  // 2024-11-04 00:30 -05:00
+      {"same offset both days, noon EST", 1730739600, 24},         // 2024-11-04 12:00 -05:00
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,8 +44,8 @@ TEST_F(FirstPageTest, CountsTakeLiveRowsByStatusAndKind) {
     row.status = st;
     ASSERT_FALSE(q.AdvertisingLibrary.WithContext(ctx).Create(&row));
   }
-  for (auto [st, deleted] : std::vector<std::pair<int32_t, bool>>{{1, false}, {3, false},
-                                                                  {2, false}, {1, true}}) {
+  for (auto [st, deleted] :
+       std::vector<std::pair<int32_t, bool>>{{1, false}, {3, false}, {2, false}, {1, true}}) {
     model::Collect row;
     row.id = next_row_id_++;
     row.name = "c" + std::to_string(row.id);

@@ -55,8 +55,8 @@ void AdminFixture::SetUp() {
     std::lock_guard<std::mutex> lock(mu_);
     return captcha::Captcha{"png:" + next_code_, next_code_};
   };
-  usecase_ = std::make_shared<biz::AdminUsecase>(repo_, data_->GetCache(), platform_,
-                                                 std::move(admin));
+  usecase_ =
+      std::make_shared<biz::AdminUsecase>(repo_, data_->GetCache(), platform_, std::move(admin));
 }
 
 Ctx AdminFixture::As(int64_t admin_id) {
@@ -65,11 +65,13 @@ Ctx AdminFixture::As(int64_t admin_id) {
   return Ctx().WithClaims(std::move(claims));
 }
 
-int64_t AdminFixture::SuperId() { return IdOf("admin"); }
+int64_t AdminFixture::SuperId() {
+  return IdOf("admin");
+}
 
 int64_t AdminFixture::IdOf(const std::string& user_name) {
-  auto rows = Rows("SELECT f_id FROM t_admin WHERE f_deleted_at = 0 AND f_username = '" +
-                   user_name + "'");
+  auto rows =
+      Rows("SELECT f_id FROM t_admin WHERE f_deleted_at = 0 AND f_username = '" + user_name + "'");
   if (rows.size() != 1) throw std::runtime_error("no single live account " + user_name);
   return std::get<int64_t>(rows[0][0]);
 }

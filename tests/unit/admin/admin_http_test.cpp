@@ -25,8 +25,7 @@ class AdminHttpTest : public AdminFixture {
     deps.operations = std::move(routes.operations);
     deps.token_exist = [svc = service_](std::string_view t) { return svc->TokenIsExist(t); };
     deps.jwt_key = kJwtKey;
-    deps.log = std::make_shared<applog::Logger>(applog::Level::kError,
-                                                [](std::string_view) {});
+    deps.log = std::make_shared<applog::Logger>(applog::Level::kError, [](std::string_view) {});
     auto server = http::NewHTTPServer(std::move(deps));
     ASSERT_TRUE(server.ok()) << server.error().message();
     server_ = std::move(*server);
@@ -57,9 +56,8 @@ TEST_F(AdminHttpTest, SignInThroughTheRoutesGivesATokenThatOpensProtectedRoutes)
   ASSERT_EQ(code.status, 200) << code.body;
   EXPECT_EQ(code.body, R"({"code":"","code_image":"cG5nOkhUN1A5UQ=="})");  // "png:HT7P9Q"
 
-  auto login = Post("/v1/admin/login",
-                    std::string(R"({"username":"admin","password":")") + kSuperPassword +
-                        R"(","code":"ht7p9q"})");
+  auto login = Post("/v1/admin/login", std::string(R"({"username":"admin","password":")") +
+                                           kSuperPassword + R"(","code":"ht7p9q"})");
   ASSERT_EQ(login.status, 200) << login.body;
   std::smatch m;
   ASSERT_TRUE(std::regex_search(login.body, m, std::regex(R"re("token":"([^"]+)")re")))
@@ -81,10 +79,13 @@ TEST_F(AdminHttpTest, SignInThroughTheRoutesGivesATokenThatOpensProtectedRoutes)
 
 TEST_F(AdminHttpTest, ASignInRefusedByTheRulesNeitherConsumesTheCodeNorCounts) {
   IssueCode("RULE01");
-  auto res = Post("/v1/admin/login", R"({"username":"admin","password":"wrong-pass","code":"RULE0"})");
+  auto res =
+      Post("/v1/admin/login", R"({"username":"admin","password":"wrong-pass","code":"RULE0"})");
   EXPECT_EQ(res.status, 400);
-  EXPECT_NE(res.body.find(R"("reason":"VALIDATOR","message":"invalid LoginReq.Code: value length must be 6 runes")"),
-            std::string::npos)
+  EXPECT_NE(
+      res.body.find(
+          R"("reason":"VALIDATOR","message":"invalid LoginReq.Code: value length must be 6 runes")"),
+      std::string::npos)
       << res.body;
   EXPECT_EQ(usecase_->AdminLonginIsMaxNum("admin"), 0);
   EXPECT_TRUE(usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "RULE01"}).ok());

@@ -133,10 +133,14 @@ TEST_F(SignInTest, ParallelWrongPasswordsAreEachCounted) {
       ++ready;
       while (ready.load() < kThreads) std::this_thread::yield();
       auto res = usecase_->AdminLogin(Ctx(), {"oper_1", kWrongPassword, codes[i]});
-      if (res.ok()) ++other;
-      else if (res.error().message() == kWrong) ++wrong;
-      else if (res.error().message() == kLocked) ++locked;
-      else ++other;
+      if (res.ok())
+        ++other;
+      else if (res.error().message() == kWrong)
+        ++wrong;
+      else if (res.error().message() == kLocked)
+        ++locked;
+      else
+        ++other;
     });
   }
   for (auto& t : threads) t.join();
@@ -187,8 +191,9 @@ TEST_F(SignInTest, ATokenThatCannotBeStoredFailsTheSignInAndChangesNothing) {
   EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "whatever"));
 
   // The code was not consumed: with the table back, the same code signs in.
-  Exec("CREATE TABLE t_token (f_token TEXT NOT NULL PRIMARY KEY, f_admin_id INTEGER NOT NULL, "
-       "f_created_at INTEGER NOT NULL)");
+  Exec(
+      "CREATE TABLE t_token (f_token TEXT NOT NULL PRIMARY KEY, f_admin_id INTEGER NOT NULL, "
+      "f_created_at INTEGER NOT NULL)");
   EXPECT_TRUE(usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "DB0ERR"}).ok());
 }
 

@@ -3,6 +3,8 @@
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,33 @@ TEST(Codec, ReplyCodecByAccept) {
   Reply from_yaml;
   ASSERT_FALSE(contract::DecodeBody("application/yaml", yaml.body, &from_yaml)) << yaml.body;
   EXPECT_EQ(from_yaml.ShortDebugString(), r.ShortDebugString());
+}
+
+// What XML cannot carry, and values that only have names, still read back.
+TEST(Codec, XmlEdges) {
+  Reply r;
+  r.set_name(std::string("a\x01" "b\0c", 5));
+  r.set_ratio(std::nan(""));
+  r.set_score(-std::numeric_limits<float>::infinity());
+  const contract::Encoded e = contract::EncodeReply("application/xml", r);
+  EXPECT_NE(e.body.find("<name>a\xEF\xBF\xBD"
+                        "b\xEF\xBF\xBD"
+                        "c</name>"),
+            std::string::npos)
+      << e.body;
+  EXPECT_NE(e.body.find("<score>-Infinity</score><ratio>NaN</ratio>"), std::string::npos) << e.body;
+  Reply back;
+  ASSERT_FALSE(contract::DecodeBody("application/xml", e.body, &back)) << e.body;
+  EXPECT_TRUE(std::isnan(back.ratio()));
+  EXPECT_TRUE(std::isinf(back.score()));
+
+  // A map key given twice keeps its last value.
+  Reply m;
+  ASSERT_FALSE(contract::DecodeBody("application/xml",
+                                    "<Reply><counts><key>a</key><value>1</value></counts>"
+                                    "<counts><key>a</key><value>2</value></counts></Reply>",
+                                    &m));
+  EXPECT_EQ(m.counts().at("a"), 2);
 }
 
 TEST(Codec, ErrorBodies) {

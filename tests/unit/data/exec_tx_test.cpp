@@ -7,20 +7,19 @@
 
 #include "common/db/handle.h"
 #include "internal/data/data.h"
-#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/db_engines/test_engines.h"
 
 namespace lr::data {
 namespace {
 
-// A Data over a real SQLite file holding one table with a unique column.
-class ExecTxTest : public ::testing::Test {
+// A Data over a real database of each engine holding one table with a unique column.
+class ExecTxTest : public lr::testing::EngineTest {
  protected:
   void SetUp() override {
-    db::Options o;
-    o.db_name = dir_.File("main.db");
-    o.max_idle_conns = 2;
-    main_ = db::Handle::Open(o, nullptr);
-    ASSERT_TRUE(main_->Exec(Ctx(), "CREATE TABLE t (n INTEGER UNIQUE)", {}).ok());
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    main_ = engine().Open(2);
+    ASSERT_TRUE(main_->Exec(Ctx(), "CREATE TABLE t (n BIGINT UNIQUE)", {}).ok());
     Cache::Options c;
     c.sweep_interval = Cache::Duration::zero();
     data_ = std::make_unique<Data>(main_, nullptr, std::make_shared<Cache>(c));
@@ -36,12 +35,11 @@ class ExecTxTest : public ::testing::Test {
     return out;
   }
 
-  lr::testing::TempFolder dir_;
   std::shared_ptr<db::Handle> main_;
   std::unique_ptr<Data> data_;
 };
 
-TEST_F(ExecTxTest, DBGivesTheCarriedTransactionOrTheMainHandle) {
+TEST_P(ExecTxTest, DBGivesTheCarriedTransactionOrTheMainHandle) {
   const Ctx fresh;
   EXPECT_EQ(data_->DB(fresh).get(), main_.get());
   EXPECT_FALSE(data_->DB(fresh)->InTx());
@@ -54,7 +52,7 @@ TEST_F(ExecTxTest, DBGivesTheCarriedTransactionOrTheMainHandle) {
   EXPECT_FALSE(e);
 }
 
-TEST_F(ExecTxTest, FailureOrExceptionLeavesNoRow) {
+TEST_P(ExecTxTest, FailureOrExceptionLeavesNoRow) {
   Error e = data_->ExecTx(Ctx(), [&](const Ctx& ctx) {
     EXPECT_FALSE(Insert(ctx, 1));
     EXPECT_FALSE(Insert(ctx, 2));
@@ -76,7 +74,7 @@ TEST_F(ExecTxTest, FailureOrExceptionLeavesNoRow) {
   EXPECT_EQ(Rows(), (std::vector<int64_t>{3}));
 }
 
-TEST_F(ExecTxTest, InnerExecTxJoinsTheOuterTransaction) {
+TEST_P(ExecTxTest, InnerExecTxJoinsTheOuterTransaction) {
   struct Case {
     const char* name;
     bool inner_fails;
@@ -109,7 +107,7 @@ TEST_F(ExecTxTest, InnerExecTxJoinsTheOuterTransaction) {
   }
 }
 
-TEST_F(ExecTxTest, ParallelExecTxWritersAllSucceed) {
+TEST_P(ExecTxTest, ParallelExecTxWritersAllSucceed) {
   constexpr int kThreads = 6, kEach = 20;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
@@ -134,16 +132,16 @@ TEST_F(ExecTxTest, ParallelExecTxWritersAllSucceed) {
   EXPECT_EQ(Rows().size(), static_cast<size_t>(kThreads * kEach * 2));
 }
 
-TEST_F(ExecTxTest, FailedCommitIsReturnedAndLeavesNoRow) {
-  db::Options o;
-  o.db_name = dir_.File("fk.db");
-  o.max_idle_conns = 1;
-  o.max_open_conns = 1;  // one connection, so the pragma holds for the transaction
-  auto h = db::Handle::Open(o, nullptr);
-  ASSERT_TRUE(h->Exec(Ctx(), "PRAGMA foreign_keys = ON", {}).ok());
-  ASSERT_TRUE(h->Exec(Ctx(), "CREATE TABLE p (id INTEGER PRIMARY KEY)", {}).ok());
+TEST_P(ExecTxTest, FailedCommitIsReturnedAndLeavesNoRow) {
+  if (dialect() == db::Dialect::kMySQL) GTEST_SKIP() << "MySQL checks every constraint at once";
+  // A deferred foreign key is checked at COMMIT, so the commit itself fails.
+  auto h = engine().Open(1, 1);  // one connection, so SQLite's pragma holds for the transaction
+  if (dialect() == db::Dialect::kSqlite) {
+    ASSERT_TRUE(h->Exec(Ctx(), "PRAGMA foreign_keys = ON", {}).ok());
+  }
+  ASSERT_TRUE(h->Exec(Ctx(), "CREATE TABLE p (id BIGINT PRIMARY KEY)", {}).ok());
   ASSERT_TRUE(h->Exec(Ctx(),
-                      "CREATE TABLE c (pid INTEGER REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)",
+                      "CREATE TABLE c (pid BIGINT REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)",
                       {})
                   .ok());
   Data data(h, nullptr, std::make_shared<Cache>(Cache::Options{}));
@@ -151,11 +149,31 @@ TEST_F(ExecTxTest, FailedCommitIsReturnedAndLeavesNoRow) {
     auto r = data.DB(ctx)->Exec(ctx, "INSERT INTO c (pid) VALUES (?)", {db::Value(int64_t{9})});
     return r.ok() ? Error() : r.error();
   });
-  EXPECT_EQ(e.message(), "FOREIGN KEY constraint failed");
+  EXPECT_EQ(e.message(), dialect() == db::Dialect::kSqlite
+                             ? "FOREIGN KEY constraint failed"
+                             : "insert or update on table \"c\" violates foreign key constraint "
+                               "\"c_pid_fkey\"");
   auto rows = h->Query(Ctx(), "SELECT COUNT(*) FROM c", {});
   ASSERT_TRUE(rows.ok()) << rows.error().message();
   EXPECT_EQ(rows->rows[0][0], db::Value(int64_t{0}));
 }
+
+// A use case that goes on after one of its statements failed, inside ExecTx, keeps the rest
+// of its writes on every engine (PostgreSQL would otherwise refuse everything after the
+// failure until the end of the transaction).
+TEST_P(ExecTxTest, UseCaseGoesOnAfterAFailedStatement) {
+  ASSERT_FALSE(Insert(Ctx(), 1));
+  Error e = data_->ExecTx(Ctx(), [&](const Ctx& ctx) {
+    EXPECT_FALSE(Insert(ctx, 2));
+    Error clash = Insert(ctx, 1);
+    EXPECT_EQ(clash.category(), ErrCategory::kUniqueViolation) << clash.message();
+    return Insert(ctx, 3);
+  });
+  EXPECT_FALSE(e) << e.message();
+  EXPECT_EQ(Rows(), (std::vector<int64_t>{1, 2, 3}));
+}
+
+LR_ENGINE_SUITE(ExecTxTest);
 
 }  // namespace
 }  // namespace lr::data

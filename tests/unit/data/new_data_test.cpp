@@ -12,24 +12,34 @@
 #include "internal/data/data.h"
 #include "internal/data/gen/model/table_list.h"
 #include "tests/unit/db/temp_folder.h"
+#include "tests/unit/db_engines/test_engines.h"
 
 namespace lr::data {
 namespace {
 
-// Starts against two SQLite files in a temporary folder, capturing the operations log.
-class NewDataTest : public ::testing::Test {
+// Starts NewData against a main database and an SQLite backup catalogue, capturing the
+// operations log.
+template <class Base>
+class StartFixture : public Base {
  protected:
-  void SetUp() override {
+  void Prepare(const db::DBConfig& main, const std::string& back_file,
+               const std::string& log_file) {
     lr::log::Config c;
-    c.log_path = dir_.File("logs/log");
+    c.log_path = log_file;
     c.console = [this](std::string_view line) {
       std::lock_guard<std::mutex> lock(mu_);
       ops_.emplace_back(line);
     };
     ASSERT_FALSE(lr::log::InitLoggerWith(std::move(c)));
-    section_.mutable_database()->set_dbtype("sqlite");
-    section_.mutable_database()->set_dbname(dir_.File("main.db"));
-    section_.mutable_back_db()->set_dbname(dir_.File("back.db"));
+    auto* d = section_.mutable_database();
+    d->set_dbtype(main.db_type);
+    d->set_host(main.host);
+    d->set_port(main.port);
+    d->set_user(main.user);
+    d->set_password(main.password);
+    d->set_dbname(main.db_name);
+    d->set_sslmode(main.ssl_mode);
+    section_.mutable_back_db()->set_dbname(back_file);
     settings_.admin_password = "Secret-Setting-1";
     settings_.cache.sweep_interval = Cache::Duration::zero();
   }
@@ -56,14 +66,36 @@ class NewDataTest : public ::testing::Test {
     return false;
   }
 
-  lr::testing::TempFolder dir_;
   kratos::api::Data section_;
   DataSettings settings_;
   std::mutex mu_;
   std::vector<std::string> ops_;
 };
 
-TEST_F(NewDataTest, FirstStartSeedsAndLaterStartsAddNothing) {
+// Two SQLite files in a temporary folder.
+class NewDataTest : public StartFixture<::testing::Test> {
+ protected:
+  void SetUp() override {
+    db::DBConfig main;
+    main.db_type = "sqlite";
+    main.db_name = dir_.File("main.db");
+    Prepare(main, dir_.File("back.db"), dir_.File("logs/log"));
+  }
+
+  lr::testing::TempFolder dir_;
+};
+
+// The main database on each engine; the backup catalogue is SQLite everywhere.
+class NewDataEngineTest : public StartFixture<lr::testing::EngineTest> {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Prepare(engine().Config(), engine().File("back.db"), engine().File("logs/log"));
+  }
+};
+
+TEST_P(NewDataEngineTest, FirstStartSeedsAndLaterStartsAddNothing) {
   int64_t admin_id = 0;
   for (int start = 1; start <= 3; ++start) {
     SCOPED_TRACE(start);
@@ -111,7 +143,7 @@ TEST_F(NewDataTest, FirstStartSeedsAndLaterStartsAddNothing) {
   }
 }
 
-TEST_F(NewDataTest, SoftDeletedAdminIsReplacedByANewLiveRow) {
+TEST_P(NewDataEngineTest, SoftDeletedAdminIsReplacedByANewLiveRow) {
   auto first = MustStart();
   ASSERT_TRUE(first);
   ASSERT_TRUE(
@@ -128,7 +160,7 @@ TEST_F(NewDataTest, SoftDeletedAdminIsReplacedByANewLiveRow) {
   EXPECT_NE(rows[0][0], rows[1][0]);
 }
 
-TEST_F(NewDataTest, AnyLivePositionOrListedTableIsLeftAlone) {
+TEST_P(NewDataEngineTest, AnyLivePositionOrListedTableIsLeftAlone) {
   auto first = MustStart();
   ASSERT_TRUE(first);
   // One live position left: no position comes back.
@@ -148,7 +180,7 @@ TEST_F(NewDataTest, AnyLivePositionOrListedTableIsLeftAlone) {
   EXPECT_EQ(Rows(*second->BackDB(), "SELECT f_id FROM t_back_table").size(), 35u);
 }
 
-TEST_F(NewDataTest, AllPositionsSoftDeletedMeansNoneLive) {
+TEST_P(NewDataEngineTest, AllPositionsSoftDeletedMeansNoneLive) {
   auto first = MustStart();
   ASSERT_TRUE(first);
   ASSERT_TRUE(
@@ -240,6 +272,8 @@ TEST_F(NewDataTest, CacheAndCleanUpComeWithTheData) {
   // The handles stay usable after the clean-up.
   EXPECT_TRUE(r->data->MainDB()->Query(Ctx(), "SELECT 1", {}).ok());
 }
+
+LR_ENGINE_SUITE(NewDataEngineTest);
 
 }  // namespace
 }  // namespace lr::data

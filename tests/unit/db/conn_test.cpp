@@ -3,15 +3,17 @@
 // what a deadlock undoes) the table says so per engine.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <limits>
-#include <string>
-#include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/db/driver.h"
+#include "common/db/mysql_conn.h"
+#include "common/db/pg_conn.h"
 #include "tests/unit/db_engines/test_engines.h"
 
 namespace lr::db {
@@ -81,6 +83,7 @@ TEST_P(ConnTest, BoundValuesOfEveryKindComeBackAsTheyWent) {
       {"d", -0.5},
       {"s", std::string()},
       {"s", std::string("管理员 'quoted' \"x\" ? $1 \\ %")},
+      {"s", std::string(300000, 'x')},  // longer than any buffer a driver starts with
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& tc = cases[i];
@@ -88,8 +91,8 @@ TEST_P(ConnTest, BoundValuesOfEveryKindComeBackAsTheyWent) {
     const std::string col = tc.column;
     MustExec("INSERT INTO t (id, " + col + ") VALUES (?, ?)",
              {Value(static_cast<int64_t>(i + 1)), tc.value});
-    auto stored = conn_->Query("SELECT " + col + " FROM t WHERE id = ?",
-                               std::vector<Value>{int64_t(i + 1)});
+    auto stored =
+        conn_->Query("SELECT " + col + " FROM t WHERE id = ?", std::vector<Value>{int64_t(i + 1)});
     ASSERT_TRUE(stored.ok()) << stored.error().message();
     ASSERT_EQ(stored->rows.size(), 1u);
     EXPECT_EQ(stored->rows[0][0], tc.value);
@@ -101,8 +104,8 @@ TEST_P(ConnTest, BoundValuesOfEveryKindComeBackAsTheyWent) {
 }
 
 TEST_P(ConnTest, TextWithANulByteIsStoredWholeOrRefused) {
-  MustExec("CREATE TABLE t (s " + std::string(PerEngine{"TEXT", "TEXT", "LONGTEXT"}.For(dialect())) +
-           ")");
+  MustExec("CREATE TABLE t (s " +
+           std::string(PerEngine{"TEXT", "TEXT", "LONGTEXT"}.For(dialect())) + ")");
   const std::string with_nul("a\0b", 3);
   auto r = conn_->Exec("INSERT INTO t (s) VALUES (?)", std::vector<Value>{with_nul});
   if (dialect() == Dialect::kPostgres) {
@@ -120,14 +123,14 @@ TEST_P(ConnTest, TextWithANulByteIsStoredWholeOrRefused) {
 TEST_P(ConnTest, ResultSetNamesItsColumnsAndReadsAggregatesAsIntegers) {
   MustExec("CREATE TABLE t (n BIGINT)");
   MustExec("INSERT INTO t (n) VALUES (?), (?)", {int64_t{4}, int64_t{5}});
-  auto r = conn_->Query("SELECT 1 AS a, 'x' AS b, COUNT(*) AS c, SUM(n) AS s, MAX(n) AS m FROM t",
-                        {});
+  auto r =
+      conn_->Query("SELECT 1 AS a, 'x' AS b, COUNT(*) AS c, SUM(n) AS s, MAX(n) AS m FROM t", {});
   ASSERT_TRUE(r.ok()) << r.error().message();
   EXPECT_EQ(r->columns, (std::vector<std::string>{"a", "b", "c", "s", "m"}));
   ASSERT_EQ(r->rows.size(), 1u);
   // PostgreSQL and MySQL sum integers as decimals; whole ones come back as integers.
-  EXPECT_EQ(r->rows[0], (std::vector<Value>{int64_t{1}, std::string("x"), int64_t{2}, int64_t{9},
-                                            int64_t{5}}));
+  EXPECT_EQ(r->rows[0],
+            (std::vector<Value>{int64_t{1}, std::string("x"), int64_t{2}, int64_t{9}, int64_t{5}}));
   auto none = conn_->Query("SELECT SUM(n) FROM t WHERE n > ?", std::vector<Value>{int64_t{99}});
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(IsNull(none->rows[0][0]));
@@ -218,15 +221,15 @@ TEST_P(ConnTest, ExecReportsInsertedKeysAndMatchedRows) {
   EXPECT_EQ(both->rows_affected, 2);
   EXPECT_EQ(both->last_insert_id, dialect() == Dialect::kMySQL ? 3 : 4);
 
-  auto update = conn_->Exec("UPDATE t SET n = ? WHERE n = ?",
-                            std::vector<Value>{int64_t{6}, int64_t{5}});
+  auto update =
+      conn_->Exec("UPDATE t SET n = ? WHERE n = ?", std::vector<Value>{int64_t{6}, int64_t{5}});
   ASSERT_TRUE(update.ok());
   EXPECT_EQ(update->rows_affected, 2);
   EXPECT_EQ(update->last_insert_id, 0);  // not the key of the earlier insert
 
   // Rows matched count even when the new value equals the old one.
-  auto same = conn_->Exec("UPDATE t SET n = ? WHERE n = ?",
-                          std::vector<Value>{int64_t{6}, int64_t{6}});
+  auto same =
+      conn_->Exec("UPDATE t SET n = ? WHERE n = ?", std::vector<Value>{int64_t{6}, int64_t{6}});
   ASSERT_TRUE(same.ok());
   EXPECT_EQ(same->rows_affected, 2);
 
@@ -266,7 +269,8 @@ TEST_P(ConnTest, TransactionGoesOnAfterAFailedStatement) {
   EXPECT_EQ(clash.error().category(), ErrCategory::kUniqueViolation);
   auto bad = conn_->Query("SELECT no_such_column FROM t", {});
   EXPECT_FALSE(bad.ok());
-  MustExec("INSERT INTO t VALUES (2)");
+  // The statement that failed is used again: it must still be prepared, or be prepared anew.
+  MustExec("INSERT INTO t VALUES (?)", {int64_t{2}});
   ASSERT_TRUE(conn_->Commit().ok());
   EXPECT_EQ(Ints(*conn_, "SELECT n FROM t ORDER BY n"), (std::vector<int64_t>{1, 2}));
 }
@@ -288,7 +292,7 @@ TEST_P(ConnTest, RowLockHeldElsewhereIsBusy) {
   auto other = engine().Connect();
   ASSERT_NE(other, nullptr);
   MustExec(*other, dialect() == Dialect::kPostgres ? "SET lock_timeout = '50ms'"
-                                                    : "SET SESSION innodb_lock_wait_timeout = 1");
+                                                   : "SET SESSION innodb_lock_wait_timeout = 1");
   ASSERT_TRUE(conn_->Begin(true).ok());
   MustExec("UPDATE t SET n = 1 WHERE id = 1");
   auto blocked = other->Exec("UPDATE t SET n = 2 WHERE id = 1", {});
@@ -349,7 +353,9 @@ TEST_P(ConnTest, DeadlockVictimIsBusy) {
   }
   {
     std::unique_lock<std::mutex> lock(mu);
-    cv.wait(lock, [&] { return (sides[0].done && sides[0].failure) || (sides[1].done && sides[1].failure); });
+    cv.wait(lock, [&] {
+      return (sides[0].done && sides[0].failure) || (sides[1].done && sides[1].failure);
+    });
     victim = sides[0].failure ? &sides[0] : &sides[1];
   }
   Side* winner = victim == &sides[0] ? &sides[1] : &sides[0];
@@ -384,6 +390,34 @@ TEST_P(ConnTest, PreparedStatementSurvivesATableChange) {
   ASSERT_TRUE(again.ok()) << again.error().message();
   EXPECT_EQ(again->columns, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(again->rows, (std::vector<std::vector<Value>>{{int64_t{1}, int64_t{7}}}));
+}
+
+// The servers' prepared statements are kept per connection, at most a fixed number of them;
+// those pushed out are closed on the server too.
+TEST_P(ConnTest, ServerStatementCacheIsBounded) {
+  if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "see SqliteConnTest";
+  auto cached = [&] {
+    return dialect() == Dialect::kPostgres ? static_cast<PgConn&>(*conn_).cached_statements()
+                                           : static_cast<MySqlConn&>(*conn_).cached_statements();
+  };
+  const size_t limit = dialect() == Dialect::kPostgres ? PgConn::kStatementCacheSize
+                                                       : MySqlConn::kStatementCacheSize;
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(conn_->Query("SELECT ?", std::vector<Value>{int64_t{i}}).ok());
+  }
+  EXPECT_EQ(cached(), 1u);
+  for (size_t i = 0; i < limit + 10; ++i) {
+    ASSERT_TRUE(
+        conn_->Query("SELECT " + std::to_string(i) + " + ?", std::vector<Value>{int64_t{1}}).ok());
+  }
+  EXPECT_EQ(cached(), limit);
+  auto again = conn_->Query("SELECT ?", std::vector<Value>{int64_t{7}});
+  ASSERT_TRUE(again.ok()) << again.error().message();
+  EXPECT_EQ(again->rows[0][0], Value(int64_t{7}));
+  if (dialect() == Dialect::kPostgres) {
+    EXPECT_LE(Ints(*conn_, "SELECT COUNT(*) FROM pg_prepared_statements"),
+              std::vector<int64_t>{static_cast<int64_t>(limit + 1)});
+  }
 }
 
 LR_ENGINE_SUITE(ConnTest);

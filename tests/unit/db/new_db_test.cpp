@@ -176,7 +176,7 @@ TEST_P(NewDBEngineTest, WrongPasswordOrDatabaseFailsWithTheServerText) {
     auto h = NewDB(c);
     ASSERT_FALSE(h.ok());
     EXPECT_NE(h.error().message().find(what == std::string("password") ? "lr_no_such_user"
-                                                                        : "lr_no_such_database"),
+                                                                       : "lr_no_such_database"),
               std::string::npos)
         << h.error().message();
   }

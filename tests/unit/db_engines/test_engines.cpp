@@ -73,7 +73,9 @@ const std::vector<db::Dialect>& AllEngines() {
   return k;
 }
 
-std::string EngineName(db::Dialect dialect) { return db::DialectName(dialect); }
+std::string EngineName(db::Dialect dialect) {
+  return db::DialectName(dialect);
+}
 
 std::string MissingEngine(db::Dialect dialect) {
   if (dialect == db::Dialect::kSqlite) return "";
@@ -113,7 +115,8 @@ EngineDb::~EngineDb() {
     const std::string drop = dialect_ == db::Dialect::kPostgres
                                  ? "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)"
                                  : "DROP DATABASE IF EXISTS `" + name_ + "`";
-    if (Error e = AdminExec(dialect_, drop)) ADD_FAILURE() << "drop " << name_ << ": " << e.message();
+    if (Error e = AdminExec(dialect_, drop))
+      ADD_FAILURE() << "drop " << name_ << ": " << e.message();
   }
   std::error_code ec;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
@@ -157,7 +160,9 @@ std::shared_ptr<db::Handle> EngineDb::Open(int max_idle_conns, int max_open_conn
   return db::Handle::Open(Options(max_idle_conns, max_open_conns), nullptr);
 }
 
-std::string EngineDb::File(const std::string& name) const { return (dir_ / name).string(); }
+std::string EngineDb::File(const std::string& name) const {
+  return (dir_ / name).string();
+}
 
 void EngineTest::SetUp() {
   if (std::string why = MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;

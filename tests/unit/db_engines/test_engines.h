@@ -17,9 +17,19 @@
 #include <string>
 #include <vector>
 
+#include <ostream>
+
+#include "common/db/connector.h"
 #include "common/db/driver.h"
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
+
+namespace lr::db {
+// Test names and failure messages show the engine by name.
+inline void PrintTo(Dialect dialect, std::ostream* os) {
+  *os << DialectName(dialect);
+}
+}  // namespace lr::db
 
 namespace lr::testing {
 
@@ -83,6 +93,6 @@ class EngineTest : public ::testing::TestWithParam<db::Dialect> {
 
 }  // namespace lr::testing
 
-#define LR_ENGINE_SUITE(suite)                                                          \
+#define LR_ENGINE_SUITE(suite)                                                               \
   INSTANTIATE_TEST_SUITE_P(Engines, suite, ::testing::ValuesIn(::lr::testing::AllEngines()), \
                            ::lr::testing::EngineNamer())

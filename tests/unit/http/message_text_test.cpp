@@ -16,7 +16,8 @@ TEST(MessageTextTest, SecretFieldNames) {
       {"key", true},          {"seed_key", true},     {"seedKey", true},     {"access_key", true},
       {"token", true},        {"access_token", true}, {"secret", true},      {"app_secret", true},
       {"name", false},        {"keyword", false},     {"keywords", false},   {"site_id", false},
-      {"token_count", false}, {"username", false},
+      {"token_count", false}, {"username", false},    {"cms_code", true},    {"cmsCode", true},
+      {"code", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsSecretField(c.name), c.secret) << c.name;
 }

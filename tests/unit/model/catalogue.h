@@ -63,8 +63,8 @@ class Catalogue {
       for (const auto& r : Rows("SELECT name, type, \"notnull\", dflt_value, pk FROM "
                                 "pragma_table_info(?) ORDER BY cid",
                                 {table}))
-        out.push_back({Text(r[0]), Upper(Text(r[1])), Text(r[2]) == "1", Text(r[3]),
-                       Text(r[4]) != "0"});
+        out.push_back(
+            {Text(r[0]), Upper(Text(r[1])), Text(r[2]) == "1", Text(r[3]), Text(r[4]) != "0"});
       return out;
     }
     if (dialect_ == db::Dialect::kPostgres) {
@@ -92,7 +92,10 @@ class Catalogue {
       if (type == "VARCHAR") type += "(" + Text(r[2]) + ")";
       if (Text(r[3]) == "1") type += " UNSIGNED";
       if (Text(r[7]).find("auto_increment") != std::string::npos) type += " AUTO_INCREMENT";
-      out.push_back({Text(r[0]), type, Text(r[4]) == "NO", Text(r[5]), Text(r[6]) == "PRI"});
+      // MariaDB writes a missing default of a nullable column as the text NULL.
+      std::string def = Text(r[5]);
+      if (def == "NULL") def = "<null>";
+      out.push_back({Text(r[0]), type, Text(r[4]) == "NO", def, Text(r[6]) == "PRI"});
     }
     return out;
   }

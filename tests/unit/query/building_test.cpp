@@ -48,7 +48,9 @@ TEST_F(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
   };
   const std::vector<Case> cases = {
       {"a AND b OR c",
-       [&](TestItemDo d) { return d.Where(t.Name.Eq("a")).Where(t.SiteID.Eq(1)).Or(t.Name.Eq("d")); },
+       [&](TestItemDo d) {
+         return d.Where(t.Name.Eq("a")).Where(t.SiteID.Eq(1)).Or(t.Name.Eq("d"));
+       },
        {"a"}},
       {"x OR (a AND b)",
        [&](TestItemDo d) { return d.Where(t.SiteID.Eq(2)).Or(t.Name.Eq("a"), t.SiteID.Eq(1)); },
@@ -97,8 +99,7 @@ TEST_F(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
 
 TEST_F(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
   const TestItemDesc& t = items;
-  WriteResult res =
-      Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")).UpdateSimple(t.Hits.Add(1));
+  WriteResult res = Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")).UpdateSimple(t.Hits.Add(1));
   ASSERT_FALSE(res.error) << res.error.message();
   EXPECT_EQ(res.rows_affected, 1);
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'd'"), 0);
@@ -150,8 +151,7 @@ TEST_F(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
        [&] { return Fresh().Order(t.GetFieldByName("f_name; DROP TABLE t_test_item").first); },
        "unknown column"},
       {"sort key by field name",
-       [&] { return Fresh().Order(t.GetFieldByName("Name").first.Desc()); },
-       "unknown column"},
+       [&] { return Fresh().Order(t.GetFieldByName("Name").first.Desc()); }, "unknown column"},
       {"alias that is no identifier",
        [&] { return Fresh().Select(t.Name.As("x\" FROM t_admin --")); },
        "invalid alias: x\" FROM t_admin --"},

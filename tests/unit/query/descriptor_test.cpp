@@ -32,8 +32,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(DescriptorFilesTest, EveryHeaderIsWhatTheSchemaMakes) {
-  std::vector<const model::TableInfo*> tables(model::TableList().begin(),
-                                              model::TableList().end());
+  std::vector<const model::TableInfo*> tables(model::TableList().begin(), model::TableList().end());
   tables.insert(tables.end(), model::BackupTableList().begin(), model::BackupTableList().end());
   ASSERT_EQ(tables.size(), 38u);
   for (const auto* t : tables) {
@@ -48,20 +47,44 @@ TEST(DescriptorFilesTest, EveryHeaderIsWhatTheSchemaMakes) {
 TEST(DescriptorTest, RootHoldsEveryTableInNameOrder) {
   TestDb db;
   Query q = db.Q();
-  const std::vector<std::string_view> got = {
-      q.Admin.TableName(),          q.AdminLoginRecord.TableName(), q.AdvPosition.TableName(),
-      q.AdvPositionBind.TableName(), q.Advertising.TableName(), q.AdvertisingLibrary.TableName(),
-      q.Album.TableName(),          q.AlbumCollection.TableName(),  q.Article.TableName(),
-      q.ArticleChapter.TableName(), q.BackInfo.TableName(),         q.BackTable.TableName(),
-      q.Categ.TableName(),          q.Collect.TableName(),          q.CollectDetail.TableName(),
-      q.CollectLog.TableName(),     q.CollectTask.TableName(),      q.Extra.TableName(),
-      q.Keyword.TableName(),        q.Person.TableName(),           q.PersonCateg.TableName(),
-      q.Picture.TableName(),        q.PictureChapter.TableName(),   q.PlayLine.TableName(),
-      q.PopDay.TableName(),         q.Role.TableName(),             q.Site.TableName(),
-      q.SystemConfig.TableName(),   q.Tag.TableName(),              q.TagRelation.TableName(),
-      q.Template.TableName(),       q.Token.TableName(),            q.TypeRelation.TableName(),
-      q.Types.TableName(),          q.Video.TableName(),            q.VideoArea.TableName(),
-      q.VideoOption.TableName(),    q.VideoPerson.TableName()};
+  const std::vector<std::string_view> got = {q.Admin.TableName(),
+                                             q.AdminLoginRecord.TableName(),
+                                             q.AdvPosition.TableName(),
+                                             q.AdvPositionBind.TableName(),
+                                             q.Advertising.TableName(),
+                                             q.AdvertisingLibrary.TableName(),
+                                             q.Album.TableName(),
+                                             q.AlbumCollection.TableName(),
+                                             q.Article.TableName(),
+                                             q.ArticleChapter.TableName(),
+                                             q.BackInfo.TableName(),
+                                             q.BackTable.TableName(),
+                                             q.Categ.TableName(),
+                                             q.Collect.TableName(),
+                                             q.CollectDetail.TableName(),
+                                             q.CollectLog.TableName(),
+                                             q.CollectTask.TableName(),
+                                             q.Extra.TableName(),
+                                             q.Keyword.TableName(),
+                                             q.Person.TableName(),
+                                             q.PersonCateg.TableName(),
+                                             q.Picture.TableName(),
+                                             q.PictureChapter.TableName(),
+                                             q.PlayLine.TableName(),
+                                             q.PopDay.TableName(),
+                                             q.Role.TableName(),
+                                             q.Site.TableName(),
+                                             q.SystemConfig.TableName(),
+                                             q.Tag.TableName(),
+                                             q.TagRelation.TableName(),
+                                             q.Template.TableName(),
+                                             q.Token.TableName(),
+                                             q.TypeRelation.TableName(),
+                                             q.Types.TableName(),
+                                             q.Video.TableName(),
+                                             q.VideoArea.TableName(),
+                                             q.VideoOption.TableName(),
+                                             q.VideoPerson.TableName()};
   ASSERT_EQ(got.size(), 38u);
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].substr(0, 2), "t_");
@@ -82,9 +105,9 @@ TEST(DescriptorTest, GetFieldByNameTakesColumnNamesOnly) {
     const char* name;
     bool found;
   };
-  const Case cases[] = {{"f_price", true},  {"f_created_at", true}, {"f_id", true},
-                        {"f_deleted_at", true}, {"price", false},   {"Price", false},
-                        {"*", false},       {"f_", false},          {"f_price ", false}};
+  const Case cases[] = {{"f_price", true},      {"f_created_at", true}, {"f_id", true},
+                        {"f_deleted_at", true}, {"price", false},       {"Price", false},
+                        {"*", false},           {"f_", false},          {"f_price ", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto [field, found] = video.GetFieldByName(c.name);
@@ -149,7 +172,8 @@ TEST(DescriptorTest, RealTablesReadAndWrite) {
   ASSERT_TRUE(found.ok()) << found.error().message();
   EXPECT_EQ(found->id, admin.id);
   EXPECT_EQ(found->role, "admin");
-  ASSERT_FALSE(q.Admin.WithContext(Ctx::Background()).Where(q.Admin.ID.Eq(admin.id)).Delete().error);
+  ASSERT_FALSE(
+      q.Admin.WithContext(Ctx::Background()).Where(q.Admin.ID.Eq(admin.id)).Delete().error);
   EXPECT_TRUE(IsRecordNotFound(
       q.Admin.WithContext(Ctx::Background()).Where(q.Admin.Username.Eq("boss")).First().error()));
 }

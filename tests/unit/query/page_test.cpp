@@ -41,8 +41,8 @@ TEST(FindByPageTest, TotalsAndTheCountShortcut) {
       {12, 4, -1, 8, 12, 2},    // an offset without limit reads the rest
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.rows << " rows, offset " << c.offset << ", limit "
-                                      << c.limit);
+    SCOPED_TRACE(::testing::Message()
+                 << c.rows << " rows, offset " << c.offset << ", limit " << c.limit);
     TestDb db;
     SeedN(db, c.rows, 2);  // two soft-deleted rows never show, nor are counted
     auto items = db.Items();
@@ -105,8 +105,8 @@ TEST(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
       {40, 15, 0, {10, 5}, 15, 2},  // a limit caps the total
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.rows << " rows, limit " << c.limit << ", fail at "
-                                      << c.fail_at);
+    SCOPED_TRACE(::testing::Message()
+                 << c.rows << " rows, limit " << c.limit << ", fail at " << c.fail_at);
     TestDb db;
     SeedN(db, c.rows, 3);
     auto items = db.Items();

@@ -1,10 +1,8 @@
 #include "tests/unit/query/test_db.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <array>
-#include <filesystem>
 
 #include "internal/data/gen/model/admin.h"
 #include "internal/data/gen/model/admin_login_record.h"
@@ -16,12 +14,35 @@
 
 namespace lr::query::testing {
 
-TestDb::TestDb() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "lr_query_XXXXXX").string();
-  char* made = mkdtemp(tmpl.data());
-  if (!made) throw std::runtime_error("mkdtemp failed");
-  dir_ = made;
-  path_ = dir_ + "/test.db";
+namespace {
+thread_local db::Dialect current_engine = db::Dialect::kSqlite;
+}  // namespace
+
+db::Dialect CurrentEngine() {
+  return current_engine;
+}
+
+EngineCase::EngineCase() {
+  // Runs before the fixture's members, so the TestDb members use the case's engine.
+  current_engine = GetParam();
+}
+
+EngineCase::~EngineCase() {
+  current_engine = db::Dialect::kSqlite;
+}
+
+void EngineCase::SetUp() {
+  const std::string missing = lr::testing::MissingEngine(GetParam());
+  if (!missing.empty()) GTEST_SKIP() << missing;
+}
+
+TestDb::TestDb() : TestDb(CurrentEngine()) {}
+
+TestDb::TestDb(db::Dialect dialect) : dialect_(dialect) {
+  // Without a server the case is skipped in SetUp; nothing here may fail before that.
+  if (!lr::testing::MissingEngine(dialect).empty()) return;
+  engine_ = std::make_unique<lr::testing::EngineDb>(dialect);
+  if (!engine_->ok()) throw std::runtime_error("no test database");
 
   db::StatementLog::Options log;
   log.level = db::StatementLog::Level::kInfo;
@@ -30,28 +51,28 @@ TestDb::TestDb() {
     std::lock_guard<std::mutex> lock(*mu);
     lines->emplace_back(text);
   };
-  db::Options options;
-  options.dialect = db::Dialect::kSqlite;
-  options.db_name = path_;
-  options.max_idle_conns = 4;
+  db::Options options = engine_->Options(4);
+  options.dialect = dialect;
   handle_ = db::Handle::Open(options, std::make_shared<const db::StatementLog>(std::move(log)));
 
   auto lease = handle_->Acquire(Ctx::Background());
   if (!lease.ok()) throw std::runtime_error(lease.error().message());
-  const std::array<const model::TableInfo*, 7> tables = {
-      &model::TableOf<model::TestItem>(), &model::TableOf<model::Admin>(),
-      &model::TableOf<model::AdminLoginRecord>(), &model::TableOf<model::Site>(),
-      &model::TableOf<model::Template>(), &model::TableOf<model::Token>(),
-      &model::TableOf<model::Video>()};
-  if (Error e = migrate::Migrate(**lease, db::Dialect::kSqlite, tables)) {
+  const std::array<const model::TableInfo*, 7> tables = {&model::TableOf<model::TestItem>(),
+                                                         &model::TableOf<model::Admin>(),
+                                                         &model::TableOf<model::AdminLoginRecord>(),
+                                                         &model::TableOf<model::Site>(),
+                                                         &model::TableOf<model::Template>(),
+                                                         &model::TableOf<model::Token>(),
+                                                         &model::TableOf<model::Video>()};
+  if (Error e = migrate::Migrate(**lease, dialect, tables)) {
     throw std::runtime_error("migrate: " + e.message());
   }
 }
 
 TestDb::~TestDb() {
+  // Every connection goes back before the server database is dropped.
   handle_.reset();
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
+  engine_.reset();
 }
 
 std::vector<std::string> TestDb::sql() const {
@@ -66,6 +87,7 @@ void TestDb::Reset() {
 }
 
 void TestDb::Seed(const std::vector<std::string>& names, int64_t site_id) {
+  if (!handle_) return;
   for (const auto& n : names) {
     auto r = handle_->Exec(Ctx::Background(),
                            "INSERT INTO t_test_item (f_name, f_status, f_hits, f_note, f_site_id, "
@@ -78,6 +100,7 @@ void TestDb::Seed(const std::vector<std::string>& names, int64_t site_id) {
 }
 
 void TestDb::Raw(const std::string& sql) {
+  if (!handle_) return;
   auto r = handle_->Exec(Ctx::Background(), sql, std::span<const db::Value>());
   if (!r.ok()) throw std::runtime_error(r.error().message());
   Reset();
@@ -88,8 +111,16 @@ int64_t TestDb::Int(const std::string& sql) {
   if (!r.ok()) throw std::runtime_error(r.error().message());
   Reset();
   if (r->rows.empty() || r->rows[0].empty()) return -1;
-  const auto* n = std::get_if<int64_t>(&r->rows[0][0]);
-  return n ? *n : -1;
+  if (const auto* n = std::get_if<int64_t>(&r->rows[0][0])) return *n;
+  // A sum comes back as a decimal's text on some engines.
+  if (const auto* s = std::get_if<std::string>(&r->rows[0][0])) {
+    try {
+      return std::stoll(*s);
+    } catch (...) {
+    }
+  }
+  if (const auto* d = std::get_if<double>(&r->rows[0][0])) return static_cast<int64_t>(*d);
+  return -1;
 }
 
 }  // namespace lr::query::testing

@@ -1,6 +1,7 @@
-// A temporary SQLite database for the query tests: a real file, the real pool and driver, the
-// tables created by the real migration, and a statement log that counts what reaches the
-// driver.
+// A fresh database for the query tests on the engine of the running case: the real pool and
+// driver, the tables created by the real migration, and a statement log that counts what
+// reaches the driver. The suites run once per engine (EngineCase); an engine without a server
+// in this run is skipped.
 #pragma once
 
 #include <atomic>
@@ -9,15 +10,33 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "common/db/handle.h"
 #include "internal/data/gen/query/query.h"
+#include "tests/unit/db_engines/test_engines.h"
 #include "tests/unit/query/test_item.h"
 
 namespace lr::query::testing {
 
+// The engine of the case being run (SQLite outside an EngineCase).
+db::Dialect CurrentEngine();
+
+// Base of every query suite: names the case's engine for the TestDb objects it makes, and skips
+// the case when the run has no server for it. Fixtures that override SetUp call this one first
+// and return when IsSkipped().
+class EngineCase : public ::testing::TestWithParam<db::Dialect> {
+ protected:
+  EngineCase();
+  ~EngineCase() override;
+  void SetUp() override;
+  db::Dialect engine() const { return GetParam(); }
+};
+
 class TestDb {
  public:
   TestDb();
+  explicit TestDb(db::Dialect dialect);
   ~TestDb();
   TestDb(const TestDb&) = delete;
   TestDb& operator=(const TestDb&) = delete;
@@ -39,11 +58,11 @@ class TestDb {
   // One integer read with raw SQL.
   int64_t Int(const std::string& sql);
 
-  const std::string& path() const { return path_; }
+  db::Dialect dialect() const { return dialect_; }
 
  private:
-  std::string dir_;
-  std::string path_;
+  db::Dialect dialect_;
+  std::unique_ptr<lr::testing::EngineDb> engine_;
   std::shared_ptr<std::atomic<int64_t>> count_ = std::make_shared<std::atomic<int64_t>>(0);
   std::shared_ptr<std::mutex> mu_ = std::make_shared<std::mutex>();
   std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();

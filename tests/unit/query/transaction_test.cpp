@@ -29,7 +29,9 @@ Error Insert(const Query& q, const std::string& name) {
   return TestItemDesc(h).WithContext(Ctx::Background()).Create(&it);
 }
 
-int64_t Count(TestDb& db) { return db.Int("SELECT COUNT(*) FROM t_test_item"); }
+int64_t Count(TestDb& db) {
+  return db.Int("SELECT COUNT(*) FROM t_test_item");
+}
 
 class TransactionTest : public ::testing::Test {
  protected:
@@ -96,8 +98,7 @@ TEST_F(TransactionTest, InsideACarriedTransactionItIsASavepoint) {
   EXPECT_EQ(*TestItemDesc(in_tx).WithContext(Ctx::Background()).Count(), 1);
 
   // A succeeding one commits nothing by itself: other connections see nothing yet.
-  ASSERT_FALSE(Use(tx).Transaction(
-      [&](const Query& sp) -> Error { return Insert(sp, "kept"); }));
+  ASSERT_FALSE(Use(tx).Transaction([&](const Query& sp) -> Error { return Insert(sp, "kept"); }));
   EXPECT_EQ(Count(db), 0);
 
   // A batch insert inside the transaction is a savepoint of its own as well.
@@ -114,8 +115,8 @@ TEST_F(TransactionTest, AnEnclosingRollbackUndoesTheSavepointsWrites) {
   {
     auto outer = db.handle().Begin(Ctx::Background());
     ASSERT_TRUE(outer.ok());
-    ASSERT_FALSE(Use(**outer).Transaction(
-        [&](const Query& sp) -> Error { return Insert(sp, "inside"); }));
+    ASSERT_FALSE(
+        Use(**outer).Transaction([&](const Query& sp) -> Error { return Insert(sp, "inside"); }));
     ASSERT_FALSE((*outer)->Rollback());
   }
   EXPECT_EQ(Count(db), 0);

@@ -156,7 +156,7 @@ TEST_F(WriteTest, SaveRewritesAllButKeyAndCreationTime) {
   ASSERT_TRUE(back.ok()) << back.error().message();
   EXPECT_EQ(back->name, "a2");
   EXPECT_EQ(back->hits, 0);
-  EXPECT_EQ(back->note, "none");     // a zero field with a default takes the default
+  EXPECT_EQ(back->note, "none");  // a zero field with a default takes the default
   EXPECT_EQ(back->status, 1);
   EXPECT_EQ(back->created_at, 111);  // the stored creation stamp stays
   EXPECT_GT(back->updated_at, 111);
@@ -227,7 +227,8 @@ TEST_F(WriteTest, ColumnUpdatesWriteZerosAndTheStampAsTold) {
   ASSERT_FALSE(by_id().Updates(std::map<std::string, db::Value>{{"Hits", int64_t{3}}}).error);
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item"), 3);
   db.Reset();
-  WriteResult bad = by_id().Updates(std::map<std::string, db::Value>{{"f_hits = 0 --", int64_t{1}}});
+  WriteResult bad =
+      by_id().Updates(std::map<std::string, db::Value>{{"f_hits = 0 --", int64_t{1}}});
   ASSERT_TRUE(bad.error);
   EXPECT_EQ(db.statements(), 0);
 
@@ -248,7 +249,9 @@ TEST_F(WriteTest, UpdatesAndDeletesNeedAConditionOfTheirOwn) {
       {"UpdateColumn", [&] { return Fresh().UpdateColumn(items.Hits, 1); }},
       {"UpdateSimple", [&] { return Fresh().UpdateSimple(items.Hits.Add(1)); }},
       {"Updates with a map",
-       [&] { return Fresh().Updates(std::map<std::string, db::Value>{{"f_hits", int64_t{1}}}); }},
+       [&] {
+         return Fresh().Updates(std::map<std::string, db::Value>{{"f_hits", int64_t{1}}});
+       }},
       {"Updates with a keyless row",
        [&] {
          model::TestItem r;
@@ -303,6 +306,26 @@ TEST_F(WriteTest, SoftDeleteStampsHardDeleteRemoves) {
   EXPECT_EQ(db.Int("SELECT COUNT(*) FROM t_admin_login_record"), 0);
 }
 
+TEST_F(WriteTest, ReturningFillsTheTargetWithTheRowWritten) {
+  db.Seed({"a", "b"});
+  model::TestItem target;
+  WriteResult r = Fresh()
+                      .Where(items.Name.Eq("b"))
+                      .Returning(&target, items.ID, items.Hits)
+                      .UpdateSimple(items.Hits.Add(5));
+  ASSERT_FALSE(r.error) << r.error.message();
+  EXPECT_EQ(r.rows_affected, 1);
+  EXPECT_EQ(target.hits, 5);
+  EXPECT_EQ(target.id, 2);
+  EXPECT_EQ(target.name, "");  // not among the columns asked for
+
+  model::TestItem gone;
+  r = Fresh().Unscoped().Where(items.Name.Eq("a")).Returning(&gone).Delete();
+  ASSERT_FALSE(r.error) << r.error.message();
+  EXPECT_EQ(gone.name, "a");
+  EXPECT_EQ(Rows(), 1);
+}
+
 TEST_F(WriteTest, ConcurrentCounterRaisesAddUp) {
   db.Seed({"a"});
   constexpr int kThreads = 8, kEach = 25;
@@ -340,8 +363,7 @@ TEST_F(WriteTest, ConflictClauses) {
   over.hits = 4;
   ASSERT_FALSE(Fresh().Clauses(Conflict({items.ID}).UpdateAll()).Create(&over));
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item"), 4);
-  ASSERT_FALSE(
-      Fresh().Clauses(Conflict({items.ID}).Set({items.Hits.Value(6)})).Create(&over));
+  ASSERT_FALSE(Fresh().Clauses(Conflict({items.ID}).Set({items.Hits.Value(6)})).Create(&over));
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item"), 6);
   EXPECT_EQ(Rows(), 1);
 

@@ -65,10 +65,11 @@ TEST_F(CustomSetTest, DocumentsAreTheRequestThatLastWroteTheRow) {
   u.id = id;
   u.create_at = 5;
   ASSERT_FALSE(usecase_->UpdateCustomSet(Ctx(), u));
-  EXPECT_EQ(StoredValues(4), std::vector<std::string>{
-                                 R"({"id":)" + std::to_string(id) +
-                                 R"(,"title":"新","logo":"/upload/logo.png","icon":"/upload/icon.png",)"
-                                 R"("create_at":5})"});
+  EXPECT_EQ(StoredValues(4),
+            std::vector<std::string>{
+                R"({"id":)" + std::to_string(id) +
+                R"(,"title":"新","logo":"/upload/logo.png","icon":"/upload/icon.png",)"
+                R"("create_at":5})"});
   auto got = usecase_->GetCustomSet(Ctx(), id);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->id, id);

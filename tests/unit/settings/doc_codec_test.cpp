@@ -134,7 +134,10 @@ TEST(DocEncoderTest, TextsCarryTheirEscapes) {
       {"<a href='x'>&</a>", "\\u003ca href='x'\\u003e\\u0026\\u003c/a\\u003e"},
       {"\u2028\u2029\u2027", "\\u2028\\u2029\u2027"},
       {"\xff", "\xef\xbf\xbd"},
-      {"a\xe4\xb8" "b", "a\xef\xbf\xbd\xef\xbf\xbd" "b"},      // a truncated sequence
+      {"a\xe4\xb8"
+       "b",
+       "a\xef\xbf\xbd\xef\xbf\xbd"
+       "b"},                                                     // a truncated sequence
       {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // an encoded surrogate
       {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},                  // an overlong form
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
@@ -161,8 +164,8 @@ TEST(DocDecoderTest, ReadsWhatTheEncoderWrites) {
 TEST(DocDecoderTest, AbsentKeysKeepValuesAndUnknownKeysAreSkipped) {
   sys::ImageSet doc;
   doc.set_volume(77);
-  ASSERT_FALSE(DecodeDoc(R"( { "foo" : {"x":[1,{"y":null}],"z":"\u00e9"}, "img_type":[1,3] } )",
-                         &doc));
+  ASSERT_FALSE(
+      DecodeDoc(R"( { "foo" : {"x":[1,{"y":null}],"z":"\u00e9"}, "img_type":[1,3] } )", &doc));
   EXPECT_EQ(doc.volume(), 77);
   ASSERT_EQ(doc.img_type_size(), 2);
   EXPECT_EQ(doc.img_type(1), 3);

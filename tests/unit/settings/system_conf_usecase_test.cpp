@@ -27,16 +27,26 @@ class SystemConfTest : public SettingsFixture {
     };
     const Ctx ctx;
     switch (kind) {
-      case 1: return text(usecase_->GetImageSet(ctx));
-      case 2: return text(usecase_->GetImageDomainConf(ctx));
-      case 3: return text(usecase_->GetMovieSet(ctx));
-      case 5: return text(usecase_->GetSetBlankConf(ctx));
-      case 6: return text(usecase_->GetBaseConf(ctx));
-      case 7: return text(usecase_->GetCollectVideoConf(ctx));
-      case 8: return text(usecase_->GetCollectAtlasConf(ctx));
-      case 9: return text(usecase_->GetCollectArticleConf(ctx));
-      case 10: return text(usecase_->GetCollectPersonConf(ctx));
-      case 11: return text(usecase_->GetPreferencesSet(ctx));
+      case 1:
+        return text(usecase_->GetImageSet(ctx));
+      case 2:
+        return text(usecase_->GetImageDomainConf(ctx));
+      case 3:
+        return text(usecase_->GetMovieSet(ctx));
+      case 5:
+        return text(usecase_->GetSetBlankConf(ctx));
+      case 6:
+        return text(usecase_->GetBaseConf(ctx));
+      case 7:
+        return text(usecase_->GetCollectVideoConf(ctx));
+      case 8:
+        return text(usecase_->GetCollectAtlasConf(ctx));
+      case 9:
+        return text(usecase_->GetCollectArticleConf(ctx));
+      case 10:
+        return text(usecase_->GetCollectPersonConf(ctx));
+      case 11:
+        return text(usecase_->GetPreferencesSet(ctx));
     }
     return Error::Plain("no reader");
   }
@@ -145,7 +155,8 @@ TEST_F(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
   sys::CollectVideoSet good;
   good.add_random_score(7.5f);
   ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::CollectVideoConf, good));
-  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+  for (float bad :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
     sys::CollectVideoSet doc;
     doc.add_random_score(bad);
     Error err = usecase_->SaveConf(Ctx(), sys::CollectVideoConf, doc);
@@ -167,7 +178,9 @@ TEST_F(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
       {"own addresses", 1, {"http://platform"}, {"http://v", "http://p", "http://c"}},
       {"own addresses, empty", 1, {}, {"", "", ""}},
       {"platform, none known", 2, {}, {"/api/v1/movies", "/api/v1/persons", ""}},
-      {"platform", 0, {"http://d:1", "http://e"},
+      {"platform",
+       0,
+       {"http://d:1", "http://e"},
        {"http://d:1/api/v1/movies", "http://d:1/api/v1/persons", "http://d:1"}},
   };
   for (const auto& c : cases) {
@@ -203,9 +216,9 @@ TEST_F(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
   EXPECT_EQ(global::CmsStationCheckCode(), "");
   EXPECT_TRUE(StoredValues(6).empty());
-  EXPECT_EQ(Rows("SELECT f_id FROM t_system_config WHERE f_config_type = 6 AND f_deleted_at > 0")
-                .size(),
-            1u);
+  EXPECT_EQ(
+      Rows("SELECT f_id FROM t_system_config WHERE f_config_type = 6 AND f_deleted_at > 0").size(),
+      1u);
   auto got = usecase_->GetBaseConf(Ctx());
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->cms_code(), "");

@@ -13,7 +13,8 @@ namespace lr::query {
 
 using AdminLoginRecordDo = TableDo<model::AdminLoginRecord>;
 
-class AdminLoginRecordDesc final : public Descriptor<model::AdminLoginRecord, AdminLoginRecordDesc> {
+class AdminLoginRecordDesc final
+    : public Descriptor<model::AdminLoginRecord, AdminLoginRecordDesc> {
  public:
   using Descriptor::Descriptor;
 

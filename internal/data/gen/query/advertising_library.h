@@ -13,7 +13,8 @@ namespace lr::query {
 
 using AdvertisingLibraryDo = TableDo<model::AdvertisingLibrary>;
 
-class AdvertisingLibraryDesc final : public Descriptor<model::AdvertisingLibrary, AdvertisingLibraryDesc> {
+class AdvertisingLibraryDesc final
+    : public Descriptor<model::AdvertisingLibrary, AdvertisingLibraryDesc> {
  public:
   using Descriptor::Descriptor;
 

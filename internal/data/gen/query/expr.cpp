@@ -36,17 +36,38 @@ const NodePtr* FirstError(const std::vector<NodePtr>& children) {
 
 bool Negatable(Op op, Op* out) {
   switch (op) {
-    case Op::kEq: *out = Op::kNeq; return true;
-    case Op::kNeq: *out = Op::kEq; return true;
-    case Op::kGt: *out = Op::kLte; return true;
-    case Op::kGte: *out = Op::kLt; return true;
-    case Op::kLt: *out = Op::kGte; return true;
-    case Op::kLte: *out = Op::kGt; return true;
-    case Op::kLike: *out = Op::kNotLike; return true;
-    case Op::kNotLike: *out = Op::kLike; return true;
-    case Op::kIn: *out = Op::kNotIn; return true;
-    case Op::kNotIn: *out = Op::kIn; return true;
-    default: return false;
+    case Op::kEq:
+      *out = Op::kNeq;
+      return true;
+    case Op::kNeq:
+      *out = Op::kEq;
+      return true;
+    case Op::kGt:
+      *out = Op::kLte;
+      return true;
+    case Op::kGte:
+      *out = Op::kLt;
+      return true;
+    case Op::kLt:
+      *out = Op::kGte;
+      return true;
+    case Op::kLte:
+      *out = Op::kGt;
+      return true;
+    case Op::kLike:
+      *out = Op::kNotLike;
+      return true;
+    case Op::kNotLike:
+      *out = Op::kLike;
+      return true;
+    case Op::kIn:
+      *out = Op::kNotIn;
+      return true;
+    case Op::kNotIn:
+      *out = Op::kIn;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -70,25 +70,25 @@ struct WhereEntry {
 
 struct Node {
   enum class Kind : uint8_t {
-    kColumn,    // col
-    kValue,     // one bound value
-    kList,      // (v1, v2, ...) for IN
-    kBinary,    // children[0] op children[1]
-    kAnd,       // children joined by AND
-    kGroup,     // a WHERE list (entries) taken from another query object
-    kNot,       // NOT children[0]
-    kAggregate, // agg(children[0]) or COUNT(*) with no child
-    kSubquery,  // (SELECT ...)
-    kExists,    // [NOT] EXISTS (SELECT ...)
-    kTuple,     // (c1, c2) for a column set tested against a sub-query
-    kAlias,     // children[0] AS alias
-    kError,     // a refused expression; carries the failure text
+    kColumn,     // col
+    kValue,      // one bound value
+    kList,       // (v1, v2, ...) for IN
+    kBinary,     // children[0] op children[1]
+    kAnd,        // children joined by AND
+    kGroup,      // a WHERE list (entries) taken from another query object
+    kNot,        // NOT children[0]
+    kAggregate,  // agg(children[0]) or COUNT(*) with no child
+    kSubquery,   // (SELECT ...)
+    kExists,     // [NOT] EXISTS (SELECT ...)
+    kTuple,      // (c1, c2) for a column set tested against a sub-query
+    kAlias,      // children[0] AS alias
+    kError,      // a refused expression; carries the failure text
   };
   Kind kind = Kind::kValue;
   Op op = Op::kEq;
   Aggregate aggregate = Aggregate::kCount;
-  bool negated = false;  // kExists
-  bool distinct = false; // kAggregate: COUNT(DISTINCT x)
+  bool negated = false;   // kExists
+  bool distinct = false;  // kAggregate: COUNT(DISTINCT x)
   ColumnRef column;
   db::Value value;
   std::vector<db::Value> list;

@@ -102,7 +102,8 @@ class Expr {
 // A column set to a value or to an expression (of itself, such as the column plus one).
 class Assignment {
  public:
-  Assignment(ColumnRef column, NodePtr value) : column_(std::move(column)), value_(std::move(value)) {}
+  Assignment(ColumnRef column, NodePtr value)
+      : column_(std::move(column)), value_(std::move(value)) {}
   const ColumnRef& column() const { return column_; }
   const NodePtr& value() const { return value_; }
 
@@ -155,7 +156,9 @@ class Field {
   // A lookup that found nothing: any statement it reaches records the failure text (static
   // text: it never carries the name asked for, which may come from a request).
   // A missing field has no table; its qualifier slot holds the failure text.
-  static Field Missing(const char* text) { return Field(ColumnRef{Qualifier(text), nullptr, nullptr}); }
+  static Field Missing(const char* text) {
+    return Field(ColumnRef{Qualifier(text), nullptr, nullptr});
+  }
 
   NodePtr node() const {
     return ok() ? node::Column(ref_) : node::Fail(std::string(ref_.qualifier.view()));
@@ -196,10 +199,11 @@ class Column : public Field {
 
  public:
   using ValueType = T;
-  static constexpr model::ValueType kKind = std::is_same_v<T, int64_t>    ? model::ValueType::kInt64
-                                            : std::is_same_v<T, int32_t>  ? model::ValueType::kInt32
-                                            : std::is_same_v<T, uint64_t> ? model::ValueType::kUint64
-                                                                          : model::ValueType::kText;
+  static constexpr model::ValueType kKind = std::is_same_v<T, int64_t>   ? model::ValueType::kInt64
+                                            : std::is_same_v<T, int32_t> ? model::ValueType::kInt32
+                                            : std::is_same_v<T, uint64_t>
+                                                ? model::ValueType::kUint64
+                                                : model::ValueType::kText;
 
   explicit Column(ColumnRef ref) : Field(std::move(ref)) {}
 
@@ -216,60 +220,32 @@ class Column : public Field {
     return Condition(node::Binary(Op::kNotIn, node(), node::List(detail::BindAll(values))));
   }
   // The pattern is always a bound value; the caller supplies the '%' wildcards.
-  Condition Like(const std::string& pattern) const
-    requires std::is_same_v<T, std::string>
-  {
+  Condition Like(const std::string& pattern) const requires std::is_same_v<T, std::string> {
     return Cmp(Op::kLike, pattern);
   }
-  Condition NotLike(const std::string& pattern) const
-    requires std::is_same_v<T, std::string>
-  {
+  Condition NotLike(const std::string& pattern) const requires std::is_same_v<T, std::string> {
     return Cmp(Op::kNotLike, pattern);
   }
 
   // The column set to a value, or to a numeric expression (col = col + 1).
   Assignment Value(const T& v) const { return Assignment(ref_, node::Value(detail::Bind(v))); }
-  Assignment Value(const NumExpr<T>& e) const
-    requires(!std::is_same_v<T, std::string>)
-  {
+  Assignment Value(const NumExpr<T>& e) const requires(!std::is_same_v<T, std::string>) {
     return Assignment(ref_, e.node());
   }
   // The column set to what a sub-query selects.
   Assignment Value(const Subquery& q) const { return Assignment(ref_, q.node()); }
 
-  NumExpr<T> Add(T v) const
-    requires(!std::is_same_v<T, std::string>)
-  {
-    return Arith(Op::kAdd, v);
-  }
-  NumExpr<T> Sub(T v) const
-    requires(!std::is_same_v<T, std::string>)
-  {
-    return Arith(Op::kSub, v);
-  }
-  NumExpr<T> Mul(T v) const
-    requires(!std::is_same_v<T, std::string>)
-  {
-    return Arith(Op::kMul, v);
-  }
-  NumExpr<T> Div(T v) const
-    requires(!std::is_same_v<T, std::string>)
-  {
-    return Arith(Op::kDiv, v);
-  }
-  NumExpr<T> Max() const
-    requires(!std::is_same_v<T, std::string>)
-  {
+  NumExpr<T> Add(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kAdd, v); }
+  NumExpr<T> Sub(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kSub, v); }
+  NumExpr<T> Mul(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kMul, v); }
+  NumExpr<T> Div(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kDiv, v); }
+  NumExpr<T> Max() const requires(!std::is_same_v<T, std::string>) {
     return NumExpr<T>(node::Agg(Aggregate::kMax, node()), nullptr);
   }
-  NumExpr<T> Min() const
-    requires(!std::is_same_v<T, std::string>)
-  {
+  NumExpr<T> Min() const requires(!std::is_same_v<T, std::string>) {
     return NumExpr<T>(node::Agg(Aggregate::kMin, node()), nullptr);
   }
-  NumExpr<int64_t> Sum() const
-    requires(!std::is_same_v<T, std::string>)
-  {
+  NumExpr<int64_t> Sum() const requires(!std::is_same_v<T, std::string>) {
     return NumExpr<int64_t>(node::Agg(Aggregate::kSum, node()), nullptr);
   }
 

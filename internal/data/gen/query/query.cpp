@@ -89,7 +89,9 @@ Query::Query(Handle db, int /*tag*/)
       VideoOption(db),
       VideoPerson(db) {}
 
-Query::Query(Handle db) : Query(Prototype()) { Rebind(db); }
+Query::Query(Handle db) : Query(Prototype()) {
+  Rebind(db);
+}
 
 const Query& Query::Prototype() {
   static const Query proto(Handle(), 0);
@@ -194,7 +196,9 @@ Error Query::Transaction(const std::function<Error(const Query& tx)>& fn) const 
                           [&](db::Executor& tx) -> Error { return fn(Clone(Handle(tx))); });
 }
 
-Query Use(db::Executor& handle) { return Query(Handle(handle)); }
+Query Use(db::Executor& handle) {
+  return Query(Handle(handle));
+}
 
 Query Use(std::shared_ptr<db::Executor> handle) {
   Query q{Handle(*handle)};

@@ -4,6 +4,8 @@
 #include <functional>
 #include <unordered_map>
 
+#include "internal/data/gen/query/mysql_renderer.h"
+#include "internal/data/gen/query/pg_renderer.h"
 #include "internal/data/gen/query/sqlite_renderer.h"
 
 namespace lr::query {
@@ -12,31 +14,50 @@ namespace {
 
 const char* OpText(Op op) {
   switch (op) {
-    case Op::kEq: return " = ";
-    case Op::kNeq: return " <> ";
-    case Op::kGt: return " > ";
-    case Op::kGte: return " >= ";
-    case Op::kLt: return " < ";
-    case Op::kLte: return " <= ";
-    case Op::kLike: return " LIKE ";
-    case Op::kNotLike: return " NOT LIKE ";
-    case Op::kIn: return " IN ";
-    case Op::kNotIn: return " NOT IN ";
-    case Op::kAdd: return " + ";
-    case Op::kSub: return " - ";
-    case Op::kMul: return " * ";
-    case Op::kDiv: return " / ";
+    case Op::kEq:
+      return " = ";
+    case Op::kNeq:
+      return " <> ";
+    case Op::kGt:
+      return " > ";
+    case Op::kGte:
+      return " >= ";
+    case Op::kLt:
+      return " < ";
+    case Op::kLte:
+      return " <= ";
+    case Op::kLike:
+      return " LIKE ";
+    case Op::kNotLike:
+      return " NOT LIKE ";
+    case Op::kIn:
+      return " IN ";
+    case Op::kNotIn:
+      return " NOT IN ";
+    case Op::kAdd:
+      return " + ";
+    case Op::kSub:
+      return " - ";
+    case Op::kMul:
+      return " * ";
+    case Op::kDiv:
+      return " / ";
   }
   return " ";
 }
 
 const char* AggText(Aggregate a) {
   switch (a) {
-    case Aggregate::kMax: return "MAX(";
-    case Aggregate::kMin: return "MIN(";
-    case Aggregate::kSum: return "SUM(";
-    case Aggregate::kCount: return "COUNT(";
-    case Aggregate::kAvg: return "AVG(";
+    case Aggregate::kMax:
+      return "MAX(";
+    case Aggregate::kMin:
+      return "MIN(";
+    case Aggregate::kSum:
+      return "SUM(";
+    case Aggregate::kCount:
+      return "COUNT(";
+    case Aggregate::kAvg:
+      return "AVG(";
   }
   return "(";
 }
@@ -70,7 +91,9 @@ bool HasOr(const std::vector<WhereEntry>& ordered) {
 
 }  // namespace
 
-bool Renderer::AddsLiveCondition(const Statement& st) { return !st.unscoped && st.SoftDeleted(); }
+bool Renderer::AddsLiveCondition(const Statement& st) {
+  return !st.unscoped && st.SoftDeleted();
+}
 
 void Renderer::LimitOffset(Sql& out, const std::optional<int64_t>& limit,
                            const std::optional<int64_t>& offset) const {
@@ -124,13 +147,14 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
         return;
       }
       for (size_t side = 0; side < 2; ++side) {
-        if (side) out.text += OpText(n->op);
+        if (side) out.text += Operator(*n);
         const NodePtr& c = n->children[side];
         bool paren = c->kind == Node::Kind::kBinary;
         if (paren) out.text += '(';
         Expr(out, c, sc);
         if (paren) out.text += ')';
       }
+      if (n->op == Op::kLike || n->op == Op::kNotLike) LikeEscape(out.text);
       return;
     }
     case Node::Kind::kAnd:
@@ -242,9 +266,15 @@ void Renderer::From(Sql& out, const Scope& sc) const {
   }
   for (const auto& j : st.joins) {
     switch (j.kind) {
-      case JoinClause::Kind::kInner: out.text += " INNER JOIN "; break;
-      case JoinClause::Kind::kLeft: out.text += " LEFT JOIN "; break;
-      case JoinClause::Kind::kRight: out.text += " RIGHT JOIN "; break;
+      case JoinClause::Kind::kInner:
+        out.text += " INNER JOIN ";
+        break;
+      case JoinClause::Kind::kLeft:
+        out.text += " LEFT JOIN ";
+        break;
+      case JoinClause::Kind::kRight:
+        out.text += " RIGHT JOIN ";
+        break;
     }
     if (j.derived) {
       out.text += '(';
@@ -428,6 +458,33 @@ void Renderer::Excluded(std::string& out, const model::Column& column) const {
   Ident(out, column.name);
 }
 
+void Renderer::InsertVerb(std::string& out, const OnConflict* /*conflict*/) const {
+  out += "INSERT INTO ";
+}
+
+const char* Renderer::Operator(const Node& n) const {
+  return OpText(n.op);
+}
+
+void Renderer::LikeEscape(std::string& out) const {
+  out += " ESCAPE '\\'";
+}
+
+std::vector<const model::Column*> Renderer::FromRefusedRow(const InsertRows& rows,
+                                                           const OnConflict& c) {
+  std::vector<const model::Column*> out;
+  if (c.update_all) {
+    for (const auto* col : rows.columns) {
+      if (col->primary_key || col->auto_time == model::AutoTime::kCreate) continue;
+      out.push_back(col);
+    }
+  }
+  for (const auto& ref : c.do_updates) {
+    if (std::find(out.begin(), out.end(), ref.column) == out.end()) out.push_back(ref.column);
+  }
+  return out;
+}
+
 void Renderer::Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
                         const OnConflict& c) const {
   out.text += " ON CONFLICT";
@@ -439,17 +496,7 @@ void Renderer::Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
     }
     out.text += ')';
   }
-  std::vector<const model::Column*> excluded;
-  if (c.update_all) {
-    for (const auto* col : rows.columns) {
-      if (col->primary_key || col->auto_time == model::AutoTime::kCreate) continue;
-      excluded.push_back(col);
-    }
-  }
-  for (const auto& ref : c.do_updates) {
-    if (std::find(excluded.begin(), excluded.end(), ref.column) == excluded.end())
-      excluded.push_back(ref.column);
-  }
+  const std::vector<const model::Column*> excluded = FromRefusedRow(rows, c);
   if (c.do_nothing || (excluded.empty() && c.assignments.empty())) {
     out.text += " DO NOTHING";
     return;
@@ -486,7 +533,7 @@ Sql Renderer::Insert(const Statement& st, const InsertRows& rows, const OnConfli
   Sql out;
   out.args.reserve(rows.rows.size() * rows.columns.size());
   out.text.reserve(64 + rows.columns.size() * 24 + rows.rows.size() * rows.columns.size() * 3);
-  out.text = "INSERT INTO ";
+  InsertVerb(out.text, conflict);
   Ident(out.text, st.table_name.view());
   out.text += " (";
   for (size_t i = 0; i < rows.columns.size(); ++i) {
@@ -551,10 +598,17 @@ Sql Renderer::Delete(const Statement& st, std::span<const model::Column* const> 
 
 const Renderer* RendererFor(db::Dialect dialect) {
   static const SqliteRenderer sqlite;
+  static const PgRenderer pg;
+  static const MySqlRenderer mysql;
   switch (dialect) {
-    case db::Dialect::kSqlite: return &sqlite;
-    default: return nullptr;
+    case db::Dialect::kSqlite:
+      return &sqlite;
+    case db::Dialect::kPostgres:
+      return &pg;
+    case db::Dialect::kMySQL:
+      return &mysql;
   }
+  return nullptr;
 }
 
 }  // namespace lr::query

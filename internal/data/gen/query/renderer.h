@@ -60,6 +60,14 @@ class Renderer {
 
   virtual bool SupportsReturning() const = 0;
 
+  // What tells the keys an insert of database-numbered rows was given.
+  enum class InsertedKeys : uint8_t {
+    kLastId,     // last_insert_id is the last row's key; the rows' keys are consecutive
+    kFirstId,    // last_insert_id is the first row's key; the rows' keys are consecutive
+    kReturning,  // only RETURNING tells them (keys of one statement may interleave with others)
+  };
+  virtual InsertedKeys KeysOfInsert() const { return InsertedKeys::kLastId; }
+
  protected:
   // The statement whose columns are being written: its own columns go unqualified unless it
   // joins other tables; columns of any other table or alias always carry their qualifier.
@@ -76,6 +84,17 @@ class Renderer {
                         const OnConflict& c) const;
   // How an upsert names the refused row's value of a column.
   virtual void Excluded(std::string& out, const model::Column& column) const;
+  // The words that open an insert (an engine whose "skip the row" is a modifier changes them).
+  virtual void InsertVerb(std::string& out, const OnConflict* conflict) const;
+  // The operator between the two sides of a binary node, spaces included.
+  virtual const char* Operator(const Node& n) const;
+  // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.
+  virtual void LikeEscape(std::string& out) const;
+
+  // The columns an upsert takes from the refused row: every written column but the key and the
+  // creation time for update_all, then those named by do_updates.
+  static std::vector<const model::Column*> FromRefusedRow(const InsertRows& rows,
+                                                          const OnConflict& c);
 
   void Column(std::string& out, const ColumnRef& ref, const Scope& sc) const;
   void Expr(Sql& out, const NodePtr& n, const Scope& sc) const;

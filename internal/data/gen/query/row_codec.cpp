@@ -39,6 +39,8 @@ std::vector<std::string_view> ResultNames(const std::vector<ResultColumn>& cols,
   return names;
 }
 
-int64_t UnixNow() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t UnixNow() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
 
 }  // namespace lr::query::detail

@@ -29,10 +29,14 @@ template <class T>
 struct ScanFields;
 
 template <class T>
-concept ModelRow = requires { model::Schema<T>::kTable; };
+concept ModelRow = requires {
+  model::Schema<T>::kTable;
+};
 
 template <class T>
-concept ScanRecord = ModelRow<T> || requires { ScanFields<T>::kFields; };
+concept ScanRecord = ModelRow<T> || requires {
+  ScanFields<T>::kFields;
+};
 
 namespace detail {
 

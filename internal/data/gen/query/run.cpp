@@ -6,10 +6,14 @@ namespace lr::query::detail {
 
 namespace {
 
-Error Expired() { return Error::Plain("context deadline exceeded"); }
+Error Expired() {
+  return Error::Plain("context deadline exceeded");
+}
 
 // Statements are logged with their placeholders only; bound values never reach a log.
-void LogStatement(const Ctx& ctx, const Sql& sql) { log::Info(ctx, "msg", "sql", "sql", sql.text); }
+void LogStatement(const Ctx& ctx, const Sql& sql) {
+  log::Info(ctx, "msg", "sql", "sql", sql.text);
+}
 
 }  // namespace
 

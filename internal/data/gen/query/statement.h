@@ -19,11 +19,11 @@ struct Assign {
 
 // Conflict handling of an insert: skip the row, or update columns from the row that was refused.
 struct OnConflict {
-  std::vector<ColumnRef> columns;      // conflict target; empty: any conflict
+  std::vector<ColumnRef> columns;  // conflict target; empty: any conflict
   bool do_nothing = false;
-  bool update_all = false;             // every written column but the key and the creation time
-  std::vector<ColumnRef> do_updates;   // these columns take the refused row's values
-  std::vector<Assign> assignments;     // these columns take the given values
+  bool update_all = false;            // every written column but the key and the creation time
+  std::vector<ColumnRef> do_updates;  // these columns take the refused row's values
+  std::vector<Assign> assignments;    // these columns take the given values
 };
 
 struct JoinClause {

@@ -44,12 +44,6 @@ class TableDo {
     static const Ctx background;
     return ctx_ ? *ctx_ : background;
   }
-  // The same statement over another handle (a root's clone over a transaction).
-  TableDo WithHandle(Handle handle) const {
-    TableDo d = *this;
-    d.handle_ = std::move(handle);
-    return d;
-  }
 
   // ---- building ------------------------------------------------------------------------------
   // Each operation has two forms: on a named object it works on a copy; on a temporary (the
@@ -91,13 +85,12 @@ class TableDo {
   // Writes, deletes and single-row reads through the result also fill *target with the given
   // columns (none: all) of the row concerned.
   template <class... F>
-    requires(std::convertible_to<const F&, Field> && ...)
-  TableDo Returning(R* target, const F&... columns) const& {
-    return TableDo(*this).Returning(target, columns...);
-  }
+  requires(std::convertible_to<const F&, Field>&&...) TableDo
+      Returning(R* target, const F&... columns)
+  const& { return TableDo(*this).Returning(target, columns...); }
   template <class... F>
-    requires(std::convertible_to<const F&, Field> && ...)
-  TableDo Returning(R* target, const F&... columns) && {
+  requires(std::convertible_to<const F&, Field>&&...) TableDo
+      Returning(R* target, const F&... columns) && {
     returning_target_ = target;
     st_.returning.clear();
     (AddReturning(columns), ...);
@@ -107,37 +100,28 @@ class TableDo {
 
   // Conditions joined by AND.
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Where(const C&... conds) const& {
-    return TableDo(*this).Where(conds...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Where(const C&... conds)
+  const& { return TableDo(*this).Where(conds...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Where(const C&... conds) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Where(const C&... conds) && {
     (AddEntry(false, Condition(conds).node()), ...);
     return std::move(*this);
   }
   // One alternative joined by OR; several conditions form one group joined by AND.
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Or(const C&... conds) const& {
-    return TableDo(*this).Or(conds...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Or(const C&... conds)
+  const& { return TableDo(*this).Or(conds...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Or(const C&... conds) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Or(const C&... conds) && {
     if constexpr (sizeof...(C) > 0) AddEntry(true, node::And({Condition(conds).node()...}));
     return std::move(*this);
   }
   // NOT a AND NOT b, as one entry joined by AND.
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Not(const C&... conds) const& {
-    return TableDo(*this).Not(conds...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Not(const C&... conds)
+  const& { return TableDo(*this).Not(conds...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Not(const C&... conds) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Not(const C&... conds) && {
     if constexpr (sizeof...(C) > 0) {
       AddEntry(false, node::And({node::Negate(Condition(conds).node())...}));
     }
@@ -152,25 +136,19 @@ class TableDo {
 
   // Replaces the selection; with no argument every column is read again.
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Select(const E&... exprs) const& {
-    return TableDo(*this).Select(exprs...);
-  }
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Select(const E&... exprs)
+  const& { return TableDo(*this).Select(exprs...); }
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Select(const E&... exprs) && {
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Select(const E&... exprs) && {
     st_.select.clear();
     (AddSelect(Expr(exprs).node()), ...);
     return std::move(*this);
   }
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Distinct(const E&... exprs) const& {
-    return TableDo(*this).Distinct(exprs...);
-  }
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Distinct(const E&... exprs)
+  const& { return TableDo(*this).Distinct(exprs...); }
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Distinct(const E&... exprs) && {
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Distinct(const E&... exprs) && {
     st_.distinct = true;
     if constexpr (sizeof...(E) > 0) {
       st_.select.clear();
@@ -181,83 +159,68 @@ class TableDo {
   // Columns that inserts and updates leave out (and reads, when nothing is selected); replaces
   // an earlier Omit.
   template <class... F>
-    requires(std::convertible_to<const F&, Field> && ...)
-  TableDo Omit(const F&... fields) const& {
-    return TableDo(*this).Omit(fields...);
-  }
+  requires(std::convertible_to<const F&, Field>&&...) TableDo Omit(const F&... fields)
+  const& { return TableDo(*this).Omit(fields...); }
   template <class... F>
-    requires(std::convertible_to<const F&, Field> && ...)
-  TableDo Omit(const F&... fields) && {
+  requires(std::convertible_to<const F&, Field>&&...) TableDo Omit(const F&... fields) && {
     st_.omit.clear();
     (AddOmit(fields), ...);
     return std::move(*this);
   }
   // One more ORDER BY entry. Sort keys are columns (typed, or found by GetFieldByName).
   template <class... O>
-    requires(std::convertible_to<const O&, Orderable> && ...)
-  TableDo Order(const O&... items) const& {
-    return TableDo(*this).Order(items...);
-  }
+  requires(std::convertible_to<const O&, Orderable>&&...) TableDo Order(const O&... items)
+  const& { return TableDo(*this).Order(items...); }
   template <class... O>
-    requires(std::convertible_to<const O&, Orderable> && ...)
-  TableDo Order(const O&... items) && {
+  requires(std::convertible_to<const O&, Orderable>&&...) TableDo Order(const O&... items) && {
     (AddOrder(Orderable(items)), ...);
     return std::move(*this);
   }
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Group(const E&... exprs) const& {
-    return TableDo(*this).Group(exprs...);
-  }
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Group(const E&... exprs)
+  const& { return TableDo(*this).Group(exprs...); }
   template <class... E>
-    requires(std::convertible_to<const E&, Expr> && ...)
-  TableDo Group(const E&... exprs) && {
+  requires(std::convertible_to<const E&, Expr>&&...) TableDo Group(const E&... exprs) && {
     (AddGroup(Expr(exprs).node()), ...);
     return std::move(*this);
   }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Having(const C&... conds) const& {
-    return TableDo(*this).Having(conds...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Having(const C&... conds)
+  const& { return TableDo(*this).Having(conds...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Having(const C&... conds) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo Having(const C&... conds) && {
     (AddHaving(Condition(conds).node()), ...);
     return std::move(*this);
   }
 
   // Joins need at least one condition; without one the statement records "empty condition".
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Join(const JoinTarget& table, const C&... on) const& {
-    return TableDo(*this).Join(table, on...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      Join(const JoinTarget& table, const C&... on)
+  const& { return TableDo(*this).Join(table, on...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo Join(const JoinTarget& table, const C&... on) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      Join(const JoinTarget& table, const C&... on) && {
     AddJoin(JoinClause::Kind::kInner, table, {Condition(on).node()...});
     return std::move(*this);
   }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo LeftJoin(const JoinTarget& table, const C&... on) const& {
-    return TableDo(*this).LeftJoin(table, on...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      LeftJoin(const JoinTarget& table, const C&... on)
+  const& { return TableDo(*this).LeftJoin(table, on...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo LeftJoin(const JoinTarget& table, const C&... on) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      LeftJoin(const JoinTarget& table, const C&... on) && {
     AddJoin(JoinClause::Kind::kLeft, table, {Condition(on).node()...});
     return std::move(*this);
   }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo RightJoin(const JoinTarget& table, const C&... on) const& {
-    return TableDo(*this).RightJoin(table, on...);
-  }
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      RightJoin(const JoinTarget& table, const C&... on)
+  const& { return TableDo(*this).RightJoin(table, on...); }
   template <class... C>
-    requires(std::convertible_to<const C&, Condition> && ...)
-  TableDo RightJoin(const JoinTarget& table, const C&... on) && {
+  requires(std::convertible_to<const C&, Condition>&&...) TableDo
+      RightJoin(const JoinTarget& table, const C&... on) && {
     AddJoin(JoinClause::Kind::kRight, table, {Condition(on).node()...});
     return std::move(*this);
   }
@@ -280,13 +243,10 @@ class TableDo {
 
   // Functions that shape the statement when it runs, in the order given.
   template <class... S>
-    requires(std::convertible_to<const S&, Scope> && ...)
-  TableDo Scopes(const S&... scopes) const& {
-    return TableDo(*this).Scopes(scopes...);
-  }
+  requires(std::convertible_to<const S&, Scope>&&...) TableDo Scopes(const S&... scopes)
+  const& { return TableDo(*this).Scopes(scopes...); }
   template <class... S>
-    requires(std::convertible_to<const S&, Scope> && ...)
-  TableDo Scopes(const S&... scopes) && {
+  requires(std::convertible_to<const S&, Scope>&&...) TableDo Scopes(const S&... scopes) && {
     (scopes_.push_back(Scope(scopes)), ...);
     return std::move(*this);
   }
@@ -301,26 +261,22 @@ class TableDo {
   // Values for the row FirstOrInit / FirstOrCreate make when nothing matches; replaces an
   // earlier Attrs. Only column = value assignments count.
   template <class... A>
-    requires(std::convertible_to<const A&, Assignment> && ...)
-  TableDo Attrs(const A&... assignments) const& {
-    return TableDo(*this).Attrs(assignments...);
-  }
+  requires(std::convertible_to<const A&, Assignment>&&...) TableDo Attrs(const A&... assignments)
+  const& { return TableDo(*this).Attrs(assignments...); }
   template <class... A>
-    requires(std::convertible_to<const A&, Assignment> && ...)
-  TableDo Attrs(const A&... assignments) && {
+  requires(std::convertible_to<const A&, Assignment>&&...) TableDo
+      Attrs(const A&... assignments) && {
     attrs_.clear();
     (AddPlain(attrs_, Assignment(assignments)), ...);
     return std::move(*this);
   }
   // Values set in the row FirstOrInit / FirstOrCreate find or make; replaces an earlier Assign.
   template <class... A>
-    requires(std::convertible_to<const A&, Assignment> && ...)
-  TableDo Assign(const A&... assignments) const& {
-    return TableDo(*this).Assign(assignments...);
-  }
+  requires(std::convertible_to<const A&, Assignment>&&...) TableDo Assign(const A&... assignments)
+  const& { return TableDo(*this).Assign(assignments...); }
   template <class... A>
-    requires(std::convertible_to<const A&, Assignment> && ...)
-  TableDo Assign(const A&... assignments) && {
+  requires(std::convertible_to<const A&, Assignment>&&...) TableDo
+      Assign(const A&... assignments) && {
     assigns_.clear();
     (AddPlain(assigns_, Assignment(assignments)), ...);
     return std::move(*this);
@@ -328,10 +284,8 @@ class TableDo {
 
   // A set of columns to test against a sub-query: Columns(a, b).In(sub).
   template <class... F>
-    requires(std::convertible_to<const F&, Field> && ...)
-  ColumnSet Columns(const F&... fields) const {
-    return ColumnSet(node::Tuple({Field(fields).node()...}));
-  }
+  requires(std::convertible_to<const F&, Field>&&...) ColumnSet Columns(const F&... fields)
+  const { return ColumnSet(node::Tuple({Field(fields).node()...})); }
 
   // This statement as a derived table under an alias, for a join.
   DerivedTable As(std::string alias) const {
@@ -383,19 +337,16 @@ class TableDo {
   Result<int64_t> Count() const;
   // col = value (a value, an expression of columns, or a sub-query), with the update time.
   template <class C, class V>
-    requires std::derived_from<C, Field>
-  WriteResult Update(const C& column, const V& value) const {
-    return RunUpdate({column.Value(value)}, true);
-  }
+  requires std::derived_from<C, Field> WriteResult Update(const C& column, const V& value)
+  const { return RunUpdate({column.Value(value)}, true); }
   // As Update, leaving the update time alone.
   template <class C, class V>
-    requires std::derived_from<C, Field>
-  WriteResult UpdateColumn(const C& column, const V& value) const {
-    return RunUpdate({column.Value(value)}, false);
-  }
+  requires std::derived_from<C, Field> WriteResult UpdateColumn(const C& column, const V& value)
+  const { return RunUpdate({column.Value(value)}, false); }
   template <class... A>
-    requires(std::convertible_to<const A&, Assignment> && ...)
-  WriteResult UpdateSimple(const A&... assignments) const {
+  requires(std::convertible_to<const A&, Assignment>&&...) WriteResult
+      UpdateSimple(const A&... assignments)
+  const {
     if constexpr (sizeof...(A) == 0) {
       return WriteResult{};
     } else {
@@ -409,8 +360,8 @@ class TableDo {
   WriteResult Updates(const std::map<std::string, db::Value>& values) const;
 
   template <class C, class T>
-    requires std::derived_from<C, Field>
-  Error Pluck(const C& column, std::vector<T>* out) const;
+  requires std::derived_from<C, Field> Error Pluck(const C& column, std::vector<T>* out)
+  const;
   RowResult Row() const;
 
  private:

@@ -19,8 +19,8 @@ struct IsVector<std::vector<T>> : std::true_type {};
 // Adds a condition joined by AND to the statement's conditions as a whole: when they hold an OR
 // alternative they become one group first, so the new condition binds to all of them.
 inline void AndWith(Statement& st, NodePtr cond) {
-  bool has_or = std::any_of(st.where.begin(), st.where.end(),
-                            [](const WhereEntry& e) { return e.is_or; });
+  bool has_or =
+      std::any_of(st.where.begin(), st.where.end(), [](const WhereEntry& e) { return e.is_or; });
   if (has_or) st.where = {WhereEntry{false, node::Group(std::move(st.where))}};
   st.where.push_back({false, std::move(cond)});
 }
@@ -122,19 +122,23 @@ Error TableDo<R>::InsertRows(const Statement& st, std::span<R* const> rows, cons
     for (R* row : rows) model::SetValue(*row, static_cast<size_t>(stamp), db::Value{now});
   }
   detail::DbKeys keys;
-  query::InsertRows ins =
-      detail::BuildInsert<R>(rows, SelectedOwnColumns(st), st.omit, now, &keys);
+  query::InsertRows ins = detail::BuildInsert<R>(rows, SelectedOwnColumns(st), st.omit, now, &keys);
   const int key = Table().PrimaryKeyColumn();
 
   // A statement whose rows are all numbered by the database, and that skips or rewrites none,
-  // numbers them consecutively: the last key tells every key.
-  if (keys == detail::DbKeys::kAll && (!conflict || saving)) {
+  // numbers them consecutively where the engine says so: one key tells every key.
+  const Renderer::InsertedKeys told = (*r)->KeysOfInsert();
+  if (keys == detail::DbKeys::kAll && (!conflict || saving) &&
+      told != Renderer::InsertedKeys::kReturning) {
     Sql sql = (*r)->Insert(st, ins, conflict, {});
     auto res = detail::RunExec(on, ctx(), sql, st.debug);
     if (!res.ok()) return res.TakeError();
-    int64_t first = res->last_insert_id - static_cast<int64_t>(rows.size()) + 1;
+    int64_t first = told == Renderer::InsertedKeys::kFirstId
+                        ? res->last_insert_id
+                        : res->last_insert_id - static_cast<int64_t>(rows.size()) + 1;
     for (size_t i = 0; i < rows.size(); ++i) {
-      model::SetValue(*rows[i], static_cast<size_t>(key), db::Value{first + static_cast<int64_t>(i)});
+      model::SetValue(*rows[i], static_cast<size_t>(key),
+                      db::Value{first + static_cast<int64_t>(i)});
     }
     return Error();
   }
@@ -260,8 +264,8 @@ Result<int64_t> TableDo<R>::Count() const {
 
 template <class R>
 template <class C, class T>
-  requires std::derived_from<C, Field>
-Error TableDo<R>::Pluck(const C& column, std::vector<T>* out) const {
+requires std::derived_from<C, Field> Error TableDo<R>::Pluck(const C& column, std::vector<T>* out)
+const {
   Statement st = Final();
   if (st.select.size() != 1) {
     if (column.node()->kind == Node::Kind::kError) st.Fail(column.node()->text);
@@ -338,8 +342,8 @@ WriteResult TableDo<R>::RunUpdate(std::vector<Assignment> assignments, bool stam
     bool named = std::any_of(sets.begin(), sets.end(),
                              [&](const query::Assign& s) { return s.column.column == uc; });
     if (!named) {
-      sets.push_back({detail::OwnColumn(d.st_, static_cast<size_t>(u)),
-                      node::Value(detail::UnixNow())});
+      sets.push_back(
+          {detail::OwnColumn(d.st_, static_cast<size_t>(u)), node::Value(detail::UnixNow())});
     }
   }
   return RunSets(std::move(d.st_), std::move(sets));
@@ -402,7 +406,8 @@ WriteResult TableDo<R>::Updates(const std::map<std::string, db::Value>& values) 
     if (!selected.empty() && !detail::Contains(selected, c)) continue;
     sets.push_back({detail::OwnColumn(st, static_cast<size_t>(i)), node::Value(value)});
   }
-  if (u >= 0 && !stamp_named && !detail::Contains(st.omit, &table.columns[static_cast<size_t>(u)])) {
+  if (u >= 0 && !stamp_named &&
+      !detail::Contains(st.omit, &table.columns[static_cast<size_t>(u)])) {
     sets.push_back({detail::OwnColumn(st, static_cast<size_t>(u)), node::Value(detail::UnixNow())});
   }
   auto r = detail::Prepare(handle_, st);

@@ -15,10 +15,14 @@ std::string_view Stem(const model::TableInfo& table) {
 
 const char* KindName(model::ValueType t) {
   switch (t) {
-    case model::ValueType::kInt64: return "Column<int64_t>";
-    case model::ValueType::kInt32: return "Column<int32_t>";
-    case model::ValueType::kText: return "Column<std::string>";
-    case model::ValueType::kUint64: return "Column<uint64_t>";
+    case model::ValueType::kInt64:
+      return "Column<int64_t>";
+    case model::ValueType::kInt32:
+      return "Column<int32_t>";
+    case model::ValueType::kText:
+      return "Column<std::string>";
+    case model::ValueType::kUint64:
+      return "Column<uint64_t>";
   }
   return "";
 }
@@ -39,7 +43,9 @@ std::string RowTypeName(const model::TableInfo& table) {
   return out;
 }
 
-std::string HeaderFileName(const model::TableInfo& table) { return std::string(Stem(table)) + ".h"; }
+std::string HeaderFileName(const model::TableInfo& table) {
+  return std::string(Stem(table)) + ".h";
+}
 
 std::string DescriptorHeader(const model::TableInfo& table) {
   const std::string row = RowTypeName(table);
@@ -54,7 +60,12 @@ std::string DescriptorHeader(const model::TableInfo& table) {
   out += "#include \"internal/data/gen/query/descriptor.h\"\n\n";
   out += "namespace lr::query {\n\n";
   out += "using " + row + "Do = TableDo<model::" + row + ">;\n\n";
-  out += "class " + desc + " final : public Descriptor<model::" + row + ", " + desc + "> {\n";
+  std::string head =
+      "class " + desc + " final : public Descriptor<model::" + row + ", " + desc + "> {";
+  if (head.size() > 100) {
+    head = "class " + desc + " final\n    : public Descriptor<model::" + row + ", " + desc + "> {";
+  }
+  out += head + "\n";
   out += " public:\n  using Descriptor::Descriptor;\n\n";
   for (size_t i = 0; i < table.columns.size(); ++i) {
     const model::Column& c = table.columns[i];

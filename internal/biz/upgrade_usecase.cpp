@@ -1,0 +1,169 @@
+#include "internal/biz/upgrade_usecase.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+#include "common/log/log.h"
+#include "internal/biz/release_download.h"
+#include "internal/global/global.h"
+#include "internal/util/archive/unzip.h"
+#include "internal/util/strutil/version.h"
+#include "internal/xerror/xerror.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::biz {
+namespace {
+
+namespace system_api = ::api::duvevi_vovi::v1::system;
+
+constexpr const char* kReleasePath = "/v1/server/release?server_type=cms";
+constexpr const char* kArchiveDir = "share/upgrade/";
+constexpr const char* kArchivePrefix = "lumenreel_v";
+
+std::string OfferedName() {
+  auto content = global::GetCmsConnectContent();
+  if (content == nullptr || !content->version) return {};
+  return content->version->version_name;
+}
+
+std::string JoinDir(const std::string& dir, const std::string& rel) {
+  if (dir.empty()) return rel;
+  return dir.back() == '/' ? dir + rel : dir + "/" + rel;
+}
+
+// Created or truncated with 0666 (before the umask), as the release tools expect.
+Error SaveArchive(const std::string& path, const std::string& body) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Error::Plain("open " + path + ": " + std::strerror(errno));
+  size_t done = 0;
+  while (done < body.size()) {
+    const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const std::string why = std::strerror(errno);
+      ::close(fd);
+      return Error::Plain("write " + path + ": " + why);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) return Error::Plain("close " + path + ": " + std::strerror(errno));
+  return {};
+}
+
+// The orderly stop is skipped on purpose: std::_Exit runs no destructors or atexit handlers, so
+// it is safe from this thread while the request threads still run.
+void EndProcess() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+UpgradeUseCase::UpgradeUseCase(UpgradeSettings settings) : settings_(std::move(settings)) {}
+
+UpgradeUseCase::~UpgradeUseCase() {
+  WaitForTask();
+  if (worker_.joinable()) worker_.join();
+}
+
+system_api::GetVersionInfoRes UpgradeUseCase::GetUpgradeVisonInfo(const Ctx&) const {
+  system_api::GetVersionInfoRes res;
+  const std::string running = global::Version();
+  res.set_version(running);
+  const int64_t running_code = util::GetVersion(running);
+  auto content = global::GetCmsConnectContent();
+  if (content != nullptr && content->version && content->version->version_code > running_code) {
+    res.set_new_version(content->version->version_name);
+    res.set_update_content(content->version->version_content);
+  }
+  return res;
+}
+
+Result<system_api::OnlineUpgradeRes> UpgradeUseCase::OnlineUpgrade(const Ctx& ctx) const {
+  auto content = global::GetCmsConnectContent();
+  if (content == nullptr || !content->version) {
+    return xerror::SystemErr.ErrWithMsg("未获取到升级版本信息");
+  }
+  if (content->version->version_name == global::Version()) {
+    return xerror::SystemErr.ErrWithMsg("当前版本已是最新版本");
+  }
+  if (global::GetSrvStationMasterGatewayAddr().empty()) {
+    return xerror::SystemErr.ErrWithMsg("未获取到主站地址");
+  }
+  // The task logs with the request's trace but outlives the request and its deadline.
+  const Ctx task_ctx =
+      Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id()).WithOperation(ctx.operation());
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    // Two tasks would write and unpack the same archive at once.
+    if (running_) return xerror::SystemErr.ErrWithMsg("正在升级中，请勿重复操作");
+    if (worker_.joinable()) worker_.join();  // the previous task has ended
+    running_ = true;
+    worker_ = std::thread([this, task_ctx] { RunTask(task_ctx); });
+  }
+  return system_api::OnlineUpgradeRes();
+}
+
+void UpgradeUseCase::WaitForTask() const {
+  std::unique_lock<std::mutex> lock(mu_);
+  idle_.wait(lock, [this] { return !running_; });
+}
+
+void UpgradeUseCase::RunTask(const Ctx& ctx) const {
+  try {
+    Task(ctx);
+  } catch (const std::exception& e) {
+    log::Warn(ctx, "msg", "online upgrade panic", "err", e.what());
+  } catch (...) {
+    log::Warn(ctx, "msg", "online upgrade panic", "err", "unknown exception");
+  }
+  std::lock_guard<std::mutex> lock(mu_);
+  running_ = false;
+  idle_.notify_all();
+}
+
+void UpgradeUseCase::Task(const Ctx& ctx) const {
+  const std::string url = global::GetSrvStationMasterGatewayAddr() + kReleasePath;
+  log::Info(ctx, "msg", "upgrade package downloadUrl:" + url);
+
+  auto body = DownloadRelease(url, settings_.download_limit);
+  if (!body.ok()) {
+    log::Warn(ctx, "msg", "upgrade package download fail", "err", body.error());
+    return;
+  }
+
+  const std::string name = OfferedName();
+  if (name.find_first_of("/\\") != std::string::npos) {
+    log::Warn(ctx, "msg", "save upgrade package err", "err",
+              "version name holds a path separator: " + name);
+    return;
+  }
+  const std::string archive =
+      JoinDir(settings_.work_dir, std::string(kArchiveDir) + kArchivePrefix + name);
+  if (Error err = SaveArchive(archive, *body)) {
+    log::Warn(ctx, "msg", "save upgrade package err", "err", err);
+    return;
+  }
+
+  log::Info(ctx, "msg", "start online upgrade, version:" + OfferedName());
+  if (Error err = util::Unzip(archive, settings_.work_dir)) {
+    log::Warn(ctx, "msg", "解压压缩包失败", "err", err);
+    return;
+  }
+
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (settings_.exit) {
+    settings_.exit();
+  } else {
+    EndProcess();
+  }
+}
+
+}  // namespace lr::biz

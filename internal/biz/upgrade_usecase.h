@@ -1,0 +1,58 @@
+// The version information and the online upgrade: the platform's offer against the running
+// version, and the background task that downloads the release, unpacks it over the working
+// folder and ends the process.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+
+namespace api::duvevi_vovi::v1::system {
+class GetVersionInfoRes;
+class OnlineUpgradeRes;
+}  // namespace api::duvevi_vovi::v1::system
+
+namespace lr::biz {
+
+struct UpgradeSettings {
+  // The working folder: the archive goes to its "share/upgrade/" and the release over it.
+  std::string work_dir = "./";
+  std::chrono::seconds download_limit{3600};
+  // How the process ends after an unpacking; empty: flush the standard streams and end with
+  // status 0 at once, skipping every clean-up (tests put a recorder here).
+  std::function<void()> exit;
+};
+
+class UpgradeUseCase final {
+ public:
+  explicit UpgradeUseCase(UpgradeSettings settings = {});
+  ~UpgradeUseCase();  // waits for a running task
+  UpgradeUseCase(const UpgradeUseCase&) = delete;
+  UpgradeUseCase& operator=(const UpgradeUseCase&) = delete;
+
+  // The running version, and the offer's name and notes when its code is above the running one.
+  api::duvevi_vovi::v1::system::GetVersionInfoRes GetUpgradeVisonInfo(const Ctx& ctx) const;
+  // Starts the upgrade task and answers at once; one task at a time.
+  Result<api::duvevi_vovi::v1::system::OnlineUpgradeRes> OnlineUpgrade(const Ctx& ctx) const;
+
+  // Blocks until no upgrade task runs.
+  void WaitForTask() const;
+
+ private:
+  void RunTask(const Ctx& ctx) const;
+  void Task(const Ctx& ctx) const;
+
+  const UpgradeSettings settings_;
+  mutable std::mutex mu_;
+  mutable std::condition_variable idle_;
+  mutable bool running_ = false;
+  mutable std::thread worker_;
+};
+
+}  // namespace lr::biz

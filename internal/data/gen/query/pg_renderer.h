@@ -1,0 +1,22 @@
+// PostgreSQL: double-quoted identifiers, ON CONFLICT with EXCLUDED, and RETURNING for the keys
+// of inserted rows (a sequence hands out values to concurrent inserts interleaved, so the last
+// key of a statement does not tell the others).
+#pragma once
+
+#include "internal/data/gen/query/renderer.h"
+
+namespace lr::query {
+
+class PgRenderer final : public Renderer {
+ public:
+  bool SupportsReturning() const override { return true; }
+  InsertedKeys KeysOfInsert() const override { return InsertedKeys::kReturning; }
+
+ protected:
+  void Ident(std::string& out, std::string_view name) const override;
+  void Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
+                const OnConflict& c) const override;
+  void Excluded(std::string& out, const model::Column& column) const override;
+};
+
+}  // namespace lr::query
