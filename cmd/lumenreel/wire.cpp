@@ -7,10 +7,13 @@
 #include "conf/conf.pb.h"
 #include "internal/conf/app_settings.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/data.h"
+#include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/global/global.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -79,7 +82,11 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   // The settings chain: repository, use case and service.
   std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
   auto system_conf_usecase = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
-  auto system_service = std::make_shared<service::SystemSrvService>(system_conf_usecase);
+  auto upgrade_usecase = std::make_shared<biz::UpgradeUseCase>();
+  auto domain_replace_usecase =
+      std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(root));
+  auto system_service = std::make_shared<service::SystemSrvService>(
+      system_conf_usecase, upgrade_usecase, domain_replace_usecase);
   services.system = system_service.get();
   components.push_back(system_service);
 

@@ -53,8 +53,9 @@ class DomainReplaceRepo {
   // One UPDATE on the main handle, committed by itself: each column of the map gets its text in
   // the row of table with f_id = id; the update time is left alone. Only the six tables above
   // are accepted.
-  virtual Error ReplaceTableImageDomain(const std::string& table, int64_t id,
-                                        const std::map<std::string, std::string>& columns) const = 0;
+  virtual Error ReplaceTableImageDomain(
+      const std::string& table, int64_t id,
+      const std::map<std::string, std::string>& columns) const = 0;
 };
 
 }  // namespace lr::repo

@@ -3,6 +3,7 @@
 #include <google/protobuf/descriptor.h>
 
 #include "internal/server/contract/registry.h"
+#include "internal/server/linked_contracts.h"
 
 #include <string>
 
@@ -48,6 +49,7 @@ namespace {
 
 // The services of ServiceOrder() whose contract is linked into this build.
 std::vector<std::string> LinkedServices() {
+  LinkedContracts();  // keeps the not-yet-served contracts in the link
   const auto* pool = google::protobuf::DescriptorPool::generated_pool();
   std::vector<std::string> out;
   for (const std::string& name : ServiceOrder()) {
@@ -72,8 +74,6 @@ void BindAdminSrv(contract::Registry& r, const service::AdminSrvService& s) {
   r.Bind(p + "FirstPageOverview", s, &S::FirstPageOverview);
 }
 
-// The upgrade, version and domain-replacement methods stay unbound: they answer as not
-// implemented.
 void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
   using S = service::SystemSrvService;
   const std::string p = "api.duvevi_vovi.v1.system.SystemSrv.";
@@ -108,6 +108,9 @@ void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
   r.Bind(p + "UpdatePlayLine", s, &S::UpdatePlayLine);
   r.Bind(p + "GetPlayLine", s, &S::GetPlayLine);
   r.Bind(p + "GetPlayLineList", s, &S::GetPlayLineList);
+  r.Bind(p + "DomainReplace", s, &S::DomainReplace);
+  r.Bind(p + "GetUpgradeVersionInfo", s, &S::GetUpgradeVersionInfo);
+  r.Bind(p + "OnlineUpgrade", s, &S::OnlineUpgrade);
 }
 
 }  // namespace

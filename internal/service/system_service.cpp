@@ -49,8 +49,12 @@ repo::PlayLineCmd PlayLineCmdOf(const Req& req) {
 
 }  // namespace
 
-SystemSrvService::SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use)
-    : sys_use_(std::move(sys_use)) {}
+SystemSrvService::SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use,
+                                   std::shared_ptr<const biz::UpgradeUseCase> upgrade_use,
+                                   std::shared_ptr<const biz::DomainReplaceUseCase> domain_use)
+    : sys_use_(std::move(sys_use)),
+      upgrade_use_(std::move(upgrade_use)),
+      domain_use_(std::move(domain_use)) {}
 
 // ---- documents
 // -----------------------------------------------------------------------------------
@@ -254,6 +258,24 @@ Result<system_api::GetPlayLineListRes> SystemSrvService::GetPlayLineList(
   system_api::GetPlayLineListRes res;
   for (const auto& l : *lines) FillPlayLine(l, res.add_list());
   return res;
+}
+
+// ---- domain replacement, version and upgrade
+// ---------------------------------------------------------------------
+
+Result<system_api::DomainReplaceRes> SystemSrvService::DomainReplace(
+    const Ctx& ctx, const system_api::DomainReplaceReq& req) const {
+  return domain_use_->DomainReplace(ctx, req);
+}
+
+Result<system_api::GetVersionInfoRes> SystemSrvService::GetUpgradeVersionInfo(
+    const Ctx& ctx, const system_api::GetVersionInfoReq&) const {
+  return upgrade_use_->GetUpgradeVisonInfo(ctx);
+}
+
+Result<system_api::OnlineUpgradeRes> SystemSrvService::OnlineUpgrade(
+    const Ctx& ctx, const system_api::OnlineUpgradeReq&) const {
+  return upgrade_use_->OnlineUpgrade(ctx);
 }
 
 }  // namespace lr::service

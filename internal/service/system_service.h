@@ -7,7 +7,9 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/upgrade_usecase.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::service {
@@ -16,7 +18,9 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 
 class SystemSrvService final {
  public:
-  explicit SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use);
+  SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use,
+                   std::shared_ptr<const biz::UpgradeUseCase> upgrade_use,
+                   std::shared_ptr<const biz::DomainReplaceUseCase> domain_use);
 
   Result<system_api::ResponseNull> SetImageConf(const Ctx& ctx,
                                                 const system_api::ImageSet& req) const;
@@ -87,8 +91,17 @@ class SystemSrvService final {
   Result<system_api::GetPlayLineListRes> GetPlayLineList(
       const Ctx& ctx, const system_api::GetPlayLineListReq& req) const;
 
+  Result<system_api::DomainReplaceRes> DomainReplace(const Ctx& ctx,
+                                                     const system_api::DomainReplaceReq& req) const;
+  Result<system_api::GetVersionInfoRes> GetUpgradeVersionInfo(
+      const Ctx& ctx, const system_api::GetVersionInfoReq& req) const;
+  Result<system_api::OnlineUpgradeRes> OnlineUpgrade(const Ctx& ctx,
+                                                     const system_api::OnlineUpgradeReq& req) const;
+
  private:
   const std::shared_ptr<const biz::SystemConfUseCase> sys_use_;
+  const std::shared_ptr<const biz::UpgradeUseCase> upgrade_use_;
+  const std::shared_ptr<const biz::DomainReplaceUseCase> domain_use_;
 };
 
 }  // namespace lr::service

@@ -184,13 +184,13 @@ TEST_F(SettingsApiTest, AnEmptyCheckCodeDeletesTheBaseSettings) {
   ExpectOk(Post("/v1/system/base/create", R"({"cms_code":""})"));
 }
 
-TEST_F(SettingsApiTest, RoutesNeedATokenAndTheUpgradeRoutesAreNotImplementedYet) {
+TEST_F(SettingsApiTest, RoutesNeedAToken) {
   EXPECT_EQ(server_->Get("/v1/system/image_set/get").status, 401);
   EXPECT_EQ(server_->Post("/v1/system/image_set/create", "{}").status, 401);
   EXPECT_EQ(Get("/v1/system/image_set/create").status, 404);  // the wrong verb
   for (const char* path : {"/v1/system/upgrade/get_info", "/v1/system/upgrade",
                            "/v1/system/domain/replace?before_domain=a&after_domain=b"}) {
-    EXPECT_EQ(Get(path).status, 501) << path;
+    EXPECT_EQ(server_->Get(path).status, 401) << path;
   }
 }
 

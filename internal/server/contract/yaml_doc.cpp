@@ -58,6 +58,9 @@ void Emit(const DocNode& n, YAML::Emitter* e) {
       if (n.members.empty()) *e << YAML::Flow;
       *e << YAML::BeginMap;
       for (const DocMember& m : n.members) {
+        // YAML limits implicit keys to 1024 characters, escapes included (up to four per byte);
+        // long map keys take the explicit "? " form.
+        if (m.name.size() > 200) *e << YAML::LongKey;
         *e << YAML::Key << m.name << YAML::Value;
         Emit(m.node, e);
       }

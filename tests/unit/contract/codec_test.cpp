@@ -53,7 +53,7 @@ void Check(const DecodeRow& row) {
   }
 }
 
-TEST(Codec, Bodies) {
+TEST(ContractCodec, Bodies) {
   const std::string json = "application/json";
   const std::vector<DecodeRow> rows = {
       {json, R"({"site_id":"12","limit":3,"videoName":"a"})",
@@ -95,7 +95,7 @@ TEST(Codec, Bodies) {
   for (const DecodeRow& row : rows) Check(row);
 }
 
-TEST(Codec, QueryStrings) {
+TEST(ContractCodec, QueryStrings) {
   const std::vector<DecodeRow> rows = {
       {"?", "site_id=3&limit=10", "site_id: 3 limit: 10", ""},
       {"?", "siteId=3&videoName=%E4%B8%AD+x", R"(site_id: 3 video_name: "中 x")", ""},
@@ -122,7 +122,7 @@ TEST(Codec, QueryStrings) {
   for (const DecodeRow& row : rows) Check(row);
 }
 
-TEST(Codec, ReplyCodecByAccept) {
+TEST(ContractCodec, ReplyCodecByAccept) {
   Reply r;
   r.set_name("n");
   r.set_id(3);
@@ -158,10 +158,13 @@ TEST(Codec, ReplyCodecByAccept) {
   EXPECT_EQ(from_yaml.ShortDebugString(), r.ShortDebugString());
 }
 
-// What XML cannot carry, and values that only have names, still read back.
-TEST(Codec, XmlEdges) {
+// What XML cannot carry, values that only have names and long YAML keys still read back.
+TEST(ContractCodec, XmlAndYamlEdges) {
   Reply r;
-  r.set_name(std::string("a\x01" "b\0c", 5));
+  r.set_name(
+      std::string("a\x01"
+                  "b\0c",
+                  5));
   r.set_ratio(std::nan(""));
   r.set_score(-std::numeric_limits<float>::infinity());
   const contract::Encoded e = contract::EncodeReply("application/xml", r);
@@ -183,9 +186,18 @@ TEST(Codec, XmlEdges) {
                                     "<counts><key>a</key><value>2</value></counts></Reply>",
                                     &m));
   EXPECT_EQ(m.counts().at("a"), 2);
+
+  // YAML's implicit keys stop at 1024 characters; a long map key still reads back.
+  Reply y;
+  const std::string long_key = std::string(300, 'k') + "\x01";
+  (*y.mutable_counts())[long_key] = 7;
+  const contract::Encoded ye = contract::EncodeReply("application/yaml", y);
+  Reply y_back;
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", ye.body, &y_back)) << ye.body;
+  EXPECT_EQ(y_back.counts().at(long_key), 7);
 }
 
-TEST(Codec, ErrorBodies) {
+TEST(ContractCodec, ErrorBodies) {
   struct Row {
     Error err;
     std::string accept, body;

@@ -35,7 +35,7 @@ Reply Filled() {
   return r;
 }
 
-TEST(Printer, ReplyMode) {
+TEST(ContractPrinter, ReplyMode) {
   struct Case {
     const char* what;
     Reply msg;
@@ -55,7 +55,7 @@ TEST(Printer, ReplyMode) {
   for (const Case& c : cases) EXPECT_EQ(contract::PrintReply(c.msg), c.json) << c.what;
 }
 
-TEST(Printer, PlainMode) {
+TEST(ContractPrinter, PlainMode) {
   EXPECT_EQ(contract::PrintPlain(Reply()), "{}");
   // 64-bit integers as numbers, "<", ">" and "&" escaped, a present empty message kept.
   EXPECT_EQ(contract::PrintPlain(Filled()),
@@ -65,7 +65,7 @@ TEST(Printer, PlainMode) {
             "\"counts\":{\"a\":1,\"b\":2},\"data\":\"AP8=\",\"pick_num\":0}");
 }
 
-TEST(Printer, NumberAndTextForms) {
+TEST(ContractPrinter, NumberAndTextForms) {
   struct Case {
     double ratio;
     float score;

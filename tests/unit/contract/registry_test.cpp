@@ -29,7 +29,7 @@ class FakeVideos {
 
 const std::vector<std::string> kServices = {"lr.contracttest.TestSrv", "lr.contracttest.OtherSrv"};
 
-TEST(Registry, OperationsFromTheContract) {
+TEST(ContractRegistry, OperationsFromTheContract) {
   Registry reg(kServices);
   struct Want {
     const char *verb, *path, *name;
@@ -53,7 +53,7 @@ TEST(Registry, OperationsFromTheContract) {
   }
 }
 
-TEST(Registry, BoundAndUnboundMethods) {
+TEST(ContractRegistry, BoundAndUnboundMethods) {
   Registry reg(kServices);
   FakeVideos videos;
   EXPECT_EQ(reg.UnboundMethods(), (std::vector<std::string>{"lr.contracttest.TestSrv.AddVideo",
@@ -86,7 +86,7 @@ TEST(Registry, BoundAndUnboundMethods) {
   EXPECT_EQ(login.error().message(), "method Login not implemented");
 }
 
-TEST(RegistryDeathTest, WrongBindingsStopStartUp) {
+TEST(ContractRegistryDeathTest, WrongBindingsStopStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   FakeVideos videos;
   EXPECT_DEATH(Registry({"lr.contracttest.NoSuchSrv"}),

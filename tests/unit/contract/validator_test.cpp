@@ -139,7 +139,7 @@ std::vector<Row> Rows() {
   };
 }
 
-TEST(Validator, FirstFailureText) {
+TEST(ContractValidator, FirstFailureText) {
   for (const Row& row : Rows()) {
     auto msg = FromJson(row.type, row.json);
     ASSERT_NE(msg, nullptr);
@@ -157,7 +157,7 @@ TEST(Validator, FirstFailureText) {
   }
 }
 
-TEST(Validator, AllFailuresInCheckOrder) {
+TEST(ContractValidator, AllFailuresInCheckOrder) {
   struct AllRow {
     std::string type, json;
     std::vector<std::string> texts;
@@ -205,7 +205,7 @@ TEST(Validator, AllFailuresInCheckOrder) {
   }
 }
 
-TEST(Validator, MessagesWithoutRulesAlwaysPass) {
+TEST(ContractValidator, MessagesWithoutRulesAlwaysPass) {
   for (const char* type : {"VideoTag", "Empty", "Reply"}) {
     auto msg = FromJson(type, "{}");
     ASSERT_NE(msg, nullptr);
@@ -215,7 +215,7 @@ TEST(Validator, MessagesWithoutRulesAlwaysPass) {
 }
 
 // The tables of a type are built on first use; threads meeting there all see one table.
-TEST(Validator, ConcurrentFirstUseAgrees) {
+TEST(ContractValidator, ConcurrentFirstUseAgrees) {
   auto msg = FromJson("ListAdminLoginRecordReq", R"({"status":9})");
   ASSERT_NE(msg, nullptr);
   std::vector<std::string> texts(8);

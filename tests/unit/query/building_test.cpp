@@ -24,9 +24,11 @@ std::vector<std::string> Names(const Result<std::vector<model::TestItem>>& rows)
   return out;
 }
 
-class BuildingTest : public ::testing::Test {
+class BuildingTest : public testing::EngineCase {
  protected:
   void SetUp() override {
+    EngineCase::SetUp();
+    if (IsSkipped()) return;
     db.Seed({"a", "b"}, 1);
     db.Seed({"c", "d"}, 2);
     db.Raw("UPDATE t_test_item SET f_deleted_at = 50 WHERE f_name = 'd'");
@@ -39,7 +41,7 @@ class BuildingTest : public ::testing::Test {
 
 // A soft-deleted row ("d") must never come back through an OR alternative, and AND binds
 // before OR as SQL reads it.
-TEST_F(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
+TEST_P(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
   const TestItemDesc& t = items;
   struct Case {
     const char* what;
@@ -97,7 +99,7 @@ TEST_F(BuildingTest, OrAlternativesStayInsideTheLiveRowCondition) {
   }
 }
 
-TEST_F(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
+TEST_P(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
   const TestItemDesc& t = items;
   WriteResult res = Fresh().Where(t.Name.Eq("a")).Or(t.Name.Eq("d")).UpdateSimple(t.Hits.Add(1));
   ASSERT_FALSE(res.error) << res.error.message();
@@ -105,7 +107,9 @@ TEST_F(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'd'"), 0);
 }
 
-TEST(LimitOffsetTest, ZeroKeepsNegativeRemoves) {
+class LimitOffsetTest : public testing::EngineCase {};
+
+TEST_P(LimitOffsetTest, ZeroKeepsNegativeRemoves) {
   TestDb db;
   std::vector<std::string> names;
   for (int i = 0; i < 12; ++i) names.push_back("n" + std::to_string(i));
@@ -136,7 +140,7 @@ TEST(LimitOffsetTest, ZeroKeepsNegativeRemoves) {
 }
 
 // A refused addition is carried to the run, which returns it without sending any SQL.
-TEST_F(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
+TEST_P(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
   auto q = db.Q();
   const TestItemDesc& t = items;
   struct Case {
@@ -176,7 +180,7 @@ TEST_F(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
   }
 }
 
-TEST_F(BuildingTest, SortKeysFoundByNameOrder) {
+TEST_P(BuildingTest, SortKeysFoundByNameOrder) {
   const TestItemDesc& t = items;
   db.Raw("UPDATE t_test_item SET f_hits = 10 WHERE f_name = 'b'");
   auto [hits, found] = t.GetFieldByName("f_hits");
@@ -186,7 +190,7 @@ TEST_F(BuildingTest, SortKeysFoundByNameOrder) {
             std::vector<std::string>{"c"});
 }
 
-TEST_F(BuildingTest, BuildingNeverChangesItsReceiver) {
+TEST_P(BuildingTest, BuildingNeverChangesItsReceiver) {
   const TestItemDesc& t = items;
   TestItemDo base = Fresh().Where(t.SiteID.Eq(1));
   TestItemDo narrow = base.Where(t.Name.Eq("a"));
@@ -219,7 +223,7 @@ struct ScanFields<ItemWithSite> {
 
 namespace {
 
-TEST_F(BuildingTest, JoinsAndSubqueries) {
+TEST_P(BuildingTest, JoinsAndSubqueries) {
   auto q = db.Q();
   const TestItemDesc& t = items;
   db.Raw(
@@ -269,7 +273,7 @@ TEST_F(BuildingTest, JoinsAndSubqueries) {
             std::vector<std::string>{});
 }
 
-TEST_F(BuildingTest, GroupHavingAndDistinct) {
+TEST_P(BuildingTest, GroupHavingAndDistinct) {
   const TestItemDesc& t = items;
   db.Seed({"e"}, 1);
   auto groups = Fresh().Select(t.SiteID).Group(t.SiteID).Having(t.ID.Count().Gt(1));
@@ -284,7 +288,7 @@ TEST_F(BuildingTest, GroupHavingAndDistinct) {
   EXPECT_EQ(sites, (std::vector<int64_t>{1, 2}));
 }
 
-TEST_F(BuildingTest, ScopesShapeTheStatementWhenItRuns) {
+TEST_P(BuildingTest, ScopesShapeTheStatementWhenItRuns) {
   const TestItemDesc& t = items;
   auto site2 = [&](TestItemDo d) { return d.Where(t.SiteID.Eq(2)); };
   auto d = Fresh().Scopes(site2).Or(t.Name.Eq("a"));
@@ -295,4 +299,8 @@ TEST_F(BuildingTest, ScopesShapeTheStatementWhenItRuns) {
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(BuildingTest);
+LR_ENGINE_SUITE(LimitOffsetTest);
+
 }  // namespace lr::query

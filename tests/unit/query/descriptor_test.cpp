@@ -44,7 +44,9 @@ TEST(DescriptorFilesTest, EveryHeaderIsWhatTheSchemaMakes) {
   }
 }
 
-TEST(DescriptorTest, RootHoldsEveryTableInNameOrder) {
+class DescriptorTest : public testing::EngineCase {};
+
+TEST_P(DescriptorTest, RootHoldsEveryTableInNameOrder) {
   TestDb db;
   Query q = db.Q();
   const std::vector<std::string_view> got = {q.Admin.TableName(),
@@ -98,7 +100,7 @@ TEST(DescriptorTest, RootHoldsEveryTableInNameOrder) {
   }
 }
 
-TEST(DescriptorTest, GetFieldByNameTakesColumnNamesOnly) {
+TEST_P(DescriptorTest, GetFieldByNameTakesColumnNamesOnly) {
   TestDb db;
   VideoDesc video = db.Q().Video;
   struct Case {
@@ -124,7 +126,7 @@ TEST(DescriptorTest, GetFieldByNameTakesColumnNamesOnly) {
   EXPECT_EQ(price.ref().column, video.Price.ref().column);
 }
 
-TEST(DescriptorTest, AsTableAndCloneMakeCopies) {
+TEST_P(DescriptorTest, AsTableAndCloneMakeCopies) {
   TestDb db;
   Query q = db.Q();
   VideoDesc v = q.Video.As("v");
@@ -160,7 +162,7 @@ TEST(DescriptorTest, AsTableAndCloneMakeCopies) {
   EXPECT_EQ(*q.Video.WithContext(Ctx::Background()).Count(), 1);
 }
 
-TEST(DescriptorTest, RealTablesReadAndWrite) {
+TEST_P(DescriptorTest, RealTablesReadAndWrite) {
   TestDb db;
   auto q = db.Q();
   model::Admin admin;
@@ -179,4 +181,7 @@ TEST(DescriptorTest, RealTablesReadAndWrite) {
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(DescriptorTest);
+
 }  // namespace lr::query

@@ -22,7 +22,9 @@ void SeedN(TestDb& db, int n, int deleted = 0) {
   }
 }
 
-TEST(FindByPageTest, TotalsAndTheCountShortcut) {
+class FindByPageTest : public testing::EngineCase {};
+
+TEST_P(FindByPageTest, TotalsAndTheCountShortcut) {
   struct Case {
     int rows;
     int64_t offset, limit;
@@ -55,7 +57,7 @@ TEST(FindByPageTest, TotalsAndTheCountShortcut) {
   }
 }
 
-TEST(FindByPageTest, FailuresAndFilters) {
+TEST_P(FindByPageTest, FailuresAndFilters) {
   TestDb db;
   SeedN(db, 6);
   auto items = db.Items();
@@ -75,7 +77,9 @@ TEST(FindByPageTest, FailuresAndFilters) {
   EXPECT_EQ(db.statements(), 0);
 }
 
-TEST(ScanByPageTest, CountsFirstThenScans) {
+class ScanByPageTest : public testing::EngineCase {};
+
+TEST_P(ScanByPageTest, CountsFirstThenScans) {
   TestDb db;
   SeedN(db, 7);
   auto items = db.Items();
@@ -88,7 +92,9 @@ TEST(ScanByPageTest, CountsFirstThenScans) {
   EXPECT_EQ(db.statements(), 2);  // no shortcut
 }
 
-TEST(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
+class FindInBatchTest : public testing::EngineCase {};
+
+TEST_P(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
   struct Case {
     int rows;
     int64_t limit;  // 0: none
@@ -132,7 +138,9 @@ TEST(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
   }
 }
 
-TEST(FindInBatchesTest, TheListHoldsTheBatchAtHand) {
+class FindInBatchesTest : public testing::EngineCase {};
+
+TEST_P(FindInBatchesTest, TheListHoldsTheBatchAtHand) {
   TestDb db;
   SeedN(db, 12);
   auto items = db.Items();
@@ -151,4 +159,10 @@ TEST(FindInBatchesTest, TheListHoldsTheBatchAtHand) {
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(FindByPageTest);
+LR_ENGINE_SUITE(ScanByPageTest);
+LR_ENGINE_SUITE(FindInBatchTest);
+LR_ENGINE_SUITE(FindInBatchesTest);
+
 }  // namespace lr::query

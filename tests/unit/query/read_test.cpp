@@ -14,9 +14,11 @@ namespace {
 
 using testing::TestDb;
 
-class ReadTest : public ::testing::Test {
+class ReadTest : public testing::EngineCase {
  protected:
   void SetUp() override {
+    EngineCase::SetUp();
+    if (IsSkipped()) return;
     db.Seed({"a", "b", "c", "d"});
     // Positions: a 5, b 9, c 9, d 1; d is soft-deleted.
     db.Raw(
@@ -30,7 +32,7 @@ class ReadTest : public ::testing::Test {
   TestItemDesc items = db.Items();
 };
 
-TEST_F(ReadTest, SingleRowReadsAndTheirOrder) {
+TEST_P(ReadTest, SingleRowReadsAndTheirOrder) {
   const TestItemDesc& t = items;
   struct Case {
     const char* what;
@@ -54,7 +56,7 @@ TEST_F(ReadTest, SingleRowReadsAndTheirOrder) {
   }
 }
 
-TEST_F(ReadTest, NoMatchIsNotFoundOnlyForSingleRowReads) {
+TEST_P(ReadTest, NoMatchIsNotFoundOnlyForSingleRowReads) {
   const TestItemDesc& t = items;
   auto none = Fresh().Where(t.Name.Eq("d"));
   db.Reset();
@@ -75,7 +77,7 @@ TEST_F(ReadTest, NoMatchIsNotFoundOnlyForSingleRowReads) {
   EXPECT_EQ(db.statements(), 6);
 }
 
-TEST_F(ReadTest, SelectionLeavesOtherFieldsZero) {
+TEST_P(ReadTest, SelectionLeavesOtherFieldsZero) {
   const TestItemDesc& t = items;
   auto r = Fresh().Select(t.Name).Where(t.Name.Eq("b")).First();
   ASSERT_TRUE(r.ok()) << r.error().message();
@@ -88,7 +90,7 @@ TEST_F(ReadTest, SelectionLeavesOtherFieldsZero) {
   EXPECT_NE(omitted->id, 0);
 }
 
-TEST_F(ReadTest, CountIgnoresOrderAndPluckReadsOneColumn) {
+TEST_P(ReadTest, CountIgnoresOrderAndPluckReadsOneColumn) {
   const TestItemDesc& t = items;
   EXPECT_EQ(*Fresh().Count(), 3);
   EXPECT_EQ(*Fresh().Order(t.Hits.Desc()).Count(), 3);
@@ -97,7 +99,7 @@ TEST_F(ReadTest, CountIgnoresOrderAndPluckReadsOneColumn) {
   EXPECT_EQ(names, (std::vector<std::string>{"c", "b", "a"}));
 }
 
-TEST_F(ReadTest, RowReadsAggregatesAsNullableValues) {
+TEST_P(ReadTest, RowReadsAggregatesAsNullableValues) {
   const TestItemDesc& t = items;
   std::optional<int64_t> max;
   ASSERT_FALSE(Fresh().Select(t.Hits.Max()).Row().Scan(&max));
@@ -110,7 +112,7 @@ TEST_F(ReadTest, RowReadsAggregatesAsNullableValues) {
   EXPECT_EQ(scanned, 23);
 }
 
-TEST_F(ReadTest, ScanFillsRowsRecordsAndValues) {
+TEST_P(ReadTest, ScanFillsRowsRecordsAndValues) {
   const TestItemDesc& t = items;
   std::vector<model::TestItem> rows;
   ASSERT_FALSE(Fresh().Order(t.ID).Scan(&rows));
@@ -129,7 +131,7 @@ TEST_F(ReadTest, ScanFillsRowsRecordsAndValues) {
   EXPECT_EQ(kept.name, "kept");
 }
 
-TEST_F(ReadTest, FirstOrInitAndFirstOrCreate) {
+TEST_P(ReadTest, FirstOrInitAndFirstOrCreate) {
   const TestItemDesc& t = items;
   auto init = Fresh().Where(t.Name.Eq("x"), t.SiteID.Eq(3)).Attrs(t.Hits.Value(4)).FirstOrInit();
   ASSERT_TRUE(init.ok()) << init.error().message();
@@ -152,7 +154,9 @@ TEST_F(ReadTest, FirstOrInitAndFirstOrCreate) {
   EXPECT_EQ(db.Int("SELECT f_status FROM t_test_item WHERE f_name = 'a'"), 1);
 }
 
-TEST(ContextTest, AnExpiredContextSendsNothing) {
+class ContextTest : public testing::EngineCase {};
+
+TEST_P(ContextTest, AnExpiredContextSendsNothing) {
   TestDb db;
   auto items = db.Items();
   Ctx expired = Ctx::Background().WithDeadline(Ctx::Clock::now() - std::chrono::seconds(1));
@@ -164,4 +168,8 @@ TEST(ContextTest, AnExpiredContextSendsNothing) {
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(ReadTest);
+LR_ENGINE_SUITE(ContextTest);
+
 }  // namespace lr::query

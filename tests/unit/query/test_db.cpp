@@ -38,9 +38,11 @@ void EngineCase::SetUp() {
 
 TestDb::TestDb() : TestDb(CurrentEngine()) {}
 
-TestDb::TestDb(db::Dialect dialect) : dialect_(dialect) {
-  // Without a server the case is skipped in SetUp; nothing here may fail before that.
-  if (!lr::testing::MissingEngine(dialect).empty()) return;
+TestDb::TestDb(db::Dialect dialect)
+    // Without a server the case is skipped in SetUp; until then a SQLite stand-in keeps the
+    // fixture's members valid.
+    : dialect_(lr::testing::MissingEngine(dialect).empty() ? dialect : db::Dialect::kSqlite) {
+  dialect = dialect_;
   engine_ = std::make_unique<lr::testing::EngineDb>(dialect);
   if (!engine_->ok()) throw std::runtime_error("no test database");
 
@@ -87,7 +89,6 @@ void TestDb::Reset() {
 }
 
 void TestDb::Seed(const std::vector<std::string>& names, int64_t site_id) {
-  if (!handle_) return;
   for (const auto& n : names) {
     auto r = handle_->Exec(Ctx::Background(),
                            "INSERT INTO t_test_item (f_name, f_status, f_hits, f_note, f_site_id, "
@@ -100,7 +101,6 @@ void TestDb::Seed(const std::vector<std::string>& names, int64_t site_id) {
 }
 
 void TestDb::Raw(const std::string& sql) {
-  if (!handle_) return;
   auto r = handle_->Exec(Ctx::Background(), sql, std::span<const db::Value>());
   if (!r.ok()) throw std::runtime_error(r.error().message());
   Reset();

@@ -33,12 +33,12 @@ int64_t Count(TestDb& db) {
   return db.Int("SELECT COUNT(*) FROM t_test_item");
 }
 
-class TransactionTest : public ::testing::Test {
+class TransactionTest : public testing::EngineCase {
  protected:
   TestDb db;
 };
 
-TEST_F(TransactionTest, CommitKeepsRollbackUndoesAndTheFailureComesBackUnchanged) {
+TEST_P(TransactionTest, CommitKeepsRollbackUndoesAndTheFailureComesBackUnchanged) {
   Query root = db.Q();
   Error ok = root.Transaction([&](const Query& tx) -> Error {
     model::Admin a;
@@ -81,7 +81,7 @@ TEST_F(TransactionTest, CommitKeepsRollbackUndoesAndTheFailureComesBackUnchanged
   EXPECT_EQ(*root.Admin.WithContext(Ctx::Background()).Count(), 2);
 }
 
-TEST_F(TransactionTest, InsideACarriedTransactionItIsASavepoint) {
+TEST_P(TransactionTest, InsideACarriedTransactionItIsASavepoint) {
   auto outer = db.handle().Begin(Ctx::Background());
   ASSERT_TRUE(outer.ok()) << outer.error().message();
   db::Tx& tx = **outer;
@@ -111,7 +111,7 @@ TEST_F(TransactionTest, InsideACarriedTransactionItIsASavepoint) {
   EXPECT_EQ(db.Int("SELECT COUNT(*) FROM t_test_item WHERE f_name IN ('before', 'kept')"), 2);
 }
 
-TEST_F(TransactionTest, AnEnclosingRollbackUndoesTheSavepointsWrites) {
+TEST_P(TransactionTest, AnEnclosingRollbackUndoesTheSavepointsWrites) {
   {
     auto outer = db.handle().Begin(Ctx::Background());
     ASSERT_TRUE(outer.ok());
@@ -122,7 +122,7 @@ TEST_F(TransactionTest, AnEnclosingRollbackUndoesTheSavepointsWrites) {
   EXPECT_EQ(Count(db), 0);
 }
 
-TEST_F(TransactionTest, TwoContextBindingsAreIndependent) {
+TEST_P(TransactionTest, TwoContextBindingsAreIndependent) {
   Query root = db.Q();
   Ctx a = Ctx::Background().WithTrace("trace-a", "span-a");
   Ctx b = Ctx::Background().WithTrace("trace-b", "span-b");
@@ -136,4 +136,7 @@ TEST_F(TransactionTest, TwoContextBindingsAreIndependent) {
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(TransactionTest);
+
 }  // namespace lr::query

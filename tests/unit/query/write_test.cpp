@@ -19,7 +19,26 @@ namespace {
 
 using testing::TestDb;
 
-class WriteTest : public ::testing::Test {
+// The driver's own words for a unique violation reach the caller.
+std::string UniqueViolationText(db::Dialect d) {
+  switch (d) {
+    case db::Dialect::kSqlite:
+      return "UNIQUE constraint failed";
+    case db::Dialect::kPostgres:
+      return "duplicate key value violates unique constraint";
+    case db::Dialect::kMySQL:
+      return "Duplicate entry";
+  }
+  return "";
+}
+
+// MySQL has no RETURNING: backfill targets and keys of rows that may be skipped stay unknown
+// there (EngineDifferencesTest shows it).
+bool HasReturning(db::Dialect d) {
+  return d != db::Dialect::kMySQL;
+}
+
+class WriteTest : public testing::EngineCase {
  protected:
   TestItemDo Fresh() { return items.WithContext(Ctx::Background()); }
   model::TestItem Item(std::string name) {
@@ -33,7 +52,7 @@ class WriteTest : public ::testing::Test {
   TestItemDesc items = db.Items();
 };
 
-TEST_F(WriteTest, CreateFillsDefaultsStampsAndKeys) {
+TEST_P(WriteTest, CreateFillsDefaultsStampsAndKeys) {
   std::vector<model::TestItem> rows = {Item("a"), Item("b"), Item("c")};
   rows[1].status = 3;
   rows[1].note = "own";
@@ -61,11 +80,16 @@ TEST_F(WriteTest, CreateFillsDefaultsStampsAndKeys) {
   // Keys given and keys left to the database in one list.
   std::vector<model::TestItem> mixed = {Item("d"), Item("e"), Item("f")};
   mixed[1].id = 500;
-  ASSERT_FALSE(Fresh().Create(mixed));
+  {
+    Error me = Fresh().Create(mixed);
+    ASSERT_FALSE(me) << me.message();
+  }
+  // SQLite numbers after the highest key; a sequence or counter goes on from its own value.
+  const int64_t after = db.dialect() == db::Dialect::kSqlite ? 501 : 5;
   EXPECT_EQ(mixed[0].id, 4);
   EXPECT_EQ(mixed[1].id, 500);
-  EXPECT_EQ(mixed[2].id, 501);
-  EXPECT_EQ(*Fresh().Where(items.ID.In({4, 500, 501})).Count(), 3);
+  EXPECT_EQ(mixed[2].id, after);
+  EXPECT_EQ(*Fresh().Where(items.ID.In({4, 500, after})).Count(), 3);
 
   db.Reset();
   EXPECT_FALSE(Fresh().Create(std::span<model::TestItem>()));
@@ -73,7 +97,7 @@ TEST_F(WriteTest, CreateFillsDefaultsStampsAndKeys) {
   EXPECT_EQ(db.statements(), 0);
 }
 
-TEST_F(WriteTest, DeclaredDefaultsOfRealTables) {
+TEST_P(WriteTest, DeclaredDefaultsOfRealTables) {
   auto q = db.Q();
   model::Template tpl;
   tpl.name = "home";
@@ -103,16 +127,16 @@ TEST_F(WriteTest, DeclaredDefaultsOfRealTables) {
   EXPECT_EQ(t->admin_id, 7);
 }
 
-TEST_F(WriteTest, AFailingInsertStoresNoneOfItsRows) {
+TEST_P(WriteTest, AFailingInsertStoresNoneOfItsRows) {
   std::vector<model::TestItem> rows = {Item("a"), Item("b"), Item("a")};
   Error e = Fresh().Create(rows);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.category(), ErrCategory::kUniqueViolation);
-  EXPECT_NE(e.message().find("UNIQUE constraint failed"), std::string::npos);
+  EXPECT_NE(e.message().find(UniqueViolationText(db.dialect())), std::string::npos) << e.message();
   EXPECT_EQ(Rows(), 0);
 }
 
-TEST_F(WriteTest, CreateInBatchesIsAllOrNothing) {
+TEST_P(WriteTest, CreateInBatchesIsAllOrNothing) {
   std::vector<model::TestItem> rows;
   for (int i = 0; i < 250; ++i) rows.push_back(Item("n" + std::to_string(i)));
   ASSERT_FALSE(Fresh().CreateInBatches(rows, 100));
@@ -139,7 +163,7 @@ TEST_F(WriteTest, CreateInBatchesIsAllOrNothing) {
   EXPECT_EQ(Rows(), 0);
 }
 
-TEST_F(WriteTest, SaveRewritesAllButKeyAndCreationTime) {
+TEST_P(WriteTest, SaveRewritesAllButKeyAndCreationTime) {
   model::TestItem it = Item("a");
   it.hits = 5;
   it.note = "first";
@@ -168,7 +192,7 @@ TEST_F(WriteTest, SaveRewritesAllButKeyAndCreationTime) {
   EXPECT_EQ(Rows(), 2);
 }
 
-TEST_F(WriteTest, WholeRowUpdatesWriteOnlyNonZeroFields) {
+TEST_P(WriteTest, WholeRowUpdatesWriteOnlyNonZeroFields) {
   model::TestItem it = Item("a");
   it.hits = 5;
   it.status = 4;
@@ -203,7 +227,7 @@ TEST_F(WriteTest, WholeRowUpdatesWriteOnlyNonZeroFields) {
   EXPECT_EQ(back->status, 4);
 }
 
-TEST_F(WriteTest, ColumnUpdatesWriteZerosAndTheStampAsTold) {
+TEST_P(WriteTest, ColumnUpdatesWriteZerosAndTheStampAsTold) {
   model::TestItem it = Item("a");
   it.status = 4;
   ASSERT_FALSE(Fresh().Create(&it));
@@ -237,7 +261,7 @@ TEST_F(WriteTest, ColumnUpdatesWriteZerosAndTheStampAsTold) {
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item"), 8);
 }
 
-TEST_F(WriteTest, UpdatesAndDeletesNeedAConditionOfTheirOwn) {
+TEST_P(WriteTest, UpdatesAndDeletesNeedAConditionOfTheirOwn) {
   db.Seed({"a", "b"});
   struct Case {
     const char* what;
@@ -276,7 +300,7 @@ TEST_F(WriteTest, UpdatesAndDeletesNeedAConditionOfTheirOwn) {
   EXPECT_EQ(db.statements(), 0);
 }
 
-TEST_F(WriteTest, SoftDeleteStampsHardDeleteRemoves) {
+TEST_P(WriteTest, SoftDeleteStampsHardDeleteRemoves) {
   db.Seed({"a", "b"});
   auto a = [&] { return Fresh().Where(items.Name.Eq("a")); };
   WriteResult first = a().Delete();
@@ -306,7 +330,8 @@ TEST_F(WriteTest, SoftDeleteStampsHardDeleteRemoves) {
   EXPECT_EQ(db.Int("SELECT COUNT(*) FROM t_admin_login_record"), 0);
 }
 
-TEST_F(WriteTest, ReturningFillsTheTargetWithTheRowWritten) {
+TEST_P(WriteTest, ReturningFillsTheTargetWithTheRowWritten) {
+  if (!HasReturning(db.dialect())) GTEST_SKIP() << "no RETURNING on this engine";
   db.Seed({"a", "b"});
   model::TestItem target;
   WriteResult r = Fresh()
@@ -326,7 +351,7 @@ TEST_F(WriteTest, ReturningFillsTheTargetWithTheRowWritten) {
   EXPECT_EQ(Rows(), 1);
 }
 
-TEST_F(WriteTest, ConcurrentCounterRaisesAddUp) {
+TEST_P(WriteTest, ConcurrentCounterRaisesAddUp) {
   db.Seed({"a"});
   constexpr int kThreads = 8, kEach = 25;
   std::vector<std::thread> threads;
@@ -348,7 +373,7 @@ TEST_F(WriteTest, ConcurrentCounterRaisesAddUp) {
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item"), kThreads * kEach);
 }
 
-TEST_F(WriteTest, ConflictClauses) {
+TEST_P(WriteTest, ConflictClauses) {
   model::TestItem a = Item("a");
   ASSERT_FALSE(Fresh().Create(&a));
   model::TestItem dup = Item("a");
@@ -375,8 +400,15 @@ TEST_F(WriteTest, ConflictClauses) {
   EXPECT_EQ(some[1].id, 0);
   std::vector<model::TestItem> fresh_rows = {Item("c"), Item("d")};
   ASSERT_FALSE(skip.Create(fresh_rows));
-  EXPECT_EQ(*Fresh().Where(items.ID.Eq(fresh_rows[1].id), items.Name.Eq("d")).Count(), 1);
+  if (HasReturning(db.dialect())) {
+    EXPECT_EQ(*Fresh().Where(items.ID.Eq(fresh_rows[1].id), items.Name.Eq("d")).Count(), 1);
+  } else {
+    EXPECT_EQ(fresh_rows[1].id, 0);
+  }
 }
 
 }  // namespace
+
+LR_ENGINE_SUITE(WriteTest);
+
 }  // namespace lr::query

@@ -17,6 +17,7 @@ class PgRenderer final : public Renderer {
   void Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
                 const OnConflict& c) const override;
   void Excluded(std::string& out, const model::Column& column) const override;
+  void NumberedKey(Sql& out) const override { out.text += "DEFAULT"; }
 };
 
 }  // namespace lr::query

@@ -462,6 +462,11 @@ void Renderer::InsertVerb(std::string& out, const OnConflict* /*conflict*/) cons
   out += "INSERT INTO ";
 }
 
+void Renderer::NumberedKey(Sql& out) const {
+  out.text += '?';
+  out.args.emplace_back(db::Null{});
+}
+
 const char* Renderer::Operator(const Node& n) const {
   return OpText(n.op);
 }
@@ -546,6 +551,10 @@ Sql Renderer::Insert(const Statement& st, const InsertRows& rows, const OnConfli
     out.text += '(';
     for (size_t i = 0; i < rows.rows[r].size(); ++i) {
       if (i) out.text += ", ";
+      if (rows.columns[i]->primary_key && db::IsNull(rows.rows[r][i])) {
+        NumberedKey(out);
+        continue;
+      }
       out.text += '?';
       out.args.push_back(rows.rows[r][i]);
     }

@@ -86,6 +86,9 @@ class Renderer {
   virtual void Excluded(std::string& out, const model::Column& column) const;
   // The words that open an insert (an engine whose "skip the row" is a modifier changes them).
   virtual void InsertVerb(std::string& out, const OnConflict* conflict) const;
+  // What an insert writes for a database-numbered key among rows that give theirs: NULL works
+  // where the engine numbers a NULL key; PostgreSQL needs DEFAULT.
+  virtual void NumberedKey(Sql& out) const;
   // The operator between the two sides of a binary node, spaces included.
   virtual const char* Operator(const Node& n) const;
   // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.

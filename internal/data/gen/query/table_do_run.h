@@ -142,6 +142,19 @@ Error TableDo<R>::InsertRows(const Statement& st, std::span<R* const> rows, cons
     }
     return Error();
   }
+  if (keys == detail::DbKeys::kSome && !(*r)->SupportsReturning() && (!conflict || saving)) {
+    // Without RETURNING only an insert of numbered rows alone tells their keys: those rows
+    // first, then the rows with keys of their own, together or not at all.
+    std::vector<R*> numbered, given;
+    for (R* row : rows) {
+      (model::IsZero(*row, static_cast<size_t>(key)) ? numbered : given).push_back(row);
+    }
+    return on->Transaction(ctx(), [&](db::Executor& tx) -> Error {
+      Handle in(tx);
+      if (Error e = InsertRows(st, numbered, in, conflict, saving)) return e;
+      return InsertRows(st, given, in, conflict, saving);
+    });
+  }
   if (keys == detail::DbKeys::kNone || !(*r)->SupportsReturning()) {
     Sql sql = (*r)->Insert(st, ins, conflict, {});
     auto res = detail::RunExec(on, ctx(), sql, st.debug);

@@ -1,0 +1,31 @@
+// The contracts whose services have no handler yet are reached only through the descriptor pool.
+// Naming one message of each file keeps its generated object in the link, which a static library
+// would otherwise drop.
+#include "internal/server/linked_contracts.h"
+
+#include "lumenreel/v1/content/video/album.pb.h"
+#include "lumenreel/v1/content/video/area.pb.h"
+#include "lumenreel/v1/content/video/categ.pb.h"
+#include "lumenreel/v1/content/video/option.pb.h"
+#include "lumenreel/v1/content/video/type.pb.h"
+#include "lumenreel/v1/content/video/video_person.pb.h"
+#include "lumenreel/v1/content/video/video_role.pb.h"
+#include "lumenreel/v1/content/video/video_video.pb.h"
+
+namespace lr::server {
+
+std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
+  namespace video = ::api::duvevi_vovi::v1::content::video;
+  return {
+      video::album::ListAlbumReq::descriptor()->file(),
+      video::area::ListAreaRes::descriptor()->file(),
+      video::categ::ListCategReq::descriptor()->file(),
+      video::option::GetOptionReq::descriptor()->file(),
+      video::type::ListTypeReq::descriptor()->file(),
+      video::person::ListPersonReq::descriptor()->file(),
+      video::role::ListRoleReq::descriptor()->file(),
+      video::VideoListReq::descriptor()->file(),
+  };
+}
+
+}  // namespace lr::server

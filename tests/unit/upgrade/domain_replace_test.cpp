@@ -1,0 +1,225 @@
+// Domain replacement on a real SQLite database made by the real start-up: which rows are
+// counted and rewritten, what stays untouched, and that play sources stay a valid document.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/db/value.h"
+#include "common/log/log.h"
+#include "conf/conf.pb.h"
+#include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/play_url_rewrite.h"
+#include "internal/data/data.h"
+#include "internal/data/domain_replace_repo.h"
+#include "internal/data/gen/query/query.h"
+#include "lumenreel/v1/system/system.pb.h"
+#include "tests/unit/db/temp_folder.h"
+
+namespace lr::upgradetest {
+namespace {
+
+namespace system_api = ::api::duvevi_vovi::v1::system;
+
+constexpr const char* kOld = "old.example.com";
+constexpr const char* kNew = "cdn.example.net";
+
+class DomainReplaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lr::log::Config log;
+    log.log_path = dir_.File("logs/log");
+    log.console = [](std::string_view) {};
+    ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
+    kratos::api::Data section;
+    section.mutable_database()->set_dbtype("sqlite");
+    section.mutable_database()->set_dbname(dir_.File("main.db"));
+    section.mutable_back_db()->set_dbname(dir_.File("back.db"));
+    data::DataSettings settings;
+    settings.cache.sweep_interval = data::Cache::Duration::zero();
+    auto bundle = data::NewData(&section, settings);
+    ASSERT_TRUE(bundle.ok()) << bundle.error().message();
+    data_ = bundle->data;
+    uc_ = std::make_unique<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_));
+    Seed();
+  }
+
+  void Exec(const std::string& sql, std::vector<db::Value> args = {}) {
+    auto r = data_->MainDB()->Exec(Ctx(), sql, args);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
+  }
+  std::string Text(const std::string& sql) {
+    auto r = data_->MainDB()->Query(Ctx(), sql, {});
+    EXPECT_TRUE(r.ok()) << sql;
+    if (!r.ok() || r->rows.empty()) return "<none>";
+    return std::get<std::string>(r->rows[0][0]);
+  }
+
+  static std::string PlayDoc(const std::string& host) {
+    return R"([{"number":1,"name":"line )" + host + R"(","urls":[{"name":"E1","url":"https://)" +
+           host + "/1.m3u8?a=1\\u0026h=" + host + R"(","order":1},{"name":"E2","url":"https://)" +
+           host + R"(/2.m3u8","order":2}]}])";
+  }
+
+  template <class Do, class R>
+  static void Add(const Do& table, R row) {
+    ASSERT_FALSE(table.Create(&row)) << row.id;
+  }
+
+  // Ids 1: live and matching; 2: soft-deleted and matching; 3: live, not matching (or, for
+  // advertising, an uploaded image of type 1).
+  void Seed() {
+    const std::string old = std::string("https://") + kOld + "/a.jpg";
+    auto q = query::Use(data_->MainDB());
+    const Ctx ctx;
+    for (int64_t id : {1, 2, 3}) {
+      const bool match = id != 3;
+      const uint64_t deleted = id == 2 ? 5 : 0;
+      model::Video v;
+      v.id = id;
+      v.play_url = match ? PlayDoc(kOld) : "[]";
+      v.cover_horizontal = match ? old : "https://keep/h.jpg";
+      v.cover_vertical = id == 2 ? old : "https://keep/v.jpg";
+      v.deleted_at = deleted;
+      Add(q.Video.WithContext(ctx), v);
+      model::PictureChapter pc;
+      pc.id = id;
+      pc.url = match ? old : "https://keep/p.jpg";
+      pc.deleted_at = deleted;
+      Add(q.PictureChapter.WithContext(ctx), pc);
+      model::Picture p;
+      p.id = id;
+      p.cover_horizontal = id == 2 ? old : "https://keep/h.jpg";
+      p.cover_vertical = match ? old : "y";
+      p.deleted_at = deleted;
+      Add(q.Picture.WithContext(ctx), p);
+      model::Article a;
+      a.id = id;
+      a.cover_horizontal = id == 2 ? old : "https://keep/h.jpg";
+      a.cover_vertical = match ? old : "y";
+      a.deleted_at = deleted;
+      Add(q.Article.WithContext(ctx), a);
+      model::Person person;
+      person.id = id;
+      person.cover_vertical = match ? old : "y";
+      person.avatar = old;
+      person.deleted_at = deleted;
+      Add(q.Person.WithContext(ctx), person);
+      model::Advertising adv;
+      adv.id = id;
+      adv.image_type = id == 3 ? 1 : 2;
+      adv.image = old;
+      adv.deleted_at = deleted;
+      Add(q.Advertising.WithContext(ctx), adv);
+    }
+  }
+
+  Result<system_api::DomainReplaceRes> Run(system_api::ReplaceType type, int option,
+                                           const std::string& from = kOld,
+                                           const std::string& to = kNew) {
+    system_api::DomainReplaceReq req;
+    req.set_replace_type(type);
+    req.set_before_domain(from);
+    req.set_after_domain(to);
+    req.set_replace_option(option);
+    return uc_->DomainReplace(Ctx(), req);
+  }
+
+  lr::testing::TempFolder dir_;
+  std::shared_ptr<data::Data> data_;
+  std::unique_ptr<biz::DomainReplaceUseCase> uc_;
+};
+
+TEST_F(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
+  const std::string old_img = std::string("https://") + kOld + "/a.jpg";
+  const std::string new_img = std::string("https://") + kNew + "/a.jpg";
+  struct Case {
+    system_api::ReplaceType type;
+    std::string table, column;
+  } cases[] = {
+      {system_api::Picture, "t_picture_chapter", "f_url"},
+      {system_api::MovieCover, "t_video", "f_cover_horizontal"},
+      {system_api::PictureCover, "t_picture", "f_cover_vertical"},
+      {system_api::ArticleCover, "t_article", "f_cover_vertical"},
+      {system_api::PersonCover, "t_person", "f_cover_vertical"},
+      {system_api::AdvCover, "t_advertising", "f_image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    const std::string cell = "SELECT " + c.column + " FROM " + c.table + " WHERE f_id = ";
+    const std::string stamp = "SELECT f_updated_at || '' FROM " + c.table + " WHERE f_id = 1";
+    const std::string stamp_before = Text(stamp);
+    auto count = Run(c.type, 1);
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count->total(), 1);
+    EXPECT_EQ(Text(cell + "1"), old_img);  // counting writes nothing
+    for (int option : {0, 2}) {
+      auto rewrite = Run(c.type, option);
+      ASSERT_TRUE(rewrite.ok());
+      EXPECT_EQ(rewrite->total(), option == 0 ? 1 : 0);
+    }
+    EXPECT_EQ(Text(cell + "1"), new_img);
+    EXPECT_EQ(Text(cell + "2"), old_img);  // soft-deleted
+    EXPECT_EQ(Text(stamp), stamp_before);
+  }
+  EXPECT_EQ(Text("SELECT f_cover_vertical FROM t_video WHERE f_id = 1"), "https://keep/v.jpg");
+  EXPECT_EQ(Text("SELECT f_avatar FROM t_person WHERE f_id = 1"), old_img);
+  EXPECT_EQ(Text("SELECT f_image FROM t_advertising WHERE f_id = 3"), old_img);
+}
+
+TEST_F(DomainReplaceTest, PlaySourcesStayAValidDocument) {
+  auto count = Run(system_api::Movie, 1);
+  ASSERT_TRUE(count.ok());
+  EXPECT_EQ(count->total(), 1);
+  // A new text that needs escaping, holding the old one: replaced once, not again.
+  const std::string to = std::string(kOld) + "/p?x=\"<1>\"";
+  auto done = Run(system_api::Movie, 0, kOld, to);
+  ASSERT_TRUE(done.ok());
+  EXPECT_EQ(done->total(), 1);
+  const std::string stored = Text("SELECT f_play_url FROM t_video WHERE f_id = 1");
+  const std::string esc = std::string(kOld) + "/p?x=\\\"\\u003c1\\u003e\\\"";
+  EXPECT_EQ(stored,
+            R"([{"number":1,"name":"line old.example.com","urls":[{"name":"E1","url":"https://)" +
+                esc + "/1.m3u8?a=1\\u0026h=" + esc +
+                R"(","order":1},{"name":"E2","url":"https://)" + esc + R"(/2.m3u8","order":2}]}])");
+  EXPECT_EQ(Text("SELECT f_play_url FROM t_video WHERE f_id = 2"), PlayDoc(kOld));
+  EXPECT_EQ(Text("SELECT json_valid(f_play_url) || '' FROM t_video WHERE f_id = 1"), "1");
+}
+
+TEST_F(DomainReplaceTest, WildcardsAndCaseSelectMoreThanTheyChange) {
+  // "_" matches any one character in LIKE, upper case matches in SQLite: counted, unchanged.
+  for (const std::string from : {"old_example.com", "OLD.EXAMPLE.COM"}) {
+    auto count = Run(system_api::PersonCover, 1, from);
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count->total(), 1) << from;
+    auto done = Run(system_api::PersonCover, 0, from);
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done->total(), 1) << from;
+  }
+  EXPECT_EQ(Text("SELECT f_cover_vertical FROM t_person WHERE f_id = 1"),
+            std::string("https://") + kOld + "/a.jpg");
+}
+
+TEST_F(DomainReplaceTest, UnknownKindsAreRefused) {
+  auto count = Run(static_cast<system_api::ReplaceType>(9), 1);
+  ASSERT_FALSE(count.ok());
+  EXPECT_EQ(count.error().reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(count.error().message(), "替换失败，不支持该替换类型");
+  auto rewrite = Run(static_cast<system_api::ReplaceType>(9), 0);
+  ASSERT_FALSE(rewrite.ok());
+  EXPECT_EQ(rewrite.error().reason(), "DB_OPERATION_ERROR");
+  EXPECT_EQ(rewrite.error().message(), "替换失败，系统错误，请稍后重试");
+}
+
+TEST(PlayUrlRewriteTest, MalformedDocumentsAreRefused) {
+  for (const std::string doc : {R"([{"url":"a")", R"([{"url":"a\"}])", R"(]{)"}) {
+    EXPECT_FALSE(biz::ReplacePlayUrlAddresses(doc, "a", "b").ok()) << doc;
+  }
+  auto same = biz::ReplacePlayUrlAddresses(R"([{"name":"a","url":"a\u0026a"}])", "a", "b");
+  ASSERT_TRUE(same.ok());
+  EXPECT_EQ(*same, R"([{"name":"a","url":"b\u0026b"}])");
+}
+
+}  // namespace
+}  // namespace lr::upgradetest

@@ -1,0 +1,251 @@
+// The online upgrade against a fake release service: what is unpacked, what is refused, and
+// that nothing lands outside the working folder.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "common/log/log.h"
+#include "internal/biz/upgrade_usecase.h"
+#include "internal/global/global.h"
+#include "lumenreel/v1/system/system.pb.h"
+#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/upgrade/fake_gateway.h"
+
+namespace lr::upgradetest {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string name;
+  std::string body;
+  uint32_t mode = 0100644;
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct CapturedLog {
+  std::mutex mu;
+  std::vector<std::string> lines;
+};
+CapturedLog& Captured() {
+  static auto* log = new CapturedLog();
+  return *log;
+}
+
+class UpgradeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    {
+      std::lock_guard<std::mutex> lock(Captured().mu);
+      Captured().lines.clear();
+    }
+    lr::log::Config log;
+    log.log_path = dir_.File("logs/log");
+    log.console = [](std::string_view line) {
+      std::lock_guard<std::mutex> lock(Captured().mu);
+      Captured().lines.emplace_back(line);
+    };
+    ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
+    work_ = dir_.path() / "work";
+    fs::create_directories(work_ / "share/upgrade");
+    global::SetVersion("1.1.0");
+    Offer("1.2.0", 10200);
+    global::SetSrvStationMasterGatewayAddrs({});
+  }
+  void TearDown() override {
+    global::SetCmsConnectContent(nullptr);
+    global::SetSrvStationMasterGatewayAddrs({});
+  }
+
+  static void Offer(const std::string& name, int32_t code) {
+    auto c = std::make_shared<global::CmsConnectContent>();
+    c->version = global::ServerVersion{name, code, "", "notes of " + name};
+    global::SetCmsConnectContent(c);
+  }
+
+  std::string Zip(const std::vector<Entry>& entries) {
+    const std::string path = dir_.File("made.zip");
+    int err = 0;
+    zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    EXPECT_NE(z, nullptr);
+    for (const Entry& e : entries) {
+      zip_source_t* src = zip_source_buffer(z, e.body.data(), e.body.size(), 0);
+      zip_int64_t idx = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
+      EXPECT_GE(idx, 0) << e.name;
+      zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(idx), 0, ZIP_OPSYS_UNIX,
+                                       e.mode << 16);
+    }
+    EXPECT_EQ(zip_close(z), 0);
+    return ReadFile(path);
+  }
+
+  std::unique_ptr<biz::UpgradeUseCase> UseCase() {
+    biz::UpgradeSettings s;
+    s.work_dir = work_.string();
+    s.exit = [this] { ++exits_; };
+    return std::make_unique<biz::UpgradeUseCase>(std::move(s));
+  }
+
+  static bool Logged(const std::string& fragment) {
+    std::lock_guard<std::mutex> lock(Captured().mu);
+    for (const auto& l : Captured().lines) {
+      if (l.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  lr::testing::TempFolder dir_;
+  fs::path work_;
+  std::atomic<int> exits_{0};
+};
+
+TEST_F(UpgradeTest, VersionInfoShowsOnlyANewerCode) {
+  struct Case {
+    bool offered;
+    int32_t code;
+    std::string want_new;
+  } cases[] = {{false, 0, ""}, {true, 10200, "1.2.0"}, {true, 10100, ""}, {true, 900, ""}};
+  auto uc = UseCase();
+  for (const Case& c : cases) {
+    if (c.offered) {
+      Offer("1.2.0", c.code);
+    } else {
+      global::SetCmsConnectContent(nullptr);
+    }
+    auto res = uc->GetUpgradeVisonInfo(Ctx());
+    EXPECT_EQ(res.version(), "1.1.0");
+    EXPECT_EQ(res.new_version(), c.want_new) << c.code;
+    EXPECT_EQ(res.update_content(), c.want_new.empty() ? "" : "notes of 1.2.0") << c.code;
+  }
+}
+
+TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
+  FakeGateway gw(200, Zip({{"a.txt", "A"}}));
+  struct Case {
+    std::string name;  // empty: no offer at all
+    bool gateway;
+    std::string want;
+  } cases[] = {
+      {"", true, "未获取到升级版本信息"},
+      {"1.1.0", true, "当前版本已是最新版本"},
+      {"1.2.0", false, "未获取到主站地址"},
+  };
+  auto uc = UseCase();
+  for (const Case& c : cases) {
+    if (c.name.empty()) {
+      global::SetCmsConnectContent(nullptr);
+    } else {
+      Offer(c.name, 10200);
+    }
+    global::SetSrvStationMasterGatewayAddrs(c.gateway ? std::vector<std::string>{gw.Address()}
+                                                      : std::vector<std::string>{});
+    auto res = uc->OnlineUpgrade(Ctx());
+    ASSERT_FALSE(res.ok()) << c.want;
+    EXPECT_EQ(res.error().code(), 500);
+    EXPECT_EQ(res.error().reason(), "SYSTEM_ERROR");
+    EXPECT_EQ(res.error().message(), c.want);
+  }
+  uc->WaitForTask();
+  EXPECT_TRUE(gw.RequestLines().empty());
+  EXPECT_EQ(exits_, 0);
+}
+
+TEST_F(UpgradeTest, AnOfferedReleaseIsDownloadedUnpackedAndEndsTheProcess) {
+  Offer("1.0.9", 10009);  // another name is enough, whatever its code
+  FakeGateway gw(200, Zip({{"bin/new.txt", "new"}, {"top.txt", "top"}}));
+  fs::create_directories(work_ / "bin");
+  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  auto uc = UseCase();
+  ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+  uc->WaitForTask();
+  ASSERT_EQ(gw.RequestLines().size(), 1u);
+  EXPECT_EQ(gw.RequestLines()[0], "GET /v1/server/release?server_type=cms HTTP/1.1");
+  EXPECT_TRUE(fs::exists(work_ / "share/upgrade/lumenreel_v1.0.9"));
+  EXPECT_EQ(ReadFile(work_ / "bin/new.txt"), "new");
+  EXPECT_EQ(ReadFile(work_ / "top.txt"), "top");
+  EXPECT_EQ(exits_, 1);
+  EXPECT_TRUE(Logged("start online upgrade, version:1.0.9"));
+}
+
+TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
+  struct Case {
+    std::string label;
+    int status;
+    std::string body;  // filled below for the archives
+    std::string want_log;
+  };
+  std::vector<Case> cases = {
+      {"dot-dot entry", 200, Zip({{"../escaped.txt", "x"}}), "解压压缩包失败"},
+      {"link entry", 200, Zip({{"link", "../escaped.txt", 0120777}}), "解压压缩包失败"},
+      {"not a zip", 200, "<html>error page</html>", "解压压缩包失败"},
+      {"not found", 404, Zip({{"a.txt", "A"}}), "upgrade package download fail"},
+      {"server error", 500, Zip({{"a.txt", "A"}}), "upgrade package download fail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    FakeGateway gw(c.status, c.body);
+    global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+    auto uc = UseCase();
+    ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+    uc->WaitForTask();
+    EXPECT_TRUE(Logged(c.want_log));
+    EXPECT_FALSE(fs::exists(dir_.path() / "escaped.txt"));
+    EXPECT_FALSE(fs::exists(work_ / "link"));
+    EXPECT_FALSE(fs::exists(work_ / "a.txt"));
+    // A refused status saves no archive.
+    EXPECT_EQ(fs::exists(work_ / "share/upgrade/lumenreel_v1.2.0"), c.status == 200);
+    fs::remove(work_ / "share/upgrade/lumenreel_v1.2.0");
+    EXPECT_EQ(exits_, 0);
+  }
+}
+
+TEST_F(UpgradeTest, NamesWithSeparatorsAndAMissingFolderSaveNothing) {
+  FakeGateway gw(200, Zip({{"a.txt", "A"}}));
+  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  for (const std::string name : {"../../x", "a\\b"}) {
+    Offer(name, 10200);
+    auto uc = UseCase();
+    ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+    uc->WaitForTask();
+  }
+  Offer("1.2.0", 10200);
+  fs::remove_all(work_ / "share/upgrade");
+  auto uc = UseCase();
+  ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+  uc->WaitForTask();
+  EXPECT_TRUE(Logged("save upgrade package err"));
+  EXPECT_FALSE(fs::exists(work_ / "a.txt"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "x"));
+  EXPECT_EQ(exits_, 0);
+}
+
+TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
+  FakeGateway gw(200, Zip({{"a.txt", "A"}}), /*hold=*/true);
+  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  auto uc = UseCase();
+  ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+  auto second = uc->OnlineUpgrade(Ctx());
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().reason(), "SYSTEM_ERROR");
+  EXPECT_EQ(second.error().message(), "正在升级中，请勿重复操作");
+  gw.Release();
+  uc->WaitForTask();
+  EXPECT_EQ(ReadFile(work_ / "a.txt"), "A");
+  EXPECT_EQ(exits_, 1);
+}
+
+}  // namespace
+}  // namespace lr::upgradetest
