@@ -1,5 +1,7 @@
 #include "internal/biz/settings/doc_encoder.h"
 
+#include "common/pbutil/presence.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -44,29 +46,7 @@ class Encoder {
   static bool Present(const pb::Message& m, const pb::Reflection* r, const FD* f) {
     if (f->is_repeated()) return r->FieldSize(m, f) > 0;
     if (f->has_presence()) return r->HasField(m, f);
-    switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32:
-        return r->GetInt32(m, f) != 0;
-      case FD::CPPTYPE_INT64:
-        return r->GetInt64(m, f) != 0;
-      case FD::CPPTYPE_UINT32:
-        return r->GetUInt32(m, f) != 0;
-      case FD::CPPTYPE_UINT64:
-        return r->GetUInt64(m, f) != 0;
-      case FD::CPPTYPE_FLOAT:
-        return r->GetFloat(m, f) != 0;
-      case FD::CPPTYPE_DOUBLE:
-        return r->GetDouble(m, f) != 0;
-      case FD::CPPTYPE_BOOL:
-        return r->GetBool(m, f);
-      case FD::CPPTYPE_ENUM:
-        return r->GetEnumValue(m, f) != 0;
-      case FD::CPPTYPE_STRING:
-        return !r->GetString(m, f).empty();
-      case FD::CPPTYPE_MESSAGE:
-        return r->HasField(m, f);
-    }
-    return false;
+    return pbutil::HoldsNonZero(m, f);
   }
 
   Error List(const pb::Message& m, const pb::Reflection* r, const FD* f) {

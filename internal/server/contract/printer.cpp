@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pbutil/presence.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/json_text.h"
 #include "internal/server/contract/number_text.h"
@@ -68,30 +69,7 @@ class Printer {
     if (f->containing_oneof() != nullptr && !r->HasField(m, f)) return false;
     if (!plain_) return true;
     if (f->cpp_type() == FD::CPPTYPE_MESSAGE || f->has_presence()) return r->HasField(m, f);
-    switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32:
-        return r->GetInt32(m, f) != 0;
-      case FD::CPPTYPE_INT64:
-        return r->GetInt64(m, f) != 0;
-      case FD::CPPTYPE_UINT32:
-        return r->GetUInt32(m, f) != 0;
-      case FD::CPPTYPE_UINT64:
-        return r->GetUInt64(m, f) != 0;
-      case FD::CPPTYPE_FLOAT:
-        return r->GetFloat(m, f) != 0;
-      case FD::CPPTYPE_DOUBLE:
-        return r->GetDouble(m, f) != 0;
-      case FD::CPPTYPE_BOOL:
-        return r->GetBool(m, f);
-      case FD::CPPTYPE_ENUM:
-        return r->GetEnumValue(m, f) != 0;
-      case FD::CPPTYPE_STRING: {
-        std::string scratch;
-        return !r->GetStringReference(m, f, &scratch).empty();
-      }
-      default:
-        return true;
-    }
+    return pbutil::HoldsNonZero(m, f);
   }
 
   void Quoted64(const std::string& digits) {

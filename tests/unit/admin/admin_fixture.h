@@ -15,7 +15,7 @@
 #include "common/db/value.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/data/data.h"
-#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/support/data_fixture.h"
 
 namespace lr::admintest {
 
@@ -30,7 +30,7 @@ class FixedPlatformInfo final : public biz::PlatformInfo {
   std::optional<biz::SystemInfo> info;
 };
 
-class AdminFixture : public ::testing::Test {
+class AdminFixture : public lr::testing::DataFixture {
  protected:
   void SetUp() override;
 
@@ -49,14 +49,6 @@ class AdminFixture : public ::testing::Test {
   Result<repo::LoginResult> SignIn(const std::string& user_name, const std::string& password,
                                    const Ctx& ctx = Ctx());
 
-  // Raw reads and writes on the main database.
-  std::vector<std::vector<db::Value>> Rows(const std::string& sql);
-  int64_t Int(const std::string& sql);
-  void Exec(const std::string& sql);
-  bool Logged(const std::string& fragment);
-
-  lr::testing::TempFolder dir_;
-  std::shared_ptr<data::Data> data_;
   std::shared_ptr<repo::AdminRepo> repo_;
   std::shared_ptr<FixedPlatformInfo> platform_ = std::make_shared<FixedPlatformInfo>();
   std::shared_ptr<biz::AdminUsecase> usecase_;

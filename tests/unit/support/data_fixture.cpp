@@ -1,0 +1,75 @@
+#include "tests/unit/support/data_fixture.h"
+
+#include <mutex>
+
+#include "common/log/log.h"
+#include "conf/conf.pb.h"
+
+namespace lr::testing {
+namespace {
+
+// The captured operations log outlives every fixture: background threads may still write.
+struct CapturedLog {
+  std::mutex mu;
+  std::vector<std::string> lines;
+};
+
+CapturedLog& Captured() {
+  static auto* log = new CapturedLog();
+  return *log;
+}
+
+}  // namespace
+
+void DataFixture::SetUpData(const std::string& admin_password) {
+  {
+    std::lock_guard<std::mutex> lock(Captured().mu);
+    Captured().lines.clear();
+  }
+  lr::log::Config log;
+  log.log_path = dir_.File("logs/log");
+  log.console = [](std::string_view line) {
+    std::lock_guard<std::mutex> lock(Captured().mu);
+    Captured().lines.emplace_back(line);
+  };
+  ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
+
+  kratos::api::Data section;
+  section.mutable_database()->set_dbtype("sqlite");
+  section.mutable_database()->set_dbname(dir_.File("main.db"));
+  section.mutable_back_db()->set_dbname(dir_.File("back.db"));
+  data::DataSettings settings;
+  settings.admin_password = admin_password;
+  settings.cache.sweep_interval = data::Cache::Duration::zero();
+  auto bundle = data::NewData(&section, settings);
+  ASSERT_TRUE(bundle.ok()) << bundle.error().message();
+  data_ = bundle->data;
+}
+
+std::vector<std::vector<db::Value>> DataFixture::Rows(const std::string& sql,
+                                                      std::vector<db::Value> args) {
+  auto rs = data_->MainDB()->Query(Ctx(), sql, args);
+  EXPECT_TRUE(rs.ok()) << sql << ": " << rs.error().message();
+  return rs.ok() ? rs->rows : std::vector<std::vector<db::Value>>{};
+}
+
+int64_t DataFixture::Int(const std::string& sql, std::vector<db::Value> args) {
+  auto rows = Rows(sql, std::move(args));
+  if (rows.empty() || rows[0].empty()) return 0;
+  return std::get<int64_t>(rows[0][0]);
+}
+
+void DataFixture::Exec(const std::string& sql, std::vector<db::Value> args) {
+  auto r = data_->MainDB()->Exec(Ctx(), sql, args);
+  ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
+}
+
+bool DataFixture::Logged(const std::string& fragment) {
+  std::lock_guard<std::mutex> lock(Captured().mu);
+  for (const auto& line : Captured().lines) {
+    if (line.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace lr::testing

@@ -1,0 +1,35 @@
+// A real SQLite data layer in a temporary folder, made by the real start-up path, with the
+// operations log captured: the base of the use-case suites.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/db/value.h"
+#include "internal/data/data.h"
+#include "tests/unit/db/temp_folder.h"
+
+namespace lr::testing {
+
+class DataFixture : public ::testing::Test {
+ protected:
+  // Opens both databases, migrates and seeds them (the super admin gets admin_password).
+  void SetUpData(const std::string& admin_password = "wxyz.8076");
+
+  // Raw statements on the main database.
+  std::vector<std::vector<db::Value>> Rows(const std::string& sql,
+                                           std::vector<db::Value> args = {});
+  int64_t Int(const std::string& sql, std::vector<db::Value> args = {});
+  void Exec(const std::string& sql, std::vector<db::Value> args = {});
+  // True when a captured operations-log line holds the fragment.
+  bool Logged(const std::string& fragment);
+
+  TempFolder dir_;
+  std::shared_ptr<data::Data> data_;
+};
+
+}  // namespace lr::testing
