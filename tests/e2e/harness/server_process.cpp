@@ -95,7 +95,13 @@ std::string RenderConfig(const ServerConfig& cfg) {
   y << "data:\n"
     << "  database:\n"
     << "    dbType: \"" << cfg.db_type << "\"\n"
-    << "    dbName: \"" << cfg.db_name << "\"\n"
+    << "    dbName: \"" << cfg.db_name << "\"\n";
+  if (!cfg.db_host.empty()) y << "    host: \"" << cfg.db_host << "\"\n";
+  if (cfg.db_port != 0) y << "    port: " << cfg.db_port << "\n";
+  if (!cfg.db_user.empty()) y << "    user: \"" << cfg.db_user << "\"\n";
+  if (!cfg.db_password.empty()) y << "    password: \"" << cfg.db_password << "\"\n";
+  if (!cfg.db_ssl_mode.empty()) y << "    sslMode: \"" << cfg.db_ssl_mode << "\"\n";
+  y
     << "    maxIdleConns: 4\n"
     << "    maxOpenConns: 16\n"
     << "    logLevel: \"error\"\n"
@@ -113,6 +119,9 @@ std::string RenderConfig(const ServerConfig& cfg) {
 
 ServerProcess::ServerProcess(const Workdir& dir, std::vector<std::string> args) : dir_(dir.path()) {
   std::string out = dir_ + "/stdout.log", err = dir_ + "/stderr.log";
+  // Emptied before the child starts, so a waiter never reads an earlier run's lines.
+  std::ofstream(out, std::ios::trunc);
+  std::ofstream(err, std::ios::trunc);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {

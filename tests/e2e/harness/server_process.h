@@ -37,6 +37,9 @@ struct ServerConfig {
   std::string static_dir;
   std::string db_type = "sqlite";
   std::string db_name = "./share/lumenreel.db";
+  // For PostgreSQL and MySQL; left out of the file when empty.
+  std::string db_host, db_user, db_password, db_ssl_mode;
+  int db_port = 0;
   std::string back_db_name = "./share/lumenreel_back.db";
   std::string log_level = "info";
   std::string extra_yaml;  // appended verbatim
