@@ -55,6 +55,11 @@ TEST(Startup, FatalFailuresExitTwoWithTheirText) {
       {"missing_ipv4_database",
        [](Workdir& d, ServerConfig&) { fs::remove(d.File("share/file/data_ip/data_ip.dat")); },
        "ipv4数据库不存在"},
+      {"truncated_ipv4_database",
+       [](Workdir& d, ServerConfig&) {
+         fs::resize_file(d.File("share/file/data_ip/data_ip.dat"), 5);
+       },
+       "ipv4"},
       {"missing_user_agent_file",
        [](Workdir& d, ServerConfig&) { fs::remove(d.File("share/file/data_ip/regexes.yaml")); },
        ""},
