@@ -86,6 +86,8 @@ TEST_F(HttpTest, InvalidRequestWithoutTokenIsAValidationError) {
                           "runes, inclusive"),
             std::string::npos)
       << res.body;
+  // Validation runs outside the access log: a refused message leaves no access line.
+  EXPECT_EQ(server_->Stderr().find("VideoVideoService/AddVideo"), std::string::npos);
 }
 
 TEST_F(HttpTest, ProtectedRouteWithoutTokenAnswers401WithTraceIdAndAccessLog) {
