@@ -126,7 +126,7 @@ Result<sqlite3_stmt*> SqliteConn::Prepare(std::string_view sql) {
     sqlite3_finalize(stmt);
     return Error::Plain("sqlite: one statement per call");
   }
-  lru_.push_front(Cached{std::string(sql), stmt});
+  lru_.push_front(Cached{std::string(sql), stmt, {}, -1});
   by_sql_.emplace(lru_.front().sql, lru_.begin());
   if (lru_.size() > kStatementCacheSize) {
     by_sql_.erase(lru_.back().sql);
@@ -178,8 +178,23 @@ Result<ResultSet> SqliteConn::Query(std::string_view sql, std::span<const Value>
   // schema changed, may have other columns than before.
   int rc = sqlite3_step(s);
   const int n = sqlite3_column_count(s);
-  out.columns.reserve(n);
-  for (int c = 0; c < n; ++c) out.columns.emplace_back(sqlite3_column_name(s, c));
+  // Prepare leaves the statement it hands out first in the cache. Its names change only when
+  // SQLite prepares it again, which the re-preparation count tells.
+  Cached& entry = lru_.front();
+  const int prepared = sqlite3_stmt_status(s, SQLITE_STMTSTATUS_REPREPARE, 0);
+  if (entry.stmt != s || entry.columns_at_prepare != prepared ||
+      entry.columns.size() != static_cast<size_t>(n)) {
+    std::vector<std::string> names;
+    names.reserve(n);
+    for (int c = 0; c < n; ++c) names.emplace_back(sqlite3_column_name(s, c));
+    if (entry.stmt != s) {
+      out.columns = std::move(names);
+    } else {
+      entry.columns = std::move(names);
+      entry.columns_at_prepare = prepared;
+    }
+  }
+  if (entry.stmt == s) out.columns = entry.columns;
   for (;; rc = sqlite3_step(s)) {
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) {

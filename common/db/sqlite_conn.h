@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "common/db/driver.h"
 
@@ -54,6 +55,9 @@ class SqliteConn final : public Conn {
   struct Cached {
     std::string sql;
     sqlite3_stmt* stmt;
+    // The result's column names, read once per preparation of the statement.
+    std::vector<std::string> columns;
+    int columns_at_prepare = -1;  // the statement's re-preparation count they were read at
   };
 
   sqlite3* db_;

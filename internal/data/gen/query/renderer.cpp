@@ -82,6 +82,17 @@ std::vector<WhereEntry> Ordered(const std::vector<WhereEntry>& in) {
   return out;
 }
 
+// The entries as they are when they need no reordering, else an ordered copy in scratch: most
+// statements need none, and copying them costs a reference count per condition.
+const std::vector<WhereEntry>& OrderedView(const std::vector<WhereEntry>& in,
+                                           std::vector<WhereEntry>& scratch) {
+  bool as_is = in.empty() || !in.front().is_or;
+  for (size_t i = 0; as_is && i < in.size(); ++i) as_is = in[i].cond != nullptr;
+  if (as_is) return in;
+  scratch = Ordered(in);
+  return scratch;
+}
+
 bool HasOr(const std::vector<WhereEntry>& ordered) {
   for (size_t i = 1; i < ordered.size(); ++i) {
     if (ordered[i].is_or) return true;
@@ -224,7 +235,8 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
 
 void Renderer::Entries(Sql& out, const std::vector<WhereEntry>& entries, bool paren_composites,
                        const Scope& sc) const {
-  std::vector<WhereEntry> ordered = Ordered(entries);
+  std::vector<WhereEntry> scratch;
+  const std::vector<WhereEntry>& ordered = OrderedView(entries, scratch);
   bool paren = paren_composites || ordered.size() > 1;
   for (size_t i = 0; i < ordered.size(); ++i) {
     if (i) out.text += ordered[i].is_or ? " OR " : " AND ";
@@ -237,8 +249,11 @@ void Renderer::Entries(Sql& out, const std::vector<WhereEntry>& entries, bool pa
 
 void Renderer::Where(Sql& out, const Scope& sc) const {
   const Statement& st = *sc.st;
-  std::vector<WhereEntry> ordered = Ordered(st.where);
-  bool live = AddsLiveCondition(st);
+  std::vector<WhereEntry> scratch;
+  const std::vector<WhereEntry>& ordered = OrderedView(st.where, scratch);
+  // One scan of the columns finds the soft-delete column for both the test and the text.
+  const int del_column = st.unscoped || !st.table ? -1 : st.table->SoftDeleteColumn();
+  bool live = del_column >= 0;
   if (ordered.empty() && !live) return;
   out.text += " WHERE ";
   if (!ordered.empty()) {
@@ -250,7 +265,7 @@ void Renderer::Where(Sql& out, const Scope& sc) const {
     if (live) out.text += " AND ";
   }
   if (live) {
-    const model::Column& del = st.table->columns[st.table->SoftDeleteColumn()];
+    const model::Column& del = st.table->columns[static_cast<size_t>(del_column)];
     Column(out.text, ColumnRef{st.alias.empty() ? st.table_name : st.alias, st.table, &del}, sc);
     out.text += " = 0";
   }

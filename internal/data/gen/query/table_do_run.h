@@ -81,11 +81,18 @@ Result<R> TableDo<R>::ReadOne(Statement st, bool pk_order, bool desc) const {
     st.order.push_back({node::Column(detail::OwnColumn(st, static_cast<size_t>(key))), desc});
   }
   st.limit = 1;
-  auto rows = ReadRows(st, **r);
-  if (!rows.ok()) return rows.TakeError();
-  if (rows->empty()) return ErrRecordNotFound();
-  if (returning_target_) *returning_target_ = rows->front();
-  return std::move(rows->front());
+  // Decoded straight into the result: a lookup's row is moved once, not through a vector.
+  SelectSql sel = (*r)->Select(st);
+  auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
+  if (!rs.ok()) return rs.TakeError();
+  if (rs->rows.empty()) return ErrRecordNotFound();
+  auto& first = rs->rows.front();
+  Result<R> out =
+      sel.whole_row ? detail::DecodeWholeRow<R>(std::move(first))
+                    : detail::DecodeRow<R>(std::move(first),
+                                           detail::MapColumns(Table(), sel.columns(), rs->columns));
+  if (returning_target_) *returning_target_ = *out;
+  return out;
 }
 
 template <class R>
