@@ -4,7 +4,15 @@ DB_RUN_DIR="${DB_RUN_DIR:-$(mktemp -d /tmp/lumenreel-db.XXXXXX)}"
 # The servers run as their own users, which must be able to reach their folders inside.
 chmod 755 "$DB_RUN_DIR"
 
-free_port() { python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1]);s.close()'; }
+# A port nothing answers on (a refused connection means free enough for a test server).
+free_port() {
+  local p
+  for _ in $(seq 1 100); do
+    p=$(( (RANDOM % 30000) + 20000 ))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
+  done
+  return 1
+}
 
 start_pg() {
   local bin; bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
