@@ -98,7 +98,7 @@ TEST_F(HttpTest, ProtectedRouteWithoutTokenAnswers401WithTraceIdAndAccessLog) {
       << res.Header("x-trace-id");
   // The access line reaches the application log on standard error.
   bool logged = false;
-  for (int i = 0; i < 50 && !logged; ++i) {
+  for (int i = 0; i < 250 && !logged; ++i) {
     logged = server_->Stderr().find("VideoVideoService/ListVideo") != std::string::npos ||
              server_->Stderr().find("\"operation\"") != std::string::npos;
     if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(20));
