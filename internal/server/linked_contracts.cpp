@@ -3,6 +3,10 @@
 // would otherwise drop.
 #include "internal/server/linked_contracts.h"
 
+#include "lumenreel/v1/content/article/album.pb.h"
+#include "lumenreel/v1/content/article/article.pb.h"
+#include "lumenreel/v1/content/article/categ.pb.h"
+#include "lumenreel/v1/content/article/type.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
@@ -16,6 +20,7 @@ namespace lr::server {
 
 std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
   namespace video = ::api::duvevi_vovi::v1::content::video;
+  namespace article = ::api::duvevi_vovi::v1::content::article;
   return {
       video::album::ListAlbumReq::descriptor()->file(),
       video::area::ListAreaRes::descriptor()->file(),
@@ -25,6 +30,10 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       video::person::ListPersonReq::descriptor()->file(),
       video::role::ListRoleReq::descriptor()->file(),
       video::VideoListReq::descriptor()->file(),
+      article::album::ListAlbumReq::descriptor()->file(),
+      article::categ::ListCategReq::descriptor()->file(),
+      article::ArticleListReq::descriptor()->file(),
+      article::type::ListTypeReq::descriptor()->file(),
   };
 }
 

@@ -35,7 +35,7 @@ const std::vector<std::string>& ServiceOrder() {
       "api.duvevi_vovi.v1.content.video.type.VideoTypeService",
       "api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
       "api.duvevi_vovi.v1.content.article.categ.ArticleCategService",
-      "api.duvevi_vovi.v1.content.article.ArticleSrv",
+      "api.duvevi_vovi.v1.content.article.ArticleService",
       "api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
       "api.duvevi_vovi.v1.content.picture.PictureSrv",
       "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService",
