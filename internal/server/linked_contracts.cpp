@@ -3,6 +3,7 @@
 // would otherwise drop.
 #include "internal/server/linked_contracts.h"
 
+#include "lumenreel/v1/collect/collect.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
@@ -25,6 +26,7 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       video::person::ListPersonReq::descriptor()->file(),
       video::role::ListRoleReq::descriptor()->file(),
       video::VideoListReq::descriptor()->file(),
+      ::api::duvevi_vovi::v1::collect::DeleteReq::descriptor()->file(),
   };
 }
 
