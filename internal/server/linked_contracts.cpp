@@ -7,6 +7,7 @@
 #include "lumenreel/v1/content/article/article.pb.h"
 #include "lumenreel/v1/content/article/categ.pb.h"
 #include "lumenreel/v1/content/article/type.pb.h"
+#include "lumenreel/v1/collect/collect.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
@@ -34,6 +35,7 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       article::categ::ListCategReq::descriptor()->file(),
       article::ArticleListReq::descriptor()->file(),
       article::type::ListTypeReq::descriptor()->file(),
+      ::api::duvevi_vovi::v1::collect::DeleteReq::descriptor()->file(),
   };
 }
 

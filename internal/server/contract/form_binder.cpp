@@ -171,7 +171,7 @@ std::string SetValue(pb::Message* m, const FD* f, const std::string& v) {
       if (e == nullptr) {
         if (auto n = ParseInt<int32_t>(v)) e = f->enum_type()->FindValueByNumber(*n);
       }
-      if (e == nullptr) return BadValue(f, v);
+      if (e == nullptr) return Quote(v) + " is not a valid value";
       rep ? r->AddEnumValue(m, f, e->number()) : r->SetEnumValue(m, f, e->number());
       return {};
     }
@@ -285,6 +285,36 @@ void Encode(const pb::Message& m, const std::string& prefix, std::string* out, i
   }
 }
 
+// One part of a key: a proto name, else a JSON name, else either without a trailing "[]".
+const FD* FieldByPart(const pb::Descriptor* d, std::string_view part) {
+  if (const FD* f = FieldByKey(d, part)) return f;
+  if (part.size() > 2 && part.substr(part.size() - 2) == "[]") {
+    return FieldByKey(d, part.substr(0, part.size() - 2));
+  }
+  return nullptr;
+}
+
+// The fields a key names, split at ".": singular message fields down to the field that takes
+// the value. Empty when a part names no field, or with err set when a part before the last is
+// not a singular message.
+std::vector<const FD*> FieldPath(const pb::Descriptor* d, std::string_view key, std::string* err) {
+  std::vector<const FD*> path;
+  for (;;) {
+    const std::size_t dot = key.find('.');
+    const std::string_view part = key.substr(0, dot);
+    const FD* f = FieldByPart(d, part);
+    if (f == nullptr) return {};
+    path.push_back(f);
+    if (dot == std::string_view::npos) return path;
+    if (f->cpp_type() != FD::CPPTYPE_MESSAGE || f->is_repeated()) {
+      *err = "invalid path: " + Quote(part) + " is not a message";
+      return {};
+    }
+    d = f->message_type();
+    key.remove_prefix(dot + 1);
+  }
+}
+
 }  // namespace
 
 std::string ParseForm(std::string_view text, bool strict, FormValues* out) {
@@ -312,20 +342,31 @@ std::string ParseForm(std::string_view text, bool strict, FormValues* out) {
 
 std::string BindForm(const FormValues& values, pb::Message* msg) {
   const pb::Descriptor* d = msg->GetDescriptor();
-  // Values per field, fields in the order of their first key; proto and JSON names meet here.
-  std::vector<std::pair<const FD*, std::vector<const std::string*>>> by_field;
+  // Values per field path, paths in the order of their first key; proto and JSON names meet here.
+  std::vector<std::pair<std::vector<const FD*>, std::vector<const std::string*>>> by_field;
   for (const auto& [key, value] : values) {
-    const FD* f = FieldByKey(d, key);
-    if (f == nullptr) continue;
-    auto it =
-        std::find_if(by_field.begin(), by_field.end(), [f](const auto& e) { return e.first == f; });
+    std::string err;
+    std::vector<const FD*> path = FieldPath(d, key, &err);
+    if (!err.empty()) return err;
+    if (path.empty()) continue;
+    auto it = std::find_if(by_field.begin(), by_field.end(),
+                           [&path](const auto& e) { return e.first == path; });
     if (it == by_field.end()) {
-      by_field.emplace_back(f, std::vector<const std::string*>{});
+      by_field.emplace_back(std::move(path), std::vector<const std::string*>{});
       it = by_field.end() - 1;
     }
     it->second.push_back(&value);
   }
-  for (const auto& [f, vals] : by_field) {
+  for (const auto& [path, vals] : by_field) {
+    const FD* f = path.back();
+    // Embedded messages are made only for a value that is set.
+    pb::Message* target = msg;
+    if (path.size() > 1 &&
+        std::any_of(vals.begin(), vals.end(), [](const std::string* v) { return !v->empty(); })) {
+      for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        target = target->GetReflection()->MutableMessage(target, path[i]);
+      }
+    }
     if (!f->is_repeated() && vals.size() > 1) {
       std::string all;
       for (const std::string* v : vals) all += (all.empty() ? "" : ", ") + *v;
@@ -336,7 +377,7 @@ std::string BindForm(const FormValues& values, pb::Message* msg) {
       if (f->is_map()) {
         return "field " + Quote(f->name()) + " is a map and cannot be given as a form value";
       }
-      std::string err = SetValue(msg, f, *v);
+      std::string err = SetValue(target, f, *v);
       if (!err.empty()) return err;
     }
   }

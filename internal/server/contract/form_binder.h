@@ -19,9 +19,11 @@ using FormValues = std::vector<std::pair<std::string, std::string>>;
 // Returns the error text, empty on success.
 std::string ParseForm(std::string_view text, bool strict, FormValues* out);
 
-// Sets the fields that the keys name (proto or JSON name; other keys ignored): a repeated key
-// fills a list, an empty value leaves its field alone, a second value for a single field or a
-// value that does not parse is an error. Returns the error text, empty on success.
+// Sets the fields that the keys name (proto or JSON name, either with "[]" appended; other keys
+// ignored). A key split at "." names a field of an embedded message ("url.number"); a part
+// before the last that is not a singular message is an error. A repeated key fills a list, an
+// empty value leaves its field alone, a second value for a single field or a value that does not
+// parse is an error. Returns the error text, empty on success.
 std::string BindForm(const FormValues& values, google::protobuf::Message* msg);
 
 // The message's set fields as a form: proto names, lists as repeated keys, embedded messages

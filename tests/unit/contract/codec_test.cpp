@@ -104,20 +104,36 @@ TEST(ContractCodec, QueryStrings) {
        "origins: RES_ORIGIN_LOCAL origins: RES_ORIGIN_COLLECT", ""},
       {"?", "hot=true&ratio=1.5&big=18446744073709551615&blob=AP8%3D",
        R"(hot: true ratio: 1.5 big: 18446744073709551615 blob: "\000\377")", ""},
-      {"?", "site_id=&unknown=1&url.number=2", "", ""},
+      {"?", "site_id=&unknown=1&url.nope=2&nope.number=3", "", ""},
       // A key that fails to unescape is dropped, as URL readers do.
       {"?", "site_id=%zz&limit=2", "limit: 2", ""},
       {"?", "site_id=abc", "", R"(invalid value "abc" for field "site_id" of type int64)"},
       {"?", "site_id=1&siteId=2", "", R"(too many values for field "site_id": 1, 2)"},
-      {"?", "origins=3", "",
-       "invalid value \"3\" for field \"origins\" of type enum "
-       "lr.contracttest.ResOrigin"},
+      {"?", "origins=3", "", R"("3" is not a valid value)"},
+      {"?", "origins=RES_ORIGIN_NOPE", "", R"("RES_ORIGIN_NOPE" is not a valid value)"},
       {"?", "limit=99999999999", "",
        R"(invalid value "99999999999" for field "limit" of type int32)"},
       {"?", "hot=yes", "", R"(invalid value "yes" for field "hot" of type bool)"},
       {"?", "video_name=a%FF", "", R"(invalid UTF-8 in field "video_name")"},
       {"?", "url=1", "",
        "field \"url\" of type lr.contracttest.PlayUrl cannot be given as a form value"},
+  };
+  for (const DecodeRow& row : rows) Check(row);
+}
+
+// Keys split at "." name fields of embedded messages, and a name may carry "[]".
+TEST(ContractCodec, QueryPathsAndListSuffix) {
+  const std::vector<DecodeRow> rows = {
+      {"?", "url.number=2&limit=1", "limit: 1 url { number: 2 }", ""},
+      {"?", "url.number=", "", ""},
+      {"?", "words[]=a&words=b&origins[]=RES_ORIGIN_LOCAL&siteId[]=4",
+       R"(site_id: 4 origins: RES_ORIGIN_LOCAL words: "a" words: "b")", ""},
+      {"?", "url.number=1&url.number=2", "", R"(too many values for field "number": 1, 2)"},
+      {"?", "url.number=x", "", R"(invalid value "x" for field "number" of type int32)"},
+      {"?", "url.urls.name=x", "", R"(invalid path: "urls" is not a message)"},
+      {"?", "words.a=x", "", R"(invalid path: "words" is not a message)"},
+      {"?", "limit=1&hot.x=1", "", R"(invalid path: "hot" is not a message)"},
+      {"application/x-www-form-urlencoded", "url.number=3", "url { number: 3 }", ""},
   };
   for (const DecodeRow& row : rows) Check(row);
 }
