@@ -3,6 +3,8 @@
 // would otherwise drop.
 #include "internal/server/linked_contracts.h"
 
+#include "lumenreel/v1/app/app.pb.h"
+#include "lumenreel/v1/app/types.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
@@ -25,6 +27,9 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       video::person::ListPersonReq::descriptor()->file(),
       video::role::ListRoleReq::descriptor()->file(),
       video::VideoListReq::descriptor()->file(),
+      ::api::duvevi_vovi::v1::app::VideoListReq::descriptor()->file(),
+      // Registered with the package though no field uses its enumerations.
+      ::api::duvevi_vovi::v1::app::IsType_descriptor()->file(),
   };
 }
 
