@@ -117,6 +117,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
     cleanup();
     return err;
   }
+  global::ApplyTestPlatformEnable();
 
   // 28. The application object.
   Wired wired;

@@ -1,9 +1,12 @@
 #include "internal/global/global.h"
 
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 
 #include "common/encrypt/aes.h"
 #include "internal/util/log/app_log.h"
@@ -97,6 +100,18 @@ void SetCmsStationCheckCode(std::string code) {
 bool InMaintenance() {
   auto c = cms_content.load();
   return c != nullptr && c->enable == 2;
+}
+
+void ApplyTestPlatformEnable() {
+  const char* text = std::getenv("LR_TEST_PLATFORM_ENABLE");
+  if (text == nullptr || GetCmsConnectContent() != nullptr) return;
+  const std::string_view v(text);
+  int32_t enable = 0;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), enable);
+  if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return;
+  auto content = std::make_shared<CmsConnectContent>();
+  content->enable = enable;
+  SetCmsConnectContent(std::move(content));
 }
 
 Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_configure,

@@ -76,6 +76,11 @@ void SetCmsStationCheckCode(std::string code);
 // True while the platform's last status reply says maintenance.
 bool InMaintenance();
 
+// Test seam while the platform link sends no status replies: a whole number in the environment
+// variable LR_TEST_PLATFORM_ENABLE becomes the enable flag of a first status reply, unless a
+// reply is already held. Anything else leaves the status untouched.
+void ApplyTestPlatformEnable();
+
 // The decrypted list of config-gateway base addresses, one per line of the text.
 Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_configure,
                                                      const std::string& platform_key);

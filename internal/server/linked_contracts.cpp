@@ -8,6 +8,8 @@
 #include "lumenreel/v1/content/article/categ.pb.h"
 #include "lumenreel/v1/content/article/type.pb.h"
 #include "lumenreel/v1/collect/collect.pb.h"
+#include "lumenreel/v1/app/app.pb.h"
+#include "lumenreel/v1/app/types.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
@@ -36,6 +38,9 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       article::ArticleListReq::descriptor()->file(),
       article::type::ListTypeReq::descriptor()->file(),
       ::api::duvevi_vovi::v1::collect::DeleteReq::descriptor()->file(),
+      ::api::duvevi_vovi::v1::app::VideoListReq::descriptor()->file(),
+      // Registered with the package though no field uses its enumerations.
+      ::api::duvevi_vovi::v1::app::IsType_descriptor()->file(),
   };
 }
 
