@@ -5,40 +5,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/text/escape.h"
+
 namespace lr::log {
 namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when the bytes there are not one.
-size_t Utf8Length(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char c = b(i);
-  size_t n;
-  uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2;
-    cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3;
-    cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4;
-    cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past U+10FFFF are not valid.
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-      (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return 0;
-  }
-  return n;
-}
 
 void AppendDouble(std::string& out, double d) {
   if (std::isnan(d)) {
@@ -71,52 +41,6 @@ std::tm Local(std::chrono::system_clock::time_point t, std::time_t* secs = nullp
 }
 
 }  // namespace
-
-void AppendJsonString(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out.push_back('"');
-  for (size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const size_t n = Utf8Length(s, i);
-      if (n == 0) {
-        out += "\\ufffd";
-        ++i;
-      } else {
-        out.append(s.substr(i, n));
-        i += n;
-      }
-      continue;
-    }
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          out += "\\u00";
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 0xF]);
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-    ++i;
-  }
-  out.push_back('"');
-}
 
 std::string KeyText(const Value& v) {
   struct Visitor {
@@ -173,13 +97,13 @@ std::string LocalRfc3339(std::chrono::system_clock::time_point t) {
 void JsonLine::Key(std::string_view key) {
   if (!first_) out_.push_back(',');
   first_ = false;
-  AppendJsonString(out_, key);
+  text::AppendQuoted(&out_, key, text::kLogLine);
   out_.push_back(':');
 }
 
 void JsonLine::AddString(std::string_view key, std::string_view value) {
   Key(key);
-  AppendJsonString(out_, value);
+  text::AppendQuoted(&out_, value, text::kLogLine);
 }
 
 void JsonLine::Add(std::string_view key, const Value& value) {
@@ -191,7 +115,7 @@ void JsonLine::Add(std::string_view key, const Value& value) {
     void operator()(int64_t i) const { AppendInt(out, i); }
     void operator()(uint64_t u) const { AppendInt(out, u); }
     void operator()(double d) const { AppendDouble(out, d); }
-    void operator()(const std::string& s) const { AppendJsonString(out, s); }
+    void operator()(const std::string& s) const { text::AppendQuoted(&out, s, text::kLogLine); }
   };
   std::visit(Visitor{out_}, value);
 }

@@ -10,10 +10,6 @@
 
 namespace lr::log {
 
-// Appends `s` as a JSON string: quotes, backslashes and control characters escaped, valid UTF-8
-// passed through, each byte of an invalid sequence written as U+FFFD.
-void AppendJsonString(std::string& out, std::string_view s);
-
 // The text a value has when it stands as a key.
 std::string KeyText(const Value& v);
 

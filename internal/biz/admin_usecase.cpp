@@ -12,7 +12,7 @@
 #include "common/log/log.h"
 #include "internal/biz/purge_cutoff.h"
 #include "internal/data/gen/query/errors.h"
-#include "internal/util/id/id10.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/util/ipdev/ip_dev.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "internal/util/token/jwt.h"
@@ -31,8 +31,6 @@ constexpr char kPurgeSpec[] = "0 0 1 * * *";
 // Setting kinds the first page counts; not_configured is this minus the configured ones.
 constexpr int64_t kCountedConfigKinds = 4;
 constexpr int64_t kOneDay = 86400;
-// A drawn identifier that meets a stored one is drawn again, this often at most.
-constexpr int kIdDraws = 3;
 
 int64_t UnixNow() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -60,13 +58,10 @@ model::Admin PasswordChange(int64_t id, std::string_view password) {
 // Inserts with a new identifier, drawing again when the drawn one is taken.
 template <class Row, class Insert>
 Error InsertWithNewId(Row& row, const Insert& insert) {
-  Error err;
-  for (int i = 0; i < kIdDraws; ++i) {
-    row.id = util::GenerateId10();
-    err = insert(row);
-    if (!util::IsUniqueErr(err)) return err;
-  }
-  return err;
+  return util::WithDrawnIds([&](const auto& draw) {
+    row.id = draw();
+    return insert(row);
+  });
 }
 
 }  // namespace

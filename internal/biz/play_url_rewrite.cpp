@@ -1,50 +1,11 @@
 #include "internal/biz/play_url_rewrite.h"
 
-#include <cstdio>
 #include <vector>
+
+#include "common/text/escape.h"
 
 namespace lr::biz {
 namespace {
-
-// The escaping the play-source codec writes: quotes, backslashes, control characters and the
-// three HTML-sensitive characters.
-std::string EscapeLikeCodec(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == '<' || c == '>' || c == '&') {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out;
-}
 
 // The escaped body of a string literal cut into characters: an escape or one byte each.
 // Empty when the body is malformed.
@@ -99,8 +60,9 @@ bool ReadString(const std::string& doc, size_t* pos, std::string* body) {
 Result<std::string> ReplacePlayUrlAddresses(const std::string& doc, const std::string& from,
                                             const std::string& to) {
   std::vector<std::string> from_units;
-  if (!SplitUnits(EscapeLikeCodec(from), &from_units)) return Error::Plain("bad old text");
-  const std::string to_escaped = EscapeLikeCodec(to);
+  if (!SplitUnits(text::Escaped(from, text::kPlaySourceAddress), &from_units))
+    return Error::Plain("bad old text");
+  const std::string to_escaped = text::Escaped(to, text::kPlaySourceAddress);
   std::string out;
   std::vector<char> open;  // '{' or '['
   std::string last_key;

@@ -12,8 +12,7 @@
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
 #include "internal/global/global.h"
-#include "internal/util/id/id10.h"
-#include "internal/util/sqlutil/unique_err.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -33,8 +32,6 @@ constexpr int32_t kCollectPersonConf = system_api::CollectPersonConf;
 constexpr int32_t kPreferencesConf = system_api::PreferencesConf;
 
 constexpr int32_t kEnabled = 1;
-// A drawn identifier that meets a stored one is drawn again, this often at most.
-constexpr int kIdDraws = 3;
 
 int64_t UnixNow() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -284,13 +281,10 @@ Result<system_api::PreferencesSetReq> SystemConfUseCase::GetPreferencesSet(const
 }
 
 Error SystemConfUseCase::InsertConf(const Ctx& ctx, model::SystemConfig row) const {
-  Error err;
-  for (int draw = 0; draw < kIdDraws; ++draw) {
-    row.id = util::GenerateId10();
-    err = sys_repo_->AddSystemConf(ctx, row);
-    if (!util::IsUniqueErr(err)) return err;
-  }
-  return err;
+  return util::WithDrawnIds([&](const auto& draw) {
+    row.id = draw();
+    return sys_repo_->AddSystemConf(ctx, row);
+  });
 }
 
 // ---- custom sets
@@ -469,13 +463,10 @@ Result<std::vector<repo::PlayLineInfo>> SystemConfUseCase::GetPlayLineList(const
 }
 
 Error SystemConfUseCase::InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const {
-  Error err;
-  for (int draw = 0; draw < kIdDraws; ++draw) {
-    for (auto& r : rows) r.id = util::GenerateId10();
-    err = sys_repo_->AddPlayLine(ctx, rows);
-    if (!util::IsUniqueErr(err)) return err;
-  }
-  return err;
+  return util::WithDrawnIds([&](const auto& draw) {
+    for (auto& r : rows) r.id = draw();
+    return sys_repo_->AddPlayLine(ctx, rows);
+  });
 }
 
 }  // namespace lr::biz

@@ -1,43 +1,8 @@
 #include "internal/conf/doc_value.h"
 
-#include <cstdio>
+#include "common/text/escape.h"
 
 namespace lr::conf {
-namespace {
-
-void AppendJsonString(std::string& out, std::string_view s) {
-  out.push_back('"');
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out.push_back(static_cast<char>(c));
-        }
-    }
-  }
-  out.push_back('"');
-}
-
-}  // namespace
 
 const DocValue* DocValue::Find(std::string_view key) const {
   if (kind_ != Kind::kMap) return nullptr;
@@ -107,7 +72,7 @@ void DocValue::AppendJson(std::string& out) const {
       out += scalar_;
       return;
     case Kind::kText:
-      AppendJsonString(out, scalar_);
+      text::AppendQuoted(&out, scalar_, text::kConfigDocument);
       return;
     case Kind::kList: {
       out.push_back('[');
@@ -122,7 +87,7 @@ void DocValue::AppendJson(std::string& out) const {
       out.push_back('{');
       for (size_t i = 0; i < entries_.size(); ++i) {
         if (i > 0) out.push_back(',');
-        AppendJsonString(out, entries_[i].first);
+        text::AppendQuoted(&out, entries_[i].first, text::kConfigDocument);
         out.push_back(':');
         entries_[i].second.AppendJson(out);
       }

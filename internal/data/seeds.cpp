@@ -1,6 +1,5 @@
 #include "internal/data/seeds.h"
 
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,35 +7,12 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/data/gen/model/table_list.h"
+#include "internal/data/gen/query/query.h"
 #include "internal/data/migrate/migrate.h"
-#include "internal/util/id/id10.h"
+#include "internal/util/id/drawn_ids.h"
 
 namespace lr::data {
 namespace {
-
-constexpr std::string_view kFirstLiveAdminByName =
-    "SELECT f_id FROM t_admin WHERE f_username = ? AND f_deleted_at = 0 ORDER BY f_id LIMIT 1";
-
-constexpr std::string_view kInsertAdmin =
-    "INSERT INTO t_admin (f_id, f_username, f_password, f_role, f_last_ip, f_last_addr, "
-    "f_status, f_remark, f_last_login_time, f_created_at, f_updated_at, f_deleted_at) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-constexpr std::string_view kCountLivePositions =
-    "SELECT COUNT(*) FROM t_adv_position WHERE f_deleted_at = 0";
-
-// The fourteen positions go in one statement: all of them or none.
-constexpr std::string_view kInsertPositions =
-    "INSERT INTO t_adv_position (f_id, f_name, f_created_at, f_updated_at, f_deleted_at) VALUES "
-    "(?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), "
-    "(?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), "
-    "(?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?), (?, ?, ?, ?, ?)";
-
-constexpr std::string_view kBackTableNames = "SELECT f_tables_name FROM t_back_table";
-
-constexpr std::string_view kInsertBackTable =
-    "INSERT INTO t_back_table (f_id, f_tables_name, f_table_desc, f_back_time, f_created_at) "
-    "VALUES (?, ?, ?, ?, ?)";
 
 struct Position {
   int64_t id;
@@ -54,29 +30,6 @@ constexpr std::string_view kSuperAdminName = "admin";
 constexpr std::string_view kSuperAdminRole = "超级管理员";
 constexpr std::string_view kTokenTable = "t_token";
 
-// A drawn identifier can meet an existing row's key; a few fresh draws settle it.
-constexpr int kIdDraws = 5;
-
-int64_t UnixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-// Runs an insert whose first value is a drawn identifier, drawing again on a key clash.
-Error InsertWithDrawnId(db::Handle& db, const Ctx& ctx, std::string_view sql,
-                        std::vector<db::Value> args) {
-  Error last;
-  for (int attempt = 0; attempt < kIdDraws; ++attempt) {
-    args[0] = util::GenerateId10();
-    auto r = db.Exec(ctx, sql, args);
-    if (r.ok()) return {};
-    last = r.TakeError();
-    if (last.category() != ErrCategory::kUniqueViolation) break;
-  }
-  return last;
-}
-
 }  // namespace
 
 Error MigrateTables(db::Handle& handle, std::span<const model::TableInfo* const> tables) {
@@ -87,54 +40,43 @@ Error MigrateTables(db::Handle& handle, std::span<const model::TableInfo* const>
 
 Error InitDBData(db::Handle& db, std::string_view admin_password) {
   const Ctx ctx = Ctx::Background();
+  const query::Query q = query::Use(db);
 
-  auto admin = db.QueryRow(ctx, kFirstLiveAdminByName, {db::Value(std::string(kSuperAdminName))});
+  auto admin = q.Admin.WithContext(ctx)
+                   .Select(q.Admin.ID)
+                   .Where(q.Admin.Username.Eq(std::string(kSuperAdminName)))
+                   .First();
   if (!admin.ok()) {
-    if (admin.error().category() != ErrCategory::kNotFound) {
+    if (!query::IsRecordNotFound(admin.error())) {
       lr::log::Warn(ctx, "err", admin.error());
       return admin.TakeError();
     }
-    const int64_t now = UnixNow();
-    std::vector<db::Value> args = {
-        int64_t{0},
-        std::string(kSuperAdminName),
-        encrypt::Md5Encrypt(admin_password),
-        std::string(kSuperAdminRole),
-        std::string(),  // f_last_ip
-        std::string(),  // f_last_addr
-        int64_t{1},     // f_status
-        std::string(),  // f_remark
-        int64_t{0},     // f_last_login_time
-        now,
-        now,
-        int64_t{0},  // f_deleted_at
-    };
-    if (Error e = InsertWithDrawnId(db, ctx, kInsertAdmin, std::move(args))) {
+    model::Admin row;
+    row.username = kSuperAdminName;
+    row.password = encrypt::Md5Encrypt(admin_password);
+    row.role = kSuperAdminRole;
+    row.status = 1;
+    // The creation and update times are stamped by the insert.
+    Error e = util::WithDrawnIds([&](const auto& draw) {
+      row.id = draw();
+      return q.Admin.WithContext(ctx).Create(&row);
+    });
+    if (e) {
       lr::log::Warn(ctx, "err", e);
       return e;
     }
   }
 
-  int64_t live_positions = 0;  // a failed count counts as none
-  if (auto count = db.Query(ctx, kCountLivePositions, {});
-      count.ok() && !count->rows.empty() && !count->rows[0].empty()) {
-    if (const auto* n = std::get_if<int64_t>(&count->rows[0][0])) live_positions = *n;
-  }
-  if (live_positions == 0) {
-    const int64_t now = UnixNow();
-    std::vector<db::Value> args;
-    args.reserve(std::size(kPositions) * 5);
-    for (const Position& p : kPositions) {
-      args.emplace_back(p.id);
-      args.emplace_back(std::string(p.name));
-      args.emplace_back(now);
-      args.emplace_back(now);
-      args.emplace_back(int64_t{0});
-    }
-    auto r = db.Exec(ctx, kInsertPositions, args);
-    if (!r.ok()) {
-      lr::log::Warn(ctx, "err", r.error());
-      return r.TakeError();
+  auto live_positions = q.AdvPosition.WithContext(ctx).Count();
+  // A failed count counts as none.
+  if (!live_positions.ok() || *live_positions == 0) {
+    std::vector<model::AdvPosition> rows;
+    rows.reserve(std::size(kPositions));
+    for (const Position& p : kPositions) rows.push_back({.id = p.id, .name = p.name});
+    // One statement: all fourteen positions or none.
+    if (Error e = q.AdvPosition.WithContext(ctx).Create(std::span<model::AdvPosition>(rows))) {
+      lr::log::Warn(ctx, "err", e);
+      return e;
     }
   }
   return {};
@@ -146,25 +88,24 @@ Error BackDBInit(db::Handle& back_db) {
     lr::log::Warn(ctx, "err", e);
     return e;
   }
-  auto listed = back_db.Query(ctx, kBackTableNames, {});
-  if (!listed.ok()) {
-    lr::log::Warn(ctx, "err", listed.error());
-    return listed.TakeError();
+  const query::Query q = query::Use(back_db);
+  std::vector<std::string> listed;
+  if (Error e = q.BackTable.WithContext(ctx).Pluck(q.BackTable.TablesName, &listed)) {
+    lr::log::Warn(ctx, "err", e);
+    return e;
   }
-  std::set<std::string, std::less<>> names;
-  for (const auto& row : listed->rows) {
-    if (!row.empty()) {
-      if (const auto* s = std::get_if<std::string>(&row[0])) names.insert(*s);
-    }
-  }
+  std::set<std::string, std::less<>> names(listed.begin(), listed.end());
   for (const model::Models& table : model::ModelsList()) {
     if (table.TableName() == kTokenTable || names.contains(table.TableName())) continue;
-    std::vector<db::Value> args = {
-        int64_t{0}, std::string(table.TableName()), std::string(table.TableComment()),
-        int64_t{0},  // f_back_time
-        UnixNow(),
-    };
-    if (Error e = InsertWithDrawnId(back_db, ctx, kInsertBackTable, std::move(args))) return e;
+    model::BackTable row;
+    row.tables_name = table.TableName();
+    row.table_desc = table.TableComment();
+    // The creation time is stamped by the insert; nothing is backed up yet.
+    Error e = util::WithDrawnIds([&](const auto& draw) {
+      row.id = draw();
+      return q.BackTable.WithContext(ctx).Create(&row);
+    });
+    if (e) return e;
     names.insert(std::string(table.TableName()));
   }
   return {};

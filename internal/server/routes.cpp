@@ -122,6 +122,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.system != nullptr) BindSystemSrv(registry, *services.system);
   Routes routes;
   routes.operations = registry.Operations();
+  routes.unbound = registry.UnboundMethods();
   return routes;
 }
 

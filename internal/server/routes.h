@@ -2,6 +2,7 @@
 // endpoints served beside the middleware chain.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "internal/server/contract/operation.h"
@@ -24,6 +25,8 @@ struct Services {
 struct Routes {
   std::vector<contract::Operation> operations;
   std::vector<http::PlainEndpoint> plain;
+  // The declared methods (full names) no service binds; each answers 501.
+  std::vector<std::string> unbound;
 };
 
 // The API services in the order their routes are registered; services whose contract is not

@@ -1,7 +1,7 @@
 // The process as an operator meets it: options, fatal start-up failures, stop on a signal, logs.
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -75,7 +75,8 @@ TEST(Startup, FatalFailuresExitTwoWithTheirText) {
        "http server config is nil"},
       {"missing_srv_configure",
        [](Workdir& d, ServerConfig& c) {
-         d.Write("configs/config.yaml", WithoutSection(RenderConfig(c), "srv_configure:", "server:\n"));
+         d.Write("configs/config.yaml",
+                 WithoutSection(RenderConfig(c), "srv_configure:", "server:\n"));
        },
        "配置分发地址未配置"},
       {"unknown_database_type",
@@ -103,7 +104,8 @@ TEST(Startup, FatalFailuresExitTwoWithTheirText) {
     EXPECT_EQ(p.Wait(), 2) << c.name << "\n" << p.Stderr();
     EXPECT_FALSE(p.Stderr().empty()) << c.name;
     if (!c.expected_text.empty()) {
-      EXPECT_NE(p.Stderr().find(c.expected_text), std::string::npos) << c.name << "\n" << p.Stderr();
+      EXPECT_NE(p.Stderr().find(c.expected_text), std::string::npos) << c.name << "\n"
+                                                                     << p.Stderr();
     }
   }
 }
@@ -135,6 +137,22 @@ TEST(Startup, ServesAndStopsOnTerminateWithStatusZero) {
   ASSERT_TRUE(status.has_value());
   EXPECT_EQ(*status, 0) << server.Stderr();
   EXPECT_NE(server.Stderr().find("[HTTP] server stopping"), std::string::npos);
+}
+
+// Port 0 in the configuration: the system picks a free port and the server prints the one it
+// got, so servers started side by side never compete for one.
+TEST(Startup, ListensWhereTheSystemPutsItAndPrintsTheAddress) {
+  Workdir first_dir, second_dir;
+  auto first = ServerProcess::Start(first_dir);
+  auto second = ServerProcess::Start(second_dir);
+  EXPECT_NE(first_dir.Read("configs/config.yaml").find("addr: \"127.0.0.1:0\""), std::string::npos);
+  const std::regex printed(R"(http://127\.0\.0\.1:([1-9][0-9]*))");
+  std::smatch m1, m2;
+  ASSERT_TRUE(std::regex_match(first.base_url(), m1, printed)) << first.base_url();
+  ASSERT_TRUE(std::regex_match(second.base_url(), m2, printed)) << second.base_url();
+  EXPECT_NE(m1[1].str(), m2[1].str());
+  EXPECT_EQ(first.Get("/v1/video/add").status, 404);
+  EXPECT_EQ(second.Get("/v1/video/add").status, 404);
 }
 
 TEST(Startup, StopsOnInterruptAndQuitToo) {

@@ -9,7 +9,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
-#include "internal/biz/settings/doc_text.h"
+#include "common/text/utf8.h"
 
 namespace lr::settings {
 namespace {
@@ -252,7 +252,7 @@ class Decoder {
             } else if (cp >= 0xDC00 && cp < 0xE000) {
               cp = 0xFFFD;
             }
-            AppendUtf8(out, cp);
+            text::AppendUtf8(out, cp);
             break;
           }
           default:
@@ -261,15 +261,13 @@ class Decoder {
         }
         continue;
       }
-      uint32_t cp = 0;
-      const std::size_t n = Utf8SequenceAt(s_, i_, &cp);
-      if (n == 0) {
-        AppendUtf8(out, 0xFFFD);
-        ++i_;
+      const text::Rune r = text::DecodeRune(s_, i_);
+      if (!r.valid) {
+        text::AppendUtf8(out, 0xFFFD);
       } else {
-        out->append(s_.data() + i_, n);
-        i_ += n;
+        out->append(s_.data() + i_, r.size);
       }
+      i_ += r.size;
     }
   }
 

@@ -8,6 +8,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include "common/text/escape.h"
 #include "internal/biz/settings/doc_text.h"
 
 namespace lr::settings {
@@ -33,7 +34,7 @@ class Encoder {
       if (!Present(m, r, f)) continue;
       if (!first) *out_ += ',';
       first = false;
-      AppendDocString(out_, f->name());
+      text::AppendQuoted(out_, f->name(), text::kSettingsDocument);
       *out_ += ':';
       if (Error err = f->is_repeated() ? List(m, r, f) : Single(m, r, f)) return err;
     }
@@ -80,7 +81,7 @@ class Encoder {
           Int(r->GetRepeatedEnumValue(m, f, i));
           break;
         case FD::CPPTYPE_STRING:
-          AppendDocString(out_, r->GetRepeatedString(m, f, i));
+          text::AppendQuoted(out_, r->GetRepeatedString(m, f, i), text::kSettingsDocument);
           break;
         case FD::CPPTYPE_MESSAGE:
           err = Object(r->GetRepeatedMessage(m, f, i));
@@ -117,7 +118,7 @@ class Encoder {
         Int(r->GetEnumValue(m, f));
         break;
       case FD::CPPTYPE_STRING:
-        AppendDocString(out_, r->GetString(m, f));
+        text::AppendQuoted(out_, r->GetString(m, f), text::kSettingsDocument);
         break;
       case FD::CPPTYPE_MESSAGE:
         return Object(r->GetMessage(m, f));

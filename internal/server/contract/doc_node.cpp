@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "common/text/escape.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/json_text.h"
 #include "internal/server/contract/number_text.h"
@@ -41,7 +42,7 @@ void Generic(const DocNode& n, std::string* out, int depth) {
       *out += "null";
       return;
     case Kind::kScalar:
-      AppendJsonString(out, n.text, false);
+      text::AppendQuoted(out, n.text, text::kReply);
       return;
     case Kind::kList:
       *out += '[';
@@ -55,7 +56,7 @@ void Generic(const DocNode& n, std::string* out, int depth) {
       *out += '{';
       for (std::size_t i = 0; i < n.members.size(); ++i) {
         if (i > 0) *out += ',';
-        AppendJsonString(out, n.members[i].name, false);
+        text::AppendQuoted(out, n.members[i].name, text::kReply);
         *out += ':';
         if (depth < kMaxDocDepth) Generic(n.members[i].node, out, depth + 1);
       }
@@ -82,7 +83,7 @@ bool ValueJson(const DocNode& n, const FD* f, std::string* out, int depth) {
     return true;
   }
   if (f->cpp_type() == FD::CPPTYPE_STRING) {
-    AppendJsonString(out, n.text, false);
+    text::AppendQuoted(out, n.text, text::kReply);
     return true;
   }
   const std::string t = Trim(n.text);
@@ -91,7 +92,7 @@ bool ValueJson(const DocNode& n, const FD* f, std::string* out, int depth) {
     *out += t;
   } else {
     // Numbers and booleans in quotes: the parser takes both forms.
-    AppendJsonString(out, t, false);
+    text::AppendQuoted(out, t, text::kReply);
   }
   return true;
 }
@@ -127,7 +128,7 @@ void MapJson(const std::vector<const DocNode*>& entries, const FD* f, std::strin
   *out += '{';
   for (std::size_t i = 0; i < kept.size(); ++i) {
     if (i > 0) *out += ',';
-    AppendJsonString(out, kept[i].first, false);
+    text::AppendQuoted(out, kept[i].first, text::kReply);
     *out += ':';
     *out += kept[i].second;
   }
@@ -190,7 +191,7 @@ void MessageJson(const DocNode& n, const pb::Descriptor* d, std::string* out, in
     }
     if (!first) *out += ',';
     first = false;
-    AppendJsonString(out, f->name(), false);
+    text::AppendQuoted(out, f->name(), text::kReply);
     *out += ':';
     *out += v;
   }

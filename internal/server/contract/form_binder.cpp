@@ -7,10 +7,10 @@
 #include <charconv>
 #include <optional>
 
+#include "common/text/utf8.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/number_text.h"
 #include "internal/server/contract/rule_table.h"
-#include "internal/server/contract/utf8.h"
 
 namespace lr::contract {
 namespace {
@@ -181,7 +181,7 @@ std::string SetValue(pb::Message* m, const FD* f, const std::string& v) {
         auto b = ParseBase64(v);
         if (!b) return BadValue(f, v);
         s = std::move(*b);
-      } else if (!ValidUtf8(v)) {
+      } else if (!text::ValidUtf8(v)) {
         // Text fields hold UTF-8 only, as the JSON and proto decoders also insist.
         return "invalid UTF-8 in field " + Quote(f->name());
       }

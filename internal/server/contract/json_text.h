@@ -1,16 +1,8 @@
-// JSON string escaping shared by the writers.
+// The JSON form of a bytes field, shared by the writers.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-namespace lr::contract {
-
-// Appends s as a quoted JSON string. Invalid UTF-8 bytes become \ufffd. html_safe also escapes
-// "<", ">", "&", U+2028 and U+2029, as the general encoder of the plain endpoints does.
-void AppendJsonString(std::string* out, std::string_view s, bool html_safe);
-
-}  // namespace lr::contract
 
 namespace lr::contract {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/pbutil/presence.h"
+#include "common/text/escape.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/json_text.h"
 #include "internal/server/contract/number_text.h"
@@ -129,7 +130,7 @@ class Printer {
           *out_ += Base64(s);
           *out_ += '"';
         } else {
-          AppendJsonString(out_, s, plain_);
+          text::AppendQuoted(out_, s, plain_ ? text::kHtmlSafe : text::kReply);
         }
         break;
       }
@@ -195,7 +196,7 @@ class Printer {
     *out_ += '{';
     for (std::size_t j = 0; j < entries.size(); ++j) {
       if (j > 0) *out_ += ',';
-      AppendJsonString(out_, entries[j].key, plain_);
+      text::AppendQuoted(out_, entries[j].key, plain_ ? text::kHtmlSafe : text::kReply);
       *out_ += ':';
       Value(*entries[j].entry, entries[j].entry->GetReflection(), vf, -1);
     }

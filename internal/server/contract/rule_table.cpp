@@ -10,8 +10,9 @@
 #include <unordered_set>
 #include <utility>
 
+#include "common/text/escape.h"
+#include "common/text/utf8.h"
 #include "internal/server/contract/number_text.h"
-#include "internal/server/contract/utf8.h"
 #include "lumenreel/options.pb.h"
 
 namespace lr::contract {
@@ -123,14 +124,14 @@ void AddString(const lumenreel::StringRules& r, std::vector<ValueCheck>* out,
   }
   if (r.has_len()) {
     const uint64_t n = r.len();
-    out->push_back({[=](const Scalar& s) { return RuneCount(s.s) == n; },
+    out->push_back({[=](const Scalar& s) { return text::RuneCount(s.s) == n; },
                     "value length must be " + Num(n) + " runes"});
   }
   if (r.has_min_len() || r.has_max_len()) {
     const bool has_min = r.has_min_len(), has_max = r.has_max_len();
     const uint64_t min = r.min_len(), max = r.max_len();
     out->push_back({[=](const Scalar& s) {
-                      const uint64_t n = RuneCount(s.s);
+                      const uint64_t n = text::RuneCount(s.s);
                       return (!has_min || n >= min) && (!has_max || n <= max);
                     },
                     LengthText("runes", has_min, min, has_max, max)});
@@ -444,62 +445,7 @@ std::string FieldWord(std::string_view proto_name) {
 }
 
 std::string Quote(std::string_view s) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (std::size_t i = 0; i < s.size();) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b >= 0x80) {
-      DecodedRune r = DecodeRune(s, i);
-      if (r.valid) {
-        out.append(s.substr(i, r.size));
-      } else {
-        out += "\\x";
-        out += kHex[b >> 4];
-        out += kHex[b & 15];
-      }
-      i += r.size;
-      continue;
-    }
-    switch (b) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\a':
-        out += "\\a";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\v':
-        out += "\\v";
-        break;
-      default:
-        if (b < 0x20 || b == 0x7f) {
-          out += "\\x";
-          out += kHex[b >> 4];
-          out += kHex[b & 15];
-        } else {
-          out += static_cast<char>(b);
-        }
-    }
-    ++i;
-  }
-  return out + "\"";
+  return text::Quoted(s, text::kRuleText);
 }
 
 }  // namespace lr::contract

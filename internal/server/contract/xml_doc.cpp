@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "internal/server/contract/utf8.h"
+#include "common/text/utf8.h"
 
 namespace lr::contract {
 namespace {
@@ -52,8 +52,8 @@ std::string XmlText(const std::string& s) {
       ++i;
       continue;
     }
-    const DecodedRune r = DecodeRune(s, i);
-    if (!r.valid || r.rune == 0xFFFE || r.rune == 0xFFFF) {
+    const text::Rune r = text::DecodeRune(s, i);
+    if (!r.valid || r.value == 0xFFFE || r.value == 0xFFFF) {
       out += "\xEF\xBF\xBD";
     } else {
       out.append(s, i, r.size);

@@ -1,8 +1,8 @@
 #include "internal/server/http/error_writer.h"
 
-#include <cstdio>
 #include <string>
 
+#include "common/text/escape.h"
 #include "internal/server/contract/operation.h"
 #include "internal/xerror/xerror.h"
 
@@ -10,48 +10,16 @@ namespace lr::http {
 
 namespace {
 
-void AppendJsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '<':
-        out += "\\u003c";
-        break;
-      case '>':
-        out += "\\u003e";
-        break;
-      case '&':
-        out += "\\u0026";
-        break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
-}
-
 std::string BuildNotFoundBody() {
   const xerror::XError& e = xerror::ResourceNotFound;
   std::string body = "{\"code\":" + std::to_string(e.Code);
   if (!e.reason.empty()) {
     body += ",\"reason\":";
-    AppendJsonString(body, e.reason);
+    text::AppendQuoted(&body, e.reason, text::kErrorBody);
   }
   if (!e.message.empty()) {
     body += ",\"message\":";
-    AppendJsonString(body, e.message);
+    text::AppendQuoted(&body, e.message, text::kErrorBody);
   }
   body += '}';
   return body;

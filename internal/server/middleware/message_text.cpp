@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/text/escape.h"
+
 namespace lr::middleware {
 
 namespace {
@@ -15,38 +17,6 @@ namespace pb = google::protobuf;
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
-}
-
-void AppendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03o", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out += '"';
 }
 
 void AppendMessage(std::string& out, const pb::Message& msg);
@@ -96,7 +66,7 @@ void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescri
       std::string scratch;
       const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
                                  : r->GetStringReference(msg, f, &scratch);
-      AppendQuoted(out, s);
+      text::AppendQuoted(&out, s, text::kLogMessage);
       break;
     }
     case pb::FieldDescriptor::CPPTYPE_MESSAGE:

@@ -4,100 +4,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "common/text/escape.h"
+#include "common/text/utf8.h"
+
 namespace lr::playurl {
 namespace {
-
-constexpr char kHex[] = "0123456789abcdef";
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not one (overlong forms and
-// surrogates included).
-size_t Utf8Len(std::string_view s, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-  const auto cont = [&](size_t k) { return i + k < s.size() && (b(k) & 0xC0) == 0x80; };
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
-  if (c >= 0xE0 && c <= 0xEF) {
-    if (!cont(1) || !cont(2)) return 0;
-    if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
-    if (c == 0xED && b(1) >= 0xA0) return 0;  // surrogate
-    return 3;
-  }
-  if (c >= 0xF0 && c <= 0xF4) {
-    if (!cont(1) || !cont(2) || !cont(3)) return 0;
-    if (c == 0xF0 && b(1) < 0x90) return 0;
-    if (c == 0xF4 && b(1) >= 0x90) return 0;
-    return 4;
-  }
-  return 0;
-}
-
-void AppendUnicodeEscape(std::string* out, unsigned cp) {
-  out->append("\\u");
-  for (int shift = 12; shift >= 0; shift -= 4) out->push_back(kHex[(cp >> shift) & 0xF]);
-}
-
-void AppendString(std::string* out, std::string_view s) {
-  out->push_back('"');
-  size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      switch (c) {
-        case '"':
-          out->append("\\\"");
-          break;
-        case '\\':
-          out->append("\\\\");
-          break;
-        case '\b':
-          out->append("\\b");
-          break;
-        case '\f':
-          out->append("\\f");
-          break;
-        case '\n':
-          out->append("\\n");
-          break;
-        case '\r':
-          out->append("\\r");
-          break;
-        case '\t':
-          out->append("\\t");
-          break;
-        // Kept out of the text so it can sit inside HTML unchanged.
-        case '<':
-        case '>':
-        case '&':
-          AppendUnicodeEscape(out, c);
-          break;
-        default:
-          if (c < 0x20) {
-            AppendUnicodeEscape(out, c);
-          } else {
-            out->push_back(static_cast<char>(c));
-          }
-      }
-      ++i;
-      continue;
-    }
-    const size_t n = Utf8Len(s, i);
-    if (n == 0) {
-      AppendUnicodeEscape(out, 0xFFFD);
-      ++i;
-      continue;
-    }
-    // U+2028 and U+2029 end a line in JavaScript.
-    if (n == 3 && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-        (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0xA8) {
-      AppendUnicodeEscape(out, 0x2028 | (static_cast<unsigned char>(s[i + 2]) & 1));
-    } else {
-      out->append(s.substr(i, n));
-    }
-    i += n;
-  }
-  out->push_back('"');
-}
 
 // Writes `,"key":` (no comma for the first key of an object).
 void AppendKey(std::string* out, bool* first, std::string_view key) {
@@ -120,11 +31,11 @@ void AppendEpisode(std::string* out, const EpUrl& ep) {
   bool first = true;
   if (!ep.name().empty()) {
     AppendKey(out, &first, "name");
-    AppendString(out, ep.name());
+    text::AppendQuoted(out, ep.name(), text::kHtmlSafe);
   }
   if (!ep.url().empty()) {
     AppendKey(out, &first, "url");
-    AppendString(out, ep.url());
+    text::AppendQuoted(out, ep.url(), text::kHtmlSafe);
   }
   if (ep.order() != 0) {
     AppendKey(out, &first, "order");
@@ -132,7 +43,7 @@ void AppendEpisode(std::string* out, const EpUrl& ep) {
   }
   if (!ep.seed_mark().empty()) {
     AppendKey(out, &first, "seed_mark");
-    AppendString(out, ep.seed_mark());
+    text::AppendQuoted(out, ep.seed_mark(), text::kHtmlSafe);
   }
   out->push_back('}');
 }
@@ -146,7 +57,7 @@ void AppendSource(std::string* out, const PlayUrl& src) {
   }
   if (!src.name().empty()) {
     AppendKey(out, &first, "name");
-    AppendString(out, src.name());
+    text::AppendQuoted(out, src.name(), text::kHtmlSafe);
   }
   if (!src.urls().empty()) {
     AppendKey(out, &first, "urls");
@@ -328,24 +239,6 @@ class Reader {
     return {};
   }
 
-  static void AppendUtf8(std::string* out, unsigned cp) {
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-
   // Reads a string at pos_ (which must be its opening quote). Bytes that are not UTF-8 and lone
   // surrogates become U+FFFD, so the message field always holds valid text.
   Error ReadString(std::string* out) {
@@ -360,14 +253,13 @@ class Reader {
       }
       if (c < 0x20) return Fail("control character in string");
       if (c != '\\') {
-        const size_t n = Utf8Len(s_, pos_);
-        if (n == 0) {
-          AppendUtf8(out, 0xFFFD);
-          ++pos_;
+        const text::Rune r = text::DecodeRune(s_, pos_);
+        if (!r.valid) {
+          text::AppendUtf8(out, 0xFFFD);
         } else {
-          out->append(s_.substr(pos_, n));
-          pos_ += n;
+          out->append(s_.substr(pos_, r.size));
         }
+        pos_ += r.size;
         continue;
       }
       ++pos_;
@@ -415,7 +307,7 @@ class Reader {
           } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
           }
-          AppendUtf8(out, cp);
+          text::AppendUtf8(out, cp);
           break;
         }
         default:

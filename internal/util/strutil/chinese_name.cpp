@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/text/utf8.h"
+
 namespace lr::util {
 namespace {
 
@@ -31,35 +33,13 @@ bool IsUnicodeSpace(uint32_t cp) {
   }
 }
 
-// Decodes the code point starting at s[i]; len gets its byte count (1 for a stray byte).
-uint32_t DecodeAt(std::string_view s, size_t i, size_t& len) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) {
-    len = 1;
-    return 0xFFFD;
-  }
-  uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-  for (size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 0x2) {
-      len = 1;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  len = n;
-  return cp;
-}
-
 // The byte length of the white space at the end of s.
 size_t TrailingSpace(std::string_view s) {
   size_t i = 0, keep = 0;  // keep: end of the last non-space code point
   while (i < s.size()) {
-    size_t len = 0;
-    uint32_t cp = DecodeAt(s, i, len);
-    i += len;
-    if (!IsUnicodeSpace(cp)) keep = i;
+    const text::Rune r = text::DecodeRune(s, i);
+    i += r.size;
+    if (!IsUnicodeSpace(r.value)) keep = i;
   }
   return s.size() - keep;
 }
@@ -74,9 +54,9 @@ std::string GetChineseName(std::string_view name) {
   std::string_view head = name.substr(0, letter);
   size_t start = 0;
   while (start < head.size()) {
-    size_t len = 0;
-    if (!IsUnicodeSpace(DecodeAt(head, start, len))) break;
-    start += len;
+    const text::Rune r = text::DecodeRune(head, start);
+    if (!IsUnicodeSpace(r.value)) break;
+    start += r.size;
   }
   head.remove_prefix(start);
   head.remove_suffix(TrailingSpace(head));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/encrypt/base64url.h"
+#include "common/text/utf8.h"
 
 namespace lr::util::jwt_detail {
 namespace {
@@ -16,24 +17,6 @@ int Hex(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 }  // namespace
@@ -128,7 +111,7 @@ bool ReadString(std::string_view s, size_t& pos, std::string& out) {
             pos += 6;
           }
         }
-        AppendUtf8(out, static_cast<uint32_t>(cp));
+        text::AppendUtf8(&out, static_cast<char32_t>(cp));
         break;
       }
       default:

@@ -1,9 +1,7 @@
 #include "tests/e2e/harness/server_process.h"
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,31 +58,21 @@ void Workdir::Write(const std::string& rel, const std::string& content) const {
   out << content;
 }
 
-std::string Workdir::Read(const std::string& rel) const { return Slurp(File(rel)); }
-
-bool Workdir::Exists(const std::string& rel) const { return fs::exists(File(rel)); }
-
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  addr.sin_port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-    close(fd);
-    throw std::runtime_error("bind failed");
-  }
-  socklen_t len = sizeof(addr);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-  int port = ntohs(addr.sin_port);
-  close(fd);
-  return port;
+std::string Workdir::Read(const std::string& rel) const {
+  return Slurp(File(rel));
 }
 
-std::string DefaultSrvConfigure() { return EncryptSrvConfigure("http://127.0.0.1:9"); }
+bool Workdir::Exists(const std::string& rel) const {
+  return fs::exists(File(rel));
+}
+
+std::string DefaultSrvConfigure() {
+  return EncryptSrvConfigure("http://127.0.0.1:9");
+}
 
 std::string RenderConfig(const ServerConfig& cfg) {
-  std::string addr = cfg.addr.empty() ? "127.0.0.1:" + std::to_string(FreePort()) : cfg.addr;
+  // Port 0: the system picks a free port at bind time, and the server prints the one it got.
+  const std::string addr = cfg.addr.empty() ? "127.0.0.1:0" : cfg.addr;
   std::ostringstream y;
   y << "srv_configure: \"" << DefaultSrvConfigure() << "\"\n"
     << "server:\n"
@@ -101,8 +89,7 @@ std::string RenderConfig(const ServerConfig& cfg) {
   if (!cfg.db_user.empty()) y << "    user: \"" << cfg.db_user << "\"\n";
   if (!cfg.db_password.empty()) y << "    password: \"" << cfg.db_password << "\"\n";
   if (!cfg.db_ssl_mode.empty()) y << "    sslMode: \"" << cfg.db_ssl_mode << "\"\n";
-  y
-    << "    maxIdleConns: 4\n"
+  y << "    maxIdleConns: 4\n"
     << "    maxOpenConns: 16\n"
     << "    logLevel: \"error\"\n"
     << "  back_db:\n"
@@ -210,8 +197,12 @@ std::optional<int> ServerProcess::Stop(std::chrono::milliseconds limit) {
   return Wait(limit);
 }
 
-std::string ServerProcess::Stdout() const { return Slurp(dir_ + "/stdout.log"); }
-std::string ServerProcess::Stderr() const { return Slurp(dir_ + "/stderr.log"); }
+std::string ServerProcess::Stdout() const {
+  return Slurp(dir_ + "/stdout.log");
+}
+std::string ServerProcess::Stderr() const {
+  return Slurp(dir_ + "/stderr.log");
+}
 
 HttpResponse ServerProcess::Get(const std::string& path,
                                 std::vector<std::pair<std::string, std::string>> headers) const {

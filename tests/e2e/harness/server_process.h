@@ -1,4 +1,5 @@
-// Runs the real lumenreel binary in a temporary working folder on a free loopback port.
+// Runs the real lumenreel binary in a temporary working folder on a loopback port the system
+// picks; the address comes from the line the server prints once it listens.
 #pragma once
 
 #include <chrono>
@@ -32,7 +33,7 @@ class Workdir {
 
 // The settings of the generated configuration.
 struct ServerConfig {
-  std::string addr;  // "127.0.0.1:<free port>" when empty
+  std::string addr;  // "127.0.0.1:0" when empty
   int timeout = 0;
   std::string static_dir;
   std::string db_type = "sqlite";
@@ -41,11 +42,9 @@ struct ServerConfig {
   std::string db_host, db_user, db_password, db_ssl_mode;
   int db_port = 0;
   std::string back_db_name = "./share/lumenreel_back.db";
-  std::string log_level = "info";
-  std::string extra_yaml;  // appended verbatim
+  std::string log_level = "info";  // Start reads the address from an info line
+  std::string extra_yaml;          // appended verbatim
 };
-
-int FreePort();
 
 // The shipped srv_configure value: gateway addresses where nothing answers.
 std::string DefaultSrvConfigure();
@@ -76,7 +75,8 @@ class ServerProcess {
   std::string Stderr() const;
   const std::string& base_url() const { return base_url_; }
 
-  HttpResponse Get(const std::string& path, std::vector<std::pair<std::string, std::string>> headers = {}) const;
+  HttpResponse Get(const std::string& path,
+                   std::vector<std::pair<std::string, std::string>> headers = {}) const;
   HttpResponse Post(const std::string& path, const std::string& body,
                     std::vector<std::pair<std::string, std::string>> headers = {
                         {"Content-Type", "application/json"}}) const;

@@ -7,6 +7,7 @@
 #include "common/encrypt/digest.h"
 #include "internal/util/token/jwt.h"
 #include "tests/unit/admin/admin_fixture.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::admintest {
 namespace {
@@ -131,7 +132,11 @@ TEST_F(SignInTest, ParallelWrongPasswordsAreEachCounted) {
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
       ++ready;
-      while (ready.load() < kThreads) std::this_thread::yield();
+      // All threads start together; the limit only guards against a thread that never comes.
+      const auto until = std::chrono::steady_clock::now() + lr::testing::kWaitLimit;
+      while (ready.load() < kThreads && std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+      }
       auto res = usecase_->AdminLogin(Ctx(), {"oper_1", kWrongPassword, codes[i]});
       if (res.ok())
         ++other;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/unit/log/test_support.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::cron {
 namespace {
@@ -69,7 +70,7 @@ class Gate {
   }
   void Pass() {
     std::unique_lock<std::mutex> lock(mu_);
-    cv_.wait(lock, [&] { return open_; });
+    cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return open_; });
   }
 
  private:

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/unit/support/wait.h"
+
 namespace lr::data {
 namespace {
 
@@ -121,8 +123,7 @@ TEST(CacheSweeper, BackgroundThreadSweepsAndStopsWithTheCache) {
   Cache cache(o);
   cache.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s);
   now_s = 61;
-  while (cache.Size() != 0) std::this_thread::yield();
-  SUCCEED();
+  EXPECT_TRUE(lr::testing::WaitUntil([&] { return cache.Size() == 0; }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "common/db/sqlite_conn.h"
 #include "tests/unit/db/temp_folder.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::db {
 namespace {
@@ -77,7 +78,7 @@ TEST_F(PoolTest, WaiterGetsTheConnectionOnceItComesBack) {
       auto lease = pool->Acquire(Ctx::Background());  // no deadline: waits as long as it takes
       got = lease.ok() && (*lease)->Query("SELECT 1", {}).ok();
     });
-    while (pool->stats().waiting == 0) std::this_thread::yield();
+    EXPECT_TRUE(lr::testing::WaitUntil([&] { return pool->stats().waiting > 0; }));
     EXPECT_FALSE(got);
     held.reset();
     waiter.join();

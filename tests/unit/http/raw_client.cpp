@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "tests/unit/support/wait.h"
+
 namespace lr::httptest {
 
 namespace {
@@ -15,6 +17,9 @@ namespace {
 int Connect(uint16_t port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   if (fd < 0) return -1;
+  // A server that never answers ends the read instead of hanging the test.
+  const timeval limit{lr::testing::kWaitLimit.count(), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(port);

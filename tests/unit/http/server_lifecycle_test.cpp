@@ -15,6 +15,7 @@
 #include "test_api.pb.h"
 #include "tests/unit/http/raw_client.h"
 #include "tests/unit/http/test_server.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::httptest {
 namespace {
@@ -178,7 +179,7 @@ TEST(ServerLifecycleTest, StopReportsRequestsThatOverrun) {
          std::unique_lock<std::mutex> lock(gate->mu);
          gate->entered = true;
          gate->cv.notify_all();
-         gate->cv.wait(lock, [&] { return gate->open; });
+         gate->cv.wait_for(lock, lr::testing::kWaitLimit, [&] { return gate->open; });
          return contract::MessagePtr(new EchoRes());
        }});
   auto s = http::NewHTTPServer(std::move(deps));

@@ -9,6 +9,7 @@
 #include "internal/util/log/app_log.h"
 #include "internal/util/token/jwt.h"
 #include "test_api.pb.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::httptest {
 
@@ -122,7 +123,7 @@ TestServer::TestServer(TestServerOptions options) {
       std::unique_lock<std::mutex> lock(mu_);
       ++slow_waiting_;
       cv_.notify_all();
-      cv_.wait(lock, [this] { return released_; });
+      cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return released_; });
     }
     return echo(ctx, m);
   };

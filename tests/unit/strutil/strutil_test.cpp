@@ -17,6 +17,9 @@ TEST(GetChineseNameTest, KeepsThePartBeforeTheFirstLatinLetter) {
       {"成龙2 Jackie", "成龙2"},             // digits are not letters
       {"", ""},
       {" X", ""},  // only blanks before the letter
+      // An overlong or cut sequence is no blank, even when its bits spell one.
+      {"\xc0\xa0\xe5\x91\xa8\xe0\x80\xa0 Zhou", "\xc0\xa0\xe5\x91\xa8\xe0\x80\xa0"},
+      {"\xe3\x80 Li", "\xe3\x80"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(GetChineseName(in), want) << in;
 }

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+#include "tests/unit/support/wait.h"
+
 namespace lr::upgradetest {
 
 FakeGateway::FakeGateway(int status, std::string body, bool hold)
@@ -50,6 +52,9 @@ void FakeGateway::Serve() {
     if (::poll(&p, 1, 50) <= 0) continue;
     const int fd = ::accept(listen_fd_, nullptr, nullptr);
     if (fd < 0) continue;
+    // A client that never finishes its request ends the read instead of hanging the test.
+    const timeval limit{lr::testing::kWaitLimit.count(), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::string req;
     char buf[4096];
     while (req.find("\r\n\r\n") == std::string::npos) {
@@ -60,7 +65,7 @@ void FakeGateway::Serve() {
     {
       std::unique_lock<std::mutex> lock(mu_);
       lines_.push_back(req.substr(0, req.find("\r\n")));
-      cv_.wait(lock, [this] { return !held_; });
+      cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return !held_; });
     }
     const std::string head =
         "HTTP/1.1 " + std::to_string(status_) +

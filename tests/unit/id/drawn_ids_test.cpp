@@ -1,0 +1,76 @@
+#include "internal/util/id/drawn_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lr::util {
+namespace {
+
+Error Clash() {
+  return Error::Plain("duplicate key value violates unique constraint",
+                      ErrCategory::kUniqueViolation);
+}
+
+TEST(WithDrawnIdsTest, DrawsAgainOnlyOnAKeyClash) {
+  struct Case {
+    const char* name;
+    std::vector<Error> results;  // one per run; the last repeats
+    int want_runs;
+    std::string want_message;  // empty: success
+  };
+  const std::vector<Case> cases = {
+      {"first draw free", {Error()}, 1, ""},
+      {"two clashes, then free", {Clash(), Clash(), Error()}, 3, ""},
+      {"SQLite's clash text",
+       {Error::Plain("UNIQUE constraint failed: t_admin.f_id"), Error()},
+       2,
+       ""},
+      {"clash on every draw", {Clash()}, kIdDraws, Clash().message()},
+      {"other failure stops at once",
+       {Clash(), Error::Plain("disk I/O error")},
+       2,
+       "disk I/O error"},
+  };
+  for (const Case& c : cases) {
+    int64_t next = 100;
+    std::vector<int64_t> keys;
+    int runs = 0;
+    Error err = WithDrawnIds(
+        [&](const auto& draw) {
+          // Two rows per run, each with its own identifier.
+          keys.push_back(draw());
+          keys.push_back(draw());
+          const size_t i = static_cast<size_t>(runs++);
+          return c.results[std::min(i, c.results.size() - 1)];
+        },
+        [&] { return next++; });
+    EXPECT_EQ(runs, c.want_runs) << c.name;
+    EXPECT_EQ(err.message(), c.want_message) << c.name;
+    EXPECT_EQ(static_cast<bool>(err), !c.want_message.empty()) << c.name;
+    // Every run took fresh identifiers.
+    EXPECT_EQ(std::set<int64_t>(keys.begin(), keys.end()).size(), keys.size()) << c.name;
+  }
+}
+
+TEST(WithDrawnIdsTest, DrawsTenDigitIdentifiersByDefault) {
+  std::vector<int64_t> ids;
+  Error err = WithDrawnIds([&](const auto& draw) {
+    ids.push_back(draw());
+    return ids.size() < 3 ? Clash() : Error();
+  });
+  EXPECT_FALSE(err);
+  ASSERT_EQ(ids.size(), 3u);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_GE(ids[i], 1000000000);
+    EXPECT_LE(ids[i], 9999999999);
+    if (i > 0) {
+      EXPECT_GT(ids[i], ids[i - 1]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lr::util
