@@ -8,8 +8,8 @@
 namespace lr::admintest {
 
 void AdminFixture::SetUp() {
-  SetUpData(kSuperPassword);
-  if (HasFatalFailure()) return;
+  EngineFixture::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
   repo_ = data::NewAdminRepo(data_);
 
   biz::AdminSettings admin;
