@@ -208,6 +208,18 @@ void AdminUsecase::PurgeTokens(std::chrono::system_clock::time_point now) const 
 
 // ---- accounts ---------------------------------------------------------------------------------
 
+Error AdminUsecase::Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
+                             const std::function<Error(const Ctx&)>& change) const {
+  Error err = revoke ? tx_->ExecTx(ctx,
+                                   [&](const Ctx& tx) -> Error {
+                                     if (Error e = change(tx)) return e;
+                                     return admin_repo_->DeleteToken(tx, admin_id, 0);
+                                   })
+                     : change(ctx);
+  if (err) return xerror::DbOperationErr.Error();
+  return Error();
+}
+
 Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
   return admin_repo_->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
 }
@@ -250,10 +262,10 @@ Error AdminUsecase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd)
   change.id = cmd.admin_id;
   change.status = cmd.status;
   change.remark = cmd.remark;
-  if (admin_repo_->UpdateAdmin(ctx, change)) return xerror::DbOperationErr.Error();
-  // A disabled account's open tokens stop at once; the repository logs a failed delete.
-  if (cmd.status == kStatusDisabled) (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
-  return Error();
+  // A disabled account's open tokens stop at once: the change and the revocation stand or
+  // fall together, so an account is never disabled while its tokens still open routes.
+  return Revoking(ctx, cmd.admin_id, cmd.status == kStatusDisabled,
+                  [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
 Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd& cmd) const {
@@ -284,11 +296,9 @@ Error AdminUsecase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& c
   if (IsSuperAdmin(*target) && util::FromContextGetAdminId(ctx) != target->id) {
     return xerror::NotAuthorization.ErrWithMsg("无法操作超级管理员");
   }
-  if (admin_repo_->UpdateAdmin(ctx, PasswordChange(cmd.admin_id, cmd.new_password))) {
-    return xerror::DbOperationErr.Error();
-  }
-  (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
-  return Error();
+  const model::Admin change = PasswordChange(cmd.admin_id, cmd.new_password);
+  return Revoking(ctx, cmd.admin_id, true,
+                  [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
 Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
@@ -301,10 +311,9 @@ Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
                                             : xerror::DbOperationErr.Error();
   }
   if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持删除");
-  if (admin_repo_->DeleteAdmin(ctx, admin_id)) return xerror::DbOperationErr.Error();
   // Its login records stay.
-  (void)admin_repo_->DeleteToken(ctx, admin_id, 0);
-  return Error();
+  return Revoking(ctx, admin_id, true,
+                  [&](const Ctx& tx) { return admin_repo_->DeleteAdmin(tx, admin_id); });
 }
 
 Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,

@@ -87,6 +87,10 @@ class AdminUsecase final {
  private:
   // The caller's account, from the token's ID claim.
   Result<model::Admin> Caller(const Ctx& ctx) const;
+  // Runs change and, when revoke is set, the removal of every token of the account in one
+  // transaction; any failure leaves both undone and answers DbOperationErr.
+  Error Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
+                 const std::function<Error(const Ctx&)>& change) const;
 
   const std::shared_ptr<const repo::AdminRepo> admin_repo_;
   const std::shared_ptr<const repo::Transactor> tx_;

@@ -150,6 +150,91 @@ TEST_P(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
   EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "oper_1-a"));
 }
 
+// The real repository, but every revocation of an account's tokens fails.
+class RevocationFails final : public repo::AdminRepo {
+ public:
+  explicit RevocationFails(std::shared_ptr<const repo::AdminRepo> real) : real_(std::move(real)) {}
+
+  Error AddAdmin(const Ctx& c, const model::Admin& a) const override {
+    return real_->AddAdmin(c, a);
+  }
+  Error AddLoginRecord(const Ctx& c, const model::AdminLoginRecord& r) const override {
+    return real_->AddLoginRecord(c, r);
+  }
+  Error CreateToken(const Ctx& c, std::string_view t, int64_t id) const override {
+    return real_->CreateToken(c, t, id);
+  }
+  Error DeleteAdmin(const Ctx& c, int64_t id) const override { return real_->DeleteAdmin(c, id); }
+  Error DeleteToken(const Ctx& c, int64_t admin_id, int64_t before) const override {
+    if (admin_id > 0) return Error::Plain("revocation refused");
+    return real_->DeleteToken(c, admin_id, before);
+  }
+  Result<repo::AdminList> GetAdminList(const Ctx& c, const repo::GetAdminCmd& q) const override {
+    return real_->GetAdminList(c, q);
+  }
+  Result<model::Admin> GetAdminOne(const Ctx& c, const repo::GetAdminCmd& q) const override {
+    return real_->GetAdminOne(c, q);
+  }
+  Result<repo::PageStatistic> GetFirstPageStatistic(const Ctx& c) const override {
+    return real_->GetFirstPageStatistic(c);
+  }
+  Result<repo::LoginRecordList> GetLoginRecord(const Ctx& c,
+                                               const repo::GetLoginRecordCmd& q) const override {
+    return real_->GetLoginRecord(c, q);
+  }
+  bool TokenExist(const Ctx& c, std::string_view t) const override {
+    return real_->TokenExist(c, t);
+  }
+  Error UpdateAdmin(const Ctx& c, const model::Admin& a) const override {
+    return real_->UpdateAdmin(c, a);
+  }
+
+ private:
+  std::shared_ptr<const repo::AdminRepo> real_;
+};
+
+TEST_P(AccountsTest, AFailedRevocationAnswersADatabaseErrorAndChangesNothing) {
+  biz::AdminSettings settings;
+  settings.jwt_key = kJwtKey;
+  settings.initial_password = kInitialPassword;
+  const biz::AdminUsecase failing(std::make_shared<RevocationFails>(repo_), data_,
+                                  data_->GetCache(), platform_, std::move(settings));
+  const int64_t super = SuperId();
+  struct Case {
+    const char* name;
+    std::function<Error(int64_t id)> run;
+  };
+  const std::vector<Case> cases = {
+      {"disable",
+       [&](int64_t id) {
+         return failing.UpdateAdmin(As(super), {id, "off", 2});
+       }},
+      {"reset",
+       [&](int64_t id) {
+         return failing.RestPassword(As(super), {id, "fresh-pass"});
+       }},
+      {"delete", [&](int64_t id) { return failing.DeleteAdmin(As(super), id); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "oper_" + std::to_string(++n);
+    const int64_t id = AddAccount(name);
+    ASSERT_FALSE(repo_->CreateToken(Ctx(), name + "-a", id));
+    const std::string account = "SELECT * FROM t_admin WHERE f_id = " + std::to_string(id);
+    const auto before = Rows(account);
+
+    Error err = c.run(id);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.code(), 500);
+    EXPECT_EQ(err.reason(), "DB_OPERATION_ERROR");
+    // The account is as it was, so its token opens what it opened before, and no more.
+    EXPECT_EQ(Rows(account), before);
+    EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), name + "-a"));
+    EXPECT_TRUE(SignIn(name, kInitialPassword).ok());
+  }
+}
+
 TEST_P(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
   const int64_t id = AddAccount("oper_1");
   struct Case {
