@@ -2,7 +2,6 @@
 // are counted and rewritten, what stays untouched, and that play sources stay a valid document.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ class DomainReplaceTest : public lr::testing::EngineFixture {
     EngineFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     uc_ = std::make_unique<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_));
-    Seed();
+    Seed({1, 2, 3});
   }
 
   static std::string PlayDoc(const std::string& host) {
@@ -49,13 +48,13 @@ class DomainReplaceTest : public lr::testing::EngineFixture {
     ASSERT_FALSE(table.Create(&row)) << row.id;
   }
 
-  // Ids 1: live and matching; 2: soft-deleted and matching; 3: live, not matching (or, for
-  // advertising, an uploaded image of type 1).
-  void Seed() {
+  // One row of every kind per id. 2: soft-deleted and matching; 3: live, not matching (or, for
+  // advertising, an uploaded image of type 1); any other: live and matching.
+  void Seed(const std::vector<int64_t>& ids) {
     const std::string old = std::string("https://") + kOld + "/a.jpg";
     auto q = query::Use(data_->MainDB());
     const Ctx ctx;
-    for (int64_t id : {1, 2, 3}) {
+    for (int64_t id : ids) {
       const bool match = id != 3;
       const uint64_t deleted = id == 2 ? 5 : 0;
       model::Video v;
@@ -182,6 +181,136 @@ TEST_P(DomainReplaceTest, WildcardsAndCaseSelectMoreThanTheyChange) {
   }
   EXPECT_EQ(Text("SELECT f_cover_vertical FROM t_person WHERE f_id = 1"),
             std::string("https://") + kOld + "/a.jpg");
+}
+
+// The real repository, but the update of one row always fails.
+class OneRowFails final : public repo::DomainReplaceRepo {
+ public:
+  OneRowFails(std::shared_ptr<const repo::DomainReplaceRepo> real, int64_t id)
+      : real_(std::move(real)), id_(id) {}
+
+  int32_t CountMoviePlayUrlDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountMoviePlayUrlDomain(c, b);
+  }
+  Result<std::vector<model::Video>> MoviePlayUrlDomain(const Ctx& c,
+                                                       const std::string& b) const override {
+    return real_->MoviePlayUrlDomain(c, b);
+  }
+  int32_t CountMovieCoverDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountMovieCoverDomain(c, b);
+  }
+  Result<std::vector<model::Video>> MovieCoverDomain(const Ctx& c,
+                                                     const std::string& b) const override {
+    return real_->MovieCoverDomain(c, b);
+  }
+  int32_t CountPictureContentDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountPictureContentDomain(c, b);
+  }
+  Result<std::vector<model::PictureChapter>> PictureContentDomain(
+      const Ctx& c, const std::string& b) const override {
+    return real_->PictureContentDomain(c, b);
+  }
+  int32_t CountPictureCoverDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountPictureCoverDomain(c, b);
+  }
+  Result<std::vector<model::Picture>> PictureCoverDomain(const Ctx& c,
+                                                         const std::string& b) const override {
+    return real_->PictureCoverDomain(c, b);
+  }
+  int32_t CountArticleCoverDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountArticleCoverDomain(c, b);
+  }
+  Result<std::vector<model::Article>> ArticleCoverDomain(const Ctx& c,
+                                                         const std::string& b) const override {
+    return real_->ArticleCoverDomain(c, b);
+  }
+  int32_t CountPersonCoverDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountPersonCoverDomain(c, b);
+  }
+  Result<std::vector<model::Person>> PersonCoverDomain(const Ctx& c,
+                                                       const std::string& b) const override {
+    return real_->PersonCoverDomain(c, b);
+  }
+  int32_t CountAdvertisingCoverDomain(const Ctx& c, const std::string& b) const override {
+    return real_->CountAdvertisingCoverDomain(c, b);
+  }
+  Result<std::vector<model::Advertising>> AdvertisingCoverDomain(
+      const Ctx& c, const std::string& b) const override {
+    return real_->AdvertisingCoverDomain(c, b);
+  }
+
+  Error ReplaceMoviePlayUrl(const Ctx& c, const model::Video& r) const override {
+    return Failing(r) ? Refused() : real_->ReplaceMoviePlayUrl(c, r);
+  }
+  Error ReplaceMovieCover(const Ctx& c, const model::Video& r) const override {
+    return Failing(r) ? Refused() : real_->ReplaceMovieCover(c, r);
+  }
+  Error ReplacePictureContent(const Ctx& c, const model::PictureChapter& r) const override {
+    return Failing(r) ? Refused() : real_->ReplacePictureContent(c, r);
+  }
+  Error ReplacePictureCover(const Ctx& c, const model::Picture& r) const override {
+    return Failing(r) ? Refused() : real_->ReplacePictureCover(c, r);
+  }
+  Error ReplaceArticleCover(const Ctx& c, const model::Article& r) const override {
+    return Failing(r) ? Refused() : real_->ReplaceArticleCover(c, r);
+  }
+  Error ReplacePersonCover(const Ctx& c, const model::Person& r) const override {
+    return Failing(r) ? Refused() : real_->ReplacePersonCover(c, r);
+  }
+  Error ReplaceAdvertisingCover(const Ctx& c, const model::Advertising& r) const override {
+    return Failing(r) ? Refused() : real_->ReplaceAdvertisingCover(c, r);
+  }
+
+ private:
+  template <class Row>
+  bool Failing(const Row& row) const {
+    return row.id == id_;
+  }
+  static Error Refused() { return Error::Plain("update refused"); }
+
+  std::shared_ptr<const repo::DomainReplaceRepo> real_;
+  int64_t id_;
+};
+
+TEST_P(DomainReplaceTest, OnlyRowsWhoseUpdateSucceededAreCounted) {
+  Seed({4});
+  // A play-source text that is not a document: listed, left alone, not counted.
+  Exec("UPDATE t_video SET f_play_url = ? WHERE f_id = 4",
+       {db::Value(std::string(R"([{"url":"https://)") + kOld)});
+  uc_ = std::make_unique<biz::DomainReplaceUseCase>(
+      std::make_shared<OneRowFails>(data::NewDomainReplaceRepo(data_), 1));
+  const std::string old_img = std::string("https://") + kOld + "/a.jpg";
+  const std::string new_img = std::string("https://") + kNew + "/a.jpg";
+  struct Case {
+    system_api::ReplaceType type;
+    std::string table, column;
+    int32_t rewritten;  // row 4 only; row 1's update fails
+  } cases[] = {
+      {system_api::Movie, "t_video", "f_play_url", 0},
+      {system_api::Picture, "t_picture_chapter", "f_url", 1},
+      {system_api::MovieCover, "t_video", "f_cover_horizontal", 1},
+      {system_api::PictureCover, "t_picture", "f_cover_vertical", 1},
+      {system_api::ArticleCover, "t_article", "f_cover_vertical", 1},
+      {system_api::PersonCover, "t_person", "f_cover_vertical", 1},
+      {system_api::AdvCover, "t_advertising", "f_image", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table + "." + c.column);
+    auto count = Run(c.type, 1);
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count->total(), 2);
+    auto done = Run(c.type, 0);
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done->total(), c.rewritten);
+    const std::string cell = "SELECT " + c.column + " FROM " + c.table + " WHERE f_id = ";
+    if (c.type == system_api::Movie) {
+      EXPECT_EQ(Text(cell + "1"), PlayDoc(kOld));
+      EXPECT_EQ(Text(cell + "4"), std::string(R"([{"url":"https://)") + kOld);
+    } else {
+      EXPECT_EQ(Text(cell + "1"), old_img);
+      EXPECT_EQ(Text(cell + "4"), new_img);
+    }
+  }
 }
 
 TEST_P(DomainReplaceTest, UnknownKindsAreRefused) {
