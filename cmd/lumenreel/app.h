@@ -23,15 +23,15 @@ class Server {
 };
 
 struct AppInfo {
-  std::string id;       // the host name
-  std::string name;     // empty: the build sets none
+  std::string id;    // the host name
+  std::string name;  // empty: the build sets none
   std::string version;
 };
 
 class App final {
  public:
-  App(AppInfo info, std::unique_ptr<Server> server,
-      std::chrono::seconds stop_timeout = std::chrono::seconds(10));
+  // stop_timeout: how long a stop waits for the server.
+  App(AppInfo info, std::unique_ptr<Server> server, std::chrono::seconds stop_timeout);
 
   // Starts the server, waits for one of the signals, stops the server.
   Error Run(const sigset_t& stop_signals);

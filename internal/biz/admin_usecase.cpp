@@ -11,7 +11,7 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/biz/purge_cutoff.h"
-#include "internal/data/gen/query/errors.h"
+#include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/ipdev/ip_dev.h"
 #include "internal/util/sqlutil/unique_err.h"
@@ -21,7 +21,7 @@
 namespace lr::biz {
 namespace {
 
-using data::KeySpace;
+using repo::KeySpace;
 
 constexpr char kSuperAdminRole[] = "超级管理员";
 constexpr char kAdminRole[] = "管理员";
@@ -66,9 +66,11 @@ Error InsertWithNewId(Row& row, const Insert& insert) {
 
 }  // namespace
 
-AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo, data::Cache& cache,
+AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
+                           std::shared_ptr<const repo::Transactor> tx, repo::Cache& cache,
                            std::shared_ptr<const PlatformInfo> platform, AdminSettings settings)
     : admin_repo_(std::move(admin_repo)),
+      tx_(std::move(tx)),
       cache_(cache),
       platform_(std::move(platform)),
       settings_(std::move(settings)) {}
@@ -108,7 +110,7 @@ Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
 
   auto found = admin_repo_->GetAdminOne(ctx, {.user_name = cmd.username});
   if (!found.ok()) {
-    if (query::IsRecordNotFound(found.error())) {
+    if (repo::IsNotFound(found.error())) {
       return xerror::ResourceNotFound.ErrWithMsg("账号不存在");
     }
     return found.TakeError();
@@ -201,6 +203,18 @@ void AdminUsecase::PurgeTokens(std::chrono::system_clock::time_point now) const 
 
 // ---- accounts ---------------------------------------------------------------------------------
 
+Error AdminUsecase::Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
+                             const std::function<Error(const Ctx&)>& change) const {
+  Error err = revoke ? tx_->ExecTx(ctx,
+                                   [&](const Ctx& tx) -> Error {
+                                     if (Error e = change(tx)) return e;
+                                     return admin_repo_->DeleteToken(tx, admin_id, 0);
+                                   })
+                     : change(ctx);
+  if (err) return xerror::DbOperationErr.Error();
+  return Error();
+}
+
 Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
   return admin_repo_->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
 }
@@ -208,8 +222,8 @@ Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
 Result<model::Admin> AdminUsecase::GetAdminInfo(const Ctx& ctx, int64_t admin_id) const {
   auto admin = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
   if (!admin.ok()) {
-    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
-                                                  : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                           : xerror::DbOperationErr.Error();
   }
   return admin;
 }
@@ -243,10 +257,10 @@ Error AdminUsecase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd)
   change.id = cmd.admin_id;
   change.status = cmd.status;
   change.remark = cmd.remark;
-  if (admin_repo_->UpdateAdmin(ctx, change)) return xerror::DbOperationErr.Error();
-  // A disabled account's open tokens stop at once; the repository logs a failed delete.
-  if (cmd.status == kStatusDisabled) (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
-  return Error();
+  // A disabled account's open tokens stop at once: the change and the revocation stand or
+  // fall together, so an account is never disabled while its tokens still open routes.
+  return Revoking(ctx, cmd.admin_id, cmd.status == kStatusDisabled,
+                  [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
 Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd& cmd) const {
@@ -255,8 +269,8 @@ Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd
   }
   auto admin = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
   if (!admin.ok()) {
-    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
-                                                  : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                           : xerror::DbOperationErr.Error();
   }
   if (encrypt::Md5Encrypt(cmd.old_password) != admin->password) {
     return xerror::RequestParamErr.ErrWithMsg("原密码错误");
@@ -277,11 +291,9 @@ Error AdminUsecase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& c
   if (IsSuperAdmin(*target) && util::FromContextGetAdminId(ctx) != target->id) {
     return xerror::NotAuthorization.ErrWithMsg("无法操作超级管理员");
   }
-  if (admin_repo_->UpdateAdmin(ctx, PasswordChange(cmd.admin_id, cmd.new_password))) {
-    return xerror::DbOperationErr.Error();
-  }
-  (void)admin_repo_->DeleteToken(ctx, cmd.admin_id, 0);
-  return Error();
+  const model::Admin change = PasswordChange(cmd.admin_id, cmd.new_password);
+  return Revoking(ctx, cmd.admin_id, true,
+                  [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
 Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
@@ -290,14 +302,13 @@ Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
   }
   auto target = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
   if (!target.ok()) {
-    return query::IsRecordNotFound(target.error()) ? xerror::ResourceNotFound.Error()
-                                                   : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(target.error()) ? xerror::ResourceNotFound.Error()
+                                            : xerror::DbOperationErr.Error();
   }
   if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持删除");
-  if (admin_repo_->DeleteAdmin(ctx, admin_id)) return xerror::DbOperationErr.Error();
   // Its login records stay.
-  (void)admin_repo_->DeleteToken(ctx, admin_id, 0);
-  return Error();
+  return Revoking(ctx, admin_id, true,
+                  [&](const Ctx& tx) { return admin_repo_->DeleteAdmin(tx, admin_id); });
 }
 
 Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,

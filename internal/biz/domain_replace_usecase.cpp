@@ -1,6 +1,5 @@
 #include "internal/biz/domain_replace_usecase.h"
 
-#include <map>
 #include <string>
 #include <utility>
 
@@ -28,14 +27,15 @@ std::string ReplaceAll(const std::string& text, const std::string& from, const s
   return out;
 }
 
-// The rows of one kind handed to one update each; the outcome of an update is not looked at.
-template <class Row, class Cols>
-int32_t RewriteRows(const repo::DomainReplaceRepo& repo, const char* table,
-                    const std::vector<Row>& rows, const Cols& columns_of) {
-  for (const Row& row : rows) {
-    (void)repo.ReplaceTableImageDomain(table, row.id, columns_of(row));
+// Rewrites each row in memory and stores it; the rows whose update succeeded.
+template <class Row, class Rewrite, class Store>
+int32_t RewriteRows(std::vector<Row>& rows, const Rewrite& rewrite, const Store& store) {
+  int32_t stored = 0;
+  for (Row& row : rows) {
+    rewrite(row);
+    if (!store(row)) ++stored;
   }
-  return static_cast<int32_t>(rows.size());
+  return stored;
 }
 
 }  // namespace
@@ -88,65 +88,71 @@ Result<int32_t> DomainReplaceUseCase::DomainReplaceStart(
   const std::string& from = req.before_domain();
   const std::string& to = req.after_domain();
   const repo::DomainReplaceRepo& repo = *repo_;
-  using Columns = std::map<std::string, std::string>;
-  // Both cover columns are always written, also when only one held the old text.
-  auto covers = [&](const auto& row) {
-    return Columns{{"f_cover_vertical", ReplaceAll(row.cover_vertical, from, to)},
-                   {"f_cover_horizontal", ReplaceAll(row.cover_horizontal, from, to)}};
+  // Both cover addresses are always rewritten, also when only one held the old text.
+  auto covers = [&](auto& row) {
+    row.cover_vertical = ReplaceAll(row.cover_vertical, from, to);
+    row.cover_horizontal = ReplaceAll(row.cover_horizontal, from, to);
   };
   switch (req.replace_type()) {
     case system_api::Movie: {
       auto rows = repo.MoviePlayUrlDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      int32_t handled = 0;
-      for (const model::Video& row : *rows) {
-        ++handled;
+      int32_t stored = 0;
+      for (model::Video& row : *rows) {
         auto text = ReplacePlayUrlAddresses(row.play_url, from, to);
         if (!text.ok()) {
           // Not a play-source document: left as it is rather than edited as raw text.
           log::Warn(ctx, "msg", "play sources not rewritten", "id", row.id, "err", text.error());
           continue;
         }
-        (void)repo.ReplaceTableImageDomain(model::Video::kTableName, row.id,
-                                           Columns{{"f_play_url", *text}});
+        row.play_url = std::move(*text);
+        if (!repo.ReplaceMoviePlayUrl(ctx, row)) ++stored;
       }
-      return handled;
+      return stored;
     }
     case system_api::Picture: {
       auto rows = repo.PictureContentDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::PictureChapter::kTableName, *rows, [&](const auto& row) {
-        return Columns{{"f_url", ReplaceAll(row.url, from, to)}};
-      });
+      return RewriteRows(
+          *rows, [&](model::PictureChapter& row) { row.url = ReplaceAll(row.url, from, to); },
+          [&](const model::PictureChapter& row) { return repo.ReplacePictureContent(ctx, row); });
     }
     case system_api::MovieCover: {
       auto rows = repo.MovieCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::Video::kTableName, *rows, covers);
+      return RewriteRows(*rows, covers,
+                         [&](const model::Video& row) { return repo.ReplaceMovieCover(ctx, row); });
     }
     case system_api::PictureCover: {
       auto rows = repo.PictureCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::Picture::kTableName, *rows, covers);
+      return RewriteRows(*rows, covers, [&](const model::Picture& row) {
+        return repo.ReplacePictureCover(ctx, row);
+      });
     }
     case system_api::ArticleCover: {
       auto rows = repo.ArticleCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::Article::kTableName, *rows, covers);
+      return RewriteRows(*rows, covers, [&](const model::Article& row) {
+        return repo.ReplaceArticleCover(ctx, row);
+      });
     }
     case system_api::PersonCover: {
       auto rows = repo.PersonCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::Person::kTableName, *rows, [&](const auto& row) {
-        return Columns{{"f_cover_vertical", ReplaceAll(row.cover_vertical, from, to)}};
-      });
+      return RewriteRows(
+          *rows,
+          [&](model::Person& row) {
+            row.cover_vertical = ReplaceAll(row.cover_vertical, from, to);
+          },
+          [&](const model::Person& row) { return repo.ReplacePersonCover(ctx, row); });
     }
     case system_api::AdvCover: {
       auto rows = repo.AdvertisingCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
-      return RewriteRows(repo, model::Advertising::kTableName, *rows, [&](const auto& row) {
-        return Columns{{"f_image", ReplaceAll(row.image, from, to)}};
-      });
+      return RewriteRows(
+          *rows, [&](model::Advertising& row) { row.image = ReplaceAll(row.image, from, to); },
+          [&](const model::Advertising& row) { return repo.ReplaceAdvertisingCover(ctx, row); });
     }
     default:
       return xerror::RequestParamErr.ErrWithMsg("不支持该替换类型");

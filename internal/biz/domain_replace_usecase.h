@@ -20,10 +20,12 @@ class DomainReplaceUseCase final {
  public:
   explicit DomainReplaceUseCase(std::shared_ptr<const repo::DomainReplaceRepo> repo);
 
-  // replace_option 1 counts; any other value rewrites. total is the rows counted or handled.
+  // replace_option 1 counts; any other value rewrites. total is the rows counted or rewritten.
   Result<api::duvevi_vovi::v1::system::DomainReplaceRes> DomainReplace(
       const Ctx& ctx, const api::duvevi_vovi::v1::system::DomainReplaceReq& req) const;
-  // The rewrite: the number of rows listed, each handed to one update whatever its outcome.
+  // The rewrite: the number of rows whose update succeeded. A failed update is logged and the
+  // rewrite goes on with the next row; play sources that are not a valid document are left
+  // as they are and not counted.
   Result<int32_t> DomainReplaceStart(
       const Ctx& ctx, const api::duvevi_vovi::v1::system::DomainReplaceReq& req) const;
 

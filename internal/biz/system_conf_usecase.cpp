@@ -165,11 +165,18 @@ repo::DomainSeed PairOf(const model::PlayLine& row) {
   return {.id = row.id, .domain = row.domain, .seed_mark = row.seed_mark};
 }
 
+// What a request answers for a transaction's outcome: the use case's own failures as they are;
+// a failure of the transaction itself (begin or commit) as a database failure.
+Error Replied(Error err) {
+  if (err && err.reason().empty()) return xerror::DbOperationErr.Error();
+  return err;
+}
+
 }  // namespace
 
-SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const data::Data> data,
+SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
                                      std::shared_ptr<const repo::SystemConfigRepo> sys_repo)
-    : data_(std::move(data)), sys_repo_(std::move(sys_repo)) {}
+    : tx_(std::move(tx)), sys_repo_(std::move(sys_repo)) {}
 
 // ---- documents
 // -----------------------------------------------------------------------------------
@@ -320,36 +327,40 @@ Error SystemConfUseCase::CheckNoOtherEnabled(const Ctx& ctx, int64_t except_id) 
 Error SystemConfUseCase::AddCustomSet(const Ctx& ctx, const repo::CustomSet& set) const {
   auto text = Encoded(ctx, AddDoc(set));
   if (!text.ok()) return text.TakeError();
-  std::unique_lock<std::mutex> lock(enable_mu_, std::defer_lock);
-  if (set.status == kEnabled) {
-    lock.lock();
-    if (Error err = CheckNoOtherEnabled(ctx, 0)) return err;
-  }
   // Custom-set rows carry no kind name.
   model::SystemConfig row;
   row.config_type = kCustomConf;
   row.value = std::move(*text);
   row.created_at = UnixNow();
-  if (InsertConf(ctx, std::move(row))) {
-    return xerror::DbOperationErr.Error();
+  if (set.status != kEnabled) {
+    if (InsertConf(ctx, std::move(row))) return xerror::DbOperationErr.Error();
+    return {};
   }
-  return {};
+  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (sys_repo_->LockCustomSets(tx)) return xerror::DbOperationErr.Error();
+    if (Error err = CheckNoOtherEnabled(tx, 0)) return err;
+    if (InsertConf(tx, std::move(row))) return xerror::DbOperationErr.Error();
+    return {};
+  }));
 }
 
 Error SystemConfUseCase::UpdateCustomSet(const Ctx& ctx, const repo::CustomSet& set) const {
   auto row = sys_repo_->GetSystemConf(ctx, {.id = set.id, .config_type = kCustomConf});
   if (!row.ok()) return xerror::ResourceNotFound.Error();
-  std::unique_lock<std::mutex> lock(enable_mu_, std::defer_lock);
-  if (set.status == kEnabled) {
-    lock.lock();
-    if (Error err = CheckNoOtherEnabled(ctx, row->id)) return err;
-  }
-  auto text = Encoded(ctx, UpdateDoc(set));
-  if (!text.ok()) return text.TakeError();
-  row->value = std::move(*text);
-  row->updated_at = UnixNow();
-  if (sys_repo_->UpdateSystemConf(ctx, *row)) return xerror::DbOperationErr.Error();
-  return {};
+  auto write = [&](const Ctx& at) -> Error {
+    auto text = Encoded(at, UpdateDoc(set));
+    if (!text.ok()) return text.TakeError();
+    row->value = std::move(*text);
+    row->updated_at = UnixNow();
+    if (sys_repo_->UpdateSystemConf(at, *row)) return xerror::DbOperationErr.Error();
+    return {};
+  };
+  if (set.status != kEnabled) return write(ctx);
+  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (sys_repo_->LockCustomSets(tx)) return xerror::DbOperationErr.Error();
+    if (Error err = CheckNoOtherEnabled(tx, row->id)) return err;
+    return write(tx);
+  }));
 }
 
 Error SystemConfUseCase::DeleteCustomSet(const Ctx& ctx, int64_t id) const {
@@ -380,35 +391,37 @@ Result<repo::CustomSet> SystemConfUseCase::GetCustomSet(const Ctx& ctx, int64_t 
 
 Error SystemConfUseCase::AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const {
   if (Error err = CheckPairs(cmd)) return err;
-  std::lock_guard lock(play_line_mu_);
-  // A failed look-up counts as no row.
-  if (sys_repo_->GetPlayLine(ctx, {.name = cmd.line_name}).ok()) {
-    return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
-  }
-  const int32_t order = sys_repo_->GetPlayLineMaxOrder(ctx) + 1;
-  std::vector<model::PlayLine> rows;
-  rows.reserve(cmd.domain_seed.size());
-  for (const auto& p : cmd.domain_seed) {
-    rows.push_back({.name = cmd.line_name,
-                    .domain = p.domain,
-                    .seed_mark = p.seed_mark,
-                    .order = order,
-                    .status = 1,
-                    .remark = cmd.remark});
-  }
-  if (InsertPlayLines(ctx, std::move(rows))) return xerror::DbOperationErr.Error();
-  return {};
+  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (sys_repo_->LockPlayLines(tx)) return xerror::DbOperationErr.Error();
+    // A failed look-up counts as no row.
+    if (sys_repo_->GetPlayLine(tx, {.name = cmd.line_name}).ok()) {
+      return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
+    }
+    const int32_t order = sys_repo_->GetPlayLineMaxOrder(tx) + 1;
+    std::vector<model::PlayLine> rows;
+    rows.reserve(cmd.domain_seed.size());
+    for (const auto& p : cmd.domain_seed) {
+      rows.push_back({.name = cmd.line_name,
+                      .domain = p.domain,
+                      .seed_mark = p.seed_mark,
+                      .order = order,
+                      .status = 1,
+                      .remark = cmd.remark});
+    }
+    if (InsertPlayLines(tx, std::move(rows))) return xerror::DbOperationErr.Error();
+    return {};
+  }));
 }
 
 Error SystemConfUseCase::UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const {
   if (Error err = CheckPairs(cmd)) return err;
-  std::lock_guard lock(play_line_mu_);
-  auto line = sys_repo_->GetPlayLine(ctx, {.id = 0, .name = "", .order = cmd.order});
-  if (!line.ok()) return xerror::RequestParamErr.ErrWithMsg("更新播放线路不存在");
-  if (cmd.line_name != line->name && sys_repo_->GetPlayLine(ctx, {.name = cmd.line_name}).ok()) {
-    return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
-  }
-  return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (sys_repo_->LockPlayLines(tx)) return xerror::DbOperationErr.Error();
+    auto line = sys_repo_->GetPlayLine(tx, {.id = 0, .name = "", .order = cmd.order});
+    if (!line.ok()) return xerror::RequestParamErr.ErrWithMsg("更新播放线路不存在");
+    if (cmd.line_name != line->name && sys_repo_->GetPlayLine(tx, {.name = cmd.line_name}).ok()) {
+      return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
+    }
     for (const auto& p : cmd.domain_seed) {
       // The status is left alone: 0 writes nothing, and a new pair is stored with 1.
       model::PlayLine row{.id = p.id,
@@ -427,7 +440,7 @@ Error SystemConfUseCase::UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd&
       }
     }
     return {};
-  });
+  }));
 }
 
 Error SystemConfUseCase::DeletePlayLine(const Ctx& ctx, int64_t id,

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/data.h"
 #include "internal/repo/system_config_repo.h"
+#include "internal/repo/transactor.h"
 
 namespace google::protobuf {
 class Message;
@@ -38,7 +37,7 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 
 class SystemConfUseCase final {
  public:
-  SystemConfUseCase(std::shared_ptr<const data::Data> data,
+  SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
                     std::shared_ptr<const repo::SystemConfigRepo> sys_repo);
   SystemConfUseCase(const SystemConfUseCase&) = delete;
   SystemConfUseCase& operator=(const SystemConfUseCase&) = delete;
@@ -65,7 +64,8 @@ class SystemConfUseCase final {
   Result<system_api::PreferencesSetReq> GetPreferencesSet(const Ctx& ctx) const;
 
   // Custom sets. Asking for status 1 while another set is enabled is refused; the check and
-  // the write it guards run one request at a time.
+  // the write it guards run in one transaction under the rule's lock, so two requests, in this
+  // process or another on the same database, never both pass.
   Error AddCustomSet(const Ctx& ctx, const repo::CustomSet& set) const;
   Error UpdateCustomSet(const Ctx& ctx, const repo::CustomSet& set) const;
   Error DeleteCustomSet(const Ctx& ctx, int64_t id) const;
@@ -74,8 +74,9 @@ class SystemConfUseCase final {
   Result<repo::CustomSet> GetCustomSet(const Ctx& ctx, int64_t id) const;
 
   // Play lines. A create takes the next line number; an update changes and adds pairs of the
-  // line with cmd.order in one transaction. Creates and updates run one at a time, so two of
-  // them never take the same name or number.
+  // line with cmd.order. Each runs its checks and writes in one transaction under the rule's
+  // lock, so two of them, in any server process on the database, never take the same name or
+  // number, and a refused update changes nothing.
   Error AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const;
   Error UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const;
   // id alone: that pair; line_name alone: the whole line; both: the pair if it has that name.
@@ -98,10 +99,8 @@ class SystemConfUseCase final {
   Error InsertConf(const Ctx& ctx, model::SystemConfig row) const;
   Error InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const;
 
-  const std::shared_ptr<const data::Data> data_;
+  const std::shared_ptr<const repo::Transactor> tx_;
   const std::shared_ptr<const repo::SystemConfigRepo> sys_repo_;
-  mutable std::mutex enable_mu_;     // the enabled-set check and its write
-  mutable std::mutex play_line_mu_;  // name and number checks and their writes
 };
 
 }  // namespace lr::biz

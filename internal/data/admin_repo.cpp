@@ -20,30 +20,30 @@ class adminRepo final : public repo::AdminRepo {
   explicit adminRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddAdmin(const Ctx& ctx, const model::Admin& admin) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     model::Admin row = admin;
     return q.Admin.WithContext(ctx).Create(&row);
   }
 
   Error AddLoginRecord(const Ctx& ctx, const model::AdminLoginRecord& record) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     model::AdminLoginRecord row = record;
     return Logged(ctx, q.AdminLoginRecord.WithContext(ctx).Create(&row));
   }
 
   Error CreateToken(const Ctx& ctx, std::string_view token, int64_t admin_id) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     model::Token row{.token = encrypt::Sha256Hex(token), .admin_id = admin_id};
     return Logged(ctx, q.Token.WithContext(ctx).Create(&row));
   }
 
   Error DeleteAdmin(const Ctx& ctx, int64_t id) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     return Logged(ctx, q.Admin.WithContext(ctx).Where(q.Admin.ID.Eq(id)).Delete().error);
   }
 
   Error DeleteToken(const Ctx& ctx, int64_t admin_id, int64_t created_before) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     auto tokens = q.Token.WithContext(ctx);
     tokens = admin_id > 0 ? tokens.Where(q.Token.AdminID.Eq(admin_id))
                           : tokens.Where(q.Token.CreatedAt.Lte(created_before));
@@ -52,7 +52,7 @@ class adminRepo final : public repo::AdminRepo {
 
   Result<repo::AdminList> GetAdminList(const Ctx& ctx,
                                        const repo::GetAdminCmd& cmd) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     auto admins = q.Admin.WithContext(ctx).Where(q.Admin.Username.Neq(kSuperAdminName));
     if (!cmd.user_name.empty()) admins = admins.Where(q.Admin.Username.Like(cmd.user_name));
     if (!cmd.role.empty()) admins = admins.Where(q.Admin.Role.Eq(cmd.role));
@@ -62,7 +62,7 @@ class adminRepo final : public repo::AdminRepo {
   }
 
   Result<model::Admin> GetAdminOne(const Ctx& ctx, const repo::GetAdminCmd& cmd) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     auto admins = q.Admin.WithContext(ctx);
     if (cmd.id > 0) admins = admins.Where(q.Admin.ID.Eq(cmd.id));
     if (!cmd.user_name.empty()) admins = admins.Where(q.Admin.Username.Eq(cmd.user_name));
@@ -74,7 +74,7 @@ class adminRepo final : public repo::AdminRepo {
   Result<repo::PageStatistic> GetFirstPageStatistic(const Ctx& ctx) const override {
     // The counts carry no request deadline; only the log lines keep the request's trace.
     const Ctx bg = Ctx::Background();
-    auto q = Root();
+    auto q = Root(ctx);
     repo::PageStatistic s;
     s.site_start = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(1)).Count());
     s.site_forbid = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(2)).Count());
@@ -94,7 +94,7 @@ class adminRepo final : public repo::AdminRepo {
 
   Result<repo::LoginRecordList> GetLoginRecord(const Ctx& ctx,
                                                const repo::GetLoginRecordCmd& cmd) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     const auto& r = q.AdminLoginRecord;
     auto records = r.WithContext(ctx);
     if (cmd.user_id != 0) records = records.Where(r.AdminID.Eq(cmd.user_id));
@@ -107,7 +107,7 @@ class adminRepo final : public repo::AdminRepo {
   }
 
   bool TokenExist(const Ctx& ctx, std::string_view token) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(encrypt::Sha256Hex(token))).Count();
     if (!n.ok()) {
       Logged(ctx, n.TakeError());
@@ -117,14 +117,14 @@ class adminRepo final : public repo::AdminRepo {
   }
 
   Error UpdateAdmin(const Ctx& ctx, const model::Admin& admin) const override {
-    auto q = Root();
+    auto q = Root(ctx);
     model::Admin row = admin;
     return Logged(ctx, q.Admin.WithContext(ctx).Where(q.Admin.ID.Eq(admin.id)).Updates(&row).error);
   }
 
  private:
-  // Always the main handle: these writes never join a use case's transaction.
-  query::Query Root() const { return query::Use(*data_->MainDB()); }
+  // The context's transaction, else the main handle.
+  query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
 
   static Error Logged(const Ctx& ctx, Error err) {
     if (err) lr::log::Warn(ctx, "err", err);

@@ -5,6 +5,7 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/data/gen/model/table_list.h"
+#include "internal/data/rule_lock.h"
 #include "internal/data/seeds.h"
 
 namespace lr::data {
@@ -86,6 +87,14 @@ Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings&
     return e;
   }
   if (Error e = InitDBData(**db, settings.admin_password)) {
+    lr::log::Warn(ctx, "msg", "初始化数据失败", "err", e);
+    return e;
+  }
+  if (Error e = MigrateTables(**db, model::InternalTableList())) {
+    lr::log::Warn(ctx, "msg", "自动迁移表失败", "err", e);
+    return e;
+  }
+  if (Error e = InitRuleLocks(**db)) {
     lr::log::Warn(ctx, "msg", "初始化数据失败", "err", e);
     return e;
   }

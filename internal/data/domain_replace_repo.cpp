@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "common/db/value.h"
 #include "common/log/log.h"
 #include "internal/data/gen/query/query.h"
 
@@ -136,30 +135,39 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
                  .Find());
   }
 
-  Error ReplaceTableImageDomain(const std::string& table, int64_t id,
-                                const std::map<std::string, std::string>& columns) const override {
-    const Ctx ctx = Ctx::Background();
-    std::map<std::string, db::Value> values;
-    for (const auto& [name, text] : columns) values.emplace(name, db::Value(text));
-    auto q = query::Use(data_->MainDB());
-    Error err;
-    if (table == model::Video::kTableName) {
-      err = Update(q.Video, q.Video.WithContext(ctx), id, values);
-    } else if (table == model::PictureChapter::kTableName) {
-      err = Update(q.PictureChapter, q.PictureChapter.WithContext(ctx), id, values);
-    } else if (table == model::Picture::kTableName) {
-      err = Update(q.Picture, q.Picture.WithContext(ctx), id, values);
-    } else if (table == model::Article::kTableName) {
-      err = Update(q.Article, q.Article.WithContext(ctx), id, values);
-    } else if (table == model::Person::kTableName) {
-      err = Update(q.Person, q.Person.WithContext(ctx), id, values);
-    } else if (table == model::Advertising::kTableName) {
-      err = Update(q.Advertising, q.Advertising.WithContext(ctx), id, values);
-    } else {
-      err = Error::Plain("domain replacement does not touch table " + table);
-    }
-    if (err) log::Warn(ctx, "err", err);
-    return err;
+  Error ReplaceMoviePlayUrl(const Ctx& ctx, const model::Video& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Video, row, q.Video.PlayURL);
+  }
+
+  Error ReplaceMovieCover(const Ctx& ctx, const model::Video& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Video, row, q.Video.CoverVertical, q.Video.CoverHorizontal);
+  }
+
+  Error ReplacePictureContent(const Ctx& ctx, const model::PictureChapter& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.PictureChapter, row, q.PictureChapter.URL);
+  }
+
+  Error ReplacePictureCover(const Ctx& ctx, const model::Picture& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Picture, row, q.Picture.CoverVertical, q.Picture.CoverHorizontal);
+  }
+
+  Error ReplaceArticleCover(const Ctx& ctx, const model::Article& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Article, row, q.Article.CoverVertical, q.Article.CoverHorizontal);
+  }
+
+  Error ReplacePersonCover(const Ctx& ctx, const model::Person& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Person, row, q.Person.CoverVertical);
+  }
+
+  Error ReplaceAdvertisingCover(const Ctx& ctx, const model::Advertising& row) const override {
+    auto q = Main();
+    return Rewrite(ctx, q.Advertising, row, q.Advertising.Image);
   }
 
  private:
@@ -182,10 +190,20 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
     return rows;
   }
 
-  template <class Desc, class Do>
-  static Error Update(const Desc& desc, const Do& rows, int64_t id,
-                      const std::map<std::string, db::Value>& values) {
-    return rows.Omit(desc.UpdatedAt).Where(desc.ID.Eq(id)).Updates(values).error;
+  // The rewrites never join a transaction and run to the end whatever the request's deadline.
+  query::Query Main() const { return query::Use(data_->MainDB()); }
+
+  // Writes exactly the given columns (empty texts included) of the live row with row.id (the
+  // key of the row selects it).
+  template <class Desc, class Row, class... Columns>
+  static Error Rewrite(const Ctx& ctx, const Desc& desc, Row row, const Columns&... columns) {
+    Error err = desc.WithContext(Ctx::Background())
+                    .Select(columns...)
+                    .Omit(desc.UpdatedAt)
+                    .Updates(&row)
+                    .error;
+    if (err) log::Warn(ctx, "err", err);
+    return err;
   }
 
   const std::shared_ptr<const Data> data_;

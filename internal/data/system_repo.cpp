@@ -5,6 +5,7 @@
 
 #include "common/log/log.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/rule_lock.h"
 #include "internal/util/log/app_log.h"
 
 namespace lr::data {
@@ -106,6 +107,14 @@ class systemRepo final : public repo::SystemConfigRepo {
     return Logged(
         ctx,
         q.SystemConfig.WithContext(ctx).Where(q.SystemConfig.ID.Eq(row.id)).Updates(&copy).error);
+  }
+
+  Error LockCustomSets(const Ctx& ctx) const override {
+    return Logged(ctx, HoldRuleLock(ctx, Rule::kOneEnabledCustomSet));
+  }
+
+  Error LockPlayLines(const Ctx& ctx) const override {
+    return Logged(ctx, HoldRuleLock(ctx, Rule::kUniquePlayLines));
   }
 
  private:

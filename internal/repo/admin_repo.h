@@ -1,6 +1,6 @@
 // The admin repository: operator accounts, their login records, the issued token rows and the
-// counts of the console's first page. Every operation works on the main handle and never joins
-// the transaction a context carries, so its writes stand on their own.
+// counts of the console's first page. Every operation works on the transaction the context
+// carries, else on the main handle.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -50,12 +49,18 @@ class DomainReplaceRepo {
   virtual Result<std::vector<model::Advertising>> AdvertisingCoverDomain(
       const Ctx& ctx, const std::string& before) const = 0;
 
-  // One UPDATE on the main handle, committed by itself: each column of the map gets its text in
-  // the row of table with f_id = id; the update time is left alone. Only the six tables above
-  // are accepted.
-  virtual Error ReplaceTableImageDomain(
-      const std::string& table, int64_t id,
-      const std::map<std::string, std::string>& columns) const = 0;
+  // Each writes the rewritten addresses of one row back: one UPDATE on the main handle,
+  // committed by itself, of the live row with the row's id, leaving its update time alone.
+  // Play sources: play_url. Covers of videos, atlases and articles: cover_vertical and
+  // cover_horizontal, both always. Chapter images: url. Person covers: cover_vertical.
+  // Advertising images: image. A failure is logged and returned.
+  virtual Error ReplaceMoviePlayUrl(const Ctx& ctx, const model::Video& row) const = 0;
+  virtual Error ReplaceMovieCover(const Ctx& ctx, const model::Video& row) const = 0;
+  virtual Error ReplacePictureContent(const Ctx& ctx, const model::PictureChapter& row) const = 0;
+  virtual Error ReplacePictureCover(const Ctx& ctx, const model::Picture& row) const = 0;
+  virtual Error ReplaceArticleCover(const Ctx& ctx, const model::Article& row) const = 0;
+  virtual Error ReplacePersonCover(const Ctx& ctx, const model::Person& row) const = 0;
+  virtual Error ReplaceAdvertisingCover(const Ctx& ctx, const model::Advertising& row) const = 0;
 };
 
 }  // namespace lr::repo

@@ -98,6 +98,13 @@ class SystemConfigRepo {
   virtual Error UpdatePlayLine(const Ctx& ctx, const model::PlayLine& row) const = 0;
   // The same for the live settings row with the row's id.
   virtual Error UpdateSystemConf(const Ctx& ctx, const model::SystemConfig& row) const = 0;
+
+  // Hold, until the transaction ctx carries ends, the lock of the one-enabled-custom-set rule
+  // or of the rule that play-line names and numbers are unique. Taken first in a transaction,
+  // before the rule's check, they make the check and the writes it guards one step for every
+  // server process on the database. Refused without a transaction.
+  virtual Error LockCustomSets(const Ctx& ctx) const = 0;
+  virtual Error LockPlayLines(const Ctx& ctx) const = 0;
 };
 
 }  // namespace lr::repo

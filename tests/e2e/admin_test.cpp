@@ -1,6 +1,7 @@
 // The admin API through the real binary: the open captcha, the token check backed by t_token,
 // revocation when an account is disabled, reset or deleted, and the reply encoding.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <regex>
@@ -47,6 +48,19 @@ uint32_t BigEndian32(const std::string& s, size_t at) {
          (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
          (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
+}
+
+// One statement on the folder's database while the server runs.
+void ExecSql(const Workdir& dir, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(MainDbPath(dir).c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 10000);
+  char* err = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+  const std::string why = err ? err : "";
+  sqlite3_free(err);
+  sqlite3_close(db);
+  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << why;
 }
 
 class AdminApiTest : public ::testing::Test {
@@ -202,6 +216,44 @@ TEST_F(AdminApiTest, DisableResetAndDeleteRevokeTheAccountsTokensAtOnce) {
     // The caller's own token is untouched.
     EXPECT_EQ(Info(super_token, AdminIdOf(dir_, "admin")).status, 200);
   }
+}
+
+TEST_F(AdminApiTest, AFailedRevocationChangesNothingAndASuccessfulOneStopsTheTokenAtOnce) {
+  const std::string super_token = MakeOperatorToken(dir_);
+  const int64_t id = AddAccount(super_token, "oper_kept");
+  const std::string token = MakeOperatorToken(dir_, "oper_kept");
+  const std::string info_before = Info(token, id).body;
+  ASSERT_NE(info_before.find(R"("status":1)"), std::string::npos) << info_before;
+  ExecSql(dir_,
+          "CREATE TRIGGER keep_tokens BEFORE DELETE ON t_token "
+          "BEGIN SELECT RAISE(ABORT, 'tokens kept'); END");
+  const std::string admin_id = R"({"admin_id":")" + std::to_string(id) + R"(")";
+  struct Case {
+    const char* path;
+    std::string body;
+  };
+  const std::vector<Case> cases = {
+      {"/v1/admin/update", admin_id + R"(,"status":2})"},
+      {"/v1/admin/reset_password", admin_id + R"(,"new_password":"other-pass"})"},
+      {"/v1/admin/delete", admin_id + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto res = server_->Post(c.path, c.body, JsonWith(super_token));
+    EXPECT_EQ(res.status, 500) << res.body;
+    EXPECT_NE(res.body.find(R"("reason":"DB_OPERATION_ERROR")"), std::string::npos) << res.body;
+    // The account is as it was: its token opens what it opened before, no more.
+    EXPECT_EQ(TokenRowsOf(dir_, id).size(), 1u);
+    auto info = Info(token, id);
+    EXPECT_EQ(info.status, 200);
+    EXPECT_EQ(info.body, info_before);
+  }
+
+  ExecSql(dir_, "DROP TRIGGER keep_tokens");
+  auto disabled = server_->Post("/v1/admin/update", cases[0].body, JsonWith(super_token));
+  ASSERT_EQ(disabled.status, 200) << disabled.body;
+  EXPECT_TRUE(TokenRowsOf(dir_, id).empty());
+  EXPECT_EQ(Info(token, id).status, 401);
 }
 
 TEST_F(AdminApiTest, FirstPageOfAnEmptyCatalogue) {

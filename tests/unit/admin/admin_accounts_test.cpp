@@ -19,7 +19,7 @@ class AccountsTest : public AdminFixture {
   }
 };
 
-TEST_F(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
+TEST_P(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
   const int64_t super = SuperId();
   const int64_t other = AddAccount("oper_1");
   struct Case {
@@ -93,7 +93,7 @@ TEST_F(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin WHERE f_deleted_at = 0"), 2);
 }
 
-TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem) {
+TEST_P(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem) {
   const int64_t super = SuperId();
   struct Case {
     const char* name;
@@ -150,7 +150,92 @@ TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
   EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "oper_1-a"));
 }
 
-TEST_F(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
+// The real repository, but every revocation of an account's tokens fails.
+class RevocationFails final : public repo::AdminRepo {
+ public:
+  explicit RevocationFails(std::shared_ptr<const repo::AdminRepo> real) : real_(std::move(real)) {}
+
+  Error AddAdmin(const Ctx& c, const model::Admin& a) const override {
+    return real_->AddAdmin(c, a);
+  }
+  Error AddLoginRecord(const Ctx& c, const model::AdminLoginRecord& r) const override {
+    return real_->AddLoginRecord(c, r);
+  }
+  Error CreateToken(const Ctx& c, std::string_view t, int64_t id) const override {
+    return real_->CreateToken(c, t, id);
+  }
+  Error DeleteAdmin(const Ctx& c, int64_t id) const override { return real_->DeleteAdmin(c, id); }
+  Error DeleteToken(const Ctx& c, int64_t admin_id, int64_t before) const override {
+    if (admin_id > 0) return Error::Plain("revocation refused");
+    return real_->DeleteToken(c, admin_id, before);
+  }
+  Result<repo::AdminList> GetAdminList(const Ctx& c, const repo::GetAdminCmd& q) const override {
+    return real_->GetAdminList(c, q);
+  }
+  Result<model::Admin> GetAdminOne(const Ctx& c, const repo::GetAdminCmd& q) const override {
+    return real_->GetAdminOne(c, q);
+  }
+  Result<repo::PageStatistic> GetFirstPageStatistic(const Ctx& c) const override {
+    return real_->GetFirstPageStatistic(c);
+  }
+  Result<repo::LoginRecordList> GetLoginRecord(const Ctx& c,
+                                               const repo::GetLoginRecordCmd& q) const override {
+    return real_->GetLoginRecord(c, q);
+  }
+  bool TokenExist(const Ctx& c, std::string_view t) const override {
+    return real_->TokenExist(c, t);
+  }
+  Error UpdateAdmin(const Ctx& c, const model::Admin& a) const override {
+    return real_->UpdateAdmin(c, a);
+  }
+
+ private:
+  std::shared_ptr<const repo::AdminRepo> real_;
+};
+
+TEST_P(AccountsTest, AFailedRevocationAnswersADatabaseErrorAndChangesNothing) {
+  biz::AdminSettings settings;
+  settings.jwt_key = kJwtKey;
+  settings.initial_password = kInitialPassword;
+  const biz::AdminUsecase failing(std::make_shared<RevocationFails>(repo_), data_,
+                                  data_->GetCache(), platform_, std::move(settings));
+  const int64_t super = SuperId();
+  struct Case {
+    const char* name;
+    std::function<Error(int64_t id)> run;
+  };
+  const std::vector<Case> cases = {
+      {"disable",
+       [&](int64_t id) {
+         return failing.UpdateAdmin(As(super), {id, "off", 2});
+       }},
+      {"reset",
+       [&](int64_t id) {
+         return failing.RestPassword(As(super), {id, "fresh-pass"});
+       }},
+      {"delete", [&](int64_t id) { return failing.DeleteAdmin(As(super), id); }},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = "oper_" + std::to_string(++n);
+    const int64_t id = AddAccount(name);
+    ASSERT_FALSE(repo_->CreateToken(Ctx(), name + "-a", id));
+    const std::string account = "SELECT * FROM t_admin WHERE f_id = " + std::to_string(id);
+    const auto before = Rows(account);
+
+    Error err = c.run(id);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.code(), 500);
+    EXPECT_EQ(err.reason(), "DB_OPERATION_ERROR");
+    // The account is as it was, so its token opens what it opened before, and no more.
+    EXPECT_EQ(Rows(account), before);
+    EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), name + "-a"));
+    EXPECT_TRUE(SignIn(name, kInitialPassword).ok());
+  }
+}
+
+TEST_P(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
   const int64_t id = AddAccount("oper_1");
   struct Case {
     const char* name;
@@ -174,7 +259,7 @@ TEST_F(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
   }
 }
 
-TEST_F(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialPassword) {
+TEST_P(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialPassword) {
   const int64_t first = AddAccount("oper_1");
   Error dup = usecase_->AddAdmin(As(SuperId()), {.user_name = "oper_1", .status = 1});
   ASSERT_TRUE(dup);
@@ -195,7 +280,7 @@ TEST_F(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialP
   EXPECT_NE(second, first);
 }
 
-TEST_F(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
+TEST_P(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
   const int64_t super = SuperId();
   std::vector<int64_t> ids;
   for (int i = 1; i <= 12; ++i) ids.push_back(AddAccount("oper_" + std::to_string(i)));
@@ -242,7 +327,7 @@ TEST_F(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
   EXPECT_EQ(gone.error().reason(), "USER_NOT_LOGIN");
 }
 
-TEST_F(AccountsTest, LoginRecordFilters) {
+TEST_P(AccountsTest, LoginRecordFilters) {
   const int64_t super = SuperId();
   const int64_t oper = AddAccount("oper_1");
   const int64_t t = 1700000000;
@@ -291,7 +376,7 @@ TEST_F(AccountsTest, LoginRecordFilters) {
   EXPECT_EQ(paged->total, 3);
 }
 
-TEST_F(AccountsTest, ThePurgeRemovesRowsUpToTheSameClockTimeOfThePreviousDay) {
+TEST_P(AccountsTest, ThePurgeRemovesRowsUpToTheSameClockTimeOfThePreviousDay) {
   const auto now = std::chrono::system_clock::from_time_t(1700000000);
   const int64_t cutoff = biz::PurgeCutoff(now);
   const int64_t super = SuperId();
@@ -346,6 +431,8 @@ TEST(PurgeCutoff, IsTheSameLocalClockTimeOneCalendarDayEarlier) {
               c.now - c.back_hours * 3600);
   }
 }
+
+LR_ENGINE_SUITE(AccountsTest);
 
 }  // namespace
 }  // namespace lr::admintest

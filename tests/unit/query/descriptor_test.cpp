@@ -34,7 +34,8 @@ std::string ReadFile(const std::string& path) {
 TEST(DescriptorFilesTest, EveryHeaderIsWhatTheSchemaMakes) {
   std::vector<const model::TableInfo*> tables(model::TableList().begin(), model::TableList().end());
   tables.insert(tables.end(), model::BackupTableList().begin(), model::BackupTableList().end());
-  ASSERT_EQ(tables.size(), 38u);
+  tables.insert(tables.end(), model::InternalTableList().begin(), model::InternalTableList().end());
+  ASSERT_EQ(tables.size(), 39u);
   for (const auto* t : tables) {
     SCOPED_TRACE(t->name);
     std::string path =

@@ -1,5 +1,6 @@
 // A real SQLite data layer in a temporary folder, made by the real start-up path, with the
-// operations log captured: the base of the use-case suites.
+// operations log captured. Repository and use-case suites use EngineFixture
+// (tests/unit/support/engine_fixture.h) instead, which runs them on every engine.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -28,6 +28,7 @@
 #include "internal/data/gen/model/play_line.h"
 #include "internal/data/gen/model/pop_day.h"
 #include "internal/data/gen/model/role.h"
+#include "internal/data/gen/model/rule_lock.h"
 #include "internal/data/gen/model/site.h"
 #include "internal/data/gen/model/system_config.h"
 #include "internal/data/gen/model/tag.h"
@@ -128,6 +129,10 @@ constexpr std::array<const TableInfo*, 2> kBackupTables = {
     &TableOf<BackInfo>(),
 };
 
+constexpr std::array<const TableInfo*, 1> kInternalTables = {
+    &TableOf<RuleLock>(),
+};
+
 }  // namespace
 
 std::span<const TableInfo* const> TableList() {
@@ -140,6 +145,10 @@ std::span<const Models> ModelsList() {
 
 std::span<const TableInfo* const> BackupTableList() {
   return kBackupTables;
+}
+
+std::span<const TableInfo* const> InternalTableList() {
+  return kInternalTables;
 }
 
 }  // namespace lr::model

@@ -31,4 +31,8 @@ std::span<const Models> ModelsList();
 // The backup catalogue's tables: t_back_table, then t_back_info.
 std::span<const TableInfo* const> BackupTableList();
 
+// The server's own bookkeeping in the main database, created after the main tables: the rule
+// locks. Not among the 36, so never listed to operators nor backed up.
+std::span<const TableInfo* const> InternalTableList();
+
 }  // namespace lr::model

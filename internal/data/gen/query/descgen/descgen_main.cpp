@@ -23,5 +23,8 @@ int main(int argc, char** argv) {
   for (const auto* t : lr::model::BackupTableList()) {
     if (!write(t)) return 1;
   }
+  for (const auto* t : lr::model::InternalTableList()) {
+    if (!write(t)) return 1;
+  }
   return 0;
 }

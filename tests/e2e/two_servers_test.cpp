@@ -1,0 +1,170 @@
+// Two server processes on one database: the rules that span requests (one enabled custom set;
+// unique play-line names and numbers) hold when the two are asked at the same moment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/encrypt/digest.h"
+#include "internal/util/token/jwt.h"
+#include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/srv_configure.h"
+#include "tests/e2e/harness/token.h"
+#include "tests/unit/db_engines/test_engines.h"
+
+namespace lr::e2e {
+namespace {
+
+constexpr int kRounds = 8;
+constexpr char kEnabledTaken[] = "已存在启用的自定义配置";
+constexpr char kNameTaken[] = "播放线路名称已存在";
+
+class TwoServersTest : public ::testing::TestWithParam<db::Dialect> {
+ protected:
+  void SetUp() override {
+    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
+    ASSERT_TRUE(database_->ok());
+    const db::DBConfig c = database_->Config();
+    ServerConfig cfg;
+    cfg.db_type = c.db_type;
+    cfg.db_name = c.db_name;
+    cfg.db_host = c.host;
+    cfg.db_port = c.port;
+    cfg.db_user = c.user;
+    cfg.db_password = c.password;
+    cfg.db_ssl_mode = c.ssl_mode;
+    // One after the other: the first start creates the tables, the second finds them.
+    for (auto& dir : dirs_)
+      servers_.push_back(std::make_unique<ServerProcess>(ServerProcess::Start(dir, cfg)));
+    handle_ = database_->Open();
+    token_ = StoredToken();
+  }
+
+  // A token of the super admin, stored as sign-in stores it, valid on both servers.
+  std::string StoredToken() {
+    auto admin = handle_->Query(Ctx(), "SELECT f_id FROM t_admin WHERE f_username = ?",
+                                {db::Value(std::string("admin"))});
+    if (!admin.ok() || admin->rows.empty()) {
+      ADD_FAILURE() << "no super admin";
+      return "";
+    }
+    const int64_t id = std::get<int64_t>(admin->rows[0][0]);
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    auto token = util::GenJwtToken(std::to_string(id), kTestJwtKey, now);
+    EXPECT_TRUE(token.ok());
+    auto stored = handle_->Exec(
+        Ctx(), "INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
+        {db::Value(encrypt::Sha256Hex(*token)), db::Value(id), db::Value(now)});
+    EXPECT_TRUE(stored.ok()) << stored.error().message();
+    return *token;
+  }
+
+  // Sends bodies[i] to server i, both released at the same moment.
+  std::vector<HttpResponse> AtOnce(const std::string& path,
+                                   const std::vector<std::string>& bodies) {
+    std::vector<HttpResponse> out(bodies.size());
+    std::atomic<size_t> ready{0};
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      threads.emplace_back([&, i] {
+        ++ready;
+        while (ready.load() < bodies.size()) std::this_thread::yield();
+        out[i] = servers_[i % servers_.size()]->Post(
+            path, bodies[i], {{"Content-Type", "application/json"}, Bearer(token_)});
+      });
+    }
+    for (auto& t : threads) t.join();
+    return out;
+  }
+
+  std::vector<std::vector<db::Value>> Rows(const std::string& sql) {
+    auto rs = handle_->Query(Ctx(), sql, {});
+    EXPECT_TRUE(rs.ok()) << sql << ": " << rs.error().message();
+    return rs.ok() ? rs->rows : std::vector<std::vector<db::Value>>{};
+  }
+
+  // Of two answers, exactly one succeeded and the other is the rule's refusal.
+  static void ExpectOneThrough(const std::vector<HttpResponse>& res, const std::string& refusal) {
+    int passed = 0;
+    for (const auto& r : res) {
+      if (r.status == 200) {
+        ++passed;
+        continue;
+      }
+      EXPECT_EQ(r.status, 400) << r.error << r.body;
+      EXPECT_NE(r.body.find(refusal), std::string::npos) << r.body;
+    }
+    EXPECT_EQ(passed, 1);
+  }
+
+  std::unique_ptr<lr::testing::EngineDb> database_;
+  Workdir dirs_[2];
+  std::vector<std::unique_ptr<ServerProcess>> servers_;
+  std::shared_ptr<db::Handle> handle_;
+  std::string token_;
+};
+
+TEST_P(TwoServersTest, EnablingTwoCustomSetsAtOnceLeavesExactlyOneEnabled) {
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string n = std::to_string(round);
+    auto res = AtOnce("/v1/system/custom_set/create",
+                      {R"({"title":"a)" + n + R"(","logo":"/l","icon":"/i","status":1})",
+                       R"({"title":"b)" + n + R"(","logo":"/l","icon":"/i","status":1})"});
+    ExpectOneThrough(res, kEnabledTaken);
+    int enabled = 0;
+    for (const auto& row : Rows("SELECT f_value FROM t_system_config WHERE f_config_type = 4 AND "
+                                "f_deleted_at = 0")) {
+      enabled += std::get<std::string>(row[0]).find(R"("status":1)") != std::string::npos;
+    }
+    EXPECT_EQ(enabled, 1);
+    // The next round starts with no set at all.
+    ASSERT_TRUE(
+        handle_->Exec(Ctx(), "DELETE FROM t_system_config WHERE f_config_type = 4", {}).ok());
+  }
+}
+
+TEST_P(TwoServersTest, TwoPlayLinesOfOneNameAtOnceLeaveOneLine) {
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string body = R"({"line_name":"same)" + std::to_string(round) +
+                             R"(","domain_seed":[{"domain":"d.com","seed_mark":"s"}]})";
+    ExpectOneThrough(AtOnce("/v1/system/playline/create", {body, body}), kNameTaken);
+  }
+  // One row per line, and every line its own number.
+  auto rows = Rows("SELECT f_name, f_order FROM t_play_line");
+  EXPECT_EQ(rows.size(), static_cast<size_t>(kRounds));
+  std::set<int64_t> orders;
+  for (const auto& row : rows) orders.insert(std::get<int64_t>(row[1]));
+  EXPECT_EQ(orders.size(), static_cast<size_t>(kRounds));
+}
+
+TEST_P(TwoServersTest, TwoPlayLinesOfDifferentNamesAtOnceTakeDifferentNumbers) {
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    const std::string n = std::to_string(round);
+    auto res =
+        AtOnce("/v1/system/playline/create",
+               {R"({"line_name":"x)" + n + R"(","domain_seed":[{"domain":"x","seed_mark":"s"}]})",
+                R"({"line_name":"y)" + n + R"(","domain_seed":[{"domain":"y","seed_mark":"s"}]})"});
+    for (const auto& r : res) EXPECT_EQ(r.status, 200) << r.body;
+  }
+  std::set<int64_t> orders;
+  for (const auto& row : Rows("SELECT f_order FROM t_play_line")) {
+    orders.insert(std::get<int64_t>(row[0]));
+  }
+  EXPECT_EQ(orders.size(), static_cast<size_t>(2 * kRounds));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoServersTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
+
+}  // namespace
+}  // namespace lr::e2e
