@@ -7,11 +7,13 @@
 #include "conf/conf.pb.h"
 #include "internal/conf/app_settings.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/backups_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/backups_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -20,6 +22,7 @@
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/backups_service.h"
 #include "internal/service/system_service.h"
 #include "internal/util/log/app_log.h"
 
@@ -45,6 +48,16 @@ class HttpRunner final : public Server {
 std::optional<http::HttpSettings> HttpSettingsOf(const kratos::api::Bootstrap& bc) {
   if (!bc.has_server() || !bc.server().has_http()) return std::nullopt;
   return http::HttpSettings{bc.server().http().addr(), bc.server().http().timeout()};
+}
+
+// The backups chain: repository, use case and service.
+std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<data::Data>& root,
+                                                        const kratos::api::Bootstrap& bc) {
+  biz::BackupsSettings settings;
+  settings.sql_path = bc.data().sql_path();
+  auto usecase =
+      std::make_shared<biz::BackupsUseCase>(data::NewBackupsRepo(root), std::move(settings));
+  return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
 }  // namespace
@@ -89,6 +102,10 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
       system_conf_usecase, upgrade_usecase, domain_replace_usecase);
   services.system = system_service.get();
   components.push_back(system_service);
+
+  auto backups_service = WireBackups(root, bc);
+  services.backups = backups_service.get();
+  components.push_back(backups_service);
 
   // 26. The HTTP server with every route.
   server::Routes routes = server::BuildRoutes(services);
