@@ -130,6 +130,22 @@ TEST_F(DumpTest, ScriptFollowsTheNamesAndOptions) {
   }
 }
 
+TEST_F(DumpTest, StatisticsComeBackThroughAnalyzeWithoutDropOrCreate) {
+  lr::testing::ExecAll(*db_, {"ANALYZE"});
+  const std::vector<std::string> tables = {"sqlite_stat1"};
+  const Option drops[] = {WithDropIfExists(true)};
+  ASSERT_FALSE(DumpTables(Ctx(), *db_, tables, Out(), drops));
+  const std::string script = ReadFile(Out());
+  EXPECT_EQ(script.rfind("BEGIN TRANSACTION;\nANALYZE \"sqlite_master\";\n"
+                         "INSERT INTO \"sqlite_stat1\" VALUES('",
+                         0),
+            0u)
+      << script;
+  EXPECT_EQ(script.find("DROP"), std::string::npos) << script;
+  Error e = BackupFromSql(Ctx(), *db_, Out());
+  EXPECT_FALSE(e) << e.message();
+}
+
 TEST_F(DumpTest, ScriptIsOneSnapshotOfTheDatabase) {
   // A writer commits a row to t_seq right after the dump has read t_plain's rows; the script
   // must not hold it, as t_plain was read before it existed.
