@@ -10,12 +10,14 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/backups_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/backups_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -23,6 +25,7 @@
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/backups_service.h"
 #include "internal/service/system_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -138,6 +141,16 @@ Error WirePlatformLink(const kratos::api::Bootstrap& bc,
   return global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code, log);
 }
 
+// The backups chain: repository, use case and service.
+std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<data::Data>& root,
+                                                        const kratos::api::Bootstrap& bc) {
+  biz::BackupsSettings settings;
+  settings.sql_path = bc.data().sql_path();
+  auto usecase =
+      std::make_shared<biz::BackupsUseCase>(data::NewBackupsRepo(root), std::move(settings));
+  return std::make_shared<service::BackupsSrvService>(std::move(usecase));
+}
+
 }  // namespace
 
 Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::Logger> log,
@@ -153,6 +166,10 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   Chains chains;
   auto admin = WireAdmin(bc, root, chains);
   auto system_conf = WireSystem(root, chains);
+
+  auto backups_service = WireBackups(root, bc);
+  chains.services.backups = backups_service.get();
+  chains.components.push_back(backups_service);
 
   auto server = WireHttpServer(bc, chains, admin, log);
   if (!server.ok()) return server.error();

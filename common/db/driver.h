@@ -48,6 +48,14 @@ class Conn {
   virtual Error RollbackToSavepoint(std::string_view name) = 0;
   // False once the connection is known broken; the pool then drops it.
   virtual bool Healthy() const = 0;
+  // Runs a text of several statements, no values bound, one after another in text order,
+  // stopping at the first failure, which it returns. Whatever transaction the text opened stays
+  // as the failing statement left it; the caller decides about it. Engines without scripts
+  // refuse it.
+  virtual Error ExecScript(std::string_view script) {
+    (void)script;
+    return Error::Plain("this database engine runs no statement scripts");
+  }
 };
 
 struct Options {

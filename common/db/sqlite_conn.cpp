@@ -297,6 +297,32 @@ Error SqliteConn::RollbackToSavepoint(std::string_view name) {
   return RunOnce(db_, "ROLLBACK TO SAVEPOINT " + std::string(name));
 }
 
+Error SqliteConn::ExecScript(std::string_view script) {
+  if (script.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    return Error::Plain("sqlite: script too long");
+  }
+  const char* at = script.data();
+  const char* const end = at + script.size();
+  while (at < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, at, static_cast<int>(end - at), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      Error e = Failure(rc);
+      sqlite3_finalize(stmt);
+      return e;
+    }
+    at = tail != nullptr ? tail : end;
+    if (stmt == nullptr) continue;  // blanks or a comment
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    Error e = rc == SQLITE_DONE ? Error() : Failure(rc);
+    sqlite3_finalize(stmt);
+    if (e) return e;
+  }
+  return {};
+}
+
 bool SqliteConn::Healthy() const {
   return !broken_ && sqlite3_get_autocommit(db_) != 0;
 }

@@ -33,6 +33,8 @@ class SqliteConn final : public Conn {
   Error Savepoint(std::string_view name) override;
   Error ReleaseSavepoint(std::string_view name) override;
   Error RollbackToSavepoint(std::string_view name) override;
+  // Statements of a script are prepared once each and never cached.
+  Error ExecScript(std::string_view script) override;
   // A connection that met a fatal failure, or is handed back with a transaction left open,
   // is not reused.
   bool Healthy() const override;

@@ -10,6 +10,7 @@
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/backups_service.h"
 
 namespace lr::server {
 
@@ -113,6 +114,17 @@ void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
   r.Bind(p + "OnlineUpgrade", s, &S::OnlineUpgrade);
 }
 
+void BindBackupsSrv(contract::Registry& r, const service::BackupsSrvService& s) {
+  using S = service::BackupsSrvService;
+  const std::string p = "api.duvevi_vovi.v1.backups.BackupsSrv.";
+  r.Bind(p + "GetTableInfoList", s, &S::GetTableInfoList);
+  r.Bind(p + "GetBackupsInfoList", s, &S::GetBackupsInfoList);
+  r.Bind(p + "CreateBackups", s, &S::CreateBackups);
+  r.Bind(p + "DeleteBackups", s, &S::DeleteBackups);
+  r.Bind(p + "BatchDeleteBackups", s, &S::BatchDeleteBackups);
+  r.Bind(p + "RestoreBackups", s, &S::RestoreBackups);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -120,6 +132,7 @@ Routes BuildRoutes(const Services& services) {
   contract::Registry registry(LinkedServices());
   if (services.admin != nullptr) BindAdminSrv(registry, *services.admin);
   if (services.system != nullptr) BindSystemSrv(registry, *services.system);
+  if (services.backups != nullptr) BindBackupsSrv(registry, *services.backups);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();
