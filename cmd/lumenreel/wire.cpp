@@ -39,12 +39,6 @@ constexpr std::chrono::seconds kStopLimit{10};
 // Every component made here, kept alive until the server that calls them is gone.
 using Components = std::vector<std::shared_ptr<const void>>;
 
-// What the chains hand to the HTTP server: the services behind the routes and their owners.
-struct Chains {
-  server::Services services;
-  Components components;
-};
-
 // The run loop's face of the HTTP server, which was built with the same stop limit.
 class HttpRunner final : public Server {
  public:
@@ -153,6 +147,17 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
 
 }  // namespace
 
+Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
+  Chains chains;
+  chains.admin = WireAdmin(bc, root, chains);
+  chains.system_conf = WireSystem(root, chains);
+
+  auto backups_service = WireBackups(root, bc);
+  chains.services.backups = backups_service.get();
+  chains.components.push_back(backups_service);
+  return chains;
+}
+
 Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::Logger> log,
                       AppInfo info) {
   data::DataSettings data_settings;
@@ -162,18 +167,10 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   CleanupOnFailure cleanup(data_bundle->cleanup);
   const std::shared_ptr<data::Data> root = data_bundle->data;
 
-  // One instance of every repository, use case and service, chain by chain.
-  Chains chains;
-  auto admin = WireAdmin(bc, root, chains);
-  auto system_conf = WireSystem(root, chains);
-
-  auto backups_service = WireBackups(root, bc);
-  chains.services.backups = backups_service.get();
-  chains.components.push_back(backups_service);
-
-  auto server = WireHttpServer(bc, chains, admin, log);
+  Chains chains = WireChains(bc, root);
+  auto server = WireHttpServer(bc, chains, chains.admin, log);
   if (!server.ok()) return server.error();
-  if (Error err = WirePlatformLink(bc, system_conf, *log)) return err;
+  if (Error err = WirePlatformLink(bc, chains.system_conf, *log)) return err;
   global::ApplyTestPlatformEnable();
 
   Wired wired;

@@ -6,14 +6,23 @@
 #include <memory>
 #include <string>
 
+#include <vector>
+
 #include "cmd/lumenreel/app.h"
 #include "common/base/result.h"
+#include "internal/server/routes.h"
 
 namespace kratos::api {
 class Bootstrap;
 }
 namespace lr::applog {
 class Logger;
+}
+namespace lr::data {
+class Data;
+}
+namespace lr::biz {
+class SystemConfUseCase;
 }
 
 namespace lr::cmd {
@@ -23,7 +32,17 @@ struct Wired {
   std::function<void()> cleanup;  // the data layer's clean-up
 };
 
-Result<Wired> WireApp(const kratos::api::Bootstrap& bootstrap,
-                      std::shared_ptr<applog::Logger> log, AppInfo info);
+// One instance of every repository, use case and service over the data-layer root.
+struct Chains {
+  server::Services services;                                  // what the routes call
+  std::vector<std::shared_ptr<const void>> components;        // their owners
+  std::shared_ptr<const service::AdminSrvService> admin;      // answers the token check
+  std::shared_ptr<const biz::SystemConfUseCase> system_conf;  // the link's station code
+};
+
+Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);
+
+Result<Wired> WireApp(const kratos::api::Bootstrap& bootstrap, std::shared_ptr<applog::Logger> log,
+                      AppInfo info);
 
 }  // namespace lr::cmd

@@ -10,18 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "internal/biz/admin_usecase.h"
-#include "internal/biz/domain_replace_usecase.h"
-#include "internal/biz/offline_platform_info.h"
-#include "internal/biz/system_conf_usecase.h"
-#include "internal/biz/upgrade_usecase.h"
-#include "internal/data/admin_repo.h"
-#include "internal/data/domain_replace_repo.h"
-#include "internal/data/system_repo.h"
+#include "cmd/lumenreel/wire.h"
+#include "conf/conf.pb.h"
 #include "internal/server/linked_contracts.h"
 #include "internal/server/routes.h"
-#include "internal/service/admin_service.h"
-#include "internal/service/system_service.h"
 #include "lumenreel/options.pb.h"
 #include "tests/unit/support/data_fixture.h"
 
@@ -99,20 +91,13 @@ class RoutesSweepTest : public lr::testing::DataFixture {
  protected:
   void SetUp() override {
     SetUpData();
-    admin_ = std::make_shared<service::AdminSrvService>(std::make_shared<biz::AdminUsecase>(
-        data::NewAdminRepo(data_), data_, data_->GetCache(),
-        std::make_shared<biz::OfflinePlatformInfo>(), biz::AdminSettings{}));
-    system_ = std::make_shared<service::SystemSrvService>(
-        std::make_shared<biz::SystemConfUseCase>(data_, data::NewSystemRepo(data_)),
-        std::make_shared<biz::UpgradeUseCase>(),
-        std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_)));
+    chains_ = cmd::WireChains(kratos::api::Bootstrap{}, data_);
   }
 
-  // Every service the server has.
-  Services All() const { return {.admin = admin_.get(), .system = system_.get()}; }
+  // Every service the server has, wired as at start-up.
+  Services All() const { return chains_.services; }
 
-  std::shared_ptr<service::AdminSrvService> admin_;
-  std::shared_ptr<service::SystemSrvService> system_;
+  cmd::Chains chains_;
 };
 
 // The routed methods of the linked contracts, in registration order.
