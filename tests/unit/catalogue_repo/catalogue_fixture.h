@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/db/new_db.h"
+#include "internal/data/data.h"
 #include "internal/data/gen/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 
@@ -32,6 +36,19 @@ class CatalogueFixture : public lr::testing::EngineFixture {
     Error e = table.WithContext(Ctx()).Create(&row);
     EXPECT_FALSE(e) << e.message();
     return row;
+  }
+
+  // A data layer over a handle of its own whose statement log hands every statement run on it
+  // (SQL text with placeholders) to lines.
+  std::shared_ptr<data::Data> Traced(std::vector<std::string>* lines) {
+    db::DBConfig config = database_->Config();
+    config.log_level = "info";
+    db::OpenHooks hooks;
+    hooks.statement_sink = [lines](std::string_view line) { lines->emplace_back(line); };
+    auto handle = db::NewDB(config, hooks);
+    EXPECT_TRUE(handle.ok()) << handle.error().message();
+    if (!handle.ok()) return nullptr;
+    return std::make_shared<data::Data>(*handle, data_->BackDB(), nullptr);
   }
 
   // The number of rows of table matching where (raw SQL shared by every engine; "?" bound).

@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "common/db/new_db.h"
 #include "internal/data/video_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
@@ -379,18 +378,10 @@ TEST_P(VideoRepoTest, ListLimitBelowOneReadsFiveHundred) {
 
 TEST_P(VideoRepoTest, ListTotalCountsOnlyWhenThePageIsEmptyOrFull) {
   for (int64_t id = 1; id <= 3; ++id) Add(Video(id, "v"));
-  // A handle of its own whose statement log reports every statement.
-  db::DBConfig config = database_->Config();
-  config.log_level = "info";
-  int statements = 0;
-  db::OpenHooks hooks;
-  hooks.statement_sink = [&](std::string_view line) {
-    if (line.find("t_video") != std::string_view::npos) ++statements;
-  };
-  auto handle = db::NewDB(config, hooks);
-  ASSERT_TRUE(handle.ok()) << handle.error().message();
-  auto counted =
-      data::NewVideoRepo(std::make_shared<data::Data>(*handle, data_->BackDB(), nullptr));
+  std::vector<std::string> lines;
+  auto traced = Traced(&lines);
+  ASSERT_TRUE(traced);
+  auto counted = data::NewVideoRepo(traced);
 
   struct Case {
     int64_t offset, limit;
@@ -404,12 +395,12 @@ TEST_P(VideoRepoTest, ListTotalCountsOnlyWhenThePageIsEmptyOrFull) {
       {5, 2, 0, 3, 2},   // empty page: counted
   };
   for (const auto& c : cases) {
-    statements = 0;
+    lines.clear();
     auto got = counted->GetVideoList(Ctx(), {.offset = c.offset, .limit = c.limit});
     ASSERT_TRUE(got.ok()) << got.error().message();
     EXPECT_EQ(got->videos.size(), c.rows) << c.offset << "/" << c.limit;
     EXPECT_EQ(got->total, c.total) << c.offset << "/" << c.limit;
-    EXPECT_EQ(statements, c.statements) << c.offset << "/" << c.limit;
+    EXPECT_EQ(static_cast<int>(lines.size()), c.statements) << c.offset << "/" << c.limit;
   }
 }
 
