@@ -1,0 +1,14 @@
+// The person repository over the data-layer root.
+#pragma once
+
+#include <memory>
+
+#include "internal/data/data.h"
+#include "internal/repo/person_repo.h"
+
+namespace lr::data {
+
+// One instance is made at start-up and shared by the catalogue and the collection engine.
+std::shared_ptr<repo::PersonRepo> NewPersonRepo(std::shared_ptr<const Data> data);
+
+}  // namespace lr::data
