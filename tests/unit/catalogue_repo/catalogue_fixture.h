@@ -1,0 +1,44 @@
+// The base of the catalogue store suites: the engine fixture plus row seeding through the query
+// layer on the main handle.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internal/data/gen/query/query.h"
+#include "tests/unit/support/engine_fixture.h"
+
+namespace lr::cataloguetest {
+
+// Any table's query object, made from its row type alone.
+template <class R>
+class AnyTable final : public query::Descriptor<R, AnyTable<R>> {
+ public:
+  using query::Descriptor<R, AnyTable<R>>::Descriptor;
+};
+
+class CatalogueFixture : public lr::testing::EngineFixture {
+ protected:
+  query::Query Q() const { return query::Use(data_->MainDB()); }
+
+  // Inserts the row as given (id and times included) and returns it.
+  template <class R>
+  R Add(R row) {
+    AnyTable<R> table{query::Handle(*data_->MainDB())};
+    Error e = table.WithContext(Ctx()).Create(&row);
+    EXPECT_FALSE(e) << e.message();
+    return row;
+  }
+
+  // The number of rows of table matching where (raw SQL shared by every engine; "?" bound).
+  int64_t CountWhere(const std::string& table, const std::string& where,
+                     std::vector<db::Value> args = {}) {
+    return Int("SELECT COUNT(*) FROM " + table + " WHERE " + where, std::move(args));
+  }
+};
+
+}  // namespace lr::cataloguetest
