@@ -10,16 +10,22 @@
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/types_repo.h"
+#include "internal/data/video_repo.h"
 #include "internal/global/global.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/video_categ_service.h"
+#include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -45,6 +51,24 @@ class HttpRunner final : public Server {
 std::optional<http::HttpSettings> HttpSettingsOf(const kratos::api::Bootstrap& bc) {
   if (!bc.has_server() || !bc.server().has_http()) return std::nullopt;
   return http::HttpSettings{bc.server().http().addr(), bc.server().http().timeout()};
+}
+
+// The video taxonomy chain: the category, type and video repositories, the shared video use
+// case over them, and the category and type services.
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services& services,
+                       Components& components) {
+  biz::VideoUsecaseDeps deps;
+  deps.video_repo = data::NewVideoRepo(root);
+  deps.categ_repo = data::NewCategRepo(root);
+  deps.type_repo = data::NewTypesRepo(root);
+  deps.data = root;
+  auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
+  auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
+  auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
+  services.video_categ = categ_service.get();
+  services.video_type = type_service.get();
+  components.push_back(categ_service);
+  components.push_back(type_service);
 }
 
 }  // namespace
@@ -89,6 +113,8 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
       system_conf_usecase, upgrade_usecase, domain_replace_usecase);
   services.system = system_service.get();
   components.push_back(system_service);
+
+  WireVideoTaxonomy(root, services, components);
 
   // 26. The HTTP server with every route.
   server::Routes routes = server::BuildRoutes(services);

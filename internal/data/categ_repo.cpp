@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/log/log.h"
 #include "internal/data/content_table.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
@@ -22,11 +22,6 @@ constexpr char kCategHasArticle[] = "删除失败，分类下存在文章时不�
 constexpr char kSubcategHasVideo[] = "删除失败，子类下有影片时不允许被删除";
 constexpr char kSubcategHasPicture[] = "删除失败，子类下有图集时不允许被删除";
 constexpr char kSubcategHasArticle[] = "删除失败，子类下有文章时不允许被删除";
-
-Error Logged(const Ctx& ctx, Error err) {
-  if (err) lr::log::Warn(ctx, "err", err);
-  return err;
-}
 
 Error InvalidModule(int32_t module) {
   return Error::Plain("updateCateg err: invalid module: " + std::to_string(module));

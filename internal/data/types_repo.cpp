@@ -6,20 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "common/log/log.h"
 #include "internal/data/content_table.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
 namespace {
-
-Error Logged(const Ctx& ctx, Error err) {
-  if (err) lr::log::Warn(ctx, "err", err);
-  return err;
-}
 
 // What a link copies of its item.
 struct Resource {

@@ -11,6 +11,8 @@ namespace lr::service {
 // One entry per service as features land.
 class AdminSrvService;
 class SystemSrvService;
+class VideoCategServiceService;
+class VideoTypeServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -19,6 +21,8 @@ namespace lr::server {
 struct Services {
   const service::AdminSrvService* admin = nullptr;
   const service::SystemSrvService* system = nullptr;
+  const service::VideoCategServiceService* video_categ = nullptr;
+  const service::VideoTypeServiceService* video_type = nullptr;
 };
 
 struct Routes {
