@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
+#include "internal/data/drawn_id.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
-#include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -42,10 +42,8 @@ class categRepo final : public repo::CategRepo {
   explicit categRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddCateg(const Ctx& ctx, const model::Categ& row) const override {
-    auto q = Root(ctx);
     model::Categ copy = row;
-    copy.id = util::GenerateId10();
-    return Logged(ctx, q.Categ.WithContext(ctx).Create(&copy));
+    return Logged(ctx, Insert(ctx, copy));
   }
 
   Error AddSubCateg(const Ctx& ctx, const model::Categ& row) const override {
@@ -69,8 +67,7 @@ class categRepo final : public repo::CategRepo {
       return Logged(ctx, parent.TakeError());
     }
     copy.site_id = parent->site_id;
-    copy.id = util::GenerateId10();
-    return Logged(ctx, q.Categ.WithContext(ctx).Create(&copy));
+    return Logged(ctx, Insert(ctx, copy));
   }
 
   Error DeleteCateg(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
@@ -212,6 +209,22 @@ class categRepo final : public repo::CategRepo {
  private:
   // The context's transaction, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
+
+  // Under a drawn id, drawn again while a row holds it.
+  Error Insert(const Ctx& ctx, model::Categ& row) const {
+    auto q = Root(ctx);
+    return InsertWithDrawnId(
+        [&](int64_t id) {
+          row.id = id;
+          return q.Transaction([&](const query::Query& tx) -> Error {
+            return tx.Categ.WithContext(ctx).Create(&row);
+          });
+        },
+        [&](int64_t id) {
+          auto n = q.Categ.WithContext(ctx).Unscoped().Where(q.Categ.ID.Eq(id)).Count();
+          return n.ok() && *n > 0;
+        });
+  }
 
   Result<model::Categ> ById(const Ctx& ctx, int64_t id) const {
     auto q = Root(ctx);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
+#include "internal/data/drawn_id.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
-#include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -34,7 +34,6 @@ class typesRepo final : public repo::TypesRepo {
         if (!max.ok()) return max.TakeError();
         copy.order = *max + 1;
       }
-      copy.id = util::GenerateId10();
       auto categ = tx.Categ.WithContext(ctx)
                        .Where(tx.Categ.ID.Eq(copy.categ_id), tx.Categ.ParentID.Lte(0))
                        .First();
@@ -45,7 +44,17 @@ class typesRepo final : public repo::TypesRepo {
         return Logged(ctx, categ.TakeError());
       }
       copy.categ_name = categ->name;
-      return tx.Types.WithContext(ctx).Create(&copy);
+      return InsertWithDrawnId(
+          [&](int64_t id) {
+            copy.id = id;
+            return tx.Transaction([&](const query::Query& sp) -> Error {
+              return sp.Types.WithContext(ctx).Create(&copy);
+            });
+          },
+          [&](int64_t id) {
+            auto n = tx.Types.WithContext(ctx).Unscoped().Where(tx.Types.ID.Eq(id)).Count();
+            return n.ok() && *n > 0;
+          });
     });
   }
 
