@@ -57,14 +57,11 @@ class categRepo final : public repo::CategRepo {
       auto max = GetCategMaxOrder(q, ctx, copy);
       if (max.ok()) copy.order = *max;
     }
-    auto parent = q.Categ.WithContext(ctx)
-                      .Where(q.Categ.ID.Eq(copy.parent_id), q.Categ.ParentID.Lte(0))
-                      .First();
-    if (!parent.ok()) {
-      if (repo::IsNotFound(parent.error())) {
-        return xerror::RequestParamErr.ErrWithMsg("分类不存在");
-      }
-      return Logged(ctx, parent.TakeError());
+    // A parent stored as NULL reads as 0: a top-level category as well.
+    auto parent = ById(ctx, copy.parent_id);
+    if (!parent.ok() && !repo::IsNotFound(parent.error())) return Logged(ctx, parent.TakeError());
+    if (!parent.ok() || parent->parent_id > 0) {
+      return xerror::RequestParamErr.ErrWithMsg("分类不存在");
     }
     copy.site_id = parent->site_id;
     return Logged(ctx, Insert(ctx, copy));

@@ -34,14 +34,13 @@ class typesRepo final : public repo::TypesRepo {
         if (!max.ok()) return max.TakeError();
         copy.order = *max + 1;
       }
-      auto categ = tx.Categ.WithContext(ctx)
-                       .Where(tx.Categ.ID.Eq(copy.categ_id), tx.Categ.ParentID.Lte(0))
-                       .First();
-      if (!categ.ok()) {
-        if (repo::IsNotFound(categ.error())) {
-          return xerror::RequestParamErr.ErrWithMsg("分类不存在");
-        }
+      // A parent stored as NULL reads as 0: a top-level category as well.
+      auto categ = tx.Categ.WithContext(ctx).Where(tx.Categ.ID.Eq(copy.categ_id)).First();
+      if (!categ.ok() && !repo::IsNotFound(categ.error())) {
         return Logged(ctx, categ.TakeError());
+      }
+      if (!categ.ok() || categ->parent_id > 0) {
+        return xerror::RequestParamErr.ErrWithMsg("分类不存在");
       }
       copy.categ_name = categ->name;
       return InsertWithDrawnId(

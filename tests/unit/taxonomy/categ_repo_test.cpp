@@ -125,6 +125,14 @@ TEST_P(CategRepoTest, ASubCategoryNeedsALiveTopLevelParent) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_categ"), before);
 }
 
+TEST_P(CategRepoTest, ARowStoredWithANullParentIsTopLevel) {
+  const int64_t legacy = AddTop("旧库");
+  Exec("UPDATE t_categ SET f_parent_id = NULL WHERE f_id = ?", {db::Value(legacy)});
+  EXPECT_TRUE(*categ_->IsCateg(Ctx(), legacy));
+  EXPECT_GT(AddSub(legacy, "动作"), 0);
+  EXPECT_GT(AddType(legacy, "喜剧"), 0);
+}
+
 TEST_P(CategRepoTest, DeleteCategGuardsInTheirOrderAndChangesNothingWhenRefused) {
   struct Case {
     const char* name;
