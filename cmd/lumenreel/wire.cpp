@@ -15,18 +15,24 @@
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/backups_repo.h"
+#include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/types_repo.h"
+#include "internal/data/video_repo.h"
 #include "internal/global/global.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/video_categ_service.h"
+#include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -145,6 +151,24 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
+// The video taxonomy chain: the category, type and video repositories, the shared video use
+// case over them, and the category and type services.
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services& services,
+                       Components& components) {
+  biz::VideoUsecaseDeps deps;
+  deps.video_repo = data::NewVideoRepo(root);
+  deps.categ_repo = data::NewCategRepo(root);
+  deps.type_repo = data::NewTypesRepo(root);
+  deps.data = root;
+  auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
+  auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
+  auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
+  services.video_categ = categ_service.get();
+  services.video_type = type_service.get();
+  components.push_back(categ_service);
+  components.push_back(type_service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
@@ -155,6 +179,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
+
+  WireVideoTaxonomy(root, chains.services, chains.components);
   return chains;
 }
 

@@ -11,6 +11,8 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/video_categ_service.h"
+#include "internal/service/video_type_service.h"
 
 namespace lr::server {
 
@@ -123,6 +125,28 @@ void BindBackupsSrv(contract::Registry& r, const service::BackupsSrvService& s) 
   r.Bind(p + "DeleteBackups", s, &S::DeleteBackups);
   r.Bind(p + "BatchDeleteBackups", s, &S::BatchDeleteBackups);
   r.Bind(p + "RestoreBackups", s, &S::RestoreBackups);
+void BindVideoCategService(contract::Registry& r, const service::VideoCategServiceService& s) {
+  using S = service::VideoCategServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.categ.VideoCategService.";
+  r.Bind(p + "ListCateg", s, &S::ListCateg);
+  r.Bind(p + "ListAllCateg", s, &S::ListAllCateg);
+  r.Bind(p + "AddCateg", s, &S::AddCateg);
+  r.Bind(p + "UpdateCateg", s, &S::UpdateCateg);
+  r.Bind(p + "DelCateg", s, &S::DelCateg);
+  r.Bind(p + "AddSubcateg", s, &S::AddSubcateg);
+  r.Bind(p + "UpdateSubcateg", s, &S::UpdateSubcateg);
+  r.Bind(p + "BatchUpdateCateg", s, &S::BatchUpdateCateg);
+}
+
+void BindVideoTypeService(contract::Registry& r, const service::VideoTypeServiceService& s) {
+  using S = service::VideoTypeServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.type.VideoTypeService.";
+  r.Bind(p + "ListType", s, &S::ListType);
+  r.Bind(p + "ListTypeByCateg", s, &S::ListTypeByCateg);
+  r.Bind(p + "AddType", s, &S::AddType);
+  r.Bind(p + "UpdateType", s, &S::UpdateType);
+  r.Bind(p + "DelType", s, &S::DelType);
+  r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
 }
 
 }  // namespace
@@ -133,6 +157,8 @@ Routes BuildRoutes(const Services& services) {
   if (services.admin != nullptr) BindAdminSrv(registry, *services.admin);
   if (services.system != nullptr) BindSystemSrv(registry, *services.system);
   if (services.backups != nullptr) BindBackupsSrv(registry, *services.backups);
+  if (services.video_categ != nullptr) BindVideoCategService(registry, *services.video_categ);
+  if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -13,6 +13,8 @@ namespace lr::service {
 class AdminSrvService;
 class SystemSrvService;
 class BackupsSrvService;
+class VideoCategServiceService;
+class VideoTypeServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -22,6 +24,8 @@ struct Services {
   const service::AdminSrvService* admin = nullptr;
   const service::SystemSrvService* system = nullptr;
   const service::BackupsSrvService* backups = nullptr;
+  const service::VideoCategServiceService* video_categ = nullptr;
+  const service::VideoTypeServiceService* video_type = nullptr;
 };
 
 struct Routes {

@@ -68,9 +68,6 @@ const std::vector<Pending>& PendingMethods() {
         "UpdateAlbumVideoOrder"}},
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService",
        {"GetArea", "AddArea", "BatchAddArea", "UpdateArea", "DelArea", "GetTemplate"}},
-      {"api.duvevi_vovi.v1.content.video.categ.VideoCategService",
-       {"ListCateg", "ListAllCateg", "AddCateg", "UpdateCateg", "DelCateg", "AddSubcateg",
-        "UpdateSubcateg", "BatchUpdateCateg"}},
       {"api.duvevi_vovi.v1.content.video.VideoVideoService",
        {"VideoList", "VideoDetail", "VideoListByDouban", "VideoDetailByDouban", "AddVideo",
         "UpdateVideo", "DelVideo"}},
@@ -81,8 +78,6 @@ const std::vector<Pending>& PendingMethods() {
         "UpdatePersonCateg", "DelPersonCateg"}},
       {"api.duvevi_vovi.v1.content.video.role.VideoRoleService",
        {"ListRole", "RoleDetail", "AddRole", "UpdateRole", "DelRole"}},
-      {"api.duvevi_vovi.v1.content.video.type.VideoTypeService",
-       {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
   };
   return pending;
 }

@@ -1,0 +1,13 @@
+#include "internal/biz/video_usecase.h"
+
+#include <utility>
+
+namespace lr::biz {
+
+VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
+    : video_repo_(std::move(deps.video_repo)),
+      categ_repo_(std::move(deps.categ_repo)),
+      type_repo_(std::move(deps.type_repo)),
+      data_(std::move(deps.data)) {}
+
+}  // namespace lr::biz

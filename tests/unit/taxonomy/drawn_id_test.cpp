@@ -1,0 +1,51 @@
+// Inserts under a drawn id draw again only while the id is taken.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "internal/data/drawn_id.h"
+
+namespace lr::data {
+namespace {
+
+const Error kUnique = Error::Plain("duplicate key", ErrCategory::kUniqueViolation);
+
+TEST(DrawnId, ATakenIdIsDrawnAgainAndAClashElsewhereComesBack) {
+  struct Case {
+    const char* name;
+    std::set<int64_t> taken;  // ids rows already hold
+    bool name_clash;          // the row's name is taken as well
+    std::vector<int64_t> tried;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"free at once", {}, false, {1}, true},
+      {"two taken ids", {1, 2}, false, {1, 2, 3}, true},
+      {"a name clash is not retried", {}, true, {1}, false},
+      {"a name clash after a taken id", {1}, true, {1, 2}, false},
+      {"every draw taken", {1, 2, 3, 4, 5, 6}, false, {1, 2, 3, 4, 5}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t next = 0;
+    std::vector<int64_t> tried;
+    Error err = InsertWithDrawnId(
+        [&](int64_t id) {
+          tried.push_back(id);
+          return c.taken.count(id) || c.name_clash ? kUnique : Error();
+        },
+        [&](int64_t id) { return c.taken.count(id) > 0; }, [&] { return ++next; });
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(err.ok(), c.ok);
+  }
+  // Other failures are never retried.
+  int calls = 0;
+  Error other = InsertWithDrawnId([&](int64_t) { return ++calls, Error::Plain("disk full"); },
+                                  [](int64_t) { return true; });
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(other.message(), "disk full");
+}
+
+}  // namespace
+}  // namespace lr::data
