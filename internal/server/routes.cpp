@@ -125,6 +125,8 @@ void BindBackupsSrv(contract::Registry& r, const service::BackupsSrvService& s) 
   r.Bind(p + "DeleteBackups", s, &S::DeleteBackups);
   r.Bind(p + "BatchDeleteBackups", s, &S::BatchDeleteBackups);
   r.Bind(p + "RestoreBackups", s, &S::RestoreBackups);
+}
+
 void BindVideoCategService(contract::Registry& r, const service::VideoCategServiceService& s) {
   using S = service::VideoCategServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.video.categ.VideoCategService.";
