@@ -8,7 +8,7 @@
 #include "internal/conf/app_settings.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
-#include "internal/biz/offline_platform_info.h"
+#include "internal/biz/link_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
@@ -16,6 +16,7 @@
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/global/global.h"
+#include "internal/global/platform_link.h"
 #include "lumenreel/v1/system/system.pb.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
@@ -47,6 +48,16 @@ std::optional<http::HttpSettings> HttpSettingsOf(const kratos::api::Bootstrap& b
   return http::HttpSettings{bc.server().http().addr(), bc.server().http().timeout()};
 }
 
+// The platform link, started once the HTTP server is built. Null when the server runs without it.
+Result<std::shared_ptr<global::Global>> WirePlatformLink(
+    const kratos::api::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
+    std::shared_ptr<applog::Logger> log) {
+  global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc)};
+  auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
+  if (!link.ok()) return link.TakeError();
+  return std::shared_ptr<global::Global>(std::move(*link));
+}
+
 }  // namespace
 
 Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::Logger> log,
@@ -72,7 +83,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   admin_settings.initial_password = conf::AdminPassword(bc);
   admin_settings.captcha_font = conf::CaptchaFont(bc);
   auto admin_usecase = std::make_shared<biz::AdminUsecase>(
-      admin_repo, root->GetCache(), std::make_shared<biz::OfflinePlatformInfo>(),
+      admin_repo, root->GetCache(), std::make_shared<biz::LinkPlatformInfo>(),
       std::move(admin_settings));
   admin_usecase->CornClearToken();
   auto admin_service = std::make_shared<service::AdminSrvService>(admin_usecase);
@@ -106,16 +117,17 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   auto server = http::NewHTTPServer(std::move(deps));
   if (!server.ok()) return server.error();
 
-  // 27. The platform link.
-  auto station_code = [system_conf_usecase, ctx]() -> Result<std::string> {
-    auto base = system_conf_usecase->GetBaseConf(ctx);
-    if (!base.ok()) return base.error();
-    return base->cms_code();
-  };
-  if (Error err = global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code,
-                                         *log)) {
+  // 27. The platform link; its loops end before the data layer closes.
+  auto link = WirePlatformLink(bc, system_repo, log);
+  if (!link.ok()) {
     cleanup();
-    return err;
+    return link.TakeError();
+  }
+  if (*link) {
+    cleanup = [link = *link, data_cleanup = std::move(cleanup)] {
+      link->Stop();
+      data_cleanup();
+    };
   }
 
   // 28. The application object.
