@@ -1,6 +1,7 @@
 #include "internal/global/global.h"
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 
 #include "internal/util/httpc/exchange.h"
@@ -8,16 +9,27 @@
 namespace lr::global {
 namespace {
 
-// One published value: readers take the whole current one, writers swap in a new whole.
+// One published value: readers take the whole current one, writers swap in a new whole. The
+// lock covers only the pointer copy. (libstdc++'s atomic shared_ptr would do, but its inner lock
+// is invisible to ThreadSanitizer.)
 template <class T>
 class Shared {
  public:
-  Shared() : value_(std::make_shared<const T>()) {}
-  std::shared_ptr<const T> Load() const { return value_.load(); }
-  void Store(T value) { value_.store(std::make_shared<const T>(std::move(value))); }
+  explicit Shared(std::shared_ptr<const T> initial = std::make_shared<const T>())
+      : value_(std::move(initial)) {}
+  std::shared_ptr<const T> Load() const {
+    std::lock_guard lock(mu_);
+    return value_;
+  }
+  void Store(std::shared_ptr<const T> value) {
+    std::lock_guard lock(mu_);
+    value_.swap(value);  // the old value is released after the lock
+  }
+  void Store(T value) { Store(std::make_shared<const T>(std::move(value))); }
 
  private:
-  std::atomic<std::shared_ptr<const T>> value_;
+  mutable std::mutex mu_;
+  std::shared_ptr<const T> value_;
 };
 
 using List = std::vector<std::string>;
@@ -33,7 +45,7 @@ Shared<List> douban_server_addrs;
 Shared<List> official_website_addrs;
 
 // Absent (null) until the first reply with a version.
-std::atomic<std::shared_ptr<const CmsConnectContent>> cms_content;
+Shared<CmsConnectContent> cms_content{nullptr};
 
 constexpr std::chrono::seconds kProbeTimeout{2};
 
@@ -56,15 +68,15 @@ std::string Version() {
 }
 
 std::shared_ptr<const CmsConnectContent> GetCmsConnectContent() {
-  return cms_content.load();
+  return cms_content.Load();
 }
 
 void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content) {
-  cms_content.store(std::move(content));
+  cms_content.Store(std::move(content));
 }
 
 bool InMaintenance() {
-  auto c = cms_content.load();
+  auto c = cms_content.Load();
   return c != nullptr && c->enable == 2;
 }
 

@@ -1,7 +1,7 @@
 // The platform-link values, one of each for the process. Requests read them while the link's
-// loops and settings saves replace them: every value is an immutable whole published by an
-// atomic exchange, so a reader sees the old value or the new one, never a mix, and no lock is
-// held across a network exchange.
+// loops and settings saves replace them: every value is an immutable whole, exchanged under a
+// short lock around the pointer alone, so a reader sees the old value or the new one, never a
+// mix, and no lock is held across a network exchange.
 #pragma once
 
 #include <atomic>

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <fstream>
+#include <source_location>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -68,12 +69,16 @@ std::shared_ptr<const CmsConnectContent> ContentOf(const gw::CMSServerConnectRes
   return c;
 }
 
-// The link's own lines carry "module" "global".
-void LogError(applog::Logger& log, const std::string& msg) {
-  log.Error(Ctx::Background(), "module", "global", "msg", msg);
+// The link's own lines carry "module" "global" and the caller's position.
+void LogError(applog::Logger& log, const std::string& msg,
+              std::source_location loc = std::source_location::current()) {
+  const Ctx ctx = Ctx::Background();
+  log.Error(lr::log::Site(ctx, loc), "module", "global", "msg", msg);
 }
-void LogInfo(applog::Logger& log, const std::string& msg) {
-  log.Info(Ctx::Background(), "module", "global", "msg", msg);
+void LogInfo(applog::Logger& log, const std::string& msg,
+             std::source_location loc = std::source_location::current()) {
+  const Ctx ctx = Ctx::Background();
+  log.Info(lr::log::Site(ctx, loc), "module", "global", "msg", msg);
 }
 
 // Decodes the stored document of a settings kind over doc; no row leaves doc as it is.

@@ -86,7 +86,7 @@ std::string DefaultSrvConfigure() { return EncryptSrvConfigure("http://127.0.0.1
 std::string RenderConfig(const ServerConfig& cfg) {
   std::string addr = cfg.addr.empty() ? "127.0.0.1:" + std::to_string(FreePort()) : cfg.addr;
   std::ostringstream y;
-  y << "srv_configure: \"" << DefaultSrvConfigure() << "\"\n"
+  y << "srv_configure: \"" << cfg.srv_configure.value_or(DefaultSrvConfigure()) << "\"\n"
     << "server:\n"
     << "  http:\n"
     << "    addr: \"" << addr << "\"\n"

@@ -149,7 +149,7 @@ std::string RecordedRequest::Header(std::string_view name) const {
 struct FakeHttpServer::Shared {
   mutable std::mutex mu;
   mutable std::condition_variable cv;  // a request arrived, a hold was released, or stopping
-  std::map<std::pair<std::string, std::string>, Reply> routes;
+  std::map<std::pair<std::string, std::string>, std::vector<Reply>> routes;  // never empty
   std::vector<RecordedRequest> requests;
   bool released = false;
   bool stopping = false;
@@ -202,7 +202,10 @@ void FakeHttpServer::Shared::Serve(int fd) {
   {
     std::unique_lock lock(mu);
     auto it = routes.find({req.method, req.Path()});
-    if (it != routes.end()) reply = it->second;
+    if (it != routes.end()) {
+      reply = it->second.front();
+      if (it->second.size() > 1) it->second.erase(it->second.begin());
+    }
     requests.push_back(req);
     cv.notify_all();
     if (reply.delay.count() > 0) {
@@ -277,8 +280,13 @@ std::string FakeHttpServer::Address() const {
 }
 
 void FakeHttpServer::On(std::string method, std::string path, Reply reply) {
+  OnSequence(std::move(method), std::move(path), std::vector<Reply>{std::move(reply)});
+}
+
+void FakeHttpServer::OnSequence(std::string method, std::string path, std::vector<Reply> replies) {
+  if (replies.empty()) replies.emplace_back(404);
   std::lock_guard lock(shared_->mu);
-  shared_->routes[{std::move(method), std::move(path)}] = std::move(reply);
+  shared_->routes[{std::move(method), std::move(path)}] = std::move(replies);
 }
 
 void FakeHttpServer::Release() {

@@ -78,6 +78,8 @@ class FakeHttpServer {
 
   // Scripts a route, replacing what it answered before (requests already waiting keep theirs).
   void On(std::string method, std::string path, Reply reply);
+  // The same with replies taken in turn, one per request; the last one answers every later one.
+  void OnSequence(std::string method, std::string path, std::vector<Reply> replies);
   // Every held reply, waiting or still to come, is answered from now on.
   void Release();
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "common/ipparser/ipparser.h"
 #include "internal/global/global.h"
 #include "internal/global/platform_link.h"
 #include "tests/unit/platform_link/link_fixture.h"
+#include "tools/ipdb/builder.h"
 
 namespace lr::linktest {
 namespace {
@@ -334,6 +336,46 @@ TEST_F(LinkTest, AReportWithoutAddressOrLocalAddressStillGoesOutOrFailsCleanly) 
   ASSERT_FALSE(reports.empty());
   EXPECT_NE(reports[0].body.find(R"("ip":"nil","port":8081,"location":"nil")"), std::string::npos)
       << reports[0].body;
+}
+
+TEST_F(LinkTest, TheReportNamesTheLocationOfTheLocalAddress) {
+  auto bytes = ipdb::Build({
+      {*ipdb::Ip("0.0.0.0"), *ipdb::Ip("9.255.255.255"), "亚洲|中国|China|CN|*|电信",
+       "江苏省|南京市"},
+      {*ipdb::Ip("10.0.0.0"), *ipdb::Ip("199.255.255.255"), "北美洲|美国|United States|US|*|*",
+       "*|*"},
+      {*ipdb::Ip("200.0.0.0"), *ipdb::Ip("255.255.255.255"), "欧洲|德国|Germany|DE|*|*", "*|柏林"},
+  });
+  ASSERT_TRUE(bytes.ok()) << bytes.error().message();
+  auto db = ipparser::Database::FromBytes(*bytes);
+  ASSERT_TRUE(db.ok()) << db.error().message();
+  ipparser::Install(*db);
+  struct Case {
+    std::string ip;
+    std::string want_location;
+    std::string want_log;
+  } cases[] = {
+      {"9.0.0.1", "中国 南京市", ""},
+      {"10.1.2.3", "美国 ", ""},  // the blank stays when the city is unknown
+      {"200.1.1.1", "德国 柏林", ""},
+      {"nil", "nil", "非法的ip地址"},
+      {"::1", "::1", "只支持ipv4地址"},
+  };
+  global::SetSrvDataReportGatewayAddrs({platform_.Address()});
+  global::Global link(Deps(), FixedHost());
+  for (const Case& c : cases) {
+    global::SetLocalIp(c.ip);
+    ASSERT_FALSE(link.GetDataReport()) << c.ip;
+    const auto sent = platform_.http().Requests("POST", kConnectPath).back();
+    EXPECT_NE(sent.body.find(R"("ip":")" + c.ip + R"(","port":8081,"location":")" +
+                             c.want_location + R"("})"),
+              std::string::npos)
+        << sent.body;
+    if (!c.want_log.empty()) {
+      EXPECT_TRUE(AppLogged(c.want_log)) << c.ip;
+    }
+  }
+  ipparser::Install(nullptr);
 }
 
 TEST_F(LinkTest, TheLoopsRepeatAndAFaultEndsOnlyItsOwnLoop) {
