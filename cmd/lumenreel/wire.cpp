@@ -12,7 +12,7 @@
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
-#include "internal/biz/offline_platform_info.h"
+#include "internal/biz/link_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/biz/video_usecase.h"
@@ -26,6 +26,7 @@
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
 #include "internal/global/global.h"
+#include "internal/global/platform_link.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
@@ -84,7 +85,7 @@ std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap
   settings.initial_password = conf::AdminPassword(bc);
   settings.captcha_font = conf::CaptchaFont(bc);
   auto usecase = std::make_shared<biz::AdminUsecase>(admin_repo, root, root->GetCache(),
-                                                     std::make_shared<biz::OfflinePlatformInfo>(),
+                                                     std::make_shared<biz::LinkPlatformInfo>(),
                                                      std::move(settings));
   usecase->CornClearToken();
   auto service = std::make_shared<service::AdminSrvService>(usecase);
@@ -97,7 +98,9 @@ std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap
 // domain replacement behind the one system service.
 std::shared_ptr<biz::SystemConfUseCase> WireSystem(const std::shared_ptr<data::Data>& root,
                                                    Chains& chains) {
-  auto system_conf = std::make_shared<biz::SystemConfUseCase>(root, data::NewSystemRepo(root));
+  std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
+  chains.system_repo = system_repo;
+  auto system_conf = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
   auto upgrade = std::make_shared<biz::UpgradeUseCase>();
   auto domain_replace =
       std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(root));
@@ -129,16 +132,14 @@ Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
   return http::NewHTTPServer(std::move(deps));
 }
 
-// The platform link, which reads the station check code from the base settings.
-Error WirePlatformLink(const kratos::api::Bootstrap& bc,
-                       std::shared_ptr<const biz::SystemConfUseCase> system_conf,
-                       applog::Logger& log) {
-  auto station_code = [system_conf = std::move(system_conf)]() -> Result<std::string> {
-    auto base = system_conf->GetBaseConf(Ctx::Background());
-    if (!base.ok()) return base.error();
-    return base->cms_code();
-  };
-  return global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code, log);
+// The platform link, started once the HTTP server is built. Null when the server runs without it.
+Result<std::shared_ptr<global::Global>> WirePlatformLink(
+    const kratos::api::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
+    std::shared_ptr<applog::Logger> log) {
+  global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc)};
+  auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
+  if (!link.ok()) return link.TakeError();
+  return std::shared_ptr<global::Global>(std::move(*link));
 }
 
 // The backups chain: repository, use case and service.
@@ -174,7 +175,7 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
   Chains chains;
   chains.admin = WireAdmin(bc, root, chains);
-  chains.system_conf = WireSystem(root, chains);
+  WireSystem(root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
@@ -196,14 +197,22 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   Chains chains = WireChains(bc, root);
   auto server = WireHttpServer(bc, chains, chains.admin, log);
   if (!server.ok()) return server.error();
-  if (Error err = WirePlatformLink(bc, chains.system_conf, *log)) return err;
-  global::ApplyTestPlatformEnable();
+  // The link's loops end before the data layer closes.
+  auto link = WirePlatformLink(bc, chains.system_repo, log);
+  if (!link.ok()) return link.TakeError();
+  std::function<void()> data_cleanup = cleanup.Release();
+  if (*link) {
+    data_cleanup = [link = *link, data_cleanup = std::move(data_cleanup)] {
+      link->Stop();
+      data_cleanup();
+    };
+  }
 
   Wired wired;
   wired.app = std::make_unique<App>(
       std::move(info),
       std::make_unique<HttpRunner>(std::move(*server), std::move(chains.components)), kStopLimit);
-  wired.cleanup = cleanup.Release();
+  wired.cleanup = std::move(data_cleanup);
   return wired;
 }
 

@@ -21,8 +21,8 @@ class Logger;
 namespace lr::data {
 class Data;
 }
-namespace lr::biz {
-class SystemConfUseCase;
+namespace lr::repo {
+class SystemConfigRepo;
 }
 
 namespace lr::cmd {
@@ -37,7 +37,7 @@ struct Chains {
   server::Services services;                                  // what the routes call
   std::vector<std::shared_ptr<const void>> components;        // their owners
   std::shared_ptr<const service::AdminSrvService> admin;      // answers the token check
-  std::shared_ptr<const biz::SystemConfUseCase> system_conf;  // the link's station code
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo;  // the link reads the settings
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

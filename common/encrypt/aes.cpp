@@ -20,7 +20,7 @@ lr::Result<std::string> AesEncrypt(std::string_view plaintext, std::string_view 
 }
 
 lr::Result<std::string> AesDecrypt(std::string_view text, std::string_view key) {
-  auto raw = Base64UrlDecode(text);
+  auto raw = Base64UrlDecode(text, LineBreaks::kSkip);
   if (!raw.ok()) return raw.TakeError();
   if (auto err = CheckAesKey(key)) return err;
   std::string_view bytes = *raw;

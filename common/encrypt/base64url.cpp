@@ -44,22 +44,31 @@ std::string Base64UrlEncode(std::string_view bytes) {
   return out;
 }
 
-lr::Result<std::string> Base64UrlDecode(std::string_view text) {
+lr::Result<std::string> Base64UrlDecode(std::string_view text, LineBreaks line_breaks) {
+  const bool skip = line_breaks == LineBreaks::kSkip;
+  size_t digits = 0;
+  size_t last = 0;  // position of the last digit
   for (size_t i = 0; i < text.size(); ++i) {
-    if (kReverse[static_cast<unsigned char>(text[i])] < 0) {
+    const char c = text[i];
+    if (skip && (c == '\r' || c == '\n')) continue;
+    if (kReverse[static_cast<unsigned char>(c)] < 0) {
       return lr::Error::Plain("illegal base64 data at input byte " + std::to_string(i));
     }
+    ++digits;
+    last = i;
   }
   // A lone character in the last group carries fewer than eight bits.
-  if (text.size() % 4 == 1) {
-    return lr::Error::Plain("illegal base64 data at input byte " + std::to_string(text.size() - 1));
+  if (digits % 4 == 1) {
+    return lr::Error::Plain("illegal base64 data at input byte " + std::to_string(last));
   }
   std::string out;
-  out.reserve(text.size() * 3 / 4);
+  out.reserve(digits * 3 / 4);
   uint32_t acc = 0;
   int bits = 0;
   for (char c : text) {
-    acc = (acc << 6) | static_cast<uint32_t>(kReverse[static_cast<unsigned char>(c)]);
+    const int8_t v = kReverse[static_cast<unsigned char>(c)];
+    if (v < 0) continue;  // a skipped line break
+    acc = (acc << 6) | static_cast<uint32_t>(v);
     bits += 6;
     if (bits >= 8) {
       bits -= 8;

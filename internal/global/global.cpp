@@ -1,67 +1,100 @@
 #include "internal/global/global.h"
 
-#include <atomic>
-#include <charconv>
-#include <cstdlib>
-#include <fstream>
+#include <chrono>
 #include <mutex>
-#include <sstream>
-#include <string_view>
+#include <utility>
 
-#include "common/encrypt/aes.h"
-#include "internal/util/log/app_log.h"
+#include "internal/util/httpc/exchange.h"
 
 namespace lr::global {
 namespace {
 
-std::mutex version_mu;
-std::string version_text;
+// One published value: readers take the whole current one, writers swap in a new whole. The
+// lock covers only the pointer copy. (libstdc++'s atomic shared_ptr would do, but its inner lock
+// is invisible to ThreadSanitizer.)
+template <class T>
+class Shared {
+ public:
+  explicit Shared(std::shared_ptr<const T> initial = std::make_shared<const T>())
+      : value_(std::move(initial)) {}
+  std::shared_ptr<const T> Load() const {
+    std::lock_guard lock(mu_);
+    return value_;
+  }
+  void Store(std::shared_ptr<const T> value) {
+    std::lock_guard lock(mu_);
+    value_.swap(value);  // the old value is released after the lock
+  }
+  void Store(T value) { Store(std::make_shared<const T>(std::move(value))); }
 
-std::atomic<std::shared_ptr<const CmsConnectContent>> cms_content;
+ private:
+  mutable std::mutex mu_;
+  std::shared_ptr<const T> value_;
+};
 
-std::atomic<std::shared_ptr<const DoubanUrls>> douban_urls{std::make_shared<const DoubanUrls>()};
-std::atomic<std::shared_ptr<const std::vector<std::string>>> douban_server_addrs{
-    std::make_shared<const std::vector<std::string>>()};
-std::atomic<std::shared_ptr<const std::vector<std::string>>> station_master_addrs{
-    std::make_shared<const std::vector<std::string>>()};
-std::atomic<std::shared_ptr<const std::string>> station_check_code{
-    std::make_shared<const std::string>()};
+using List = std::vector<std::string>;
 
-std::string ReadVersionFile() {
-  std::ifstream in(".version");
-  std::string line;
-  std::getline(in, line);
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-  return line;
+Shared<std::string> version_text;
+Shared<std::string> station_check_code;
+Shared<std::string> local_ip;
+Shared<DoubanUrls> douban_urls;
+Shared<List> config_addrs;
+Shared<List> data_report_addrs;
+Shared<List> station_master_addrs;
+Shared<List> douban_server_addrs;
+Shared<List> official_website_addrs;
+
+// Absent (null) until the first reply with a version.
+Shared<CmsConnectContent> cms_content{nullptr};
+
+constexpr std::chrono::seconds kProbeTimeout{2};
+
+bool Answers(const std::string& addr, const std::atomic<bool>* cancel) {
+  httpc::Request probe;
+  probe.method = "HEAD";
+  probe.url = addr;
+  probe.timeout = kProbeTimeout;
+  probe.cancel = cancel;
+  return httpc::Exchange(probe).ok();
 }
 
 }  // namespace
 
 void SetVersion(std::string version) {
-  std::lock_guard lock(version_mu);
-  version_text = std::move(version);
+  version_text.Store(std::move(version));
 }
-
 std::string Version() {
-  std::lock_guard lock(version_mu);
-  return version_text;
+  return *version_text.Load();
 }
 
-std::shared_ptr<const CmsConnectContent> GetCmsConnectContent() { return cms_content.load(); }
+std::shared_ptr<const CmsConnectContent> GetCmsConnectContent() {
+  return cms_content.Load();
+}
 
 void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content) {
-  cms_content.store(std::move(content));
+  cms_content.Store(std::move(content));
 }
 
-std::shared_ptr<const DoubanUrls> GetDoubanUrls() { return douban_urls.load(); }
+bool InMaintenance() {
+  auto c = cms_content.Load();
+  return c != nullptr && c->enable == 2;
+}
 
+std::shared_ptr<const DoubanUrls> GetDoubanUrls() {
+  return douban_urls.Load();
+}
 void SetDoubanUrls(DoubanUrls urls) {
-  douban_urls.store(std::make_shared<const DoubanUrls>(std::move(urls)));
+  douban_urls.Store(std::move(urls));
 }
-
-std::string DoubanUrlVideo() { return GetDoubanUrls()->video; }
-std::string DoubanUrlPerson() { return GetDoubanUrls()->person; }
-std::string DoubanUrlCover() { return GetDoubanUrls()->cover; }
+std::string DoubanUrlVideo() {
+  return GetDoubanUrls()->video;
+}
+std::string DoubanUrlPerson() {
+  return GetDoubanUrls()->person;
+}
+std::string DoubanUrlCover() {
+  return GetDoubanUrls()->cover;
+}
 
 void SetDoubanUrlsFromMovieSet(int32_t interface_type, const std::string& movie_addr,
                                const std::string& person_addr, const std::string& cover_addr) {
@@ -73,81 +106,71 @@ void SetDoubanUrlsFromMovieSet(int32_t interface_type, const std::string& movie_
   SetDoubanUrls({base + "/api/v1/movies", base + "/api/v1/persons", base});
 }
 
-void SetSrvDoubanServerAddrs(std::vector<std::string> addrs) {
-  douban_server_addrs.store(std::make_shared<const std::vector<std::string>>(std::move(addrs)));
+AddrList SrvConfigAddrs() {
+  return config_addrs.Load();
+}
+void SetSrvConfigAddrs(List addrs) {
+  config_addrs.Store(std::move(addrs));
+}
+AddrList SrvDataReportGatewayAddrs() {
+  return data_report_addrs.Load();
+}
+void SetSrvDataReportGatewayAddrs(List addrs) {
+  data_report_addrs.Store(std::move(addrs));
+}
+AddrList SrvStationMasterGatewayAddrs() {
+  return station_master_addrs.Load();
+}
+void SetSrvStationMasterGatewayAddrs(List addrs) {
+  station_master_addrs.Store(std::move(addrs));
+}
+AddrList SrvDoubanServerAddrs() {
+  return douban_server_addrs.Load();
+}
+void SetSrvDoubanServerAddrs(List addrs) {
+  douban_server_addrs.Store(std::move(addrs));
+}
+AddrList SrvOfficialWebsiteAddrs() {
+  return official_website_addrs.Load();
+}
+void SetSrvOfficialWebsiteAddrs(List addrs) {
+  official_website_addrs.Store(std::move(addrs));
 }
 
-std::string GetSrvDoubanServerAddr() {
-  auto addrs = douban_server_addrs.load();
-  return addrs->empty() ? std::string() : addrs->front();
+std::string PickAddr(const List& addrs, const std::atomic<bool>* cancel) {
+  if (addrs.empty()) return {};
+  for (const std::string& addr : addrs) {
+    if (cancel != nullptr && cancel->load()) break;
+    if (Answers(addr, cancel)) return addr;
+  }
+  return addrs.front();
 }
 
-void SetSrvStationMasterGatewayAddrs(std::vector<std::string> addrs) {
-  station_master_addrs.store(std::make_shared<const std::vector<std::string>>(std::move(addrs)));
+std::string GetSrvDataReportGatewayAddr() {
+  return PickAddr(*SrvDataReportGatewayAddrs());
 }
-
 std::string GetSrvStationMasterGatewayAddr() {
-  auto addrs = station_master_addrs.load();
-  return addrs->empty() ? std::string() : addrs->front();
+  return PickAddr(*SrvStationMasterGatewayAddrs());
+}
+std::string GetSrvDoubanServerAddr() {
+  return PickAddr(*SrvDoubanServerAddrs());
+}
+std::string GetSrvOfficialWebsiteAddr() {
+  return PickAddr(*SrvOfficialWebsiteAddrs());
 }
 
-std::string CmsStationCheckCode() { return *station_check_code.load(); }
-
+std::string CmsStationCheckCode() {
+  return *station_check_code.Load();
+}
 void SetCmsStationCheckCode(std::string code) {
-  station_check_code.store(std::make_shared<const std::string>(std::move(code)));
+  station_check_code.Store(std::move(code));
 }
 
-bool InMaintenance() {
-  auto c = cms_content.load();
-  return c != nullptr && c->enable == 2;
+std::string LocalIp() {
+  return *local_ip.Load();
 }
-
-void ApplyTestPlatformEnable() {
-  const char* text = std::getenv("LR_TEST_PLATFORM_ENABLE");
-  if (text == nullptr || GetCmsConnectContent() != nullptr) return;
-  const std::string_view v(text);
-  int32_t enable = 0;
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), enable);
-  if (v.empty() || ec != std::errc() || end != v.data() + v.size()) return;
-  auto content = std::make_shared<CmsConnectContent>();
-  content->enable = enable;
-  SetCmsConnectContent(std::move(content));
-}
-
-Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_configure,
-                                                     const std::string& platform_key) {
-  if (srv_configure.empty()) return Error::Plain("配置分发地址未配置");
-  auto plain = encrypt::AesDecrypt(srv_configure, platform_key);
-  if (!plain.ok()) return plain.error();
-  std::vector<std::string> addrs;
-  std::istringstream lines(*plain);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) addrs.push_back(line);
-  }
-  return addrs;
-}
-
-Error InitGlobalInfo(const std::string& srv_configure, const std::string& platform_key,
-                     const std::function<Result<std::string>()>& station_code,
-                     applog::Logger& log) {
-  auto addrs = DecryptSrvConfigure(srv_configure, platform_key);
-  if (!addrs.ok()) return addrs.error();
-  if (station_code) {
-    auto code = station_code();
-    if (code.ok()) {
-      SetCmsStationCheckCode(*code);
-    } else {
-      log.Error(Ctx::Background(), "msg", code.error().message());
-    }
-  }
-  if (Version().empty()) SetVersion(ReadVersionFile());
-  // The gateway protocol is not part of this build yet: the server runs without the link, as it
-  // does whenever the config gateways cannot be reached.
-  log.Error(Ctx::Background(), "msg",
-            "获取视频平台配置分发网关信息失败: platform gateway lookup is not available");
-  return {};
+void SetLocalIp(std::string ip) {
+  local_ip.Store(std::move(ip));
 }
 
 }  // namespace lr::global

@@ -1,20 +1,15 @@
-// The platform-link values that requests read while the link's loops and a save of the settings
-// replace them whole: the version, the last status reply, the film-data addresses and the
-// station check code.
+// The platform-link values, one of each for the process. Requests read them while the link's
+// loops and settings saves replace them: every value is an immutable whole, exchanged under a
+// short lock around the pointer alone, so a reader sees the old value or the new one, never a
+// mix, and no lock is held across a network exchange.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "common/base/result.h"
-
-namespace lr::applog {
-class Logger;
-}
 
 namespace lr::global {
 
@@ -36,9 +31,12 @@ struct CmsConnectContent {
 void SetVersion(std::string version);
 std::string Version();
 
-// Absent until a reply arrives.
+// Absent until a reply with a version arrives.
 std::shared_ptr<const CmsConnectContent> GetCmsConnectContent();
 void SetCmsConnectContent(std::shared_ptr<const CmsConnectContent> content);
+
+// True while the platform's last status reply says maintenance.
+bool InMaintenance();
 
 // The film-data addresses: Douban video search, person search and cover service. Empty at
 // start; the platform link and a save of the film-data settings replace all three at once.
@@ -54,42 +52,45 @@ std::string DoubanUrlPerson();
 std::string DoubanUrlCover();
 
 // The film-data addresses a stored film-data document stands for: its own three with
-// interface_type 1, else those of the platform's Douban service address.
+// interface_type 1, else those of the Douban pick (one pick for all three).
 void SetDoubanUrlsFromMovieSet(int32_t interface_type, const std::string& movie_addr,
                                const std::string& person_addr, const std::string& cover_addr);
 
-// The platform's Douban service addresses, as the config gateway last gave them.
-void SetSrvDoubanServerAddrs(std::vector<std::string> addrs);
-// The Douban service address in use: the first of the list, empty when there is none.
-std::string GetSrvDoubanServerAddr();
+// Address lists, each in order of preference; empty until the link fills them.
+using AddrList = std::shared_ptr<const std::vector<std::string>>;  // never null
 
-// The platform's station-master gateway addresses, as the platform last gave them.
+// The config gateways, from the sealed list of the configuration.
+AddrList SrvConfigAddrs();
+void SetSrvConfigAddrs(std::vector<std::string> addrs);
+
+// The gateways the config gateways named: data report, webmaster (station master), Douban and
+// the official site.
+AddrList SrvDataReportGatewayAddrs();
+void SetSrvDataReportGatewayAddrs(std::vector<std::string> addrs);
+AddrList SrvStationMasterGatewayAddrs();
 void SetSrvStationMasterGatewayAddrs(std::vector<std::string> addrs);
-// The station-master gateway address in use: the first of the list, empty when there is none.
+AddrList SrvDoubanServerAddrs();
+void SetSrvDoubanServerAddrs(std::vector<std::string> addrs);
+AddrList SrvOfficialWebsiteAddrs();
+void SetSrvOfficialWebsiteAddrs(std::vector<std::string> addrs);
+
+// The pick of a list: the first address that answers a HEAD within 2 seconds, probed in order
+// on every call; the first address when none answers; empty for an empty list. cancel, when
+// set, abandons the probes still to come.
+std::string PickAddr(const std::vector<std::string>& addrs,
+                     const std::atomic<bool>* cancel = nullptr);
+std::string GetSrvDataReportGatewayAddr();
 std::string GetSrvStationMasterGatewayAddr();
+std::string GetSrvDoubanServerAddr();
+std::string GetSrvOfficialWebsiteAddr();
 
 // The station check code (a secret: never logged). Empty at start; set from the stored base
 // settings, replaced by their save and cleared by their delete.
 std::string CmsStationCheckCode();
 void SetCmsStationCheckCode(std::string code);
 
-// True while the platform's last status reply says maintenance.
-bool InMaintenance();
-
-// Test seam while the platform link sends no status replies: a whole number in the environment
-// variable LR_TEST_PLATFORM_ENABLE becomes the enable flag of a first status reply, unless a
-// reply is already held. Anything else leaves the status untouched.
-void ApplyTestPlatformEnable();
-
-// The decrypted list of config-gateway base addresses, one per line of the text.
-Result<std::vector<std::string>> DecryptSrvConfigure(const std::string& srv_configure,
-                                                     const std::string& platform_key);
-
-// Starts the platform link. Empty text: "配置分发地址未配置"; an undecryptable one: the
-// decryption failure. A failed gateway lookup is only logged and the server runs without the link.
-// station_code reads the stored base settings' station check code.
-Error InitGlobalInfo(const std::string& srv_configure, const std::string& platform_key,
-                     const std::function<Result<std::string>()>& station_code,
-                     applog::Logger& log);
+// The server's own IPv4 address as start-up found it ("nil" when it found none).
+std::string LocalIp();
+void SetLocalIp(std::string ip);
 
 }  // namespace lr::global

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/support/fake_platform/fake_platform.h"
 
 namespace lr::e2e {
 namespace {
@@ -153,13 +154,19 @@ TEST_F(AppTest, WrongVerbsReachTheFallback) {
   }
 }
 
+// A status reply that switches the front end off, with the version that makes it count.
+constexpr const char kMaintenance[] =
+    R"({"enable":2,"version":{"version_name":"1.1.0","version_code":10100}})";
+
 // The platform's enable flag at 2 refuses every front-end request that decodes; input that does
 // not decode is still a codec error, and management routes are untouched.
 TEST(AppMaintenance, EnableTwoRefusesTheFrontEnd) {
   Workdir dir;
-  setenv("LR_TEST_PLATFORM_ENABLE", "2", 1);
-  ServerProcess server = ServerProcess::Start(dir);
-  unsetenv("LR_TEST_PLATFORM_ENABLE");
+  lr::testing::FakePlatform platform;
+  platform.http().On("POST", lr::testing::kConnectPath, lr::testing::Reply(200, kMaintenance));
+  ServerConfig cfg;
+  cfg.srv_configure = platform.SrvConfigure({platform.Address()});
+  ServerProcess server = ServerProcess::Start(dir, cfg);
   const std::string refused =
       R"({"code":500,"reason":"SYSTEM_ERROR","message":"系统维护中，暂停服务","metadata":{}})";
   for (const AppRoute& r : {AppRoutes().front(), AppRoutes()[2], AppRoutes().back()}) {

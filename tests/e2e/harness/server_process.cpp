@@ -74,7 +74,7 @@ std::string RenderConfig(const ServerConfig& cfg) {
   // Port 0: the system picks a free port at bind time, and the server prints the one it got.
   const std::string addr = cfg.addr.empty() ? "127.0.0.1:0" : cfg.addr;
   std::ostringstream y;
-  y << "srv_configure: \"" << DefaultSrvConfigure() << "\"\n"
+  y << "srv_configure: \"" << cfg.srv_configure.value_or(DefaultSrvConfigure()) << "\"\n"
     << "server:\n"
     << "  http:\n"
     << "    addr: \"" << addr << "\"\n"

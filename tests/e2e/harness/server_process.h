@@ -44,6 +44,9 @@ struct ServerConfig {
   std::string back_db_name = "./share/lumenreel_back.db";
   std::string log_level = "info";  // Start reads the address from an info line
   std::string extra_yaml;          // appended verbatim
+  // The value of srv_configure, written as a YAML double-quoted text (so "\n" is a line break);
+  // unset: DefaultSrvConfigure().
+  std::optional<std::string> srv_configure;
 };
 
 // The shipped srv_configure value: gateway addresses where nothing answers.

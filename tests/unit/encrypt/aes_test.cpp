@@ -1,6 +1,13 @@
 #include "common/encrypt/aes.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "common/encrypt/aes_cbc.h"
 #include "common/encrypt/base64url.h"
@@ -105,6 +112,74 @@ TEST(AesTest, RefusesMalformedTextsAndKeys) {
   auto r = AesEncrypt("x", "0123456789");
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error().message().find("key size"), std::string::npos);
+}
+
+TEST(AesTest, ASixteenByteTextSealsToSixtyFourCharacters) {
+  auto text = AesEncrypt("0123456789abcdef", kKey32);
+  ASSERT_TRUE(text.ok());
+  EXPECT_EQ(text->size(), 64u);  // IV, the text's block and a whole block of fill
+  EXPECT_EQ(text->find('='), std::string::npos);
+}
+
+TEST(AesTest, LineBreaksInsideAnEnvelopeAreReadPast) {
+  auto text = AesEncrypt("http://a\nhttp://b", kKey32);
+  ASSERT_TRUE(text.ok());
+  struct Case {
+    const char* name;
+    std::string text;
+    bool opens;
+  } cases[] = {
+      {"line feed", text->substr(0, 20) + "\n" + text->substr(20), true},
+      {"carriage return and line feed", text->substr(0, 10) + "\r\n" + text->substr(10) + "\n",
+       true},
+      {"trailing fill", *text + "=", false},
+      {"fill after a line break", *text + "\n=", false},
+      {"blank", text->substr(0, 20) + " " + text->substr(20), false},
+  };
+  for (const Case& c : cases) {
+    auto plain = AesDecrypt(c.text, kKey32);
+    EXPECT_EQ(plain.ok(), c.opens) << c.name;
+    if (plain.ok()) {
+      EXPECT_EQ(*plain, "http://a\nhttp://b") << c.name;
+    }
+  }
+}
+
+std::string Hex(std::string_view bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out += kDigits[b >> 4];
+    out += kDigits[b & 15];
+  }
+  return out;
+}
+
+// The envelope is plain AES-256-CBC with PKCS#7 behind its IV: the openssl tool opens it.
+TEST(AesTest, TheOpensslToolOpensAnEnvelope) {
+  if (std::system("command -v openssl >/dev/null 2>&1") != 0) GTEST_SKIP() << "no openssl tool";
+  const std::string plain = "{\"timestamp\":1700000000,\"code\":\"站点\"}";
+  auto text = AesEncrypt(plain, kKey32);
+  ASSERT_TRUE(text.ok());
+  auto raw = Base64UrlDecode(*text);
+  ASSERT_TRUE(raw.ok());
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string in = (dir / ("lr-aes-" + std::to_string(::getpid()) + ".bin")).string();
+  {
+    std::ofstream out(in, std::ios::binary);
+    out << raw->substr(16);
+  }
+  const std::string cmd = "openssl enc -d -aes-256-cbc -K " + Hex(kKey32) + " -iv " +
+                          Hex(raw->substr(0, 16)) + " -in " + in;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string got;
+  char buf[256];
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) got.append(buf, n);
+  EXPECT_EQ(::pclose(p), 0);
+  std::filesystem::remove(in);
+  EXPECT_EQ(got, plain);
 }
 
 TEST(AesTest, FillIsCountedNotCompared) {

@@ -32,5 +32,24 @@ TEST(Base64UrlTest, RefusesOtherAlphabetsFillAndImpossibleLengths) {
   }
 }
 
+TEST(Base64UrlTest, SkippedLineBreaksAreReadPastAndOthersStillFail) {
+  struct Case {
+    const char* text;
+    bool ok;
+    std::string raw_or_error;
+  } cases[] = {
+      {"Zm9v\nYmFy", true, "foobar"},
+      {"\r\nZm9vYg\n", true, "foob"},
+      {"Zm9v\nYg==", false, "illegal base64 data at input byte 7"},
+      {"Zm 9v", false, "illegal base64 data at input byte 2"},
+      {"Zm9v\nY", false, "illegal base64 data at input byte 5"},
+  };
+  for (const Case& c : cases) {
+    auto r = Base64UrlDecode(c.text, LineBreaks::kSkip);
+    ASSERT_EQ(r.ok(), c.ok) << c.text;
+    EXPECT_EQ(r.ok() ? *r : r.error().message(), c.raw_or_error) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace lr::encrypt

@@ -10,6 +10,7 @@
 #include "internal/biz/settings/doc_encoder.h"
 #include "internal/global/global.h"
 #include "lumenreel/v1/system/system.pb.h"
+#include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/settings/settings_fixture.h"
 
 namespace lr::settingstest {
@@ -169,6 +170,9 @@ TEST_P(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
 }
 
 TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
+  // Neither platform address answers its probe, so the pick falls back to the first.
+  const std::string d = lr::testing::ClosedPortAddress();
+  const std::string e = lr::testing::ClosedPortAddress();
   struct Case {
     const char* what;
     int32_t interface_type;
@@ -178,10 +182,7 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
       {"own addresses", 1, {"http://platform"}, {"http://v", "http://p", "http://c"}},
       {"own addresses, empty", 1, {}, {"", "", ""}},
       {"platform, none known", 2, {}, {"/api/v1/movies", "/api/v1/persons", ""}},
-      {"platform",
-       0,
-       {"http://d:1", "http://e"},
-       {"http://d:1/api/v1/movies", "http://d:1/api/v1/persons", "http://d:1"}},
+      {"platform", 0, {d, e}, {d + "/api/v1/movies", d + "/api/v1/persons", d}},
   };
   for (const auto& c : cases) {
     global::SetDoubanUrls({"old", "old", "old"});

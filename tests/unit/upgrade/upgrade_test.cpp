@@ -15,8 +15,8 @@
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/global/global.h"
 #include "lumenreel/v1/system/system.pb.h"
+#include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/db/temp_folder.h"
-#include "tests/unit/upgrade/fake_gateway.h"
 
 namespace lr::upgradetest {
 namespace {
@@ -34,6 +34,21 @@ std::string ReadFile(const fs::path& p) {
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+using lr::testing::FakeHttpServer;
+
+constexpr const char* kReleasePath = "/v1/server/release";
+
+// A release service answering every download with status and body; a held one answers only once
+// released. Liveness probes of the address get the fake's 404, which counts as an answer.
+std::unique_ptr<FakeHttpServer> ReleaseService(int status, std::string body, bool hold = false) {
+  auto gw = std::make_unique<FakeHttpServer>();
+  lr::testing::Reply reply(status, std::move(body));
+  reply.WithHeader("Content-Type", "application/zip");
+  if (hold) reply.Held();
+  gw->On("GET", kReleasePath, reply);
+  return gw;
 }
 
 struct CapturedLog {
@@ -133,7 +148,7 @@ TEST_F(UpgradeTest, VersionInfoShowsOnlyANewerCode) {
 }
 
 TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
-  FakeGateway gw(200, Zip({{"a.txt", "A"}}));
+  auto gw = ReleaseService(200, Zip({{"a.txt", "A"}}));
   struct Case {
     std::string name;  // empty: no offer at all
     bool gateway;
@@ -150,7 +165,7 @@ TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
     } else {
       Offer(c.name, 10200);
     }
-    global::SetSrvStationMasterGatewayAddrs(c.gateway ? std::vector<std::string>{gw.Address()}
+    global::SetSrvStationMasterGatewayAddrs(c.gateway ? std::vector<std::string>{gw->Address()}
                                                       : std::vector<std::string>{});
     auto res = uc->OnlineUpgrade(Ctx());
     ASSERT_FALSE(res.ok()) << c.want;
@@ -159,20 +174,21 @@ TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
     EXPECT_EQ(res.error().message(), c.want);
   }
   uc->WaitForTask();
-  EXPECT_TRUE(gw.RequestLines().empty());
+  EXPECT_TRUE(gw->Requests().empty());
   EXPECT_EQ(exits_, 0);
 }
 
 TEST_F(UpgradeTest, AnOfferedReleaseIsDownloadedUnpackedAndEndsTheProcess) {
   Offer("1.0.9", 10009);  // another name is enough, whatever its code
-  FakeGateway gw(200, Zip({{"bin/new.txt", "new"}, {"top.txt", "top"}}));
+  auto gw = ReleaseService(200, Zip({{"bin/new.txt", "new"}, {"top.txt", "top"}}));
   fs::create_directories(work_ / "bin");
-  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
   auto uc = UseCase();
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   uc->WaitForTask();
-  ASSERT_EQ(gw.RequestLines().size(), 1u);
-  EXPECT_EQ(gw.RequestLines()[0], "GET /v1/server/release?server_type=cms HTTP/1.1");
+  auto downloads = gw->Requests("GET", kReleasePath);
+  ASSERT_EQ(downloads.size(), 1u);
+  EXPECT_EQ(downloads[0].target, "/v1/server/release?server_type=cms");
   EXPECT_TRUE(fs::exists(work_ / "share/upgrade/lumenreel_v1.0.9"));
   EXPECT_EQ(ReadFile(work_ / "bin/new.txt"), "new");
   EXPECT_EQ(ReadFile(work_ / "top.txt"), "top");
@@ -196,8 +212,8 @@ TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    FakeGateway gw(c.status, c.body);
-    global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+    auto gw = ReleaseService(c.status, c.body);
+    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
     auto uc = UseCase();
     ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
     uc->WaitForTask();
@@ -213,8 +229,8 @@ TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
 }
 
 TEST_F(UpgradeTest, NamesWithSeparatorsAndAMissingFolderSaveNothing) {
-  FakeGateway gw(200, Zip({{"a.txt", "A"}}));
-  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  auto gw = ReleaseService(200, Zip({{"a.txt", "A"}}));
+  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
   for (const std::string name : {"../../x", "a\\b"}) {
     Offer(name, 10200);
     auto uc = UseCase();
@@ -233,15 +249,15 @@ TEST_F(UpgradeTest, NamesWithSeparatorsAndAMissingFolderSaveNothing) {
 }
 
 TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
-  FakeGateway gw(200, Zip({{"a.txt", "A"}}), /*hold=*/true);
-  global::SetSrvStationMasterGatewayAddrs({gw.Address()});
+  auto gw = ReleaseService(200, Zip({{"a.txt", "A"}}), /*hold=*/true);
+  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
   auto uc = UseCase();
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   auto second = uc->OnlineUpgrade(Ctx());
   ASSERT_FALSE(second.ok());
   EXPECT_EQ(second.error().reason(), "SYSTEM_ERROR");
   EXPECT_EQ(second.error().message(), "正在升级中，请勿重复操作");
-  gw.Release();
+  gw->Release();
   uc->WaitForTask();
   EXPECT_EQ(ReadFile(work_ / "a.txt"), "A");
   EXPECT_EQ(exits_, 1);

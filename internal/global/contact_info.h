@@ -1,0 +1,19 @@
+// The dashboard's platform information: the server's version, the operator's official site and
+// its contacts as the official site tells them.
+#pragma once
+
+#include <optional>
+
+namespace api::duvevi_vovi::v1::admin {
+class SystemInfo;
+}
+
+namespace lr::global {
+
+// The version and the official-site pick, overlaid with whatever the official site's contact
+// reply holds. Never fails: a failed exchange or an unreadable reply keeps what was filled so far
+// (and is logged); nothing when the reply is the JSON null. Made on the caller's thread: two
+// picks and one exchange of at most 3 seconds.
+std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo();
+
+}  // namespace lr::global

@@ -1,0 +1,288 @@
+#include "internal/global/platform_link.h"
+
+#include <exception>
+#include <fstream>
+#include <source_location>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "common/ipparser/ipparser.h"
+#include "internal/global/config_gateways.h"
+#include "internal/global/global.h"
+#include "internal/global/host_os.h"
+#include "internal/global/signature.h"
+#include "internal/server/contract/operation.h"
+#include "internal/server/contract/plain_json.h"
+#include "internal/util/httpc/exchange.h"
+#include "internal/util/log/app_log.h"
+#include "lumenreel/v1/common/gateway.pb.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::global {
+namespace {
+
+namespace gw = ::api::duvevi_vovi::v1::common;
+namespace system_api = ::api::duvevi_vovi::v1::system;
+
+constexpr int32_t kBaseConfKind = 6;
+constexpr int32_t kMovieConfKind = 3;
+constexpr int32_t kReportedPort = 8081;
+constexpr std::chrono::seconds kLookupTimeout{5};
+constexpr std::chrono::seconds kReportTimeout{5};
+
+// A list as the link's log lines print it: "[a b c]".
+std::string ListText(const std::vector<std::string>& list) {
+  std::string out = "[";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += list[i];
+  }
+  return out + "]";
+}
+
+// The whole content of the file, unchanged; empty when it cannot be read.
+std::string ReadVersionFile() {
+  std::ifstream in(".version", std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// The main address first (kept even when empty), then the alternates; a kind the reply lacks
+// gives one empty address.
+std::vector<std::string> DomainList(const gw::GetDomainConfigRes& res, const std::string& kind) {
+  auto it = res.domain().find(kind);
+  if (it == res.domain().end()) return {""};
+  std::vector<std::string> out{it->second.main_domain()};
+  for (const auto& alt : it->second.alternate_domains()) out.push_back(alt);
+  return out;
+}
+
+std::shared_ptr<const CmsConnectContent> ContentOf(const gw::CMSServerConnectRes& res) {
+  auto c = std::make_shared<CmsConnectContent>();
+  c->enable = res.enable();
+  c->remark = res.remark();
+  const gw::ServerVersion& v = res.version();
+  c->version =
+      ServerVersion{v.version_name(), v.version_code(), v.source_address(), v.version_content()};
+  return c;
+}
+
+// The link's own lines carry "module" "global" and the caller's position.
+void LogError(applog::Logger& log, const std::string& msg,
+              std::source_location loc = std::source_location::current()) {
+  const Ctx ctx = Ctx::Background();
+  log.Error(lr::log::Site(ctx, loc), "module", "global", "msg", msg);
+}
+void LogInfo(applog::Logger& log, const std::string& msg,
+             std::source_location loc = std::source_location::current()) {
+  const Ctx ctx = Ctx::Background();
+  log.Info(lr::log::Site(ctx, loc), "module", "global", "msg", msg);
+}
+
+// Decodes the stored document of a settings kind over doc; no row leaves doc as it is.
+template <class Doc>
+void ReadSettings(const repo::SystemConfigRepo& settings, applog::Logger& log, int32_t kind,
+                  Doc* doc) {
+  auto row = settings.GetSystemConf(Ctx::Background(), repo::GetSystemConfCmd{0, kind});
+  if (!row.ok()) return;  // the repository has logged it
+  auto read = contract::DecodePlain(row->value, doc);
+  if (!read.ok()) LogError(log, read.error().message());
+}
+
+}  // namespace
+
+Global::Global(LinkDeps deps, LinkSettings settings)
+    : deps_(std::move(deps)), settings_(std::move(settings)) {}
+
+Global::~Global() {
+  Stop();
+}
+
+void Global::Stop() {
+  {
+    std::lock_guard lock(mu_);
+    stopping_ = true;
+    wake_.notify_all();
+  }
+  if (lookup_loop_.joinable()) lookup_loop_.join();
+  if (report_loop_.joinable()) report_loop_.join();
+}
+
+bool Global::Pause(std::chrono::milliseconds pause) {
+  std::unique_lock lock(mu_);
+  return wake_.wait_for(lock, pause, [this] { return stopping_.load(); });
+}
+
+void Global::Loop(const char* name, std::chrono::milliseconds pause, Error (Global::*run)(),
+                  const char* failure_text) {
+  applog::Logger& log = *deps_.log;
+  try {
+    while (!stopping_) {
+      if (Error err = (this->*run)(); err && !stopping_) {
+        LogError(log, failure_text + err.message());
+      }
+      if (Pause(pause)) return;
+    }
+  } catch (const std::exception& e) {
+    LogError(log, std::string(name) + " error: " + e.what());
+  } catch (...) {
+    LogError(log, std::string(name) + " error: unknown fault");
+  }
+}
+
+void Global::CronGetConfigGateway() {
+  if (lookup_loop_.joinable()) return;
+  lookup_loop_ = std::thread([this] {
+    Loop("CronGetConfigGateway", settings_.lookup_every, &Global::GetConfigGateway,
+         "获取配置分发信息失败 error: ");
+  });
+}
+
+void Global::CronDataReport() {
+  if (report_loop_.joinable()) return;
+  report_loop_ = std::thread([this] {
+    Loop("CronDataReport", settings_.report_every, &Global::GetDataReport, "数据上报失败 error: ");
+  });
+}
+
+Error Global::GetConfigGateway() {
+  applog::Logger& log = *deps_.log;
+  system_api::GetMovieSetReq movie;
+  ReadSettings(*deps_.settings, log, kMovieConfKind, &movie);
+
+  gw::GetDomainConfigReq req;
+  for (auto kind : {gw::Domain_Type_Data_Report, gw::Domain_Type_Webmaster, gw::Domain_Type_Douban,
+                    gw::Domain_Type_Official}) {
+    req.add_types(kind);
+  }
+  const std::string body = contract::PrintPlain(req);
+
+  std::optional<httpc::Response> answer;
+  AddrList config = SrvConfigAddrs();
+  for (const std::string& entry : *config) {
+    const std::string url = entry + "/v1/config/domain";
+    LogInfo(log, "获取视频平台配置网关请求地址: " + url + " ");
+    httpc::Request post = httpc::PostJson(url, body, kLookupTimeout);
+    post.cancel = &stopping_;
+    auto res = httpc::Exchange(post);
+    if (!res.ok()) {
+      LogError(log, "获取视频平台配置网关失败: " + res.error().message());
+      if (stopping_) break;
+      continue;
+    }
+    answer = std::move(*res);
+    break;
+  }
+  if (!answer || answer->status != 200) return Error::Plain("请求配置网关失败");
+  if (answer->read_error) return answer->read_error;
+
+  gw::GetDomainConfigRes res;
+  auto read = contract::DecodePlain(answer->body, &res);
+  if (!read.ok()) return read.TakeError();
+  // An empty object is a domain map without entries; only an absent one or a null fails.
+  if (read->given.empty()) return Error::Plain("GetConfigGateway domain is empty");
+
+  std::vector<std::string> data_report = DomainList(res, "data_report");
+  std::vector<std::string> webmaster = DomainList(res, "webmaster");
+  std::vector<std::string> douban = DomainList(res, "douban");
+  std::vector<std::string> official = DomainList(res, "official");
+  LogInfo(log, "视频平台数据上报网关地址: " + ListText(data_report));
+  LogInfo(log, "视频平台站长运维平台网关地址: " + ListText(webmaster));
+  LogInfo(log, "视频平台豆瓣接口网关地址: " + ListText(douban));
+  LogInfo(log, "视频平台官网网关地址: " + ListText(official));
+  SetSrvDataReportGatewayAddrs(std::move(data_report));
+  SetSrvStationMasterGatewayAddrs(std::move(webmaster));
+  SetSrvDoubanServerAddrs(douban);
+  SetSrvOfficialWebsiteAddrs(std::move(official));
+
+  if (movie.interface_type() == 1) {
+    SetDoubanUrls(
+        {movie.douban_movie_addr(), movie.douban_person_addr(), movie.douban_cover_addr()});
+  } else {
+    // Each address is a pick of its own, as a reader of one of them would make it.
+    const std::string video = PickAddr(douban, &stopping_) + "/api/v1/movies";
+    const std::string person = PickAddr(douban, &stopping_) + "/api/v1/persons";
+    const std::string cover = PickAddr(douban, &stopping_);
+    SetDoubanUrls({video, person, cover});
+  }
+  return {};
+}
+
+Error Global::GetDataReport() {
+  applog::Logger& log = *deps_.log;
+  const std::string url =
+      PickAddr(*SrvDataReportGatewayAddrs(), &stopping_) + "/v1/cms_server/connect";
+  auto signature = MakeSignature(deps_.link_key);
+  if (!signature.ok()) return signature.TakeError();
+
+  const std::string ip = LocalIp();
+  std::string location = ip;
+  auto where = ipparser::Search(ip);
+  if (!where.ok()) {
+    LogError(log, where.error().message());
+  } else {
+    location = where->country_cn + " " + where->city;
+  }
+
+  gw::CMSServerConnectReq req;
+  req.set_signature(*signature);
+  req.set_os(settings_.host_os ? settings_.host_os() : HostOs());
+  req.set_version_name(Version());
+  req.set_ip(ip);
+  req.set_port(kReportedPort);
+  req.set_location(location);
+  httpc::Request post = httpc::PostJson(url, contract::PrintPlain(req), kReportTimeout);
+  post.cancel = &stopping_;
+  auto res = httpc::Exchange(post);
+  if (!res.ok()) {
+    LogError(log, "GetDataReport err: " + res.error().message());
+    return res.TakeError();
+  }
+  if (res->read_error) return res->read_error;
+  LogInfo(log, "数据上报服务信息返回: " + res->body);
+
+  gw::CMSServerConnectRes reply;
+  auto read = contract::DecodePlain(res->body, &reply);
+  if (!read.ok()) {
+    LogError(log, "Unmarshal GetDataReport res err: " + read.error().message());
+    return read.TakeError();
+  }
+  // The HTTP status is not examined: any reply that carries a version is taken whole.
+  if (read->present && reply.has_version()) SetCmsConnectContent(ContentOf(reply));
+  return {};
+}
+
+Result<std::unique_ptr<Global>> InitGlobalInfo(const std::string& srv_configure, LinkDeps deps,
+                                               LinkSettings settings) {
+  applog::Logger& log = *deps.log;
+  if (srv_configure.empty()) return Error::Plain("配置分发地址未配置");
+  auto entries = DecryptCG(srv_configure, deps.link_key, log);
+  if (!entries.ok()) return entries.TakeError();
+  SetSrvConfigAddrs(std::move(*entries));
+
+  system_api::BaseConfSet base;
+  ReadSettings(*deps.settings, log, kBaseConfKind, &base);
+  SetCmsStationCheckCode(base.cms_code());
+
+  if (Version().empty()) SetVersion(ReadVersionFile());
+
+  const util::LocalIP local = settings.local_ip ? settings.local_ip() : util::GetLocalIP();
+  if (local.error) LogError(log, local.error.message());
+  SetLocalIp(local.ip);
+
+  auto link = std::make_unique<Global>(std::move(deps), std::move(settings));
+  if (Error err = link->GetConfigGateway()) {
+    LogError(log, "获取视频平台配置分发网关信息失败: " + err.message());
+    return std::unique_ptr<Global>();
+  }
+  if (Error err = link->GetDataReport()) {
+    LogError(log, "获取视频平台数据上报接口失败: " + err.message());
+  }
+  link->CronGetConfigGateway();
+  link->CronDataReport();
+  return link;
+}
+
+}  // namespace lr::global

@@ -1,0 +1,610 @@
+// DecodePlain: a strict JSON parser into a small tree, then a reflective walk that assigns the
+// tree to the message with the type rules of the general encoding.
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "internal/server/contract/plain_json.h"
+#include "internal/server/contract/utf8.h"
+
+namespace lr::contract {
+namespace {
+
+namespace pb = google::protobuf;
+using FD = pb::FieldDescriptor;
+
+constexpr int kMaxDepth = 100;
+
+struct Node {
+  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
+  Kind kind = Kind::kNull;
+  bool flag = false;
+  std::string text;  // a number's literal or a string's decoded value
+  std::vector<Node> items;
+  std::vector<std::pair<std::string, Node>> members;
+};
+
+const char* KindName(Node::Kind k) {
+  switch (k) {
+    case Node::Kind::kNull:
+      return "null";
+    case Node::Kind::kBool:
+      return "bool";
+    case Node::Kind::kNumber:
+      return "number";
+    case Node::Kind::kString:
+      return "string";
+    case Node::Kind::kArray:
+      return "array";
+    case Node::Kind::kObject:
+      return "object";
+  }
+  return "value";
+}
+
+void AppendRune(std::string* out, char32_t r) {
+  if (r < 0x80) {
+    *out += static_cast<char>(r);
+  } else if (r < 0x800) {
+    *out += static_cast<char>(0xC0 | (r >> 6));
+    *out += static_cast<char>(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    *out += static_cast<char>(0xE0 | (r >> 12));
+    *out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (r & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (r >> 18));
+    *out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (r & 0x3F));
+  }
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view in) : in_(in) {}
+
+  Result<Node> Document() {
+    Node n;
+    Space();
+    if (!Value(&n, 0)) return Fail();
+    Space();
+    if (pos_ != in_.size()) {
+      return Error::Plain(Invalid("after top-level value"));
+    }
+    return n;
+  }
+
+ private:
+  Error Fail() { return Error::Plain(error_); }
+
+  std::string Invalid(const char* context) const {
+    if (pos_ >= in_.size()) return "unexpected end of JSON input";
+    std::string c(1, in_[pos_]);
+    if (in_[pos_] == '\'') c = "\\'";
+    return "invalid character '" + c + "' " + context;
+  }
+
+  bool Set(const char* context) {
+    if (error_.empty()) error_ = Invalid(context);
+    return false;
+  }
+
+  void Space() {
+    while (pos_ < in_.size() &&
+           (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
+      ++pos_;
+    }
+  }
+  bool Peek(char c) const { return pos_ < in_.size() && in_[pos_] == c; }
+
+  bool Word(std::string_view w) {
+    if (in_.substr(pos_, w.size()) != w) return Set("in literal");
+    pos_ += w.size();
+    return true;
+  }
+
+  bool Value(Node* n, int depth) {
+    if (depth > kMaxDepth) {
+      error_ = "exceeded max depth";
+      return false;
+    }
+    if (pos_ >= in_.size()) return Set("looking for beginning of value");
+    switch (in_[pos_]) {
+      case '{':
+        return Object(n, depth);
+      case '[':
+        return Array(n, depth);
+      case '"':
+        n->kind = Node::Kind::kString;
+        return String(&n->text);
+      case 't':
+        n->kind = Node::Kind::kBool;
+        n->flag = true;
+        return Word("true");
+      case 'f':
+        n->kind = Node::Kind::kBool;
+        return Word("false");
+      case 'n':
+        n->kind = Node::Kind::kNull;
+        return Word("null");
+      default:
+        n->kind = Node::Kind::kNumber;
+        return Number(&n->text);
+    }
+  }
+
+  bool Digits() {
+    const size_t start = pos_;
+    while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') ++pos_;
+    return pos_ > start;
+  }
+
+  bool Number(std::string* out) {
+    const size_t start = pos_;
+    if (Peek('-')) ++pos_;
+    if (Peek('0')) {
+      ++pos_;
+    } else if (!Digits()) {
+      return Set(pos_ == start ? "looking for beginning of value" : "in numeric literal");
+    }
+    if (Peek('.')) {
+      ++pos_;
+      if (!Digits()) return Set("after decimal point in numeric literal");
+    }
+    if (Peek('e') || Peek('E')) {
+      ++pos_;
+      if (Peek('+') || Peek('-')) ++pos_;
+      if (!Digits()) return Set("in exponent of numeric literal");
+    }
+    *out = std::string(in_.substr(start, pos_ - start));
+    return true;
+  }
+
+  bool Hex4(unsigned* v) {
+    if (pos_ + 4 > in_.size()) {
+      pos_ = in_.size();
+      return Set("in \\u hexadecimal character escape");
+    }
+    *v = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char h = in_[pos_];
+      *v <<= 4;
+      if (h >= '0' && h <= '9') {
+        *v |= static_cast<unsigned>(h - '0');
+      } else if (h >= 'a' && h <= 'f') {
+        *v |= static_cast<unsigned>(h - 'a' + 10);
+      } else if (h >= 'A' && h <= 'F') {
+        *v |= static_cast<unsigned>(h - 'A' + 10);
+      } else {
+        return Set("in \\u hexadecimal character escape");
+      }
+      ++pos_;
+    }
+    return true;
+  }
+
+  // A string token; invalid UTF-8 and lone surrogates become U+FFFD.
+  bool String(std::string* out) {
+    ++pos_;  // the opening quote
+    while (true) {
+      if (pos_ >= in_.size()) return Set("in string literal");
+      const char c = in_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (static_cast<unsigned char>(c) < 0x20) return Set("in string literal");
+      if (c != '\\') {
+        const DecodedRune r = DecodeRune(in_, pos_);
+        if (r.valid) {
+          out->append(in_.substr(pos_, r.size));
+        } else {
+          AppendRune(out, 0xFFFD);
+        }
+        pos_ += r.size;
+        continue;
+      }
+      ++pos_;
+      if (pos_ >= in_.size()) return Set("in string escape code");
+      const char e = in_[pos_++];
+      switch (e) {
+        case '"':
+          *out += '"';
+          break;
+        case '\\':
+          *out += '\\';
+          break;
+        case '/':
+          *out += '/';
+          break;
+        case 'b':
+          *out += '\b';
+          break;
+        case 'f':
+          *out += '\f';
+          break;
+        case 'n':
+          *out += '\n';
+          break;
+        case 'r':
+          *out += '\r';
+          break;
+        case 't':
+          *out += '\t';
+          break;
+        case 'u': {
+          unsigned v = 0;
+          if (!Hex4(&v)) return false;
+          char32_t rune = v;
+          if (v >= 0xD800 && v < 0xDC00) {
+            unsigned low = 0;
+            const size_t save = pos_;
+            if (in_.substr(pos_, 2) == "\\u") {
+              pos_ += 2;
+              if (!Hex4(&low)) return false;
+            }
+            if (low >= 0xDC00 && low < 0xE000) {
+              rune = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
+            } else {
+              rune = 0xFFFD;
+              pos_ = save;
+            }
+          } else if (v >= 0xDC00 && v < 0xE000) {
+            rune = 0xFFFD;
+          }
+          AppendRune(out, rune);
+          break;
+        }
+        default:
+          --pos_;
+          return Set("in string escape code");
+      }
+    }
+  }
+
+  bool Array(Node* n, int depth) {
+    n->kind = Node::Kind::kArray;
+    ++pos_;
+    Space();
+    if (Peek(']')) {
+      ++pos_;
+      return true;
+    }
+    while (true) {
+      Space();
+      n->items.emplace_back();
+      if (!Value(&n->items.back(), depth + 1)) return false;
+      Space();
+      if (Peek(',')) {
+        ++pos_;
+        continue;
+      }
+      if (Peek(']')) {
+        ++pos_;
+        return true;
+      }
+      return Set("after array element");
+    }
+  }
+
+  bool Object(Node* n, int depth) {
+    n->kind = Node::Kind::kObject;
+    ++pos_;
+    Space();
+    if (Peek('}')) {
+      ++pos_;
+      return true;
+    }
+    while (true) {
+      Space();
+      if (!Peek('"')) return Set("looking for beginning of object key string");
+      std::string key;
+      if (!String(&key)) return false;
+      Space();
+      if (!Peek(':')) return Set("after object key");
+      ++pos_;
+      Space();
+      n->members.emplace_back(std::move(key), Node());
+      if (!Value(&n->members.back().second, depth + 1)) return false;
+      Space();
+      if (Peek(',')) {
+        ++pos_;
+        continue;
+      }
+      if (Peek('}')) {
+        ++pos_;
+        return true;
+      }
+      return Set("after object key:value pair");
+    }
+  }
+
+  std::string_view in_;
+  size_t pos_ = 0;
+  std::string error_;
+};
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The field a key names: its proto name exactly, else in another letter case.
+const FD* FieldFor(const pb::Descriptor* d, std::string_view key) {
+  if (const FD* f = d->FindFieldByName(std::string(key))) return f;
+  for (int i = 0; i < d->field_count(); ++i) {
+    if (EqualFold(d->field(i)->name(), key)) return d->field(i);
+  }
+  return nullptr;
+}
+
+std::string TypeName(const FD* f) {
+  switch (f->type()) {
+    case FD::TYPE_BYTES:
+      return "[]byte";
+    case FD::TYPE_ENUM:
+      return f->enum_type()->name();
+    case FD::TYPE_MESSAGE:
+    case FD::TYPE_GROUP:
+      return f->message_type()->name();
+    case FD::TYPE_FLOAT:
+      return "float32";
+    case FD::TYPE_DOUBLE:
+      return "float64";
+    default:
+      return f->cpp_type_name();
+  }
+}
+
+// Standard base64 with "=" fill, as a bytes field is written.
+bool DecodeStdBase64(std::string_view s, std::string* out) {
+  if (s.size() % 4 != 0) return false;
+  uint32_t acc = 0;
+  int bits = 0;
+  size_t fill = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    int v = -1;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    if (c >= '0' && c <= '9') v = c - '0' + 52;
+    if (c == '+') v = 62;
+    if (c == '/') v = 63;
+    if (c == '=' && i + 2 >= s.size()) {
+      ++fill;
+      continue;
+    }
+    if (v < 0 || fill > 0) return false;
+    acc = (acc << 6) | static_cast<uint32_t>(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      *out += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return true;
+}
+
+template <class T>
+bool ParseInteger(const std::string& text, T* out) {
+  const char* b = text.data();
+  const char* e = b + text.size();
+  auto [end, ec] = std::from_chars(b, e, *out);
+  return ec == std::errc() && end == e;
+}
+
+class Assigner {
+ public:
+  Error Message(const Node& n, pb::Message* m, PlainRead* top) {
+    const pb::Descriptor* d = m->GetDescriptor();
+    const pb::Reflection* r = m->GetReflection();
+    for (const auto& [key, value] : n.members) {
+      const FD* f = FieldFor(d, key);
+      if (f == nullptr) continue;
+      if (top != nullptr && value.kind != Node::Kind::kNull) {
+        bool seen = false;
+        for (const FD* g : top->given) seen = seen || g == f;
+        if (!seen) top->given.push_back(f);
+      }
+      if (Error err = Field(value, m, r, f)) return err;
+    }
+    return {};
+  }
+
+ private:
+  Error Mismatch(const Node& n, const FD* f) {
+    std::string what = KindName(n.kind);
+    if (n.kind == Node::Kind::kNumber) what += " " + n.text;
+    return Error::Plain("json: cannot unmarshal " + what + " into field " +
+                        f->containing_type()->name() + "." + f->name() + " of type " + TypeName(f));
+  }
+
+  Error Field(const Node& n, pb::Message* m, const pb::Reflection* r, const FD* f) {
+    if (f->is_map()) return Map(n, m, r, f);
+    if (f->is_repeated()) {
+      if (n.kind == Node::Kind::kNull) {
+        r->ClearField(m, f);
+        return {};
+      }
+      if (n.kind != Node::Kind::kArray) return Mismatch(n, f);
+      r->ClearField(m, f);
+      for (const Node& item : n.items) {
+        if (Error err = Single(item, m, r, f, true)) return err;
+      }
+      return {};
+    }
+    if (n.kind == Node::Kind::kNull) {
+      if (f->cpp_type() == FD::CPPTYPE_MESSAGE) r->ClearField(m, f);
+      return {};
+    }
+    return Single(n, m, r, f, false);
+  }
+
+  Error Map(const Node& n, pb::Message* m, const pb::Reflection* r, const FD* f) {
+    if (n.kind == Node::Kind::kNull) {
+      r->ClearField(m, f);
+      return {};
+    }
+    if (n.kind != Node::Kind::kObject) return Mismatch(n, f);
+    r->ClearField(m, f);
+    const FD* kf = f->message_type()->map_key();
+    const FD* vf = f->message_type()->map_value();
+    // The last value given for a key wins.
+    std::map<std::string, const Node*> last;
+    std::vector<std::string> order;
+    for (const auto& [key, value] : n.members) {
+      if (last.emplace(key, &value).second) order.push_back(key);
+      last[key] = &value;
+    }
+    for (const std::string& key : order) {
+      pb::Message* entry = r->AddMessage(m, f);
+      const pb::Reflection* er = entry->GetReflection();
+      Node key_node;
+      key_node.kind =
+          kf->cpp_type() == FD::CPPTYPE_STRING ? Node::Kind::kString : Node::Kind::kNumber;
+      key_node.text = key;
+      if (kf->cpp_type() == FD::CPPTYPE_BOOL) {
+        if (key != "true" && key != "false") return Mismatch(key_node, kf);
+        er->SetBool(entry, kf, key == "true");
+      } else if (Error err = Single(key_node, entry, er, kf, false)) {
+        return err;
+      }
+      const Node& value = *last[key];
+      if (value.kind == Node::Kind::kNull) {
+        if (vf->cpp_type() == FD::CPPTYPE_MESSAGE) (void)er->MutableMessage(entry, vf);
+        continue;
+      }
+      if (Error err = Single(value, entry, er, vf, false)) return err;
+    }
+    return {};
+  }
+
+  // One value into a singular field, or appended to a list when rep.
+  Error Single(const Node& n, pb::Message* m, const pb::Reflection* r, const FD* f, bool rep) {
+    using K = Node::Kind;
+    switch (f->cpp_type()) {
+      case FD::CPPTYPE_MESSAGE: {
+        if (rep && n.kind == K::kNull) {
+          (void)r->AddMessage(m, f);
+          return {};
+        }
+        if (n.kind != K::kObject) return Mismatch(n, f);
+        pb::Message* sub = rep ? r->AddMessage(m, f) : r->MutableMessage(m, f);
+        return Message(n, sub, nullptr);
+      }
+      case FD::CPPTYPE_STRING: {
+        if (rep && n.kind == K::kNull) {
+          r->AddString(m, f, "");
+          return {};
+        }
+        if (n.kind != K::kString) return Mismatch(n, f);
+        std::string value = n.text;
+        if (f->type() == FD::TYPE_BYTES) {
+          value.clear();
+          if (!DecodeStdBase64(n.text, &value)) {
+            return Error::Plain("illegal base64 data in field " + f->containing_type()->name() +
+                                "." + f->name());
+          }
+        }
+        rep ? r->AddString(m, f, std::move(value)) : r->SetString(m, f, std::move(value));
+        return {};
+      }
+      case FD::CPPTYPE_BOOL:
+        if (rep && n.kind == K::kNull) {
+          r->AddBool(m, f, false);
+          return {};
+        }
+        if (n.kind != K::kBool) return Mismatch(n, f);
+        rep ? r->AddBool(m, f, n.flag) : r->SetBool(m, f, n.flag);
+        return {};
+      default:
+        break;
+    }
+    // Numbers: a null list item is a zero; anything but a number fails.
+    const bool zero = rep && n.kind == K::kNull;
+    if (!zero && n.kind != K::kNumber) return Mismatch(n, f);
+    const std::string text = zero ? "0" : n.text;
+    switch (f->cpp_type()) {
+      case FD::CPPTYPE_INT32:
+      case FD::CPPTYPE_ENUM: {
+        int32_t v = 0;
+        if (!ParseInteger(text, &v)) return Mismatch(n, f);
+        if (f->cpp_type() == FD::CPPTYPE_ENUM) {
+          rep ? r->AddEnumValue(m, f, v) : r->SetEnumValue(m, f, v);
+        } else {
+          rep ? r->AddInt32(m, f, v) : r->SetInt32(m, f, v);
+        }
+        return {};
+      }
+      case FD::CPPTYPE_INT64: {
+        int64_t v = 0;
+        if (!ParseInteger(text, &v)) return Mismatch(n, f);
+        rep ? r->AddInt64(m, f, v) : r->SetInt64(m, f, v);
+        return {};
+      }
+      case FD::CPPTYPE_UINT32: {
+        uint32_t v = 0;
+        if (!ParseInteger(text, &v)) return Mismatch(n, f);
+        rep ? r->AddUInt32(m, f, v) : r->SetUInt32(m, f, v);
+        return {};
+      }
+      case FD::CPPTYPE_UINT64: {
+        uint64_t v = 0;
+        if (!ParseInteger(text, &v)) return Mismatch(n, f);
+        rep ? r->AddUInt64(m, f, v) : r->SetUInt64(m, f, v);
+        return {};
+      }
+      case FD::CPPTYPE_DOUBLE:
+      case FD::CPPTYPE_FLOAT: {
+        errno = 0;
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        const bool is_float = f->cpp_type() == FD::CPPTYPE_FLOAT;
+        if (errno == ERANGE && std::isinf(v)) return Mismatch(n, f);
+        if (is_float && std::fabs(v) > std::numeric_limits<float>::max()) return Mismatch(n, f);
+        if (is_float) {
+          rep ? r->AddFloat(m, f, static_cast<float>(v)) : r->SetFloat(m, f, static_cast<float>(v));
+        } else {
+          rep ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
+        }
+        return {};
+      }
+      default:
+        return Mismatch(n, f);
+    }
+  }
+};
+
+}  // namespace
+
+Result<PlainRead> DecodePlain(std::string_view json, pb::Message* msg) {
+  auto doc = Parser(json).Document();
+  if (!doc.ok()) return doc.TakeError();
+  PlainRead read;
+  if (doc->kind == Node::Kind::kNull) return read;
+  if (doc->kind != Node::Kind::kObject) {
+    return Error::Plain(std::string("json: cannot unmarshal ") + KindName(doc->kind) +
+                        " into value of type " + msg->GetDescriptor()->name());
+  }
+  read.present = true;
+  if (Error err = Assigner().Message(*doc, msg, &read)) return err;
+  return read;
+}
+
+}  // namespace lr::contract

@@ -1,0 +1,43 @@
+// One HTTP exchange with an outside peer on a client of its own, bounded as a whole (connection,
+// request, reply and body) by one time-out. Certificates of https peers are verified; only http
+// and https are spoken and redirects are not followed.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/base/error.h"
+#include "common/base/result.h"
+
+namespace lr::httpc {
+
+struct Request {
+  std::string method = "GET";  // "GET", "POST" or "HEAD"
+  std::string url;
+  std::string body;  // sent with POST
+  // The only headers sent besides those HTTP itself needs (Host, Content-Length).
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::chrono::milliseconds timeout{5000};
+  // Set from another thread to abandon the exchange (a stopping process); optional.
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+struct Response {
+  long status = 0;
+  std::string body;
+  // Set when the status arrived but the body could not be read whole (time-out, cut
+  // connection); body then holds what came.
+  Error read_error;
+};
+
+// Fails only when no HTTP response arrived: a bad address, a refused or failed connection, a
+// failed name look-up, the time-out before the status line, or a cancel.
+Result<Response> Exchange(const Request& request);
+
+// A POST of a JSON text with "Content-Type: application/json".
+Request PostJson(std::string url, std::string json, std::chrono::milliseconds timeout);
+
+}  // namespace lr::httpc

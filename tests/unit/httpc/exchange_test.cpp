@@ -1,0 +1,112 @@
+// One HTTP exchange against the shared fake peer: what goes out, what comes back, and which
+// outcomes count as no response at all. The fake's own scripting is exercised on the way.
+#include "internal/util/httpc/exchange.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/fake_http/fake_http_server.h"
+
+namespace lr::httpc {
+namespace {
+
+using lr::testing::FakeHttpServer;
+using lr::testing::Reply;
+using namespace std::chrono_literals;
+
+TEST(ExchangeTest, APostCarriesOnlyItsOwnHeadersAndTheReplyComesBackWhole) {
+  FakeHttpServer peer;
+  peer.On("POST", "/v1/x", Reply(201, R"({"ok":true})").WithHeader("X-Trace", "t1"));
+  auto res = Exchange(PostJson(peer.Address() + "/v1/x?a=1", R"({"n":1})", 5s));
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  EXPECT_EQ(res->status, 201);
+  EXPECT_EQ(res->body, R"({"ok":true})");
+  EXPECT_FALSE(res->read_error);
+
+  auto got = peer.Requests("POST", "/v1/x");
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].target, "/v1/x?a=1");
+  EXPECT_EQ(got[0].Query(), "a=1");
+  EXPECT_EQ(got[0].body, R"({"n":1})");
+  EXPECT_EQ(got[0].Header("Content-Type"), "application/json");
+  for (const auto& [name, value] : got[0].headers) {
+    EXPECT_TRUE(name == "host" || name == "content-type" || name == "content-length")
+        << name << ": " << value;
+  }
+}
+
+TEST(ExchangeTest, AnyStatusIsAResponseAndHeadReadsNoBody) {
+  FakeHttpServer peer;
+  peer.OnSequence("GET", "/s", {Reply(500, "first"), Reply(403, "then")});
+  const std::pair<long, std::string> want[] = {{500, "first"}, {403, "then"}, {403, "then"}};
+  for (const auto& [status, body] : want) {
+    Request get;
+    get.url = peer.Address() + "/s";
+    auto res = Exchange(get);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    EXPECT_EQ(res->status, status);
+    EXPECT_EQ(res->body, body);
+  }
+  Request head;
+  head.method = "HEAD";
+  head.url = peer.Address();
+  auto probe = Exchange(head);
+  ASSERT_TRUE(probe.ok()) << probe.error().message();
+  EXPECT_EQ(probe->status, 404);  // nothing scripted
+  EXPECT_EQ(peer.Requests("HEAD", "/").size(), 1u);
+}
+
+TEST(ExchangeTest, NoResponseIsAFailure) {
+  FakeHttpServer held;
+  held.On("GET", "/held", Reply(200, "late").Held());
+  lr::testing::SilentListener silent;
+  std::atomic<bool> cancelled{true};
+  struct Case {
+    const char* what;
+    std::string url;
+    std::chrono::milliseconds timeout;
+    const std::atomic<bool>* cancel;
+  } cases[] = {
+      {"refused", lr::testing::ClosedPortAddress() + "/x", 5000ms, nullptr},
+      {"silent past the time-out", silent.Address() + "/x", 300ms, nullptr},
+      {"held past the time-out", held.Address() + "/held", 300ms, nullptr},
+      {"cancelled", held.Address() + "/held", 5000ms, &cancelled},
+      {"no host", "/v1/cms_server/connect", 5000ms, nullptr},
+      {"another protocol", "file:///etc/hostname", 5000ms, nullptr},
+  };
+  for (const Case& c : cases) {
+    Request get;
+    get.url = c.url;
+    get.timeout = c.timeout;
+    get.cancel = c.cancel;
+    auto res = Exchange(get);
+    ASSERT_FALSE(res.ok()) << c.what;
+    EXPECT_NE(res.error().message().find("GET \"" + c.url + "\": "), std::string::npos)
+        << res.error().message();
+  }
+  // The held exchange reached the peer; the cancelled one may end before it connects.
+  EXPECT_GE(held.Requests("GET", "/held").size(), 1u);
+}
+
+TEST(FakeHttpServerTest, AHeldReplyGoesOnceReleasedAndWaitsHaveDeadlines) {
+  FakeHttpServer peer;
+  peer.On("GET", "/held", Reply(200, "released").Held());
+  EXPECT_FALSE(peer.WaitForRequests("GET", "/held", 1, 10ms));
+  std::thread client([&] {
+    Request get;
+    get.url = peer.Address() + "/held";
+    auto res = Exchange(get);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    EXPECT_EQ(res->body, "released");
+  });
+  ASSERT_TRUE(peer.WaitForRequests("GET", "/held", 1));
+  peer.Release();
+  client.join();
+}
+
+}  // namespace
+}  // namespace lr::httpc
