@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "internal/server/contract/plain_json.h"
-#include "internal/server/contract/utf8.h"
+#include "common/text/utf8.h"
 
 namespace lr::contract {
 namespace {
@@ -49,24 +49,6 @@ const char* KindName(Node::Kind k) {
       return "object";
   }
   return "value";
-}
-
-void AppendRune(std::string* out, char32_t r) {
-  if (r < 0x80) {
-    *out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    *out += static_cast<char>(0xC0 | (r >> 6));
-    *out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    *out += static_cast<char>(0xE0 | (r >> 12));
-    *out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    *out += static_cast<char>(0xF0 | (r >> 18));
-    *out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    *out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (r & 0x3F));
-  }
 }
 
 class Parser {
@@ -205,11 +187,11 @@ class Parser {
       }
       if (static_cast<unsigned char>(c) < 0x20) return Set("in string literal");
       if (c != '\\') {
-        const DecodedRune r = DecodeRune(in_, pos_);
+        const text::Rune r = text::DecodeRune(in_, pos_);
         if (r.valid) {
           out->append(in_.substr(pos_, r.size));
         } else {
-          AppendRune(out, 0xFFFD);
+          text::AppendUtf8(out, 0xFFFD);
         }
         pos_ += r.size;
         continue;
@@ -262,7 +244,7 @@ class Parser {
           } else if (v >= 0xDC00 && v < 0xE000) {
             rune = 0xFFFD;
           }
-          AppendRune(out, rune);
+          text::AppendUtf8(out, rune);
           break;
         }
         default:
