@@ -288,9 +288,10 @@ Result<system_api::PreferencesSetReq> SystemConfUseCase::GetPreferencesSet(const
 }
 
 Error SystemConfUseCase::InsertConf(const Ctx& ctx, model::SystemConfig row) const {
+  // Each try in a savepoint of its own, so a clash leaves a surrounding transaction usable.
   return util::WithDrawnIds([&](const auto& draw) {
     row.id = draw();
-    return sys_repo_->AddSystemConf(ctx, row);
+    return tx_->ExecTx(ctx, [&](const Ctx& c) { return sys_repo_->AddSystemConf(c, row); });
   });
 }
 
@@ -478,7 +479,7 @@ Result<std::vector<repo::PlayLineInfo>> SystemConfUseCase::GetPlayLineList(const
 Error SystemConfUseCase::InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const {
   return util::WithDrawnIds([&](const auto& draw) {
     for (auto& r : rows) r.id = draw();
-    return sys_repo_->AddPlayLine(ctx, rows);
+    return tx_->ExecTx(ctx, [&](const Ctx& c) { return sys_repo_->AddPlayLine(c, rows); });
   });
 }
 

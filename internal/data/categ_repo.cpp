@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
@@ -210,7 +210,7 @@ class categRepo final : public repo::CategRepo {
   // Under a drawn id, drawn again while a row holds it.
   Error Insert(const Ctx& ctx, model::Categ& row) const {
     auto q = Root(ctx);
-    return InsertWithDrawnId(
+    return util::InsertWithDrawnId(
         [&](int64_t id) {
           row.id = id;
           return q.Transaction([&](const query::Query& tx) -> Error {

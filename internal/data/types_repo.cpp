@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
@@ -43,7 +43,7 @@ class typesRepo final : public repo::TypesRepo {
         return xerror::RequestParamErr.ErrWithMsg("分类不存在");
       }
       copy.categ_name = categ->name;
-      return InsertWithDrawnId(
+      return util::InsertWithDrawnId(
           [&](int64_t id) {
             copy.id = id;
             return tx.Transaction([&](const query::Query& sp) -> Error {

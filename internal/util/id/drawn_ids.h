@@ -15,7 +15,8 @@ namespace lr::util {
 inline constexpr int kIdDraws = 5;
 
 // Runs write(draw), which keys each new row with draw(), until a run meets no unique
-// violation, at most kIdDraws times. Returns the last run's result.
+// violation, at most kIdDraws times. Returns the last run's result. Inside a transaction each run
+// must undo itself when it fails (a savepoint): on PostgreSQL a failed statement spoils the rest.
 template <class Write, class Draw = int64_t (*)()>
 Error WithDrawnIds(const Write& write, const Draw& draw = &GenerateId10) {
   Error err;
@@ -24,6 +25,22 @@ Error WithDrawnIds(const Write& write, const Draw& draw = &GenerateId10) {
     if (!IsUniqueErr(err)) return err;
   }
   return err;
+}
+
+// For a row whose other columns are unique too: attempt(id) inserts the row under id, undoing
+// itself when it fails; taken(id) tells whether a row, live or deleted, holds id. A unique
+// violation while the id is free belongs to another index and comes back at once, as does any
+// other failure; after kIdDraws taken ids the last failure comes back.
+template <class Attempt, class Taken, class Draw = int64_t (*)()>
+Error InsertWithDrawnId(const Attempt& attempt, const Taken& taken,
+                        const Draw& draw = &GenerateId10) {
+  Error last;
+  for (int i = 0; i < kIdDraws; ++i) {
+    const int64_t id = draw();
+    last = attempt(id);
+    if (!IsUniqueErr(last) || !taken(id)) return last;
+  }
+  return last;
 }
 
 }  // namespace lr::util

@@ -4,9 +4,9 @@
 #include <set>
 #include <vector>
 
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 
-namespace lr::data {
+namespace lr::util {
 namespace {
 
 const Error kUnique = Error::Plain("duplicate key", ErrCategory::kUniqueViolation);
