@@ -10,21 +10,26 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/content_check.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/template_repo.h"
 #include "internal/global/global.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/template_service.h"
 #include "internal/util/log/app_log.h"
+#include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::cmd {
@@ -104,6 +109,26 @@ std::shared_ptr<biz::SystemConfUseCase> WireSystem(const std::shared_ptr<data::D
   return system_conf;
 }
 
+// STAND-IN until the platform link's content check is wired here: it answers as a link that
+// never learnt a webmaster address does (500 "系统内部错误", nothing sent), so every delete that
+// asks the platform is refused.
+class NoWebmasterContentCheck final : public biz::ContentCheck {
+ public:
+  Result<bool> CheckContentCanDelete(int64_t, int32_t) const override {
+    return xerror::SystemErr.Error();
+  }
+};
+
+// The page-template chain: repository, use case and service. The delete asks the platform.
+void WireTemplate(const std::shared_ptr<data::Data>& root,
+                  std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
+  auto usecase = std::make_shared<biz::TemplateUseCase>(data::NewTemplateRepo(root), root,
+                                                        std::move(content_check));
+  auto service = std::make_shared<service::TemplateSrvService>(usecase);
+  chains.services.page_template = service.get();
+  chains.components.push_back(service);
+}
+
 // The HTTP server with every route; the admin service answers the token check.
 Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
     const kratos::api::Bootstrap& bc, const Chains& chains,
@@ -153,6 +178,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   Chains chains;
   auto admin = WireAdmin(bc, root, chains);
   auto system_conf = WireSystem(root, chains);
+  WireTemplate(root, std::make_shared<NoWebmasterContentCheck>(), chains);
 
   auto server = WireHttpServer(bc, chains, admin, log);
   if (!server.ok()) return server.error();

@@ -10,6 +10,7 @@
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/template_service.h"
 
 namespace lr::server {
 
@@ -113,6 +114,22 @@ void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
   r.Bind(p + "OnlineUpgrade", s, &S::OnlineUpgrade);
 }
 
+void BindTemplateSrv(contract::Registry& r, const service::TemplateSrvService& s) {
+  using S = service::TemplateSrvService;
+  const std::string p = "api.duvevi_vovi.v1.template.TemplateSrv.";
+  r.Bind(p + "CreateTemplate", s, &S::CreateTemplate);
+  r.Bind(p + "UpdateTemplate", s, &S::UpdateTemplate);
+  r.Bind(p + "DeleteTemplate", s, &S::DeleteTemplate);
+  r.Bind(p + "GetTemplate", s, &S::GetTemplate);
+  r.Bind(p + "GetTemplateList", s, &S::GetTemplateList);
+  r.Bind(p + "GetTemplateRecycleList", s, &S::GetTemplateRecycleList);
+  r.Bind(p + "RecycleTemplateRecover", s, &S::RecycleTemplateRecover);
+  r.Bind(p + "RecycleTemplateDelete", s, &S::RecycleTemplateDelete);
+  r.Bind(p + "RecycleTemplateBatchDelete", s, &S::RecycleTemplateBatchDelete);
+  r.Bind(p + "RecycleTemplateBatchRecover", s, &S::RecycleTemplateBatchRecover);
+  r.Bind(p + "GetTemplateStyleList", s, &S::GetTemplateStyleList);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -120,6 +137,7 @@ Routes BuildRoutes(const Services& services) {
   contract::Registry registry(LinkedServices());
   if (services.admin != nullptr) BindAdminSrv(registry, *services.admin);
   if (services.system != nullptr) BindSystemSrv(registry, *services.system);
+  if (services.page_template != nullptr) BindTemplateSrv(registry, *services.page_template);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -14,14 +14,17 @@
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/template_repo.h"
 #include "internal/server/linked_contracts.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/template_service.h"
 #include "lumenreel/options.pb.h"
 #include "tests/unit/support/data_fixture.h"
 
@@ -106,13 +109,18 @@ class RoutesSweepTest : public lr::testing::DataFixture {
         std::make_shared<biz::SystemConfUseCase>(data_, data::NewSystemRepo(data_)),
         std::make_shared<biz::UpgradeUseCase>(),
         std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_)));
+    page_template_ = std::make_shared<service::TemplateSrvService>(
+        std::make_shared<biz::TemplateUseCase>(data::NewTemplateRepo(data_), data_, nullptr));
   }
 
   // Every service the server has.
-  Services All() const { return {.admin = admin_.get(), .system = system_.get()}; }
+  Services All() const {
+    return {.admin = admin_.get(), .system = system_.get(), .page_template = page_template_.get()};
+  }
 
   std::shared_ptr<service::AdminSrvService> admin_;
   std::shared_ptr<service::SystemSrvService> system_;
+  std::shared_ptr<service::TemplateSrvService> page_template_;
 };
 
 // The routed methods of the linked contracts, in registration order.
