@@ -4,9 +4,10 @@ file(MAKE_DIRECTORY ${LR_GEN_DIR})
 
 # lr_proto_library(NAME ROOT <import root> PROTOS a.proto ... DEPS other_proto_libs)
 # PROTOS are paths relative to ROOT; imports resolve against every root in LR_PROTO_ROOTS.
+# ESCAPE_KEYWORD <word>: the package segment <word> is a C++ keyword; its C++ namespace is <word>_.
 set(LR_PROTO_ROOTS ${CMAKE_SOURCE_DIR}/api ${CMAKE_SOURCE_DIR}/internal CACHE INTERNAL "")
 function(lr_proto_library name)
-  cmake_parse_arguments(A "" "ROOT" "PROTOS;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "ROOT;ESCAPE_KEYWORD" "PROTOS;DEPS" ${ARGN})
   set(srcs)
   set(include_args)
   foreach(root ${LR_PROTO_ROOTS})
@@ -17,10 +18,18 @@ function(lr_proto_library name)
     get_filename_component(dir ${proto} DIRECTORY)
     set(out_cc ${LR_GEN_DIR}/${dir}/${base}.pb.cc)
     set(out_h ${LR_GEN_DIR}/${dir}/${base}.pb.h)
+    set(escape)
+    set(escape_dep)
+    if(A_ESCAPE_KEYWORD)
+      set(escape_dep ${CMAKE_SOURCE_DIR}/cmake/ProtoEscapeKeyword.cmake)
+      set(escape COMMAND ${CMAKE_COMMAND} -DWORD=${A_ESCAPE_KEYWORD} -DHEADER=${out_h}
+                 -DSOURCE=${out_cc} -P ${escape_dep})
+    endif()
     add_custom_command(
       OUTPUT ${out_cc} ${out_h}
       COMMAND protobuf::protoc --cpp_out=${LR_GEN_DIR} ${include_args} ${A_ROOT}/${proto}
-      DEPENDS ${A_ROOT}/${proto} protobuf::protoc
+      ${escape}
+      DEPENDS ${A_ROOT}/${proto} protobuf::protoc ${escape_dep}
       COMMENT "protoc ${proto}"
       VERBATIM)
     list(APPEND srcs ${out_cc})

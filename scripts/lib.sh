@@ -17,9 +17,14 @@ build() {
   cmake --build "$BUILD_DIR" -j "$JOBS" >&2
 }
 
-# data files the server reads at start: the User-Agent expressions and an IPv4 location database
+# data files the server reads: the User-Agent expressions, an IPv4 location database and the
+# page-template style of our own ("style1"; operators may add more to the folder)
 prepare_share() {
   mkdir -p "$ROOT/share/file/data_ip" "$ROOT/share/static/upload/images" "$ROOT/share/static/upload/package" "$ROOT/share/upgrade"
+  mkdir -p "$ROOT/share/file/template_style"
+  if [ ! -e "$ROOT/share/file/template_style/style1.json" ]; then
+    cp "$ROOT/resource/template_style/style1.json" "$ROOT/share/file/template_style/style1.json"
+  fi
   if [ ! -s "$ROOT/share/file/data_ip/regexes.yaml" ] || [ /usr/share/uap-core/regexes.yaml -nt "$ROOT/share/file/data_ip/regexes.yaml" ]; then
     cp /usr/share/uap-core/regexes.yaml "$ROOT/share/file/data_ip/regexes.yaml"
   fi

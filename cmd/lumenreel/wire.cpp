@@ -11,9 +11,11 @@
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
@@ -25,6 +27,7 @@
 #include "internal/data/system_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/data/template_repo.h"
 #include "internal/global/global.h"
 #include "internal/global/platform_link.h"
 #include "internal/server/http/http_server.h"
@@ -34,6 +37,7 @@
 #include "internal/service/system_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/template_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -110,6 +114,16 @@ std::shared_ptr<biz::SystemConfUseCase> WireSystem(const std::shared_ptr<data::D
   return system_conf;
 }
 
+// The page-template chain: repository, use case and service. The delete asks the platform.
+void WireTemplate(const std::shared_ptr<data::Data>& root,
+                  std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
+  auto usecase = std::make_shared<biz::TemplateUseCase>(data::NewTemplateRepo(root), root,
+                                                        std::move(content_check));
+  auto service = std::make_shared<service::TemplateSrvService>(usecase);
+  chains.services.page_template = service.get();
+  chains.components.push_back(service);
+}
+
 // The HTTP server with every route; the admin service answers the token check.
 Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
     const kratos::api::Bootstrap& bc, const Chains& chains,
@@ -174,6 +188,7 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
   Chains chains;
+  chains.content_check = std::make_shared<biz::ContentCheckUseCase>(conf::PlatformKey(bc));
   chains.admin = WireAdmin(bc, root, chains);
   WireSystem(root, chains);
 
@@ -182,6 +197,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.components.push_back(backups_service);
 
   WireVideoTaxonomy(root, chains.services, chains.components);
+  WireTemplate(root, chains.content_check, chains);
   return chains;
 }
 

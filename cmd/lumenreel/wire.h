@@ -21,6 +21,9 @@ class Logger;
 namespace lr::data {
 class Data;
 }
+namespace lr::biz {
+class ContentCheck;
+}
 namespace lr::repo {
 class SystemConfigRepo;
 }
@@ -38,6 +41,8 @@ struct Chains {
   std::vector<std::shared_ptr<const void>> components;        // their owners
   std::shared_ptr<const service::AdminSrvService> admin;      // answers the token check
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;  // the link reads the settings
+  // Asks the platform before a site, template or advertising library is deleted.
+  std::shared_ptr<const biz::ContentCheck> content_check;
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

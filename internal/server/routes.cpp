@@ -13,6 +13,7 @@
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/template_service.h"
 
 namespace lr::server {
 
@@ -151,6 +152,22 @@ void BindVideoTypeService(contract::Registry& r, const service::VideoTypeService
   r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
 }
 
+void BindTemplateSrv(contract::Registry& r, const service::TemplateSrvService& s) {
+  using S = service::TemplateSrvService;
+  const std::string p = "api.duvevi_vovi.v1.template.TemplateSrv.";
+  r.Bind(p + "CreateTemplate", s, &S::CreateTemplate);
+  r.Bind(p + "UpdateTemplate", s, &S::UpdateTemplate);
+  r.Bind(p + "DeleteTemplate", s, &S::DeleteTemplate);
+  r.Bind(p + "GetTemplate", s, &S::GetTemplate);
+  r.Bind(p + "GetTemplateList", s, &S::GetTemplateList);
+  r.Bind(p + "GetTemplateRecycleList", s, &S::GetTemplateRecycleList);
+  r.Bind(p + "RecycleTemplateRecover", s, &S::RecycleTemplateRecover);
+  r.Bind(p + "RecycleTemplateDelete", s, &S::RecycleTemplateDelete);
+  r.Bind(p + "RecycleTemplateBatchDelete", s, &S::RecycleTemplateBatchDelete);
+  r.Bind(p + "RecycleTemplateBatchRecover", s, &S::RecycleTemplateBatchRecover);
+  r.Bind(p + "GetTemplateStyleList", s, &S::GetTemplateStyleList);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -161,6 +178,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.backups != nullptr) BindBackupsSrv(registry, *services.backups);
   if (services.video_categ != nullptr) BindVideoCategService(registry, *services.video_categ);
   if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
+  if (services.page_template != nullptr) BindTemplateSrv(registry, *services.page_template);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

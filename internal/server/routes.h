@@ -15,6 +15,7 @@ class SystemSrvService;
 class BackupsSrvService;
 class VideoCategServiceService;
 class VideoTypeServiceService;
+class TemplateSrvService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -26,6 +27,7 @@ struct Services {
   const service::BackupsSrvService* backups = nullptr;
   const service::VideoCategServiceService* video_categ = nullptr;
   const service::VideoTypeServiceService* video_type = nullptr;
+  const service::TemplateSrvService* page_template = nullptr;
 };
 
 struct Routes {
