@@ -54,11 +54,11 @@ Error Handle::Transaction(const Ctx& ctx, const std::function<Error(Executor&)>&
   try {
     e = fn(**tx);
   } catch (...) {
-    (void)(*tx)->Rollback();
+    IgnoreError((*tx)->Rollback(), "the exception is what the caller must see");
     throw;
   }
   if (e) {
-    (void)(*tx)->Rollback();
+    IgnoreError((*tx)->Rollback(), "fn's failure is what the caller must see");
     return e;
   }
   return (*tx)->Commit();

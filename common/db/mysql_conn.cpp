@@ -361,7 +361,7 @@ Error MySqlConn::Begin(bool) {
 Error MySqlConn::Commit() {
   if (tx_lost_) {
     Error e = Lost();
-    (void)Rollback();
+    IgnoreError(Rollback(), "the lost transaction is what the caller must see");
     return e;
   }
   if (Error e = Control("COMMIT")) return e;

@@ -262,7 +262,8 @@ Error PgConn::Control(const std::string& sql) {
 
 void PgConn::CloseForgotten() {
   while (!to_close_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE) {
-    (void)Control("DEALLOCATE " + to_close_.back());
+    IgnoreError(Control("DEALLOCATE " + to_close_.back()),
+                "a statement left prepared only costs server memory until the link closes");
     to_close_.pop_back();
   }
 }
@@ -422,8 +423,9 @@ Result<PgConn::Owned> PgConn::RunOnce(const std::string& sql, std::span<const Va
   if (!failure && !statement) failure = Error::Plain("postgres: no result for the statement");
   if (failure) {
     if (wrap && savepoint_set && !broken_) {
-      (void)Control(std::string("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint +
-                    "; RELEASE SAVEPOINT " + kStatementSavepoint);
+      IgnoreError(Control(std::string("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint +
+                          "; RELEASE SAVEPOINT " + kStatementSavepoint),
+                  "the statement's failure is what the caller must see");
     }
     return failure;
   }
@@ -485,7 +487,7 @@ Error PgConn::Begin(bool) {
 
 Error PgConn::Commit() {
   if (PQtransactionStatus(pg_) == PQTRANS_INERROR) {
-    (void)Control("ROLLBACK");
+    IgnoreError(Control("ROLLBACK"), "the aborted transaction is what the caller must see");
     return Error::Plain("postgres: the transaction was aborted by an earlier failure");
   }
   Owned res(PQexec(pg_, "COMMIT"), PQclear);

@@ -113,7 +113,7 @@ class HttpServer::Impl {
         listen_(std::move(listen)) {}
 
   ~Impl() {
-    if (running_) (void)Stop();
+    if (running_) IgnoreError(Stop(), "a destructor has no one to tell");
   }
 
   Error Start();

@@ -146,7 +146,8 @@ lr::Error Unzip(const std::string& zip_path, const std::string& target_dir) {
     }
     std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(zip.get(), e.index, 0));
     if (!in) {
-      LogError("open archive entry " + e.name + ": " + ZipErrorText(zip.get()));
+      IgnoreError(LogError("open archive entry " + e.name + ": " + ZipErrorText(zip.get())),
+                  "logged; an entry that cannot be opened is skipped");
       continue;
     }
     // A file whose folder is missing is skipped without a failure, as is any file that cannot
