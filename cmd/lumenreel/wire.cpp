@@ -82,7 +82,9 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   // The settings chain: repository, use case and service.
   std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
   auto system_conf_usecase = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
-  auto upgrade_usecase = std::make_shared<biz::UpgradeUseCase>();
+  biz::UpgradeSettings upgrade_settings;
+  upgrade_settings.max_download_bytes = conf::UpgradeMaxBytes(bc);
+  auto upgrade_usecase = std::make_shared<biz::UpgradeUseCase>(std::move(upgrade_settings));
   auto domain_replace_usecase =
       std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(root));
   auto system_service = std::make_shared<service::SystemSrvService>(

@@ -151,9 +151,10 @@ lr::Error Unzip(const std::string& zip_path, const std::string& target_dir) {
       continue;
     }
     // A file whose folder is missing is skipped without a failure, as is any file that cannot
-    // be created.
-    FdClose out{
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, e.mode & kFileModeMask)};
+    // be created. A link already at the path is not followed: the entry is skipped and what the
+    // link points at stays untouched.
+    FdClose out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                       e.mode & kFileModeMask)};
     if (out.fd < 0) continue;
     char buf[64 * 1024];
     for (;;) {

@@ -10,8 +10,8 @@
 
 namespace lr::upgradetest {
 
-FakeGateway::FakeGateway(int status, std::string body, bool hold)
-    : status_(status), body_(std::move(body)), held_(hold) {
+FakeGateway::FakeGateway(int status, std::string body, bool hold, bool announce_length)
+    : status_(status), body_(std::move(body)), announce_length_(announce_length), held_(hold) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -62,14 +62,15 @@ void FakeGateway::Serve() {
       lines_.push_back(req.substr(0, req.find("\r\n")));
       cv_.wait(lock, [this] { return !held_; });
     }
-    const std::string head =
-        "HTTP/1.1 " + std::to_string(status_) +
-        " X\r\nContent-Type: application/zip\r\nContent-Length: " + std::to_string(body_.size()) +
-        "\r\nConnection: close\r\n\r\n";
+    std::string head =
+        "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Type: application/zip\r\n";
+    if (announce_length_) head += "Content-Length: " + std::to_string(body_.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
     const std::string all = head + body_;
     size_t done = 0;
     while (done < all.size()) {
-      const ssize_t n = ::write(fd, all.data() + done, all.size() - done);
+      // A client that gives up mid-way must not end the test with SIGPIPE.
+      const ssize_t n = ::send(fd, all.data() + done, all.size() - done, MSG_NOSIGNAL);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
