@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,7 +49,18 @@ class Conn {
   virtual Error RollbackToSavepoint(std::string_view name) = 0;
   // False once the connection is known broken; the pool then drops it.
   virtual bool Healthy() const = 0;
+  // Statements started from now on are cut short once deadline passes (none: no limit), where
+  // the engine can interrupt a running statement; the others keep no deadline. A statement cut
+  // short fails with DeadlineExceeded and leaves the connection unhealthy.
+  virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    static_cast<void>(deadline);
+  }
 };
+
+// The failure of a statement whose context's deadline passed before or while it ran.
+inline Error DeadlineExceeded() {
+  return Error::Plain("context deadline exceeded", ErrCategory::kBusy);
+}
 
 struct Options {
   Dialect dialect = Dialect::kSqlite;
@@ -56,8 +68,8 @@ struct Options {
   std::string db_name;
   std::string host, user, password, ssl_mode;
   int port = 0;
-  int max_idle_conns = 2;   // 0: none kept
-  int max_open_conns = 0;   // 0: no limit
+  int max_idle_conns = 2;                     // 0: none kept
+  int max_open_conns = 0;                     // 0: no limit
   std::chrono::seconds conn_max_lifetime{0};  // 0: no limit
   std::chrono::milliseconds busy_timeout{5000};
 };

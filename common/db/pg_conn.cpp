@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/db/deadline_watch.h"
 #include "common/db/placeholders.h"
 #include "common/db/sql_text.h"
 
@@ -220,10 +221,11 @@ Result<std::unique_ptr<Conn>> PgConn::Open(const std::string& conn_text) {
     PQfinish(pg);
     return Error::Plain(std::move(text));
   }
-  return std::unique_ptr<Conn>(new PgConn(pg));
+  return std::unique_ptr<Conn>(new PgConn(pg, PQgetCancel(pg)));
 }
 
 PgConn::~PgConn() {
+  if (cancel_ != nullptr) PQfreeCancel(cancel_);
   PQfinish(pg_);
 }
 
@@ -438,9 +440,24 @@ Result<PgConn::Owned> PgConn::Run(std::string_view sql, std::span<const Value> a
     return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
                         " values, got " + std::to_string(args.size()));
   }
+  std::optional<DeadlineWatch::Armed> armed;
+  if (deadline_) {
+    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
+    if (cancel_ != nullptr) {
+      armed.emplace(DeadlineWatch::Shared().Arm(*deadline_, [cancel = cancel_] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);  // thread-safe by design; a failed request lets it run
+      }));
+    }
+  }
   bool stale = false;
   auto r = RunOnce(numbered.sql, args, &stale);
   if (!r.ok() && stale) r = RunOnce(numbered.sql, args, &stale);
+  if (armed && armed->Disarm()) {
+    broken_ = true;
+    // A statement that ended before the cancel reached it keeps its result.
+    if (!r.ok()) return DeadlineExceeded().WithCause(r.error().message());
+  }
   return r;
 }
 

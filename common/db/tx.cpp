@@ -24,22 +24,22 @@ bool Tx::done() const {
   return !lease_;
 }
 
-Result<ResultSet> Tx::Query(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ResultSet> Tx::Query(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(*lease_, *log_, sql, args, false);
+  return detail::RunQuery(ctx, *lease_, *log_, sql, args, false);
 }
 
-Result<ResultSet> Tx::QueryRow(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ResultSet> Tx::QueryRow(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(*lease_, *log_, sql, args, true);
+  return detail::RunQuery(ctx, *lease_, *log_, sql, args, true);
 }
 
-Result<ExecResult> Tx::Exec(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunExec(*lease_, *log_, sql, args);
+  return detail::RunExec(ctx, *lease_, *log_, sql, args);
 }
 
 Error Tx::Commit() {
