@@ -25,9 +25,9 @@
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/template_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/data/template_repo.h"
 #include "internal/global/global.h"
 #include "internal/global/platform_link.h"
 #include "internal/server/http/http_server.h"
@@ -35,9 +35,9 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/template_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
-#include "internal/service/template_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -100,12 +100,15 @@ std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap
 
 // The settings chain: the settings repository and use case, version and online upgrade, and
 // domain replacement behind the one system service.
-std::shared_ptr<biz::SystemConfUseCase> WireSystem(const std::shared_ptr<data::Data>& root,
+std::shared_ptr<biz::SystemConfUseCase> WireSystem(const kratos::api::Bootstrap& bc,
+                                                   const std::shared_ptr<data::Data>& root,
                                                    Chains& chains) {
   std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
   chains.system_repo = system_repo;
   auto system_conf = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
-  auto upgrade = std::make_shared<biz::UpgradeUseCase>();
+  biz::UpgradeSettings upgrade_settings;
+  upgrade_settings.max_download_bytes = conf::UpgradeMaxBytes(bc);
+  auto upgrade = std::make_shared<biz::UpgradeUseCase>(std::move(upgrade_settings));
   auto domain_replace =
       std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(root));
   auto service = std::make_shared<service::SystemSrvService>(system_conf, upgrade, domain_replace);
@@ -190,7 +193,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   Chains chains;
   chains.content_check = std::make_shared<biz::ContentCheckUseCase>(conf::PlatformKey(bc));
   chains.admin = WireAdmin(bc, root, chains);
-  WireSystem(root, chains);
+  WireSystem(bc, root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace lr {
@@ -17,7 +18,8 @@ enum class ErrCategory {
   kOther,
 };
 
-class Error {
+// [[nodiscard]]: a failure is handled, or dropped on purpose through IgnoreError.
+class [[nodiscard]] Error {
  public:
   Error() = default;
 
@@ -78,5 +80,8 @@ class Error {
   ErrCategory category_ = ErrCategory::kNone;
   std::string cause_;
 };
+
+// Drops a failure on purpose. why says what makes that safe; it is there for the reader.
+inline void IgnoreError(const Error& /*err*/, std::string_view /*why*/) {}
 
 }  // namespace lr

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,10 +54,21 @@ class Conn {
   // as the failing statement left it; the caller decides about it. Engines without scripts
   // refuse it.
   virtual Error ExecScript(std::string_view script) {
-    (void)script;
+    static_cast<void>(script);
     return Error::Plain("this database engine runs no statement scripts");
   }
+  // Statements started from now on are cut short once deadline passes (none: no limit), where
+  // the engine can interrupt a running statement; the others keep no deadline. A statement cut
+  // short fails with DeadlineExceeded and leaves the connection unhealthy.
+  virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+    static_cast<void>(deadline);
+  }
 };
+
+// The failure of a statement whose context's deadline passed before or while it ran.
+inline Error DeadlineExceeded() {
+  return Error::Plain("context deadline exceeded", ErrCategory::kBusy);
+}
 
 struct Options {
   Dialect dialect = Dialect::kSqlite;
@@ -64,8 +76,8 @@ struct Options {
   std::string db_name;
   std::string host, user, password, ssl_mode;
   int port = 0;
-  int max_idle_conns = 2;   // 0: none kept
-  int max_open_conns = 0;   // 0: no limit
+  int max_idle_conns = 2;                     // 0: none kept
+  int max_open_conns = 0;                     // 0: no limit
   std::chrono::seconds conn_max_lifetime{0};  // 0: no limit
   std::chrono::milliseconds busy_timeout{5000};
 };

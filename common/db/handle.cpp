@@ -24,20 +24,20 @@ std::shared_ptr<Handle> Handle::Open(const Options& options,
 Result<ResultSet> Handle::Query(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();
-  return detail::RunQuery(**lease, *log_, sql, args, false);
+  return detail::RunQuery(ctx, **lease, *log_, sql, args, false);
 }
 
 Result<ResultSet> Handle::QueryRow(const Ctx& ctx, std::string_view sql,
                                    std::span<const Value> args) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();
-  return detail::RunQuery(**lease, *log_, sql, args, true);
+  return detail::RunQuery(ctx, **lease, *log_, sql, args, true);
 }
 
 Result<ExecResult> Handle::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();
-  return detail::RunExec(**lease, *log_, sql, args);
+  return detail::RunExec(ctx, **lease, *log_, sql, args);
 }
 
 Result<std::shared_ptr<Tx>> Handle::Begin(const Ctx& ctx, bool write) {
@@ -54,11 +54,11 @@ Error Handle::Transaction(const Ctx& ctx, const std::function<Error(Executor&)>&
   try {
     e = fn(**tx);
   } catch (...) {
-    (void)(*tx)->Rollback();
+    IgnoreError((*tx)->Rollback(), "the exception is what the caller must see");
     throw;
   }
   if (e) {
-    (void)(*tx)->Rollback();
+    IgnoreError((*tx)->Rollback(), "fn's failure is what the caller must see");
     return e;
   }
   return (*tx)->Commit();

@@ -3,6 +3,7 @@
 #include <errmsg.h>
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <charconv>
@@ -12,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/db/deadline_watch.h"
 #include "common/db/sql_text.h"
 
 namespace lr::db {
@@ -75,6 +77,34 @@ struct StmtCloser {
   }
 };
 
+// Waits on the kill's own connection; the statement's thread is blocked meanwhile.
+constexpr unsigned int kKillTimeoutSeconds = 5;
+constexpr std::string_view kKillConnection = "KILL CONNECTION ";
+
+// Ends the server connection id (its statement stops, its transaction rolls back). When the
+// server cannot be asked, the socket is shut so the blocked call returns at once.
+void KillConnection(const Options& o, unsigned long id, my_socket fd) {
+  bool killed = false;
+  if (MYSQL* my = mysql_init(nullptr)) {
+    unsigned int protocol = MYSQL_PROTOCOL_TCP;
+    unsigned int timeout = kKillTimeoutSeconds;
+    mysql_options(my, MYSQL_OPT_PROTOCOL, &protocol);
+    mysql_options(my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+    mysql_options(my, MYSQL_OPT_READ_TIMEOUT, &timeout);
+    mysql_options(my, MYSQL_OPT_WRITE_TIMEOUT, &timeout);
+    const char* host = o.host.empty() ? nullptr : o.host.c_str();
+    if (mysql_real_connect(my, host, o.user.c_str(), o.password.c_str(), nullptr,
+                           static_cast<unsigned int>(o.port), nullptr, 0) != nullptr) {
+      // The id is the server's own number for the connection, never outside input; both
+      // MySQL and MariaDB take this form (MySQL 8 has no kill command in the protocol).
+      const std::string kill = std::string(kKillConnection) + std::to_string(id);
+      killed = mysql_real_query(my, kill.data(), kill.size()) == 0;
+    }
+    mysql_close(my);
+  }
+  if (!killed) ::shutdown(fd, SHUT_RDWR);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Conn>> MySqlConn::Open(const Options& o) {
@@ -93,7 +123,7 @@ Result<std::unique_ptr<Conn>> MySqlConn::Open(const Options& o) {
     mysql_close(my);
     return e;
   }
-  return std::unique_ptr<Conn>(new MySqlConn(my));
+  return std::unique_ptr<Conn>(new MySqlConn(my, o));
 }
 
 MySqlConn::~MySqlConn() {
@@ -325,12 +355,25 @@ Error MySqlConn::RunOnce(std::string_view sql, std::span<const Value> args, Resu
 Error MySqlConn::Run(std::string_view sql, std::span<const Value> args, ResultSet* rows,
                      ExecResult* exec) {
   if (tx_lost_) return Lost();
+  std::optional<DeadlineWatch::Armed> armed;
+  if (deadline_) {
+    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
+    armed.emplace(DeadlineWatch::Shared().Arm(
+        *deadline_, [options = &options_, id = mysql_thread_id(my_), fd = mysql_get_socket(my_)] {
+          KillConnection(*options, id, fd);
+        }));
+  }
   bool stale = false;
   Error e = RunOnce(sql, args, rows, exec, &stale);
-  if (e && stale && !tx_lost_) {
+  if (e && stale && !tx_lost_ && !broken_) {
     *rows = ResultSet();
     *exec = ExecResult();
     e = RunOnce(sql, args, rows, exec, &stale);
+  }
+  if (armed && armed->Disarm()) {
+    broken_ = true;
+    // A statement that ended before the kill reached it keeps its result.
+    if (e) return DeadlineExceeded().WithCause(e.message());
   }
   if (e && tx_lost_) tx_lost_reason_ = e.message();
   return e;
@@ -361,7 +404,7 @@ Error MySqlConn::Begin(bool) {
 Error MySqlConn::Commit() {
   if (tx_lost_) {
     Error e = Lost();
-    (void)Rollback();
+    IgnoreError(Rollback(), "the lost transaction is what the caller must see");
     return e;
   }
   if (Error e = Control("COMMIT")) return e;

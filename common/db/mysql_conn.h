@@ -7,13 +7,20 @@
 // A deadlock makes the server roll the whole transaction back. The connection then refuses
 // further statements of that transaction, instead of letting them run outside it, until the
 // caller rolls back.
+//
+// A statement still running at its deadline ends with its connection: a connection of its own
+// asks the server to kill it (which stops the statement and rolls back an open transaction),
+// and the connection is dropped.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "common/db/driver.h"
 
@@ -38,12 +45,15 @@ class MySqlConn final : public Conn {
   Error RollbackToSavepoint(std::string_view name) override;
   // False once the link is lost, or while a transaction is left open.
   bool Healthy() const override;
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override {
+    deadline_ = deadline;
+  }
 
   static constexpr size_t kStatementCacheSize = 256;
   size_t cached_statements() const { return lru_.size(); }
 
  private:
-  explicit MySqlConn(st_mysql* my) : my_(my) {}
+  MySqlConn(st_mysql* my, Options options) : my_(my), options_(std::move(options)) {}
 
   struct Cached {
     std::string sql;
@@ -65,6 +75,8 @@ class MySqlConn final : public Conn {
   Error Lost() const;
 
   st_mysql* my_;
+  const Options options_;  // to reach the server again for a kill
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool broken_ = false;
   bool in_tx_ = false;
   bool tx_lost_ = false;  // the server rolled the open transaction back on its own

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "common/db/deadline_watch.h"
 #include "common/db/placeholders.h"
 #include "common/db/sql_text.h"
 
@@ -220,10 +221,11 @@ Result<std::unique_ptr<Conn>> PgConn::Open(const std::string& conn_text) {
     PQfinish(pg);
     return Error::Plain(std::move(text));
   }
-  return std::unique_ptr<Conn>(new PgConn(pg));
+  return std::unique_ptr<Conn>(new PgConn(pg, PQgetCancel(pg)));
 }
 
 PgConn::~PgConn() {
+  if (cancel_ != nullptr) PQfreeCancel(cancel_);
   PQfinish(pg_);
 }
 
@@ -262,7 +264,8 @@ Error PgConn::Control(const std::string& sql) {
 
 void PgConn::CloseForgotten() {
   while (!to_close_.empty() && PQtransactionStatus(pg_) == PQTRANS_IDLE) {
-    (void)Control("DEALLOCATE " + to_close_.back());
+    IgnoreError(Control("DEALLOCATE " + to_close_.back()),
+                "a statement left prepared only costs server memory until the link closes");
     to_close_.pop_back();
   }
 }
@@ -422,8 +425,9 @@ Result<PgConn::Owned> PgConn::RunOnce(const std::string& sql, std::span<const Va
   if (!failure && !statement) failure = Error::Plain("postgres: no result for the statement");
   if (failure) {
     if (wrap && savepoint_set && !broken_) {
-      (void)Control(std::string("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint +
-                    "; RELEASE SAVEPOINT " + kStatementSavepoint);
+      IgnoreError(Control(std::string("ROLLBACK TO SAVEPOINT ") + kStatementSavepoint +
+                          "; RELEASE SAVEPOINT " + kStatementSavepoint),
+                  "the statement's failure is what the caller must see");
     }
     return failure;
   }
@@ -436,9 +440,24 @@ Result<PgConn::Owned> PgConn::Run(std::string_view sql, std::span<const Value> a
     return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
                         " values, got " + std::to_string(args.size()));
   }
+  std::optional<DeadlineWatch::Armed> armed;
+  if (deadline_) {
+    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
+    if (cancel_ != nullptr) {
+      armed.emplace(DeadlineWatch::Shared().Arm(*deadline_, [cancel = cancel_] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);  // thread-safe by design; a failed request lets it run
+      }));
+    }
+  }
   bool stale = false;
   auto r = RunOnce(numbered.sql, args, &stale);
   if (!r.ok() && stale) r = RunOnce(numbered.sql, args, &stale);
+  if (armed && armed->Disarm()) {
+    broken_ = true;
+    // A statement that ended before the cancel reached it keeps its result.
+    if (!r.ok()) return DeadlineExceeded().WithCause(r.error().message());
+  }
   return r;
 }
 
@@ -485,7 +504,7 @@ Error PgConn::Begin(bool) {
 
 Error PgConn::Commit() {
   if (PQtransactionStatus(pg_) == PQTRANS_INERROR) {
-    (void)Control("ROLLBACK");
+    IgnoreError(Control("ROLLBACK"), "the aborted transaction is what the caller must see");
     return Error::Plain("postgres: the transaction was aborted by an earlier failure");
   }
   Owned res(PQexec(pg_, "COMMIT"), PQclear);

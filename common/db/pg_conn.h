@@ -9,10 +9,15 @@
 //
 // Exec of a statement that returns rows (INSERT ... RETURNING "f_id") reports the first column
 // of its last row as last_insert_id; Query of the same statement returns every row.
+//
+// A statement still running at its deadline is cancelled through the server's cancel request;
+// the connection is then dropped, since the request may also reach a later statement.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +27,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct pg_cancel;
 
 namespace lr::db {
 
@@ -47,12 +53,15 @@ class PgConn final : public Conn {
   Error RollbackToSavepoint(std::string_view name) override;
   // False once the link is lost, or while a transaction is left open.
   bool Healthy() const override;
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override {
+    deadline_ = deadline;
+  }
 
   static constexpr size_t kStatementCacheSize = 256;
   size_t cached_statements() const { return lru_.size(); }
 
  private:
-  explicit PgConn(pg_conn* pg) : pg_(pg) {}
+  PgConn(pg_conn* pg, pg_cancel* cancel) : pg_(pg), cancel_(cancel) {}
 
   struct Prepared {
     std::string key;
@@ -71,6 +80,8 @@ class PgConn final : public Conn {
   void CloseForgotten();
 
   pg_conn* pg_;
+  pg_cancel* cancel_;  // the server's cancel key for this connection; null if libpq gave none
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool broken_ = false;
   uint64_t next_name_ = 0;
   std::list<Prepared> lru_;  // most recently used first

@@ -53,7 +53,7 @@ Result<Lease> Pool::Acquire(const Ctx& ctx) {
     }
     const auto deadline = ctx.deadline();
     if (deadline && Ctx::Clock::now() >= *deadline) {
-      return Error::Plain("context deadline exceeded", ErrCategory::kBusy);
+      return DeadlineExceeded();
     }
     ++waiting_;
     if (deadline) {

@@ -5,10 +5,32 @@
 #include "common/db/executor.h"
 
 namespace lr::db::detail {
+namespace {
 
-Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view sql,
-                           std::span<const Value> args, bool need_row) {
+// The context's deadline on the connection for one statement; a connection handed on later
+// keeps none.
+class DeadlineScope {
+ public:
+  DeadlineScope(const Ctx& ctx, Conn& conn) : conn_(ctx.deadline() ? &conn : nullptr) {
+    if (conn_ != nullptr) conn_->SetDeadline(ctx.deadline());
+  }
+  ~DeadlineScope() {
+    if (conn_ != nullptr) conn_->SetDeadline(std::nullopt);
+  }
+  DeadlineScope(const DeadlineScope&) = delete;
+  DeadlineScope& operator=(const DeadlineScope&) = delete;
+
+ private:
+  Conn* conn_;
+};
+
+}  // namespace
+
+Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                           std::string_view sql, std::span<const Value> args, bool need_row) {
+  if (ctx.Expired()) return DeadlineExceeded();
   const auto begin = log.Now();
+  const DeadlineScope deadline(ctx, conn);
   auto r = conn.Query(sql, args);
   if (!r.ok()) {
     log.Trace(sql, begin, 0, r.error());
@@ -23,9 +45,11 @@ Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view
   return r;
 }
 
-Result<ExecResult> RunExec(Conn& conn, const StatementLog& log, std::string_view sql,
-                           std::span<const Value> args) {
+Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                           std::string_view sql, std::span<const Value> args) {
+  if (ctx.Expired()) return DeadlineExceeded();
   const auto begin = log.Now();
+  const DeadlineScope deadline(ctx, conn);
   auto r = conn.Exec(sql, args);
   log.Trace(sql, begin, r.ok() ? r->rows_affected : 0, r.ok() ? Error() : r.error());
   return r;

@@ -5,16 +5,18 @@
 #include <span>
 #include <string_view>
 
+#include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "common/db/driver.h"
 #include "common/db/statement_log.h"
 
 namespace lr::db::detail {
 
-// need_row: no row is the kNotFound failure.
-Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view sql,
-                           std::span<const Value> args, bool need_row);
-Result<ExecResult> RunExec(Conn& conn, const StatementLog& log, std::string_view sql,
-                           std::span<const Value> args);
+// need_row: no row is the kNotFound failure. A context whose deadline has passed sends
+// nothing; otherwise the driver cuts the statement short at the deadline where it can.
+Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                           std::string_view sql, std::span<const Value> args, bool need_row);
+Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                           std::string_view sql, std::span<const Value> args);
 
 }  // namespace lr::db::detail

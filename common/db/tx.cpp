@@ -12,7 +12,7 @@ Tx::Tx(Lease lease, Dialect dialect, std::shared_ptr<const StatementLog> log)
       lease_(std::move(lease)) {}
 
 Tx::~Tx() {
-  (void)Rollback();
+  IgnoreError(Rollback(), "a destructor has no one to tell; a broken link is dropped anyway");
 }
 
 Error Tx::Ended() const {
@@ -24,29 +24,29 @@ bool Tx::done() const {
   return !lease_;
 }
 
-Result<ResultSet> Tx::Query(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ResultSet> Tx::Query(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(*lease_, *log_, sql, args, false);
+  return detail::RunQuery(ctx, *lease_, *log_, sql, args, false);
 }
 
-Result<ResultSet> Tx::QueryRow(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ResultSet> Tx::QueryRow(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(*lease_, *log_, sql, args, true);
+  return detail::RunQuery(ctx, *lease_, *log_, sql, args, true);
 }
 
-Result<ExecResult> Tx::Exec(const Ctx&, std::string_view sql, std::span<const Value> args) {
+Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunExec(*lease_, *log_, sql, args);
+  return detail::RunExec(ctx, *lease_, *log_, sql, args);
 }
 
 Error Tx::Commit() {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
   Error e = lease_->Commit();
-  if (e) (void)lease_->Rollback();
+  if (e) IgnoreError(lease_->Rollback(), "the commit's failure is what the caller must see");
   lease_ = Lease();
   return e;
 }
@@ -87,11 +87,11 @@ Error Tx::Transaction(const Ctx&, const std::function<Error(Executor&)>& fn) {
   try {
     e = fn(*this);
   } catch (...) {
-    (void)RollbackToSavepoint(*sp);
+    IgnoreError(RollbackToSavepoint(*sp), "the exception is what the caller must see");
     throw;
   }
   if (e) {
-    (void)RollbackToSavepoint(*sp);
+    IgnoreError(RollbackToSavepoint(*sp), "fn's failure is what the caller must see");
     return e;
   }
   return ReleaseSavepoint(*sp);

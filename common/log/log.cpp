@@ -39,7 +39,7 @@ class OpsLogger {
   void Emit(std::string line, TimePoint now) {
     line.push_back('\n');
     std::lock_guard<std::mutex> lock(mu_);
-    if (file_) (void)file_->Write(line, now);  // trouble is reported by the writer itself
+    if (file_) IgnoreError(file_->Write(line, now), "the writer reports its own trouble");
     if (config_.console) {
       config_.console(line);
     } else {

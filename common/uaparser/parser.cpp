@@ -62,13 +62,17 @@ std::optional<std::string> Scalar(const YAML::Node& entry, const char* key) {
   return n.Scalar();
 }
 
-// Compiles one list; entries that cannot be used are counted in skipped.
-std::vector<Parser::Rule> CompileList(const YAML::Node& root, const char* list,
-                                      const std::array<const char*, 5>& fields, size_t& skipped) {
+// Compiles one list; entries without a regex are counted in skipped. An expression RE2 cannot
+// compile fails the whole file: a rule that silently never matches would hide the fault.
+Result<std::vector<Parser::Rule>> CompileList(const YAML::Node& root, const char* list,
+                                              const std::array<const char*, 5>& fields,
+                                              size_t& skipped) {
   std::vector<Parser::Rule> rules;
   YAML::Node entries = root[list];
   if (!entries || !entries.IsSequence()) return rules;
+  size_t index = 0;
   for (const YAML::Node& entry : entries) {
+    const size_t at = index++;
     auto regex = entry.IsMap() ? Scalar(entry, "regex") : std::nullopt;
     if (!regex) {
       ++skipped;
@@ -80,8 +84,8 @@ std::vector<Parser::Rule> CompileList(const YAML::Node& root, const char* list,
     Parser::Rule rule;
     rule.re = std::make_unique<re2::RE2>(*regex, opts);
     if (!rule.re->ok()) {
-      ++skipped;
-      continue;
+      return Error::Plain(std::string(list) + "[" + std::to_string(at) + "]: cannot compile \"" +
+                          *regex + "\": " + rule.re->error());
     }
     for (size_t i = 0; i < fields.size(); ++i) {
       if (fields[i]) rule.replacements[i] = Scalar(entry, fields[i]);
@@ -135,18 +139,24 @@ Result<std::shared_ptr<const Parser>> Parser::FromYaml(const std::string& yaml_t
 Result<std::shared_ptr<const Parser>> Parser::Compile(const YAML::Node& root) {
   if (!root.IsMap()) return Error::Plain("User-Agent expression file is not a mapping");
   std::shared_ptr<Parser> p(new Parser());
-  p->user_agent_rules_ = CompileList(
+  auto ua = CompileList(
       root, "user_agent_parsers",
       {"family_replacement", "v1_replacement", "v2_replacement", "v3_replacement", nullptr},
       p->skipped_);
-  p->os_rules_ = CompileList(root, "os_parsers",
-                             {"os_replacement", "os_v1_replacement", "os_v2_replacement",
-                              "os_v3_replacement", "os_v4_replacement"},
-                             p->skipped_);
-  p->device_rules_ = CompileList(
+  if (!ua.ok()) return ua.TakeError();
+  auto os = CompileList(root, "os_parsers",
+                        {"os_replacement", "os_v1_replacement", "os_v2_replacement",
+                         "os_v3_replacement", "os_v4_replacement"},
+                        p->skipped_);
+  if (!os.ok()) return os.TakeError();
+  auto device = CompileList(
       root, "device_parsers",
       {"device_replacement", "brand_replacement", "model_replacement", nullptr, nullptr},
       p->skipped_);
+  if (!device.ok()) return device.TakeError();
+  p->user_agent_rules_ = std::move(*ua);
+  p->os_rules_ = std::move(*os);
+  p->device_rules_ = std::move(*device);
   return std::shared_ptr<const Parser>(std::move(p));
 }
 

@@ -21,7 +21,8 @@ namespace lr::uaparser {
 
 class Parser {
  public:
-  // A missing file or text that is not YAML fails with the YAML loader's text.
+  // A missing file or text that is not YAML fails with the YAML loader's text; an expression
+  // RE2 cannot compile fails with the list, the entry's place, the expression and RE2's text.
   static Result<std::shared_ptr<const Parser>> Load(const std::string& path);
   static Result<std::shared_ptr<const Parser>> FromYaml(const std::string& yaml_text);
 
@@ -29,7 +30,7 @@ class Parser {
 
   Client Parse(std::string_view user_agent) const;
 
-  // Entries that could not be used (an expression RE2 cannot compile, or no regex at all).
+  // Entries without a regex, which are passed over.
   size_t Skipped() const { return skipped_; }
   // Entries compiled, over the three lists.
   size_t Compiled() const;

@@ -1,12 +1,7 @@
 #include "internal/biz/upgrade_usecase.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -36,25 +31,6 @@ std::string OfferedName() {
 std::string JoinDir(const std::string& dir, const std::string& rel) {
   if (dir.empty()) return rel;
   return dir.back() == '/' ? dir + rel : dir + "/" + rel;
-}
-
-// Created or truncated with 0666 (before the umask), as the release tools expect.
-Error SaveArchive(const std::string& path, const std::string& body) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Error::Plain("open " + path + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < body.size()) {
-    const ssize_t n = ::write(fd, body.data() + done, body.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const std::string why = std::strerror(errno);
-      ::close(fd);
-      return Error::Plain("write " + path + ": " + why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) return Error::Plain("close " + path + ": " + std::strerror(errno));
-  return {};
 }
 
 // The orderly stop is skipped on purpose: std::_Exit runs no destructors or atexit handlers, so
@@ -133,9 +109,15 @@ void UpgradeUseCase::Task(const Ctx& ctx) const {
   const std::string url = global::GetSrvStationMasterGatewayAddr() + kReleasePath;
   log::Info(ctx, "msg", "upgrade package downloadUrl:" + url);
 
-  auto body = DownloadRelease(url, settings_.download_limit);
-  if (!body.ok()) {
-    log::Warn(ctx, "msg", "upgrade package download fail", "err", body.error());
+  // The body goes straight to a file beside the archive, which takes its place once complete.
+  auto part = PartialArchive::Create(JoinDir(settings_.work_dir, kArchiveDir));
+  if (!part.ok()) {
+    log::Warn(ctx, "msg", "save upgrade package err", "err", part.error());
+    return;
+  }
+  if (Error err = DownloadRelease(url, settings_.download_limit, settings_.max_download_bytes,
+                                  part->fd())) {
+    log::Warn(ctx, "msg", "upgrade package download fail", "err", err);
     return;
   }
 
@@ -147,7 +129,7 @@ void UpgradeUseCase::Task(const Ctx& ctx) const {
   }
   const std::string archive =
       JoinDir(settings_.work_dir, std::string(kArchiveDir) + kArchivePrefix + name);
-  if (Error err = SaveArchive(archive, *body)) {
+  if (Error err = part->KeepAs(archive)) {
     log::Warn(ctx, "msg", "save upgrade package err", "err", err);
     return;
   }

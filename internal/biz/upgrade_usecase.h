@@ -1,10 +1,11 @@
 // The version information and the online upgrade: the platform's offer against the running
-// version, and the background task that downloads the release, unpacks it over the working
-// folder and ends the process.
+// version, and the background task that downloads the release (streamed to a file in the
+// archive folder, under a size cap), unpacks it over the working folder and ends the process.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ struct UpgradeSettings {
   // The working folder: the archive goes to its "share/upgrade/" and the release over it.
   std::string work_dir = "./";
   std::chrono::seconds download_limit{3600};
+  // The largest release accepted; a larger one fails the download (the server runs on).
+  int64_t max_download_bytes = int64_t{512} << 20;
   // How the process ends after an unpacking; empty: flush the standard streams and end with
   // status 0 at once, skipping every clean-up (tests put a recorder here).
   std::function<void()> exit;

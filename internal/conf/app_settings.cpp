@@ -27,4 +27,9 @@ std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap) {
   return OrDefault(bootstrap.app().captcha_font(), kDefaultCaptchaFont);
 }
 
+int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap) {
+  const int32_t mb = bootstrap.app().upgrade_max_mb();
+  return int64_t{mb > 0 ? mb : kDefaultUpgradeMaxMb} << 20;
+}
+
 }  // namespace lr::conf

@@ -2,6 +2,7 @@
 // are secrets: never log or echo them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,7 @@ inline constexpr std::string_view kDefaultJwtKey = "lr-jwt-k10";
 inline constexpr std::string_view kDefaultAdminPassword = "wxyz.8076";
 inline constexpr std::string_view kDefaultCaptchaFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr int32_t kDefaultUpgradeMaxMb = 512;
 
 // The HS256 key that signs and verifies operator tokens.
 std::string JwtKey(const kratos::api::Bootstrap& bootstrap);
@@ -26,5 +28,7 @@ std::string AdminPassword(const kratos::api::Bootstrap& bootstrap);
 std::string PlatformKey(const kratos::api::Bootstrap& bootstrap);
 // The TrueType font that the captcha draws with.
 std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap);
+// The largest upgrade package the online upgrade downloads, in bytes.
+int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap);
 
 }  // namespace lr::conf

@@ -110,7 +110,8 @@ class adminRepo final : public repo::AdminRepo {
     auto q = Root(ctx);
     auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(encrypt::Sha256Hex(token))).Count();
     if (!n.ok()) {
-      Logged(ctx, n.TakeError());
+      IgnoreError(Logged(ctx, n.TakeError()),
+                  "logged; a token that cannot be checked opens nothing");
       return false;
     }
     return *n > 0;

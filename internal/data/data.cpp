@@ -26,11 +26,11 @@ Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) c
   try {
     e = fn(inner);
   } catch (...) {
-    (void)tx->Rollback();
+    IgnoreError(tx->Rollback(), "the exception is what the caller must see");
     throw;
   }
   if (e) {
-    (void)tx->Rollback();
+    IgnoreError(tx->Rollback(), "fn's failure is what the caller must see");
     return e;
   }
   return tx->Commit();

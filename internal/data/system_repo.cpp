@@ -61,7 +61,7 @@ class systemRepo final : public repo::SystemConfigRepo {
     Error err =
         q.PlayLine.WithContext(Ctx::Background()).Select(q.PlayLine.Order.Max()).Row().Scan(&max);
     if (err) {
-      Logged(ctx, std::move(err));
+      IgnoreError(Logged(ctx, std::move(err)), "logged; the order then starts from 0");
       return 0;
     }
     return max.value_or(0);

@@ -63,6 +63,17 @@ TEST(Startup, FatalFailuresExitTwoWithTheirText) {
       {"missing_user_agent_file",
        [](Workdir& d, ServerConfig&) { fs::remove(d.File("share/file/data_ip/regexes.yaml")); },
        ""},
+      {"user_agent_file_not_yaml",
+       [](Workdir& d, ServerConfig&) {
+         d.Write("share/file/data_ip/regexes.yaml", "user_agent_parsers: [\n  - regex: 'a'\n");
+       },
+       ""},
+      {"user_agent_expression_re2_cannot_compile",
+       [](Workdir& d, ServerConfig&) {
+         d.Write("share/file/data_ip/regexes.yaml",
+                 "user_agent_parsers:\n  - regex: 'Fine/(\\d+)'\n  - regex: 'Ahead(?=Look)'\n");
+       },
+       "user_agent_parsers[1]: cannot compile \"Ahead(?=Look)\""},
       {"missing_database_section",
        [](Workdir& d, ServerConfig& c) {
          d.Write("configs/config.yaml", WithoutSection(RenderConfig(c), "data:\n", "log:\n"));

@@ -47,27 +47,33 @@ class Decoder {
   explicit Decoder(std::string_view s) : s_(s) {}
 
   Error Document(pb::Message* m) {
-    SkipSpace();
-    if (AtEnd()) return Fail("unexpected end of JSON input");
-    if (s_[i_] != '{') return Fail("a setting document must be a JSON object");
-    if (!Object(m, 0)) return err_;
-    SkipSpace();
-    if (!AtEnd()) return Syntax("after top-level value");
+    if (!WholeDocument(m)) return err_;
     return {};
   }
 
  private:
   // ---- grammar -------------------------------------------------------------------------------
 
+  bool WholeDocument(pb::Message* m) {
+    SkipSpace();
+    if (AtEnd()) return Fail("unexpected end of JSON input");
+    if (s_[i_] != '{') return Fail("a setting document must be a JSON object");
+    if (!Object(m, 0)) return false;
+    SkipSpace();
+    if (!AtEnd()) return Syntax("after top-level value");
+    return true;
+  }
+
   bool AtEnd() const { return i_ >= s_.size(); }
   void SkipSpace() {
     while (!AtEnd() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
   }
-  Error Fail(std::string text) {
+  // Both record the failure and give false, so a step can end with return Fail(...).
+  bool Fail(std::string text) {
     err_ = Error::Plain(std::move(text));
-    return err_;
+    return false;
   }
-  Error Syntax(std::string_view where) {
+  bool Syntax(std::string_view where) {
     if (AtEnd()) return Fail("unexpected end of JSON input");
     std::string c = s_[i_] == '\'' ? "'\\''" : "'" + std::string(1, s_[i_]) + "'";
     return Fail("invalid character " + c + " " + std::string(where));
@@ -78,20 +84,18 @@ class Decoder {
       ++i_;
       return true;
     }
-    Syntax(where);
-    return false;
+    return Syntax(where);
   }
 
   // A whole object into m (null m: skipped).
   bool Object(pb::Message* m, int depth) {
-    if (depth > kMaxDepth) return (Fail("exceeded max depth"), false);
+    if (depth > kMaxDepth) return Fail("exceeded max depth");
     ++i_;  // '{'
     SkipSpace();
     if (!AtEnd() && s_[i_] == '}') return (++i_, true);
     for (;;) {
       SkipSpace();
-      if (AtEnd() || s_[i_] != '"')
-        return (Syntax("looking for beginning of object key string"), false);
+      if (AtEnd() || s_[i_] != '"') return Syntax("looking for beginning of object key string");
       std::string key;
       if (!String(&key)) return false;
       if (!Expect(':', "after object key")) return false;
@@ -99,21 +103,21 @@ class Decoder {
       const FD* f = m ? m->GetDescriptor()->FindFieldByName(key) : nullptr;
       if (f != nullptr ? !Field(m, f, depth) : !Skip(depth + 1)) return false;
       SkipSpace();
-      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      if (AtEnd()) return Fail("unexpected end of JSON input");
       if (s_[i_] == ',') {
         ++i_;
         continue;
       }
       if (s_[i_] == '}') return (++i_, true);
-      return (Syntax("after object key:value pair"), false);
+      return Syntax("after object key:value pair");
     }
   }
 
   // Any value, checked and dropped.
   bool Skip(int depth) {
-    if (depth > kMaxDepth) return (Fail("exceeded max depth"), false);
+    if (depth > kMaxDepth) return Fail("exceeded max depth");
     SkipSpace();
-    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    if (AtEnd()) return Fail("unexpected end of JSON input");
     switch (s_[i_]) {
       case '{':
         return Object(nullptr, depth);
@@ -124,13 +128,13 @@ class Decoder {
         for (;;) {
           if (!Skip(depth + 1)) return false;
           SkipSpace();
-          if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+          if (AtEnd()) return Fail("unexpected end of JSON input");
           if (s_[i_] == ',') {
             ++i_;
             continue;
           }
           if (s_[i_] == ']') return (++i_, true);
-          return (Syntax("after array element"), false);
+          return Syntax("after array element");
         }
       }
       case '"': {
@@ -156,7 +160,7 @@ class Decoder {
     const std::size_t start = i_;
     if (!AtEnd() && s_[i_] == '-') ++i_;
     if (AtEnd() || s_[i_] < '0' || s_[i_] > '9') {
-      return (Syntax(start == i_ ? "looking for beginning of value" : "in numeric literal"), false);
+      return Syntax(start == i_ ? "looking for beginning of value" : "in numeric literal");
     }
     if (s_[i_] == '0') {
       ++i_;
@@ -176,7 +180,7 @@ class Decoder {
     return true;
   }
   bool Digits() {
-    if (AtEnd() || s_[i_] < '0' || s_[i_] > '9') return (Syntax("in numeric literal"), false);
+    if (AtEnd() || s_[i_] < '0' || s_[i_] > '9') return Syntax("in numeric literal");
     while (!AtEnd() && s_[i_] >= '0' && s_[i_] <= '9') ++i_;
     return true;
   }
@@ -203,13 +207,13 @@ class Decoder {
   bool String(std::string* out) {
     ++i_;  // '"'
     for (;;) {
-      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      if (AtEnd()) return Fail("unexpected end of JSON input");
       const auto b = static_cast<unsigned char>(s_[i_]);
       if (b == '"') return (++i_, true);
-      if (b < 0x20) return (Syntax("in string literal"), false);
+      if (b < 0x20) return Syntax("in string literal");
       if (b == '\\') {
         ++i_;
-        if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+        if (AtEnd()) return Fail("unexpected end of JSON input");
         const char e = s_[i_++];
         switch (e) {
           case '"':
@@ -238,7 +242,7 @@ class Decoder {
             break;
           case 'u': {
             uint32_t cp = 0;
-            if (!Hex4(&cp)) return (Syntax("in \\u hexadecimal character escape"), false);
+            if (!Hex4(&cp)) return Syntax("in \\u hexadecimal character escape");
             if (cp >= 0xD800 && cp < 0xDC00) {
               uint32_t lo = 0;
               std::size_t save = i_;
@@ -257,7 +261,7 @@ class Decoder {
           }
           default:
             --i_;
-            return (Syntax("in string escape code"), false);
+            return Syntax("in string escape code");
         }
         continue;
       }
@@ -274,13 +278,13 @@ class Decoder {
   // ---- fields --------------------------------------------------------------------------------
 
   bool Mismatch(std::string_view what, const pb::Message& m, const FD* f) {
-    Fail("cannot unmarshal " + std::string(what) + " into field " + m.GetDescriptor()->name() +
-         "." + std::string(f->name()) + " of type " + TypeName(f));
-    return false;
+    return Fail("cannot unmarshal " + std::string(what) + " into field " +
+                m.GetDescriptor()->name() + "." + std::string(f->name()) + " of type " +
+                TypeName(f));
   }
 
   bool Field(pb::Message* m, const FD* f, int depth) {
-    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    if (AtEnd()) return Fail("unexpected end of JSON input");
     const pb::Reflection* r = m->GetReflection();
     if (f->is_map()) return Mismatch("value", *m, f);
     if (!f->is_repeated()) return Value(m, r, f, depth, false);
@@ -301,19 +305,19 @@ class Decoder {
       SkipSpace();
       if (!Value(m, r, f, depth + 1, true)) return false;
       SkipSpace();
-      if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+      if (AtEnd()) return Fail("unexpected end of JSON input");
       if (s_[i_] == ',') {
         ++i_;
         continue;
       }
       if (s_[i_] == ']') return (++i_, true);
-      return (Syntax("after array element"), false);
+      return Syntax("after array element");
     }
   }
 
   // One value: the field itself, or one more element of a list (add).
   bool Value(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
-    if (AtEnd()) return (Fail("unexpected end of JSON input"), false);
+    if (AtEnd()) return Fail("unexpected end of JSON input");
     const char c = s_[i_];
     if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
       if (c == '{') return Object(add ? r->AddMessage(m, f) : r->MutableMessage(m, f), depth + 1);

@@ -60,18 +60,18 @@ Error MigrateTable(db::Conn& conn, const SchemaReader& reader, const DdlRenderer
   if (Error e = conn.Begin(true)) return e;
   auto plan = Plan(reader, ddl, table);
   if (!plan.ok()) {
-    (void)conn.Rollback();
+    IgnoreError(conn.Rollback(), "the step's failure is what the caller must see");
     return plan.TakeError();
   }
   for (const std::string& sql : *plan) {
     auto r = conn.Exec(sql, {});
     if (!r.ok()) {
-      (void)conn.Rollback();
+      IgnoreError(conn.Rollback(), "the step's failure is what the caller must see");
       return r.TakeError();
     }
   }
   if (Error e = conn.Commit()) {
-    (void)conn.Rollback();
+    IgnoreError(conn.Rollback(), "the step's failure is what the caller must see");
     return e;
   }
   return {};

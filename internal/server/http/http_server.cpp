@@ -113,7 +113,7 @@ class HttpServer::Impl {
         listen_(std::move(listen)) {}
 
   ~Impl() {
-    if (running_) (void)Stop();
+    if (running_) IgnoreError(Stop(), "a destructor has no one to tell");
   }
 
   Error Start();
@@ -134,6 +134,7 @@ class HttpServer::Impl {
   std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
   std::unique_ptr<RestinioServer> server_;
   std::vector<std::thread> io_threads_;
+  size_t io_thread_count_ = 0;
   std::unique_ptr<WorkerPool> pool_;
   asio::ip::tcp::endpoint bound_;
   bool running_ = false;
@@ -265,6 +266,7 @@ Error HttpServer::Impl::Start() {
       .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); });
   server_ =
       std::make_unique<RestinioServer>(restinio::external_io_context(*io_), std::move(settings));
+  io_thread_count_ = io_threads;
   for (size_t i = 0; i < io_threads; ++i) io_threads_.emplace_back([this] { io_->run(); });
 
   std::promise<std::string> opened;
@@ -301,11 +303,19 @@ Error HttpServer::Impl::Stop() {
   stopping_ = true;
   auto deadline = std::chrono::steady_clock::now() + deps_.stop_timeout;
 
-  // Shared with the callbacks, which may still run after a stop that gave up waiting.
-  auto closed = std::make_shared<std::promise<void>>();
-  server_->close_async([closed] { closed->set_value(); },
-                       [closed](std::exception_ptr) { closed->set_value(); });
-  closed->get_future().wait_until(deadline);
+  // The listener is closed while no io thread runs: RESTinio re-arms its accepts on whichever
+  // io thread completes one, so a close beside them would race with a re-arm. The handlers
+  // queued meanwhile stay queued and run once the threads are back.
+  io_->stop();
+  for (auto& t : io_threads_) t.join();
+  io_threads_.clear();
+  try {
+    server_->close_sync();
+  } catch (const std::exception& e) {
+    Log().Warn(Ctx::Background(), "msg", "[HTTP] server close", "err", e.what());
+  }
+  io_->restart();
+  for (size_t i = 0; i < io_thread_count_; ++i) io_threads_.emplace_back([this] { io_->run(); });
 
   bool in_time;
   {

@@ -146,13 +146,15 @@ lr::Error Unzip(const std::string& zip_path, const std::string& target_dir) {
     }
     std::unique_ptr<zip_file_t, ZipFileClose> in(zip_fopen_index(zip.get(), e.index, 0));
     if (!in) {
-      LogError("open archive entry " + e.name + ": " + ZipErrorText(zip.get()));
+      IgnoreError(LogError("open archive entry " + e.name + ": " + ZipErrorText(zip.get())),
+                  "logged; an entry that cannot be opened is skipped");
       continue;
     }
     // A file whose folder is missing is skipped without a failure, as is any file that cannot
-    // be created.
-    FdClose out{
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, e.mode & kFileModeMask)};
+    // be created. A link already at the path is not followed: the entry is skipped and what the
+    // link points at stays untouched.
+    FdClose out{::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                       e.mode & kFileModeMask)};
     if (out.fd < 0) continue;
     char buf[64 * 1024];
     for (;;) {

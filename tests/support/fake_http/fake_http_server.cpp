@@ -218,7 +218,8 @@ void FakeHttpServer::Shared::Serve(int fd) {
   std::string out =
       "HTTP/1.1 " + std::to_string(reply.status) + " " + ReasonPhrase(reply.status) + "\r\n";
   for (const auto& [k, v] : reply.headers) out += k + ": " + v + "\r\n";
-  out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+  if (reply.announce_length) out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+  out += "Connection: close\r\n\r\n";
   if (req.method != "HEAD") out += reply.body;
   if (!WriteAll(fd, out)) return;
   ::shutdown(fd, SHUT_WR);

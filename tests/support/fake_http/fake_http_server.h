@@ -44,13 +44,20 @@ struct Reply {
     hold = true;
     return *this;
   }
+  // No Content-Length: the body ends when the connection closes.
+  Reply& WithoutLength() {
+    announce_length = false;
+    return *this;
+  }
 
   int status = 200;
   std::string body;
-  // Sent besides Content-Length and "Connection: close", which are always written.
+  // Sent besides "Connection: close" and Content-Length, which are always written (the length
+  // unless WithoutLength()).
   std::vector<std::pair<std::string, std::string>> headers;
   std::chrono::milliseconds delay{0};  // waited before answering
   bool hold = false;  // answered only after Release(); never, when it is not called
+  bool announce_length = true;
 };
 
 struct RecordedRequest {

@@ -176,5 +176,25 @@ TEST_F(UnzipTest, FolderThatCannotBeMadeStopsTheUnpacking) {
   EXPECT_EQ(log_.size(), 1u);
 }
 
+// A link already in the working folder at an entry's path is not written through: neither one
+// pointing at an existing file outside nor a dangling one that the open would create.
+TEST_F(UnzipTest, ALinkPlantedAtAnEntrysPathIsNotFollowed) {
+  const fs::path work = root_ / "work";
+  const fs::path victim = root_ / "outside" / "victim.txt";
+  std::ofstream(victim) << "keep me";
+  fs::create_symlink(victim, work / "app.txt");
+  fs::create_symlink(root_ / "outside" / "created.txt", work / "dangling.txt");
+  const std::string zip = MakeZip("planted.zip", {{"app.txt", "overwritten", false},
+                                                  {"dangling.txt", "created", false},
+                                                  {"after.txt", "after", false}});
+  lr::Error err = Unzip(zip, work.string());
+  ASSERT_FALSE(err) << err.message();
+  EXPECT_EQ(Read(victim), "keep me");
+  EXPECT_FALSE(fs::exists(root_ / "outside" / "created.txt"));
+  EXPECT_TRUE(fs::is_symlink(work / "app.txt"));
+  // The entries after the skipped ones are unpacked.
+  EXPECT_EQ(Read(work / "after.txt"), "after");
+}
+
 }  // namespace
 }  // namespace lr::util

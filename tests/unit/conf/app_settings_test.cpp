@@ -48,6 +48,24 @@ TEST(ConfAppSettingsTest, DefaultsAndConfiguredValues) {
   EXPECT_EQ(kDefaultJwtKey.size(), 10u);
 }
 
+TEST(ConfAppSettingsTest, UpgradeCapIsGivenInMebibytes) {
+  struct Case {
+    const char* yaml;
+    int64_t bytes;
+  } cases[] = {
+      {"server: {}\n", int64_t{512} << 20},
+      {"app:\n  upgrade_max_mb: 64\n", int64_t{64} << 20},
+      {"app:\n  upgradeMaxMb: 1\n", int64_t{1} << 20},
+      {"app:\n  upgrade_max_mb: 0\n", int64_t{512} << 20},
+      {"app:\n  upgrade_max_mb: -5\n", int64_t{512} << 20},
+      {"app:\n  upgrade_max_mb: 4096\n", int64_t{4096} << 20},  // past 32 bits in bytes
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    EXPECT_EQ(UpgradeMaxBytes(LoadText(c.yaml)), c.bytes);
+  }
+}
+
 TEST(ConfRequiredSectionsTest, NamesTheMissingSection) {
   struct Case {
     const char* yaml;

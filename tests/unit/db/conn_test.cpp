@@ -3,6 +3,7 @@
 // what a deadlock undoes) the table says so per engine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <limits>
@@ -377,6 +378,69 @@ TEST_P(ConnTest, DeadlockVictimIsBusy) {
   ASSERT_TRUE(winner->conn->Commit().ok());
   Conn& victim_conn = *victim->conn;
   MustExec(victim_conn, "UPDATE t SET n = n + 10");  // usable again, outside any transaction
+}
+
+// A statement still running at its deadline is cut short, whether it computes or waits for a
+// row lock: it fails as a deadline, its transaction's writes are gone, the connection is no
+// longer handed out, and the other side of the lock goes on untouched.
+TEST_P(ConnTest, AStatementRunningPastItsDeadlineIsCutShort) {
+  if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "SQLite has no statement that waits";
+  using namespace std::chrono_literals;
+  MustExec("CREATE TABLE t (id BIGINT PRIMARY KEY, n BIGINT)");
+  MustExec("INSERT INTO t VALUES (1, 0)");
+  auto holder = engine().Connect();
+  ASSERT_NE(holder, nullptr);
+  struct Case {
+    const char* name;
+    std::string sql;
+    bool row_locked;
+  };
+  const Case cases[] = {
+      {"long computation", PerEngine{"", "SELECT pg_sleep(30)", "SELECT SLEEP(30)"}.For(dialect()),
+       false},
+      {"row lock wait", "UPDATE t SET n = 2 WHERE id = 1", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.row_locked) {
+      ASSERT_TRUE(holder->Begin(true).ok());
+      MustExec(*holder, "UPDATE t SET n = 1 WHERE id = 1");
+    }
+    auto victim = engine().Connect();
+    ASSERT_NE(victim, nullptr);
+    ASSERT_TRUE(victim->Begin(true).ok());
+    MustExec(*victim, "INSERT INTO t VALUES (2, 0)");
+    victim->SetDeadline(std::chrono::steady_clock::now() + 300ms);
+    auto r = victim->Exec(c.sql, {});
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), "context deadline exceeded");
+    EXPECT_EQ(r.error().category(), ErrCategory::kBusy);
+    EXPECT_FALSE(victim->Healthy());
+    IgnoreError(victim->Rollback(), "the link may be gone; either way nothing was committed");
+    victim.reset();
+    if (c.row_locked) {
+      ASSERT_TRUE(holder->Commit().ok());
+    }
+    EXPECT_EQ(Ints(*conn_, "SELECT n FROM t ORDER BY id"),
+              std::vector<int64_t>{c.row_locked ? 1 : 0});
+  }
+}
+
+// A deadline that is still ahead changes nothing, and one that has passed sends nothing.
+TEST_P(ConnTest, ADeadlineAheadOrPassedBeforeTheStatement) {
+  if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "the runner refuses a passed deadline";
+  using namespace std::chrono_literals;
+  MustExec("CREATE TABLE t (n BIGINT)");
+  conn_->SetDeadline(std::chrono::steady_clock::now() + 60s);
+  MustExec("INSERT INTO t VALUES (1)");
+  EXPECT_TRUE(conn_->Healthy());
+  conn_->SetDeadline(std::chrono::steady_clock::now() - 1s);
+  auto late = conn_->Exec("INSERT INTO t VALUES (2)", {});
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().message(), "context deadline exceeded");
+  EXPECT_TRUE(conn_->Healthy());
+  conn_->SetDeadline(std::nullopt);
+  EXPECT_EQ(Ints(*conn_, "SELECT n FROM t"), std::vector<int64_t>{1});
 }
 
 // Statements stay prepared between calls; one whose table changed shape is prepared anew.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -214,6 +215,34 @@ TEST_P(HandleTxTest, QueryRowReportsNoRowAsNotFound) {
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().category(), ErrCategory::kNotFound);
   EXPECT_EQ(missing.error().message(), "record not found");
+}
+
+// A context whose deadline has passed sends nothing, on every engine. Where a running statement
+// can be interrupted, the deadline reaches the statements of a transaction: one still running
+// then is cut short, the transaction undoes its writes, and the pool drops the connection and
+// serves on.
+TEST_P(HandleTxTest, TheContextsDeadlineEndsTheTransaction) {
+  using namespace std::chrono_literals;
+  const Ctx passed = Ctx::Background().WithDeadline(Ctx::Clock::now() - 1s);
+  auto late = handle_->Exec(passed, "INSERT INTO t (n) VALUES (1)", {});
+  ASSERT_FALSE(late.ok());
+  EXPECT_EQ(late.error().message(), "context deadline exceeded");
+  EXPECT_TRUE(Rows().empty());
+  if (dialect() == Dialect::kSqlite) return;  // no statement that waits
+
+  const Ctx soon = Ctx::Background().WithTimeout(300ms);
+  const char* wait = dialect() == Dialect::kPostgres ? "SELECT pg_sleep(30)" : "SELECT SLEEP(30)";
+  const int64_t closed = handle_->pool().stats().closed_total;
+  Error e = handle_->Transaction(soon, [&](Executor& tx) -> Error {
+    if (Error written = Insert(tx, 1)) return written;
+    auto slow = tx.Query(soon, wait, {});
+    return slow.ok() ? Error() : slow.error();
+  });
+  EXPECT_EQ(e.message(), "context deadline exceeded");
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(handle_->pool().stats().closed_total, closed + 1);
+  EXPECT_TRUE(Insert(*handle_, 2).ok());
+  EXPECT_EQ(Rows(), std::vector<int64_t>{2});
 }
 
 LR_ENGINE_SUITE(HandleTxTest);

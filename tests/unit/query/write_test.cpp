@@ -84,17 +84,53 @@ TEST_P(WriteTest, CreateFillsDefaultsStampsAndKeys) {
     Error me = Fresh().Create(mixed);
     ASSERT_FALSE(me) << me.message();
   }
-  // SQLite numbers after the highest key; a sequence or counter goes on from its own value.
-  const int64_t after = db.dialect() == db::Dialect::kSqlite ? 501 : 5;
-  EXPECT_EQ(mixed[0].id, 4);
+  // SQLite numbers after the highest key; MySQL's counter goes on from its own value within
+  // the statement; PostgreSQL's sequence is moved past the given key before the insert.
+  const int64_t first = db.dialect() == db::Dialect::kPostgres ? 501 : 4;
+  const int64_t after = db.dialect() == db::Dialect::kSqlite     ? 501
+                        : db.dialect() == db::Dialect::kPostgres ? 502
+                                                                 : 5;
+  EXPECT_EQ(mixed[0].id, first);
   EXPECT_EQ(mixed[1].id, 500);
   EXPECT_EQ(mixed[2].id, after);
-  EXPECT_EQ(*Fresh().Where(items.ID.In({4, 500, after})).Count(), 3);
+  EXPECT_EQ(*Fresh().Where(items.ID.In({first, 500, after})).Count(), 3);
 
   db.Reset();
   EXPECT_FALSE(Fresh().Create(std::span<model::TestItem>()));
   EXPECT_FALSE(Fresh().Save(std::span<model::TestItem>()));
   EXPECT_EQ(db.statements(), 0);
+}
+
+// Rows that give their own keys never leave a key the database hands out later taken: the
+// next database-numbered row gets a key past them, however they were written.
+TEST_P(WriteTest, KeysGivenByRowsAreNeverHandedOutAgain) {
+  struct Case {
+    const char* name;
+    std::function<Error(TestItemDo, std::vector<model::TestItem>&)> write;
+  };
+  const Case cases[] = {
+      {"create", [](TestItemDo d, std::vector<model::TestItem>& rows) { return d.Create(rows); }},
+      {"create in batches",
+       [](TestItemDo d, std::vector<model::TestItem>& rows) { return d.CreateInBatches(rows, 1); }},
+      {"save", [](TestItemDo d, std::vector<model::TestItem>& rows) { return d.Save(rows); }},
+  };
+  int64_t base = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string tag = std::to_string(base);  // names are unique
+    std::vector<model::TestItem> given = {Item(tag + "g1"), Item(tag + "g2"), Item(tag + "g3")};
+    for (int64_t i = 0; i < 3; ++i) given[i].id = base + i + 1;
+    Error written = c.write(Fresh(), given);
+    ASSERT_FALSE(written) << written.message();
+    std::vector<model::TestItem> numbered = {Item(tag + "n1"), Item(tag + "n2")};
+    Error next = Fresh().Create(numbered);
+    ASSERT_FALSE(next) << next.message();
+    EXPECT_GT(numbered[0].id, base + 3);
+    EXPECT_GT(numbered[1].id, numbered[0].id);
+    EXPECT_EQ(*Fresh().Count(), static_cast<int64_t>(Rows()));
+    base = numbered[1].id;
+  }
+  EXPECT_EQ(Rows(), 15);
 }
 
 TEST_P(WriteTest, DeclaredDefaultsOfRealTables) {

@@ -17,7 +17,7 @@ user_agent_parsers:
   - regex: 'Plain/(\d+)\.(\d+)\.(\d+)'
     family_replacement: 'Plain Reader'
     v1_replacement: '9'
-  - regex: 'Ahead(?=Look)/(\d+)'
+  - family_replacement: 'An entry without an expression'
   - regex: '(Shouty)/(\d+)'
     regex_flag: 'i'
   - regex: '(First|Second)/(\d+)'
@@ -63,7 +63,7 @@ TEST_F(ParserTest, BrowserReplacementsAndGroups) {
       {"sHoUtY/7", "sHoUtY", "7", "", ""},   // regex_flag i
       {"Second/2", "Second", "2", "", ""},   // the first match decides
       {"Blank", "Blank", "", "", ""},        // an empty group is no part
-      {"AheadLook/5", "Other", "", "", ""},  // the look-ahead rule is skipped, nothing else fits
+      {"AheadLook/5", "Other", "", "", ""},  // nothing fits
       {"", "Other", "", "", ""},
   };
   for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST_F(ParserTest, SystemAndDeviceReplacements) {
   EXPECT_EQ(c.device.family, "Other");
 }
 
-TEST_F(ParserTest, ExpressionsRe2CannotCompileAreCounted) {
+TEST_F(ParserTest, EntriesWithoutAnExpressionAreCounted) {
   EXPECT_EQ(parser_->Skipped(), 1u);
   EXPECT_EQ(parser_->Compiled(), 10u);
 }
@@ -131,12 +131,35 @@ TEST(ParserLoad, BadFilesFailWithTheLoadersText) {
   }
 }
 
+// One expression RE2 cannot compile makes the whole file unusable, in any of the three lists,
+// and the failure names where it is.
+TEST(ParserLoad, AnExpressionRe2CannotCompileFailsTheFile) {
+  struct Case {
+    const char* text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"user_agent_parsers:\n  - regex: 'Fine/(\\d+)'\n  - regex: 'Ahead(?=Look)'\n",
+       "user_agent_parsers[1]: cannot compile \"Ahead(?=Look)\": "},
+      {"os_parsers:\n  - regex: '(Unclosed'\n", "os_parsers[0]: cannot compile \"(Unclosed\": "},
+      {"device_parsers:\n  - regex: 'x'\n  - regex: 'y'\n  - regex: 'Back\\1'\n",
+       "device_parsers[2]: cannot compile \"Back\\1\": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    auto p = Parser::FromYaml(c.text);
+    ASSERT_FALSE(p.ok());
+    EXPECT_EQ(p.error().message().rfind(c.where, 0), 0u) << p.error().message();
+    // RE2's own reason follows.
+    EXPECT_GT(p.error().message().size(), std::string(c.where).size());
+  }
+}
+
 TEST(ParserLoad, LoadsTheInstalledExpressionFile) {
   auto p = Parser::Load("/usr/share/uap-core/regexes.yaml");
   ASSERT_TRUE(p.ok()) << p.error().message();
   EXPECT_GT((*p)->Compiled(), 1000u);
-  // Nearly every uap-core expression is RE2-compatible; a jump here means a loader fault.
-  EXPECT_LT((*p)->Skipped(), 20u);
+  EXPECT_EQ((*p)->Skipped(), 0u);
 }
 
 }  // namespace

@@ -42,11 +42,13 @@ constexpr const char* kReleasePath = "/v1/server/release";
 
 // A release service answering every download with status and body; a held one answers only once
 // released. Liveness probes of the address get the fake's 404, which counts as an answer.
-std::unique_ptr<FakeHttpServer> ReleaseService(int status, std::string body, bool hold = false) {
+std::unique_ptr<FakeHttpServer> ReleaseService(int status, std::string body, bool hold = false,
+                                               bool announce_length = true) {
   auto gw = std::make_unique<FakeHttpServer>();
   lr::testing::Reply reply(status, std::move(body));
   reply.WithHeader("Content-Type", "application/zip");
   if (hold) reply.Held();
+  if (!announce_length) reply.WithoutLength();
   gw->On("GET", kReleasePath, reply);
   return gw;
 }
@@ -107,9 +109,10 @@ class UpgradeTest : public ::testing::Test {
     return ReadFile(path);
   }
 
-  std::unique_ptr<biz::UpgradeUseCase> UseCase() {
+  std::unique_ptr<biz::UpgradeUseCase> UseCase(int64_t max_download_bytes = int64_t{1} << 20) {
     biz::UpgradeSettings s;
     s.work_dir = work_.string();
+    s.max_download_bytes = max_download_bytes;
     s.exit = [this] { ++exits_; };
     return std::make_unique<biz::UpgradeUseCase>(std::move(s));
   }
@@ -246,6 +249,67 @@ TEST_F(UpgradeTest, NamesWithSeparatorsAndAMissingFolderSaveNothing) {
   EXPECT_FALSE(fs::exists(work_ / "a.txt"));
   EXPECT_FALSE(fs::exists(dir_.path() / "x"));
   EXPECT_EQ(exits_, 0);
+}
+
+// Only the finished archive is left in the archive folder, whatever became of the download.
+std::vector<std::string> ArchiveFolder(const fs::path& work) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(work / "share/upgrade")) {
+    names.push_back(e.path().filename().string());
+  }
+  return names;
+}
+
+// Bytes that do not compress, so an archive holding them is as large as they are.
+std::string Noise(size_t n) {
+  std::string out(n, '\0');
+  uint32_t x = 2463534242u;
+  for (char& c : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x & 0xff);
+  }
+  return out;
+}
+
+TEST_F(UpgradeTest, AReleaseAboveTheCapFailsTheDownloadAndTheNextOneStillRuns) {
+  const std::string content = Noise(64 * 1024);
+  const std::string big = Zip({{"big.txt", content}});
+  ASSERT_GT(big.size(), content.size());
+  struct Case {
+    const char* label;
+    bool announce_length;
+  } cases[] = {{"announced length", true}, {"length only known at the end", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    {
+      std::lock_guard<std::mutex> lock(Captured().mu);
+      Captured().lines.clear();
+    }
+    auto gw = ReleaseService(200, big, /*hold=*/false, c.announce_length);
+    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+    auto uc = UseCase(4096);
+    ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+    uc->WaitForTask();
+    EXPECT_TRUE(Logged("upgrade package download fail"));
+    EXPECT_TRUE(Logged("the release is larger than the cap of 4096 bytes"));
+    EXPECT_TRUE(ArchiveFolder(work_).empty());
+    EXPECT_FALSE(fs::exists(work_ / "big.txt"));
+    EXPECT_EQ(exits_, 0);
+  }
+  // A release within the cap goes through afterwards, streamed whole whatever the framing.
+  for (bool announce : {false, true}) {
+    auto gw = ReleaseService(200, big, /*hold=*/false, announce);
+    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+    auto uc = UseCase(big.size());
+    ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+    uc->WaitForTask();
+    EXPECT_EQ(ReadFile(work_ / "share/upgrade/lumenreel_v1.2.0"), big);
+    EXPECT_EQ(ArchiveFolder(work_), std::vector<std::string>{"lumenreel_v1.2.0"});
+    EXPECT_EQ(ReadFile(work_ / "big.txt"), content);
+  }
+  EXPECT_EQ(exits_, 2);
 }
 
 TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {

@@ -1,6 +1,20 @@
 #include "internal/data/gen/query/pg_renderer.h"
 
 namespace lr::query {
+namespace {
+
+// Sets the key's sequence to the larger of its next value and the largest given key, so it only
+// ever moves forward. A transaction-scoped lock per sequence keeps two of these from crossing
+// (the later one could otherwise set the sequence back below the earlier one's keys). A table
+// whose key has no sequence gives NULL throughout: nothing is locked or set.
+constexpr const char* kNumberKeysPast =
+    "SELECT setval(s.seq, GREATEST(nextval(s.seq), ?)) "
+    "FROM (SELECT pg_get_serial_sequence(?, ?)::regclass AS seq) s, "
+    "LATERAL pg_advisory_xact_lock(? + s.seq::oid::bigint)";
+// Keeps these locks apart from any other advisory lock (object ids stay below 2^32).
+constexpr int64_t kSequenceLockSpace = int64_t{0x4c52} << 32;
+
+}  // namespace
 
 void PgRenderer::Ident(std::string& out, std::string_view name) const {
   out += '"';
@@ -31,6 +45,16 @@ void PgRenderer::Conflict(Sql& out, const Scope& sc, const InsertRows& rows,
 void PgRenderer::Excluded(std::string& out, const model::Column& column) const {
   out += "EXCLUDED.";
   Ident(out, column.name);
+}
+
+std::optional<Sql> PgRenderer::NumberKeysPast(const Statement& st, const model::Column& key,
+                                              int64_t max_key) const {
+  if (key.type != model::ValueType::kInt64) return std::nullopt;  // only bigint keys number
+  std::string table;
+  Ident(table, st.table_name.view());
+  return Sql{kNumberKeysPast,
+             {db::Value{max_key}, db::Value{std::move(table)}, db::Value{std::string(key.name)},
+              db::Value{kSequenceLockSpace}}};
 }
 
 }  // namespace lr::query

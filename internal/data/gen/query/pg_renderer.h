@@ -11,6 +11,9 @@ class PgRenderer final : public Renderer {
  public:
   bool SupportsReturning() const override { return true; }
   InsertedKeys KeysOfInsert() const override { return InsertedKeys::kReturning; }
+  // An identity key's sequence does not move for keys given by the rows; it is set past them.
+  std::optional<Sql> NumberKeysPast(const Statement& st, const model::Column& key,
+                                    int64_t max_key) const override;
 
  protected:
   void Ident(std::string& out, std::string_view name) const override;

@@ -635,4 +635,8 @@ const Renderer* RendererFor(db::Dialect dialect) {
   return nullptr;
 }
 
+std::optional<Sql> Renderer::NumberKeysPast(const Statement&, const model::Column&, int64_t) const {
+  return std::nullopt;
+}
+
 }  // namespace lr::query

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ class Renderer {
     kReturning,  // only RETURNING tells them (keys of one statement may interleave with others)
   };
   virtual InsertedKeys KeysOfInsert() const { return InsertedKeys::kLastId; }
+
+  // A statement that moves the numbering of the table's key past max_key, for an insert whose
+  // rows give keys of their own; none where the engine numbers past the largest key by itself.
+  virtual std::optional<Sql> NumberKeysPast(const Statement& st, const model::Column& key,
+                                            int64_t max_key) const;
 
  protected:
   // The statement whose columns are being written: its own columns go unqualified unless it

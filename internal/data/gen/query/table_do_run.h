@@ -40,6 +40,30 @@ inline bool Contains(const std::vector<const model::Column*>& v, const model::Co
   return std::find(v.begin(), v.end(), c) != v.end();
 }
 
+// Keys given by the rows of an insert leave a database's own numbering behind where it does not
+// follow them by itself (PostgreSQL's sequences). It is moved past the largest given key before
+// the insert, so a database-numbered row can never draw one of them.
+template <class R>
+Error NumberKeysPastGiven(const Handle& on, const Ctx& ctx, const Renderer& r, const Statement& st,
+                          std::span<R* const> rows) {
+  const auto& table = model::Schema<R>::kTable;
+  const int key = table.PrimaryKeyColumn();
+  if (key < 0 || table.columns[static_cast<size_t>(key)].type == model::ValueType::kText) {
+    return Error();
+  }
+  std::optional<int64_t> largest;
+  for (R* row : rows) {
+    if (model::IsZero(*row, static_cast<size_t>(key))) continue;
+    const int64_t k = As<int64_t>(model::GetValue(*row, static_cast<size_t>(key)));
+    if (!largest || k > *largest) largest = k;
+  }
+  if (!largest) return Error();
+  auto sql = r.NumberKeysPast(st, table.columns[static_cast<size_t>(key)], *largest);
+  if (!sql) return Error();
+  auto res = RunQuery(on, ctx, *sql, st.debug);
+  return res.ok() ? Error() : res.TakeError();
+}
+
 }  // namespace detail
 
 template <class R>
@@ -162,6 +186,7 @@ Error TableDo<R>::InsertRows(const Statement& st, std::span<R* const> rows, cons
       return InsertRows(st, given, in, conflict, saving);
     });
   }
+  if (Error e = detail::NumberKeysPastGiven(on, ctx(), **r, st, rows)) return e;
   if (keys == detail::DbKeys::kNone || !(*r)->SupportsReturning()) {
     Sql sql = (*r)->Insert(st, ins, conflict, {});
     auto res = detail::RunExec(on, ctx(), sql, st.debug);
