@@ -35,7 +35,7 @@ start_mysql() {
   /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
     --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 \
     --log-error="$dir/log" >/dev/null 2>&1 &
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 240); do
     mariadb -h127.0.0.1 -P"$port" -uroot -e 'SELECT 1' >/dev/null 2>&1 && break
     sleep 0.5
   done

@@ -119,7 +119,7 @@ class personRepo final : public repo::PersonRepo {
     if (!person.ok()) {
       Error e = person.TakeError();
       if (query::IsRecordNotFound(e)) return xerror::ResourceNotFound.ErrWithMsg("影人不存在");
-      Logged(ctx, std::move(e));
+      lr::log::Warn(ctx, "err", e);
       return xerror::DbOperationErr.Error();
     }
     repo::PersonDetail detail;
