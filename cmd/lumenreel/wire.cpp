@@ -5,23 +5,23 @@
 
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
-#include "internal/conf/app_settings.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/global/global.h"
-#include "lumenreel/v1/system/system.pb.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/system_service.h"
 #include "internal/util/log/app_log.h"
+#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::cmd {
 namespace {
@@ -72,7 +72,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   admin_settings.initial_password = conf::AdminPassword(bc);
   admin_settings.captcha_font = conf::CaptchaFont(bc);
   auto admin_usecase = std::make_shared<biz::AdminUsecase>(
-      admin_repo, root->GetCache(), std::make_shared<biz::OfflinePlatformInfo>(),
+      admin_repo, root, root->GetCache(), std::make_shared<biz::OfflinePlatformInfo>(),
       std::move(admin_settings));
   admin_usecase->CornClearToken();
   auto admin_service = std::make_shared<service::AdminSrvService>(admin_usecase);
@@ -112,8 +112,8 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
     if (!base.ok()) return base.error();
     return base->cms_code();
   };
-  if (Error err = global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code,
-                                         *log)) {
+  if (Error err =
+          global::InitGlobalInfo(bc.srv_configure(), conf::PlatformKey(bc), station_code, *log)) {
     cleanup();
     return err;
   }
@@ -121,8 +121,8 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
 
   // 28. The application object.
   Wired wired;
-  wired.app = std::make_unique<App>(std::move(info),
-                                    std::make_unique<HttpRunner>(std::move(*server), std::move(components)));
+  wired.app = std::make_unique<App>(
+      std::move(info), std::make_unique<HttpRunner>(std::move(*server), std::move(components)));
   wired.cleanup = std::move(cleanup);
   return wired;
 }

@@ -11,7 +11,7 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/biz/purge_cutoff.h"
-#include "internal/data/gen/query/errors.h"
+#include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/ipdev/ip_dev.h"
 #include "internal/util/sqlutil/unique_err.h"
@@ -21,7 +21,7 @@
 namespace lr::biz {
 namespace {
 
-using data::KeySpace;
+using repo::KeySpace;
 
 constexpr char kSuperAdminRole[] = "超级管理员";
 constexpr char kAdminRole[] = "管理员";
@@ -66,9 +66,11 @@ Error InsertWithNewId(Row& row, const Insert& insert) {
 
 }  // namespace
 
-AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo, data::Cache& cache,
+AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
+                           std::shared_ptr<const repo::Transactor> tx, repo::Cache& cache,
                            std::shared_ptr<const PlatformInfo> platform, AdminSettings settings)
     : admin_repo_(std::move(admin_repo)),
+      tx_(std::move(tx)),
       cache_(cache),
       platform_(std::move(platform)),
       settings_(std::move(settings)) {}
@@ -108,7 +110,7 @@ Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
 
   auto found = admin_repo_->GetAdminOne(ctx, {.user_name = cmd.username});
   if (!found.ok()) {
-    if (query::IsRecordNotFound(found.error())) {
+    if (repo::IsNotFound(found.error())) {
       return xerror::ResourceNotFound.ErrWithMsg("账号不存在");
     }
     return found.TakeError();
@@ -208,8 +210,8 @@ Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
 Result<model::Admin> AdminUsecase::GetAdminInfo(const Ctx& ctx, int64_t admin_id) const {
   auto admin = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
   if (!admin.ok()) {
-    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
-                                                  : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                           : xerror::DbOperationErr.Error();
   }
   return admin;
 }
@@ -255,8 +257,8 @@ Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd
   }
   auto admin = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
   if (!admin.ok()) {
-    return query::IsRecordNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
-                                                  : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
+                                           : xerror::DbOperationErr.Error();
   }
   if (encrypt::Md5Encrypt(cmd.old_password) != admin->password) {
     return xerror::RequestParamErr.ErrWithMsg("原密码错误");
@@ -290,8 +292,8 @@ Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
   }
   auto target = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
   if (!target.ok()) {
-    return query::IsRecordNotFound(target.error()) ? xerror::ResourceNotFound.Error()
-                                                   : xerror::DbOperationErr.Error();
+    return repo::IsNotFound(target.error()) ? xerror::ResourceNotFound.Error()
+                                            : xerror::DbOperationErr.Error();
   }
   if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持删除");
   if (admin_repo_->DeleteAdmin(ctx, admin_id)) return xerror::DbOperationErr.Error();

@@ -16,8 +16,9 @@
 #include "common/base/result.h"
 #include "common/utils/captcha/captcha.h"
 #include "internal/biz/platform_info.h"
-#include "internal/data/cache.h"
 #include "internal/repo/admin_repo.h"
+#include "internal/repo/cache.h"
+#include "internal/repo/transactor.h"
 
 namespace lr::cron {
 class Scheduler;
@@ -50,7 +51,8 @@ class AdminUsecase final {
   static constexpr std::chrono::seconds kCaptchaLifetime{60};
   static constexpr std::chrono::hours kFailureLifetime{24};
 
-  AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo, data::Cache& cache,
+  AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
+               std::shared_ptr<const repo::Transactor> tx, repo::Cache& cache,
                std::shared_ptr<const PlatformInfo> platform, AdminSettings settings);
   ~AdminUsecase();
   AdminUsecase(const AdminUsecase&) = delete;
@@ -87,7 +89,8 @@ class AdminUsecase final {
   Result<model::Admin> Caller(const Ctx& ctx) const;
 
   const std::shared_ptr<const repo::AdminRepo> admin_repo_;
-  data::Cache& cache_;
+  const std::shared_ptr<const repo::Transactor> tx_;
+  repo::Cache& cache_;
   const std::shared_ptr<const PlatformInfo> platform_;
   const AdminSettings settings_;
   // Last, so the purge stops before anything it uses goes.

@@ -167,9 +167,9 @@ repo::DomainSeed PairOf(const model::PlayLine& row) {
 
 }  // namespace
 
-SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const data::Data> data,
+SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
                                      std::shared_ptr<const repo::SystemConfigRepo> sys_repo)
-    : data_(std::move(data)), sys_repo_(std::move(sys_repo)) {}
+    : tx_(std::move(tx)), sys_repo_(std::move(sys_repo)) {}
 
 // ---- documents
 // -----------------------------------------------------------------------------------
@@ -408,7 +408,7 @@ Error SystemConfUseCase::UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd&
   if (cmd.line_name != line->name && sys_repo_->GetPlayLine(ctx, {.name = cmd.line_name}).ok()) {
     return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
   }
-  return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+  return tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     for (const auto& p : cmd.domain_seed) {
       // The status is left alone: 0 writes nothing, and a new pair is stored with 1.
       model::PlayLine row{.id = p.id,

@@ -12,8 +12,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/data.h"
 #include "internal/repo/system_config_repo.h"
+#include "internal/repo/transactor.h"
 
 namespace google::protobuf {
 class Message;
@@ -38,7 +38,7 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 
 class SystemConfUseCase final {
  public:
-  SystemConfUseCase(std::shared_ptr<const data::Data> data,
+  SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
                     std::shared_ptr<const repo::SystemConfigRepo> sys_repo);
   SystemConfUseCase(const SystemConfUseCase&) = delete;
   SystemConfUseCase& operator=(const SystemConfUseCase&) = delete;
@@ -98,7 +98,7 @@ class SystemConfUseCase final {
   Error InsertConf(const Ctx& ctx, model::SystemConfig row) const;
   Error InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const;
 
-  const std::shared_ptr<const data::Data> data_;
+  const std::shared_ptr<const repo::Transactor> tx_;
   const std::shared_ptr<const repo::SystemConfigRepo> sys_repo_;
   mutable std::mutex enable_mu_;     // the enabled-set check and its write
   mutable std::mutex play_line_mu_;  // name and number checks and their writes

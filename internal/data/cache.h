@@ -1,5 +1,5 @@
-// The process's in-memory cache: entries with a lifetime each, in separate key spaces, so that
-// equal key texts of different kinds never meet. Safe for concurrent use.
+// The process's in-memory cache behind repo::Cache: one map under one lock, with an optional
+// background sweep of expired entries.
 #pragma once
 
 #include <chrono>
@@ -16,20 +16,14 @@
 #include <utility>
 #include <variant>
 
+#include "internal/repo/cache.h"
+
 namespace lr::data {
 
-enum class KeySpace {
-  kCaptcha,       // captcha codes, upper case
-  kLoginFailure,  // wrong-password counters per user name
-  kAccessToken,   // access tokens of the platform link
-};
+using repo::KeySpace;
 
-class Cache {
+class Cache final : public repo::Cache {
  public:
-  using Clock = std::chrono::steady_clock;
-  using Duration = Clock::duration;
-  using Value = std::variant<int64_t, std::string>;
-
   struct Options {
     Duration default_lifetime = std::chrono::hours(24);
     // How often a background thread drops expired entries; zero: no thread (call Sweep).
@@ -39,27 +33,22 @@ class Cache {
 
   explicit Cache(Options options);
   Cache() : Cache(Options{}) {}
-  ~Cache();
+  ~Cache() override;
 
   Cache(const Cache&) = delete;
   Cache& operator=(const Cache&) = delete;
 
-  // lifetime: the entry's own; absent means the default.
   void Set(KeySpace space, std::string_view key, Value value,
-           std::optional<Duration> lifetime = std::nullopt);
-  // Like Set, but refused (false) while a live entry holds the key.
+           std::optional<Duration> lifetime = std::nullopt) override;
   bool Add(KeySpace space, std::string_view key, Value value,
-           std::optional<Duration> lifetime = std::nullopt);
-  std::optional<Value> Get(KeySpace space, std::string_view key) const;
-  // The entry's integer; absent when there is no live entry or it holds text.
-  std::optional<int64_t> GetInt(KeySpace space, std::string_view key) const;
-  std::optional<std::string> GetText(KeySpace space, std::string_view key) const;
-  void Delete(KeySpace space, std::string_view key);
-
-  // Adds delta to the entry's integer under one lock (a missing, expired or text entry counts
-  // as 0) and starts its lifetime again. Returns the new value.
+           std::optional<Duration> lifetime = std::nullopt) override;
+  std::optional<Value> Get(KeySpace space, std::string_view key) const override;
+  std::optional<int64_t> GetInt(KeySpace space, std::string_view key) const override;
+  std::optional<std::string> GetText(KeySpace space, std::string_view key) const override;
+  void Delete(KeySpace space, std::string_view key) override;
+  // Under the one lock, so parallel increments are each counted.
   int64_t Increment(KeySpace space, std::string_view key, int64_t delta,
-                    std::optional<Duration> lifetime = std::nullopt);
+                    std::optional<Duration> lifetime = std::nullopt) override;
 
   // Drops expired entries; returns how many.
   size_t Sweep();

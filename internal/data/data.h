@@ -13,6 +13,7 @@
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
 #include "internal/data/cache.h"
+#include "internal/repo/transactor.h"
 
 namespace kratos::api {
 class Data;
@@ -20,7 +21,7 @@ class Data;
 
 namespace lr::data {
 
-class Data {
+class Data final : public repo::Transactor {
  public:
   Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
        std::shared_ptr<Cache> cache);
@@ -30,7 +31,7 @@ class Data {
   // goes on; a failed commit rolls back and is returned. Called with a context that already
   // carries an open transaction, fn runs in a savepoint of that one: SQLite has one writer, so a
   // second transaction would only wait for the first to end.
-  Error ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const;
+  Error ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const override;
 
   // The transaction the context carries, else the main handle.
   std::shared_ptr<db::Executor> DB(const Ctx& ctx) const;

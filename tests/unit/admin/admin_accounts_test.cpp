@@ -19,7 +19,7 @@ class AccountsTest : public AdminFixture {
   }
 };
 
-TEST_F(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
+TEST_P(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
   const int64_t super = SuperId();
   const int64_t other = AddAccount("oper_1");
   struct Case {
@@ -93,7 +93,7 @@ TEST_F(AccountsTest, TheSuperAdminAndOnesOwnAccountAreGuarded) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin WHERE f_deleted_at = 0"), 2);
 }
 
-TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem) {
+TEST_P(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem) {
   const int64_t super = SuperId();
   struct Case {
     const char* name;
@@ -150,7 +150,7 @@ TEST_F(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
   EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "oper_1-a"));
 }
 
-TEST_F(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
+TEST_P(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
   const int64_t id = AddAccount("oper_1");
   struct Case {
     const char* name;
@@ -174,7 +174,7 @@ TEST_F(AccountsTest, PasswordChangeChecksInOrderAndChangesNothingWhenRefused) {
   }
 }
 
-TEST_F(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialPassword) {
+TEST_P(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialPassword) {
   const int64_t first = AddAccount("oper_1");
   Error dup = usecase_->AddAdmin(As(SuperId()), {.user_name = "oper_1", .status = 1});
   ASSERT_TRUE(dup);
@@ -195,7 +195,7 @@ TEST_F(AccountsTest, AddAdminRefusesALiveNameAndNewAccountsSignInWithTheInitialP
   EXPECT_NE(second, first);
 }
 
-TEST_F(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
+TEST_P(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
   const int64_t super = SuperId();
   std::vector<int64_t> ids;
   for (int i = 1; i <= 12; ++i) ids.push_back(AddAccount("oper_" + std::to_string(i)));
@@ -242,7 +242,7 @@ TEST_F(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
   EXPECT_EQ(gone.error().reason(), "USER_NOT_LOGIN");
 }
 
-TEST_F(AccountsTest, LoginRecordFilters) {
+TEST_P(AccountsTest, LoginRecordFilters) {
   const int64_t super = SuperId();
   const int64_t oper = AddAccount("oper_1");
   const int64_t t = 1700000000;
@@ -291,7 +291,7 @@ TEST_F(AccountsTest, LoginRecordFilters) {
   EXPECT_EQ(paged->total, 3);
 }
 
-TEST_F(AccountsTest, ThePurgeRemovesRowsUpToTheSameClockTimeOfThePreviousDay) {
+TEST_P(AccountsTest, ThePurgeRemovesRowsUpToTheSameClockTimeOfThePreviousDay) {
   const auto now = std::chrono::system_clock::from_time_t(1700000000);
   const int64_t cutoff = biz::PurgeCutoff(now);
   const int64_t super = SuperId();
@@ -346,6 +346,8 @@ TEST(PurgeCutoff, IsTheSameLocalClockTimeOneCalendarDayEarlier) {
               c.now - c.back_hours * 3600);
   }
 }
+
+LR_ENGINE_SUITE(AccountsTest);
 
 }  // namespace
 }  // namespace lr::admintest

@@ -7,7 +7,7 @@ namespace {
 
 using FirstPageTest = AdminFixture;
 
-TEST_F(FirstPageTest, AnEmptyCatalogueGivesZerosAndFourSettingsToDo) {
+TEST_P(FirstPageTest, AnEmptyCatalogueGivesZerosAndFourSettingsToDo) {
   platform_->info = biz::SystemInfo{"v1.2.3", "", {}};
   auto page = usecase_->FirstPage(Ctx());
   ASSERT_TRUE(page.ok()) << page.error().message();
@@ -21,7 +21,7 @@ TEST_F(FirstPageTest, AnEmptyCatalogueGivesZerosAndFourSettingsToDo) {
   EXPECT_EQ(page->system_info->version, "v1.2.3");
 }
 
-TEST_F(FirstPageTest, CountsTakeLiveRowsByStatusAndKind) {
+TEST_P(FirstPageTest, CountsTakeLiveRowsByStatusAndKind) {
   auto q = query::Use(*data_->MainDB());
   const Ctx ctx;
   auto add_site = [&](int32_t status, bool deleted) {
@@ -86,13 +86,15 @@ TEST_F(FirstPageTest, CountsTakeLiveRowsByStatusAndKind) {
   EXPECT_EQ(s.config_not_configured, 2);
 }
 
-TEST_F(FirstPageTest, ABrokenCountShowsAsZeroAndAWarning) {
+TEST_P(FirstPageTest, ABrokenCountShowsAsZeroAndAWarning) {
   Exec("DROP TABLE t_site");
   auto page = usecase_->FirstPage(Ctx());
   ASSERT_TRUE(page.ok()) << page.error().message();
   EXPECT_EQ(page->site_total, 0);
-  EXPECT_TRUE(Logged("no such table: t_site"));
+  EXPECT_TRUE(Logged("t_site"));
 }
+
+LR_ENGINE_SUITE(FirstPageTest);
 
 }  // namespace
 }  // namespace lr::admintest

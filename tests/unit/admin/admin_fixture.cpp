@@ -8,8 +8,8 @@
 namespace lr::admintest {
 
 void AdminFixture::SetUp() {
-  SetUpData(kSuperPassword);
-  if (HasFatalFailure()) return;
+  EngineFixture::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
   repo_ = data::NewAdminRepo(data_);
 
   biz::AdminSettings admin;
@@ -19,8 +19,8 @@ void AdminFixture::SetUp() {
     std::lock_guard<std::mutex> lock(mu_);
     return captcha::Captcha{"png:" + next_code_, next_code_};
   };
-  usecase_ =
-      std::make_shared<biz::AdminUsecase>(repo_, data_->GetCache(), platform_, std::move(admin));
+  usecase_ = std::make_shared<biz::AdminUsecase>(repo_, data_, data_->GetCache(), platform_,
+                                                 std::move(admin));
 }
 
 Ctx AdminFixture::As(int64_t admin_id) {

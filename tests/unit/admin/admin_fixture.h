@@ -1,6 +1,5 @@
-// The admin use case over a real SQLite data layer in a temporary folder: the real repository,
-// the real cache, a captcha source that draws the codes a test asks for, and the operations log
-// captured.
+// The admin use case over a real data layer on each engine: the real repository, the real
+// cache, a captcha source that draws the codes a test asks for, and the operations log captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +14,7 @@
 #include "common/db/value.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/data/data.h"
-#include "tests/unit/support/data_fixture.h"
+#include "tests/unit/support/engine_fixture.h"
 
 namespace lr::admintest {
 
@@ -30,8 +29,9 @@ class FixedPlatformInfo final : public biz::PlatformInfo {
   std::optional<biz::SystemInfo> info;
 };
 
-class AdminFixture : public lr::testing::DataFixture {
+class AdminFixture : public lr::testing::EngineFixture {
  protected:
+  AdminFixture() : EngineFixture(kSuperPassword) {}
   void SetUp() override;
 
   // A context whose verified token names the account.

@@ -17,6 +17,7 @@ class AdminHttpTest : public AdminFixture {
  protected:
   void SetUp() override {
     AdminFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     service_ = std::make_shared<service::AdminSrvService>(usecase_);
     server::Routes routes = server::BuildRoutes({.admin = service_.get()});
     operations_ = routes.operations;
@@ -49,7 +50,7 @@ class AdminHttpTest : public AdminFixture {
   std::unique_ptr<http::HttpServer> server_;
 };
 
-TEST_F(AdminHttpTest, SignInThroughTheRoutesGivesATokenThatOpensProtectedRoutes) {
+TEST_P(AdminHttpTest, SignInThroughTheRoutesGivesATokenThatOpensProtectedRoutes) {
   const int64_t id = SuperId();
   SetNextCode("HT7P9Q");
   auto code = Get("/v1/admin/login/code");
@@ -77,7 +78,7 @@ TEST_F(AdminHttpTest, SignInThroughTheRoutesGivesATokenThatOpensProtectedRoutes)
   EXPECT_NE(digest.body.find("登录状态已过期"), std::string::npos) << digest.body;
 }
 
-TEST_F(AdminHttpTest, ASignInRefusedByTheRulesNeitherConsumesTheCodeNorCounts) {
+TEST_P(AdminHttpTest, ASignInRefusedByTheRulesNeitherConsumesTheCodeNorCounts) {
   IssueCode("RULE01");
   auto res =
       Post("/v1/admin/login", R"({"username":"admin","password":"wrong-pass","code":"RULE0"})");
@@ -91,7 +92,7 @@ TEST_F(AdminHttpTest, ASignInRefusedByTheRulesNeitherConsumesTheCodeNorCounts) {
   EXPECT_TRUE(usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "RULE01"}).ok());
 }
 
-TEST_F(AdminHttpTest, EveryAdminRouteIsBoundInDeclarationOrder) {
+TEST_P(AdminHttpTest, EveryAdminRouteIsBoundInDeclarationOrder) {
   const std::string p = "/api.duvevi_vovi.v1.admin.AdminSrv/";
   const std::vector<std::tuple<std::string, std::string, std::string>> want = {
       {"GET", "/v1/admin/login/code", p + "GetVerificationCode"},
@@ -116,6 +117,8 @@ TEST_F(AdminHttpTest, EveryAdminRouteIsBoundInDeclarationOrder) {
   }
   EXPECT_EQ(got, want);
 }
+
+LR_ENGINE_SUITE(AdminHttpTest);
 
 }  // namespace
 }  // namespace lr::admintest

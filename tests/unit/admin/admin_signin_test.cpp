@@ -26,7 +26,7 @@ Ctx FromClient() {
   return Ctx().WithTransport(t);
 }
 
-TEST_F(SignInTest, SignInIssuesATokenWhoseDigestIsStoredAndRecordsTheLogin) {
+TEST_P(SignInTest, SignInIssuesATokenWhoseDigestIsStoredAndRecordsTheLogin) {
   const int64_t id = SuperId();
   IssueCode("AB12CD");
   auto res = usecase_->AdminLogin(FromClient(), {"admin", kSuperPassword, "ab12cd"});
@@ -62,7 +62,7 @@ TEST_F(SignInTest, SignInIssuesATokenWhoseDigestIsStoredAndRecordsTheLogin) {
   EXPECT_EQ(again.error().message(), kBadCode);
 }
 
-TEST_F(SignInTest, CaptchaRules) {
+TEST_P(SignInTest, CaptchaRules) {
   // A failed sign-in leaves the code valid.
   IssueCode("XY34ZW");
   auto failed = usecase_->AdminLogin(Ctx(), {"admin", kWrongPassword, "XY34ZW"});
@@ -87,7 +87,7 @@ TEST_F(SignInTest, CaptchaRules) {
   EXPECT_EQ(locked_with_bad_code.error().message(), kBadCode);
 }
 
-TEST_F(SignInTest, TheSixthWrongPasswordLocksTheUserNameAndSuccessClearsTheCounter) {
+TEST_P(SignInTest, TheSixthWrongPasswordLocksTheUserNameAndSuccessClearsTheCounter) {
   const int64_t id = AddAccount("oper_1");
   for (int i = 1; i <= 6; ++i) {
     auto res = SignIn("oper_1", kWrongPassword);
@@ -119,7 +119,7 @@ TEST_F(SignInTest, TheSixthWrongPasswordLocksTheUserNameAndSuccessClearsTheCount
   EXPECT_EQ(usecase_->AdminLonginIsMaxNum("oper_2"), 1);
 }
 
-TEST_F(SignInTest, ParallelWrongPasswordsAreEachCounted) {
+TEST_P(SignInTest, ParallelWrongPasswordsAreEachCounted) {
   AddAccount("oper_1");
   constexpr int kThreads = 16;
   std::vector<std::string> codes;
@@ -157,7 +157,7 @@ TEST_F(SignInTest, ParallelWrongPasswordsAreEachCounted) {
   EXPECT_GE(wrong.load(), 6);
 }
 
-TEST_F(SignInTest, RefusedAccountsCountNothing) {
+TEST_P(SignInTest, RefusedAccountsCountNothing) {
   AddAccount("oper_off", 2);
   struct Case {
     const char* user_name;
@@ -181,14 +181,14 @@ TEST_F(SignInTest, RefusedAccountsCountNothing) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_token"), 0);
 }
 
-TEST_F(SignInTest, ATokenThatCannotBeStoredFailsTheSignInAndChangesNothing) {
+TEST_P(SignInTest, ATokenThatCannotBeStoredFailsTheSignInAndChangesNothing) {
   const int64_t id = SuperId();
-  Exec("DROP TABLE t_token");
+  Exec("ALTER TABLE t_token RENAME TO t_token_away");
   IssueCode("DB0ERR");
   auto res = usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "DB0ERR"});
   ASSERT_FALSE(res.ok());
   EXPECT_EQ(res.error().reason(), "DB_OPERATION_ERROR");
-  EXPECT_TRUE(Logged("no such table: t_token"));
+  EXPECT_TRUE(Logged("t_token"));
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin_login_record"), 0);
   EXPECT_EQ(Int("SELECT f_last_login_time FROM t_admin WHERE f_id = " + std::to_string(id)), 0);
 
@@ -196,13 +196,11 @@ TEST_F(SignInTest, ATokenThatCannotBeStoredFailsTheSignInAndChangesNothing) {
   EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "whatever"));
 
   // The code was not consumed: with the table back, the same code signs in.
-  Exec(
-      "CREATE TABLE t_token (f_token TEXT NOT NULL PRIMARY KEY, f_admin_id INTEGER NOT NULL, "
-      "f_created_at INTEGER NOT NULL)");
+  Exec("ALTER TABLE t_token_away RENAME TO t_token");
   EXPECT_TRUE(usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "DB0ERR"}).ok());
 }
 
-TEST_F(SignInTest, ATokenAlreadyStoredStillSignsIn) {
+TEST_P(SignInTest, ATokenAlreadyStoredStillSignsIn) {
   // Two sign-ins within one second get the same token text; the second finds its row stored.
   const int64_t id = SuperId();
   const int64_t now = std::time(nullptr);
@@ -217,6 +215,8 @@ TEST_F(SignInTest, ATokenAlreadyStoredStillSignsIn) {
   EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), res->token));
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_token"), 62);
 }
+
+LR_ENGINE_SUITE(SignInTest);
 
 }  // namespace
 }  // namespace lr::admintest

@@ -47,7 +47,7 @@ class CustomSetTest : public SettingsFixture {
   }
 };
 
-TEST_F(CustomSetTest, DocumentsAreTheRequestThatLastWroteTheRow) {
+TEST_P(CustomSetTest, DocumentsAreTheRequestThatLastWroteTheRow) {
   repo::CustomSet s = Set("品牌", 1);
   s.logo_shape = 2;
   ASSERT_FALSE(usecase_->AddCustomSet(Ctx(), s));
@@ -78,7 +78,7 @@ TEST_F(CustomSetTest, DocumentsAreTheRequestThatLastWroteTheRow) {
   EXPECT_EQ(got->status, 0);
 }
 
-TEST_F(CustomSetTest, AtMostOneSetIsEnabled) {
+TEST_P(CustomSetTest, AtMostOneSetIsEnabled) {
   const int64_t a = Add("a", 1);
   ExpectConflict(usecase_->AddCustomSet(Ctx(), Set("b", 1)));
   const int64_t b = Add("b", 0);
@@ -100,7 +100,7 @@ TEST_F(CustomSetTest, AtMostOneSetIsEnabled) {
   EXPECT_FALSE(usecase_->AddCustomSet(Ctx(), Set("d", 1)));
 }
 
-TEST_F(CustomSetTest, ParallelEnablesLetExactlyOneThrough) {
+TEST_P(CustomSetTest, ParallelEnablesLetExactlyOneThrough) {
   constexpr int kRequests = 8;
   std::atomic<int> passed{0}, refused{0};
   std::vector<std::thread> threads;
@@ -124,7 +124,7 @@ TEST_F(CustomSetTest, ParallelEnablesLetExactlyOneThrough) {
   EXPECT_EQ(enabled, 1);
 }
 
-TEST_F(CustomSetTest, ARowThatDoesNotDecodeTakesPartInNothing) {
+TEST_P(CustomSetTest, ARowThatDoesNotDecodeTakesPartInNothing) {
   InsertRow(7001, 4, R"({"title":"broken","status":1)");
   const int64_t a = Add("a", 1);  // the broken row does not count as enabled
   auto sets = usecase_->ListCustomSet(Ctx());
@@ -138,7 +138,7 @@ TEST_F(CustomSetTest, ARowThatDoesNotDecodeTakesPartInNothing) {
   EXPECT_EQ(StoredValues(4).size(), 1u);
 }
 
-TEST_F(CustomSetTest, IdentifiersOfOtherKindsOrGoneSetsAreNotSets) {
+TEST_P(CustomSetTest, IdentifiersOfOtherKindsOrGoneSetsAreNotSets) {
   sys::BaseConfSet base;
   base.set_cms_code("code");
   ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::BaseConf, base));
@@ -161,6 +161,8 @@ TEST_F(CustomSetTest, IdentifiersOfOtherKindsOrGoneSetsAreNotSets) {
   ASSERT_TRUE(list.ok());
   EXPECT_TRUE(list->empty());
 }
+
+LR_ENGINE_SUITE(CustomSetTest);
 
 }  // namespace
 }  // namespace lr::settingstest

@@ -6,8 +6,8 @@
 namespace lr::settingstest {
 
 void SettingsFixture::SetUp() {
-  SetUpData();
-  if (HasFatalFailure()) return;
+  EngineFixture::SetUp();
+  if (IsSkipped() || HasFatalFailure()) return;
   repo_ = data::NewSystemRepo(data_);
   usecase_ = std::make_shared<biz::SystemConfUseCase>(data_, repo_);
 

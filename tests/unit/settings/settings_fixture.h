@@ -1,4 +1,4 @@
-// A settings use case over a real SQLite database made by the real start-up, with the
+// A settings use case over a real database on each engine, made by the real start-up, with the
 // operations log captured.
 #pragma once
 
@@ -12,13 +12,12 @@
 
 #include "common/db/value.h"
 #include "internal/biz/system_conf_usecase.h"
-#include "internal/data/data.h"
 #include "internal/repo/system_config_repo.h"
-#include "tests/unit/support/data_fixture.h"
+#include "tests/unit/support/engine_fixture.h"
 
 namespace lr::settingstest {
 
-class SettingsFixture : public lr::testing::DataFixture {
+class SettingsFixture : public lr::testing::EngineFixture {
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -54,7 +54,7 @@ class SystemConfTest : public SettingsFixture {
 
 const int32_t kReadKinds[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
 
-TEST_F(SystemConfTest, SavingTwiceKeepsOneRowWithTheFirstCreationTime) {
+TEST_P(SystemConfTest, SavingTwiceKeepsOneRowWithTheFirstCreationTime) {
   sys::ImageSet first;
   first.set_volume(2048);
   first.add_img_type(sys::ImageSet::jpg);
@@ -82,7 +82,7 @@ TEST_F(SystemConfTest, SavingTwiceKeepsOneRowWithTheFirstCreationTime) {
   EXPECT_GT(std::get<int64_t>(rows[0][4]), 1000);
 }
 
-TEST_F(SystemConfTest, NothingStoredReadsTheDefaultsAndAnEmptyDocumentReadsEmpty) {
+TEST_P(SystemConfTest, NothingStoredReadsTheDefaultsAndAnEmptyDocumentReadsEmpty) {
   const std::map<int32_t, std::string> defaults = {
       {1, R"({"volume":10485760,"img_type":[0,1,2,3,4]})"},
       {7, R"({"random_play":[1000,3000],"random_score":[6,10],"put_rule":[0,2,3],)"
@@ -107,7 +107,7 @@ TEST_F(SystemConfTest, NothingStoredReadsTheDefaultsAndAnEmptyDocumentReadsEmpty
   }
 }
 
-TEST_F(SystemConfTest, AStoredDocumentIsNeverMergedWithTheDefaults) {
+TEST_P(SystemConfTest, AStoredDocumentIsNeverMergedWithTheDefaults) {
   sys::CollectVideoSet doc;
   doc.add_put_rule(sys::CollectVideoSet::video_name);
   ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::CollectVideoConf, doc));
@@ -119,7 +119,7 @@ TEST_F(SystemConfTest, AStoredDocumentIsNeverMergedWithTheDefaults) {
   EXPECT_EQ(got->random_play_size(), 0);
 }
 
-TEST_F(SystemConfTest, TheLowestIdentifierDecidesBetweenTwoRowsOfAKind) {
+TEST_P(SystemConfTest, TheLowestIdentifierDecidesBetweenTwoRowsOfAKind) {
   InsertRow(900, 11, R"({"set":"older"})");
   InsertRow(800, 11, R"({"set":"lower"})");
   auto got = usecase_->GetPreferencesSet(Ctx());
@@ -131,7 +131,7 @@ TEST_F(SystemConfTest, TheLowestIdentifierDecidesBetweenTwoRowsOfAKind) {
   EXPECT_EQ(StoredValues(11), (std::vector<std::string>{R"({"set":"new"})", R"({"set":"older"})"}));
 }
 
-TEST_F(SystemConfTest, ADocumentThatDoesNotDecodeFailsItsReader) {
+TEST_P(SystemConfTest, ADocumentThatDoesNotDecodeFailsItsReader) {
   for (int32_t kind : kReadKinds) InsertRow(6000 + kind, kind, "not json");
   for (int32_t kind : kReadKinds) {
     auto got = Read(kind);
@@ -151,7 +151,7 @@ TEST_F(SystemConfTest, ADocumentThatDoesNotDecodeFailsItsReader) {
   EXPECT_TRUE(Logged("json.Unmarshal"));
 }
 
-TEST_F(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
+TEST_P(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
   sys::CollectVideoSet good;
   good.add_random_score(7.5f);
   ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::CollectVideoConf, good));
@@ -168,7 +168,7 @@ TEST_F(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
   EXPECT_TRUE(Logged("json.Marshal"));
 }
 
-TEST_F(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
+TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
   struct Case {
     const char* what;
     int32_t interface_type;
@@ -201,7 +201,7 @@ TEST_F(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
   }
 }
 
-TEST_F(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
+TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   // A delete with nothing stored succeeds and clears the code.
   global::SetCmsStationCheckCode("stale");
   ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
@@ -224,7 +224,7 @@ TEST_F(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   EXPECT_EQ(got->cms_code(), "");
 }
 
-TEST_F(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
+TEST_P(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
   global::SetCmsStationCheckCode("kept");
   global::SetDoubanUrls({"v", "p", "c"});
   Exec("DROP TABLE t_system_config");
@@ -245,6 +245,8 @@ TEST_F(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
   ASSERT_TRUE(image.ok());
   EXPECT_EQ(image->volume(), 10485760);
 }
+
+LR_ENGINE_SUITE(SystemConfTest);
 
 }  // namespace
 }  // namespace lr::settingstest

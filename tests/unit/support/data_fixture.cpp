@@ -1,39 +1,12 @@
 #include "tests/unit/support/data_fixture.h"
 
-#include <mutex>
-
-#include "common/log/log.h"
 #include "conf/conf.pb.h"
+#include "tests/unit/support/captured_log.h"
 
 namespace lr::testing {
-namespace {
-
-// The captured operations log outlives every fixture: background threads may still write.
-struct CapturedLog {
-  std::mutex mu;
-  std::vector<std::string> lines;
-};
-
-CapturedLog& Captured() {
-  static auto* log = new CapturedLog();
-  return *log;
-}
-
-}  // namespace
 
 void DataFixture::SetUpData(const std::string& admin_password) {
-  {
-    std::lock_guard<std::mutex> lock(Captured().mu);
-    Captured().lines.clear();
-  }
-  lr::log::Config log;
-  log.log_path = dir_.File("logs/log");
-  log.console = [](std::string_view line) {
-    std::lock_guard<std::mutex> lock(Captured().mu);
-    Captured().lines.emplace_back(line);
-  };
-  ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
-
+  ASSERT_TRUE(CaptureOperationsLog(dir_.File("logs/log")));
   kratos::api::Data section;
   section.mutable_database()->set_dbtype("sqlite");
   section.mutable_database()->set_dbname(dir_.File("main.db"));
@@ -65,11 +38,7 @@ void DataFixture::Exec(const std::string& sql, std::vector<db::Value> args) {
 }
 
 bool DataFixture::Logged(const std::string& fragment) {
-  std::lock_guard<std::mutex> lock(Captured().mu);
-  for (const auto& line : Captured().lines) {
-    if (line.find(fragment) != std::string::npos) return true;
-  }
-  return false;
+  return OperationsLogHas(fragment);
 }
 
 }  // namespace lr::testing

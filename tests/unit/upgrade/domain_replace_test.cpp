@@ -1,21 +1,20 @@
-// Domain replacement on a real SQLite database made by the real start-up: which rows are
-// counted and rewritten, what stays untouched, and that play sources stay a valid document.
+// Domain replacement on a real database of each engine made by the real start-up: which rows
+// are counted and rewritten, what stays untouched, and that play sources stay a valid document.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
-#include "common/db/value.h"
-#include "common/log/log.h"
-#include "conf/conf.pb.h"
+#include <google/protobuf/struct.pb.h>
+#include <google/protobuf/util/json_util.h>
+
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/play_url_rewrite.h"
-#include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "lumenreel/v1/system/system.pb.h"
-#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/support/engine_fixture.h"
 
 namespace lr::upgradetest {
 namespace {
@@ -25,35 +24,18 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 constexpr const char* kOld = "old.example.com";
 constexpr const char* kNew = "cdn.example.net";
 
-class DomainReplaceTest : public ::testing::Test {
+bool IsJson(const std::string& text) {
+  google::protobuf::Value doc;
+  return google::protobuf::util::JsonStringToMessage(text, &doc).ok();
+}
+
+class DomainReplaceTest : public lr::testing::EngineFixture {
  protected:
   void SetUp() override {
-    lr::log::Config log;
-    log.log_path = dir_.File("logs/log");
-    log.console = [](std::string_view) {};
-    ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
-    kratos::api::Data section;
-    section.mutable_database()->set_dbtype("sqlite");
-    section.mutable_database()->set_dbname(dir_.File("main.db"));
-    section.mutable_back_db()->set_dbname(dir_.File("back.db"));
-    data::DataSettings settings;
-    settings.cache.sweep_interval = data::Cache::Duration::zero();
-    auto bundle = data::NewData(&section, settings);
-    ASSERT_TRUE(bundle.ok()) << bundle.error().message();
-    data_ = bundle->data;
+    EngineFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     uc_ = std::make_unique<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_));
     Seed();
-  }
-
-  void Exec(const std::string& sql, std::vector<db::Value> args = {}) {
-    auto r = data_->MainDB()->Exec(Ctx(), sql, args);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
-  }
-  std::string Text(const std::string& sql) {
-    auto r = data_->MainDB()->Query(Ctx(), sql, {});
-    EXPECT_TRUE(r.ok()) << sql;
-    if (!r.ok() || r->rows.empty()) return "<none>";
-    return std::get<std::string>(r->rows[0][0]);
   }
 
   static std::string PlayDoc(const std::string& host) {
@@ -126,12 +108,10 @@ class DomainReplaceTest : public ::testing::Test {
     return uc_->DomainReplace(Ctx(), req);
   }
 
-  lr::testing::TempFolder dir_;
-  std::shared_ptr<data::Data> data_;
   std::unique_ptr<biz::DomainReplaceUseCase> uc_;
 };
 
-TEST_F(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
+TEST_P(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
   const std::string old_img = std::string("https://") + kOld + "/a.jpg";
   const std::string new_img = std::string("https://") + kNew + "/a.jpg";
   struct Case {
@@ -148,7 +128,7 @@ TEST_F(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
     const std::string cell = "SELECT " + c.column + " FROM " + c.table + " WHERE f_id = ";
-    const std::string stamp = "SELECT f_updated_at || '' FROM " + c.table + " WHERE f_id = 1";
+    const std::string stamp = "SELECT f_updated_at FROM " + c.table + " WHERE f_id = 1";
     const std::string stamp_before = Text(stamp);
     auto count = Run(c.type, 1);
     ASSERT_TRUE(count.ok());
@@ -168,7 +148,7 @@ TEST_F(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
   EXPECT_EQ(Text("SELECT f_image FROM t_advertising WHERE f_id = 3"), old_img);
 }
 
-TEST_F(DomainReplaceTest, PlaySourcesStayAValidDocument) {
+TEST_P(DomainReplaceTest, PlaySourcesStayAValidDocument) {
   auto count = Run(system_api::Movie, 1);
   ASSERT_TRUE(count.ok());
   EXPECT_EQ(count->total(), 1);
@@ -184,24 +164,27 @@ TEST_F(DomainReplaceTest, PlaySourcesStayAValidDocument) {
                 esc + "/1.m3u8?a=1\\u0026h=" + esc +
                 R"(","order":1},{"name":"E2","url":"https://)" + esc + R"(/2.m3u8","order":2}]}])");
   EXPECT_EQ(Text("SELECT f_play_url FROM t_video WHERE f_id = 2"), PlayDoc(kOld));
-  EXPECT_EQ(Text("SELECT json_valid(f_play_url) || '' FROM t_video WHERE f_id = 1"), "1");
+  EXPECT_TRUE(IsJson(stored)) << stored;
 }
 
-TEST_F(DomainReplaceTest, WildcardsAndCaseSelectMoreThanTheyChange) {
-  // "_" matches any one character in LIKE, upper case matches in SQLite: counted, unchanged.
+TEST_P(DomainReplaceTest, WildcardsAndCaseSelectMoreThanTheyChange) {
+  // "_" matches any one character in LIKE: counted and handed to an update that changes nothing.
+  // Letter case follows the engine: only SQLite's LIKE ignores it.
+  const bool case_blind = engine() == db::Dialect::kSqlite;
   for (const std::string from : {"old_example.com", "OLD.EXAMPLE.COM"}) {
+    const int want = from[0] == 'o' || case_blind ? 1 : 0;
     auto count = Run(system_api::PersonCover, 1, from);
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(count->total(), 1) << from;
+    EXPECT_EQ(count->total(), want) << from;
     auto done = Run(system_api::PersonCover, 0, from);
     ASSERT_TRUE(done.ok());
-    EXPECT_EQ(done->total(), 1) << from;
+    EXPECT_EQ(done->total(), want) << from;
   }
   EXPECT_EQ(Text("SELECT f_cover_vertical FROM t_person WHERE f_id = 1"),
             std::string("https://") + kOld + "/a.jpg");
 }
 
-TEST_F(DomainReplaceTest, UnknownKindsAreRefused) {
+TEST_P(DomainReplaceTest, UnknownKindsAreRefused) {
   auto count = Run(static_cast<system_api::ReplaceType>(9), 1);
   ASSERT_FALSE(count.ok());
   EXPECT_EQ(count.error().reason(), "REQUEST_PARAMETER_ERROR");
@@ -220,6 +203,8 @@ TEST(PlayUrlRewriteTest, MalformedDocumentsAreRefused) {
   ASSERT_TRUE(same.ok());
   EXPECT_EQ(*same, R"([{"name":"a","url":"b\u0026b"}])");
 }
+
+LR_ENGINE_SUITE(DomainReplaceTest);
 
 }  // namespace
 }  // namespace lr::upgradetest
