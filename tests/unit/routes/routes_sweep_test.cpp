@@ -100,8 +100,8 @@ class RoutesSweepTest : public lr::testing::DataFixture {
   void SetUp() override {
     SetUpData();
     admin_ = std::make_shared<service::AdminSrvService>(std::make_shared<biz::AdminUsecase>(
-        data::NewAdminRepo(data_), data_->GetCache(), std::make_shared<biz::OfflinePlatformInfo>(),
-        biz::AdminSettings{}));
+        data::NewAdminRepo(data_), data_, data_->GetCache(),
+        std::make_shared<biz::OfflinePlatformInfo>(), biz::AdminSettings{}));
     system_ = std::make_shared<service::SystemSrvService>(
         std::make_shared<biz::SystemConfUseCase>(data_, data::NewSystemRepo(data_)),
         std::make_shared<biz::UpgradeUseCase>(),
