@@ -6,12 +6,14 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/app/app_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/app/app_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -19,6 +21,7 @@
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/app/app_service.h"
 #include "internal/service/system_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -45,6 +48,12 @@ class HttpRunner final : public Server {
 std::optional<http::HttpSettings> HttpSettingsOf(const kratos::api::Bootstrap& bc) {
   if (!bc.has_server() || !bc.server().has_http()) return std::nullopt;
   return http::HttpSettings{bc.server().http().addr(), bc.server().http().timeout()};
+}
+
+// The front-end chain: repository, use case and service; no state, no cache.
+std::shared_ptr<service::AppService> WireFrontEnd(std::shared_ptr<const data::Data> root) {
+  auto uc = std::make_shared<biz::AppUseCase>(data::NewAppRepo(std::move(root)));
+  return std::make_shared<service::AppService>(std::move(uc));
 }
 
 }  // namespace
@@ -89,6 +98,10 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
       system_conf_usecase, upgrade_usecase, domain_replace_usecase);
   services.system = system_service.get();
   components.push_back(system_service);
+
+  auto app_service = WireFrontEnd(root);
+  services.app = app_service.get();
+  components.push_back(app_service);
 
   // 26. The HTTP server with every route.
   server::Routes routes = server::BuildRoutes(services);

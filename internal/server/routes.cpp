@@ -9,6 +9,7 @@
 
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/app/app_service.h"
 #include "internal/service/system_service.h"
 
 namespace lr::server {
@@ -113,6 +114,16 @@ void BindSystemSrv(contract::Registry& r, const service::SystemSrvService& s) {
   r.Bind(p + "OnlineUpgrade", s, &S::OnlineUpgrade);
 }
 
+void BindApp(contract::Registry& r, const service::AppService& s) {
+  using S = service::AppService;
+  const std::string p = "api.duvevi_vovi.v1.app.App.";
+  r.Bind(p + "ActorListApp", s, &S::ActorListApp);
+  r.Bind(p + "AdvertisingListApp", s, &S::AdvertisingListApp);
+  r.Bind(p + "GetTemplateApp", s, &S::GetTemplateApp);
+  r.Bind(p + "CategoryApp", s, &S::CategoryApp);
+  r.Bind(p + "UpdatePopularity", s, &S::UpdatePopularity);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -120,6 +131,7 @@ Routes BuildRoutes(const Services& services) {
   contract::Registry registry(LinkedServices());
   if (services.admin != nullptr) BindAdminSrv(registry, *services.admin);
   if (services.system != nullptr) BindSystemSrv(registry, *services.system);
+  if (services.app != nullptr) BindApp(registry, *services.app);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

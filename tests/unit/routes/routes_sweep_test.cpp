@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/app/app_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/app/app_repo.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/server/linked_contracts.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/app/app_service.h"
 #include "internal/service/system_service.h"
 #include "lumenreel/options.pb.h"
 #include "tests/unit/support/data_fixture.h"
@@ -49,18 +52,15 @@ const std::vector<Pending>& PendingMethods() {
       {"api.duvevi_vovi.v1.app.App", {"VideoRecommendApp",     "VideoNavigationApp",
                                       "VideoListApp",          "SearchApp",
                                       "VideoFilterApp",        "GetVideoApp",
-                                      "RoleListApp",           "ActorListApp",
-                                      "GetActorApp",           "ActorCategoryApp",
-                                      "ActorWithVideoApp",     "AdvertisingListApp",
-                                      "GetTemplateApp",        "PictureRecommendApp",
-                                      "CategoryApp",           "PictureFilterApp",
+                                      "RoleListApp",           "GetActorApp",
+                                      "ActorCategoryApp",      "ActorWithVideoApp",
+                                      "PictureRecommendApp",   "PictureFilterApp",
                                       "PictureListApp",        "GetPictureApp",
                                       "ArticleRecommendApp",   "ArticleFilterApp",
                                       "ArticleListApp",        "GetArticleApp",
                                       "GetArticleChapterApp",  "GetPictureChapterApp",
                                       "ArticleChapterListApp", "PictureChapterListApp",
-                                      "GetResourceBasicApp",   "ResourceBasicList",
-                                      "UpdatePopularity"}},
+                                      "GetResourceBasicApp",   "ResourceBasicList"}},
       {"api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
        {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetArticle", "AddArticle",
         "DelArticle", "UpdateAlbumArticleOrder"}},
@@ -106,13 +106,18 @@ class RoutesSweepTest : public lr::testing::DataFixture {
         std::make_shared<biz::SystemConfUseCase>(data_, data::NewSystemRepo(data_)),
         std::make_shared<biz::UpgradeUseCase>(),
         std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_)));
+    app_ = std::make_shared<service::AppService>(
+        std::make_shared<biz::AppUseCase>(data::NewAppRepo(data_)));
   }
 
   // Every service the server has.
-  Services All() const { return {.admin = admin_.get(), .system = system_.get()}; }
+  Services All() const {
+    return {.admin = admin_.get(), .system = system_.get(), .app = app_.get()};
+  }
 
   std::shared_ptr<service::AdminSrvService> admin_;
   std::shared_ptr<service::SystemSrvService> system_;
+  std::shared_ptr<service::AppService> app_;
 };
 
 // The routed methods of the linked contracts, in registration order.
