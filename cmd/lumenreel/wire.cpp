@@ -12,6 +12,7 @@
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/content_check_usecase.h"
+#include "internal/biz/app/app_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
@@ -22,6 +23,7 @@
 #include "internal/data/admin_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
+#include "internal/data/app/app_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -34,6 +36,7 @@
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/app/app_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/video_categ_service.h"
@@ -127,6 +130,14 @@ void WireTemplate(const std::shared_ptr<data::Data>& root,
   chains.components.push_back(service);
 }
 
+// The front-end chain: repository, use case and service; no state, no cache.
+void WireFrontEnd(std::shared_ptr<const data::Data> root, Chains& chains) {
+  auto usecase = std::make_shared<biz::AppUseCase>(data::NewAppRepo(std::move(root)));
+  auto service = std::make_shared<service::AppService>(std::move(usecase));
+  chains.services.app = service.get();
+  chains.components.push_back(service);
+}
+
 // The HTTP server with every route; the admin service answers the token check.
 Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
     const kratos::api::Bootstrap& bc, const Chains& chains,
@@ -187,6 +198,12 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
   components.push_back(type_service);
 }
 
+// The front-end chain: repository, use case and service; no state, no cache.
+std::shared_ptr<service::AppService> WireFrontEnd(std::shared_ptr<const data::Data> root) {
+  auto uc = std::make_shared<biz::AppUseCase>(data::NewAppRepo(std::move(root)));
+  return std::make_shared<service::AppService>(std::move(uc));
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
@@ -201,6 +218,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
 
   WireVideoTaxonomy(root, chains.services, chains.components);
   WireTemplate(root, chains.content_check, chains);
+  WireFrontEnd(root, chains);
   return chains;
 }
 

@@ -9,6 +9,7 @@
 
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/app/app_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
@@ -168,6 +169,16 @@ void BindTemplateSrv(contract::Registry& r, const service::TemplateSrvService& s
   r.Bind(p + "GetTemplateStyleList", s, &S::GetTemplateStyleList);
 }
 
+void BindApp(contract::Registry& r, const service::AppService& s) {
+  using S = service::AppService;
+  const std::string p = "api.duvevi_vovi.v1.app.App.";
+  r.Bind(p + "ActorListApp", s, &S::ActorListApp);
+  r.Bind(p + "AdvertisingListApp", s, &S::AdvertisingListApp);
+  r.Bind(p + "GetTemplateApp", s, &S::GetTemplateApp);
+  r.Bind(p + "CategoryApp", s, &S::CategoryApp);
+  r.Bind(p + "UpdatePopularity", s, &S::UpdatePopularity);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -179,6 +190,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_categ != nullptr) BindVideoCategService(registry, *services.video_categ);
   if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
   if (services.page_template != nullptr) BindTemplateSrv(registry, *services.page_template);
+  if (services.app != nullptr) BindApp(registry, *services.app);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

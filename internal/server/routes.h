@@ -16,6 +16,7 @@ class BackupsSrvService;
 class VideoCategServiceService;
 class VideoTypeServiceService;
 class TemplateSrvService;
+class AppService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -28,6 +29,7 @@ struct Services {
   const service::VideoCategServiceService* video_categ = nullptr;
   const service::VideoTypeServiceService* video_type = nullptr;
   const service::TemplateSrvService* page_template = nullptr;
+  const service::AppService* app = nullptr;
 };
 
 struct Routes {

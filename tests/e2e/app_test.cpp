@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,14 +104,28 @@ class AppTest : public ::testing::Test {
 Workdir* AppTest::dir_ = nullptr;
 ServerProcess* AppTest::server_ = nullptr;
 
-// No route answers 401: without a token or with a wrong one every route reaches the service,
-// which answers as unimplemented until the delivery binds it.
+// The routes the delivery serves, with what "?site_id=1" (and an empty JSON body) answers.
+const std::map<std::string, long>& ServedStatus() {
+  static const std::map<std::string, long> served = {
+      {"ActorListApp", 200}, {"AdvertisingListApp", 400}, {"GetTemplateApp", 400},
+      {"CategoryApp", 400},  {"UpdatePopularity", 400},
+  };
+  return served;
+}
+
+// No route answers 401: without a token or with a wrong one every route reaches the service; the
+// served ones answer their own checks, the others as unimplemented until the delivery binds them.
 TEST_F(AppTest, EveryRouteIsOpen) {
   const std::vector<Headers> variants = {{}, {{"Authorization", "Bearer abc"}}};
   for (const AppRoute& r : AppRoutes()) {
     for (const Headers& h : variants) {
       SCOPED_TRACE(r.verb + " " + r.path + (h.empty() ? "" : " with a bad token"));
       HttpResponse res = Call(r, "?site_id=1", h);
+      if (auto it = ServedStatus().find(r.method); it != ServedStatus().end()) {
+        EXPECT_EQ(res.status, it->second) << res.body;
+        EXPECT_EQ(res.body.find("USER_NOT_LOGIN"), std::string::npos) << res.body;
+        continue;
+      }
       EXPECT_EQ(res.status, 501);
       EXPECT_EQ(res.body, Unimplemented(r.method));
     }
@@ -127,13 +142,26 @@ TEST_F(AppTest, QueryKeysByEitherNameAndUnknownKeysIgnored) {
 }
 
 TEST_F(AppTest, BodiesByEitherNameAndAnEmptyJsonBody) {
-  for (const char* body : {"", "{}", R"({"resource_id":1})", R"({"resourceId":"1","x":[1]})",
-                           R"({"resource_id_list":[1,"2"],"module":1})"}) {
-    SCOPED_TRACE(body);
+  const std::string no_module =
+      R"({"code":400,"reason":"INVALID_PARAMETER","message":"模块不能为空","metadata":{}})";
+  struct Case {
+    std::string body;
+    long status;
+    std::string reply;
+  };
+  const std::vector<Case> cases = {
+      {"", 400, no_module},
+      {"{}", 400, no_module},
+      {R"({"resource_id":1})", 400, no_module},
+      {R"({"resourceId":"1","module":1,"x":[1]})", 200, "{}"},
+      {R"({"resource_id_list":[1,"2"],"module":1})", 200, "{}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
     // The query string of a POST is not read: a bad one changes nothing.
-    auto res = server_->Post("/v1/app/update_popularity?site_id=1&site_id=2", body);
-    EXPECT_EQ(res.status, 501);
-    EXPECT_EQ(res.body, Unimplemented("UpdatePopularity"));
+    auto res = server_->Post("/v1/app/update_popularity?site_id=1&site_id=2", c.body);
+    EXPECT_EQ(res.status, c.status);
+    EXPECT_EQ(res.body, c.reply);
   }
 }
 

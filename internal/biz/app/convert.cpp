@@ -1,0 +1,166 @@
+#include "internal/biz/app/convert.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace lr::biz::appconv {
+namespace {
+
+// Compensated counters add as the stored 64-bit values wrap, never as undefined overflow.
+int64_t Plus(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+}  // namespace
+
+void Fill(const model::Categ& row, app_api::Categ* msg) {
+  msg->set_id(row.id);
+  msg->set_module(row.module);
+  msg->set_name(row.name);
+  msg->set_cover(row.cover);
+  msg->set_parent_id(row.parent_id);
+  msg->set_order(row.order);
+  msg->set_status(row.status);
+  msg->set_site_id(row.site_id);
+  msg->set_position(row.position);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Album& row, app_api::Album* msg) {
+  msg->set_id(row.id);
+  msg->set_module(row.module);
+  msg->set_name(row.name);
+  msg->set_order(row.order);
+  msg->set_status(row.status);
+  msg->set_position(row.position);
+  msg->set_price(row.price);
+  msg->set_price_type(row.price_type);
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::VideoArea& row, app_api::Area* msg) {
+  msg->set_id(row.id);
+  msg->set_name(row.name);
+  msg->set_order(row.order);
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Types& row, app_api::Types* msg) {
+  msg->set_id(row.id);
+  msg->set_module(row.module);
+  msg->set_name(row.name);
+  msg->set_order(row.order);
+  msg->set_status(row.status);
+  msg->set_categ_id(row.categ_id);
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::VideoOption& row, app_api::VideoOption* msg) {
+  msg->set_id(row.id);
+  msg->set_key(row.key);
+  msg->set_value(row.value);
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Advertising& row, app_api::Advertising* msg) {
+  msg->set_id(row.id);
+  msg->set_type(row.type);
+  msg->set_order(row.order);
+  msg->set_name(row.name);
+  msg->set_library_id(row.library_id);
+  msg->set_image_type(row.image_type);
+  msg->set_image_url(row.image);
+  msg->set_word_style(row.world_style);
+  msg->set_show_position(row.show_position);  // the stored JSON array, unparsed
+  msg->set_show_time(row.show_time);
+  msg->set_jump_addr(row.jump_addr);
+  msg->set_status(row.status);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Template& row, app_api::Template* msg) {
+  msg->set_id(row.id);
+  msg->set_name(row.name);
+  msg->set_style(row.style);
+  msg->set_video_site_id(row.video_site_id);
+  msg->set_article_site_id(row.article_site_id);
+  msg->set_picture_site_id(row.picture_site_id);
+  msg->set_adv_lib_id(row.adv_lib_id);
+  msg->set_site_id(row.create_admin_id);
+  msg->set_data(row.data);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Person& row, app_api::Person* msg) {
+  msg->set_id(row.id);
+  msg->set_name(row.name);
+  msg->set_name_alias(row.name_alias);
+  msg->set_name_eng(row.name_eng);
+  msg->set_categ_id(row.categ_id);
+  msg->set_categ_name(row.categ_name);
+  msg->set_area_id(row.area_id);
+  msg->set_area_name(row.area_name);
+  msg->set_gender(row.gender);
+  msg->set_blood_type(row.blood_type);
+  msg->set_constellation(row.constellation);
+  msg->set_height(row.height);
+  msg->set_weight(row.weight);
+  msg->set_nationality(row.nationality);
+  msg->set_ethnic(row.ethnic);
+  msg->set_birthday(row.birthday);
+  msg->set_birthplace(row.birthplace);
+  msg->set_profession(row.profession);
+  msg->set_brokerage(row.brokerage);
+  msg->set_weibo(row.weibo);
+  msg->set_school(row.school);
+  msg->set_main_work(row.main_work);
+  msg->set_relation(row.relation);
+  msg->set_introduction(row.introduction);
+  msg->set_cover_vertical(row.cover_vertical);
+  msg->set_avatar(row.avatar);
+  msg->set_detail(row.detail);
+  msg->set_status(row.status);
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
+void Fill(const model::Extra& row, app_api::Extra* msg) {
+  msg->set_id(row.id);
+  msg->set_res_id(row.res_id);
+  msg->set_module(static_cast<int32_t>(row.module));
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+  if (row.pop_compensated == 1) {
+    msg->set_pop_star(std::max(row.pop_star, row.pop_add_star));
+    msg->set_pop_score(std::max(row.pop_score, row.pop_add_score));
+    msg->set_pop_total(Plus(row.pop_total, row.pop_add_total));
+    msg->set_pop_view(Plus(row.pop_view, row.pop_add_view));
+    msg->set_pop_like(Plus(row.pop_like, row.pop_add_like));
+    msg->set_pop_dislike(Plus(row.pop_dislike, row.pop_add_dislike));
+    msg->set_pop_collection(Plus(row.pop_collection, row.pop_add_collection));
+    msg->set_pop_share_count(Plus(row.pop_share_count, row.pop_add_share_count));
+    return;
+  }
+  msg->set_pop_star(row.pop_star);
+  msg->set_pop_score(row.pop_score);
+  msg->set_pop_total(row.pop_total);
+  msg->set_pop_view(row.pop_view);
+  msg->set_pop_like(row.pop_like);
+  msg->set_pop_dislike(row.pop_dislike);
+  msg->set_pop_collection(row.pop_collection);
+  msg->set_pop_share_count(row.pop_share_count);
+}
+
+}  // namespace lr::biz::appconv

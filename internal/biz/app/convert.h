@@ -1,0 +1,36 @@
+// Rows of the catalogue as front-end messages, field by field.
+#pragma once
+
+#include <utility>
+
+#include "internal/repo/app/app_repo.h"
+#include "lumenreel/v1/app/app.pb.h"
+
+namespace lr::biz::appconv {
+
+namespace app_api = ::api::duvevi_vovi::v1::app;
+
+void Fill(const model::Categ& row, app_api::Categ* msg);
+void Fill(const model::Album& row, app_api::Album* msg);
+void Fill(const model::VideoArea& row, app_api::Area* msg);
+void Fill(const model::Types& row, app_api::Types* msg);  // the category's name is not carried
+void Fill(const model::VideoOption& row, app_api::VideoOption* msg);
+void Fill(const model::Advertising& row, app_api::Advertising* msg);
+// site_id is the creating admin's identifier: a template has no site of its own.
+void Fill(const model::Template& row, app_api::Template* msg);
+void Fill(const model::Person& row, app_api::Person* msg);
+// With compensation on (f_pop_compensated 1) star and score take the larger value and the
+// counters add the compensation; otherwise the row's own values. Star and score stay tenfold.
+void Fill(const model::Extra& row, app_api::Extra* msg);
+
+// A list reply: the rows in the read's order and the read's total.
+template <class Msg, class R>
+Msg ListOf(const repo::app::List<R>& list) {
+  Msg msg;
+  msg.mutable_list()->Reserve(static_cast<int>(list.rows.size()));
+  for (const R& row : list.rows) Fill(row, msg.add_list());
+  msg.set_total(list.total);
+  return msg;
+}
+
+}  // namespace lr::biz::appconv

@@ -1,0 +1,32 @@
+// The advertisements of one library and the app's page templates.
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+
+Result<cmd::List<model::Advertising>> appRepo::AdvertisingList(
+    const Ctx& ctx, const cmd::AdvertisingListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Advertising;
+  // Neither the library's state nor the show positions count.
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.LibraryID.Eq(c.library_id));
+  if (c.type != 0) d = d.Where(t.Type.Eq(static_cast<int32_t>(c.type)));
+  auto column = SortColumn(t, c.sort, "order");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
+                  WithMsg("查询广告列表失败"));
+}
+
+Result<model::Template> appRepo::MustGetTemplate(const Ctx& ctx,
+                                                 const cmd::GetTemplateAppCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Template;
+  // Published or not, in the recycle bin or not: only a purged template is missing.
+  return MustGet(ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id)).First(), "模板不存在",
+                 WithMsg("查询模板失败"));
+}
+
+}  // namespace lr::data::frontend

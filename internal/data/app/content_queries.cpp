@@ -1,0 +1,112 @@
+// Atlas and article lists (paged or drawn at random), single atlases and articles, and their
+// chapters. The atlas and article reads are twins over their own tables.
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+namespace {
+
+// The conditions, joins and read of a list over t (the atlas or article descriptor).
+template <class Desc>
+auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd::ContentListCmd& c,
+                 std::string_view fail_msg, log::Site site)
+    -> Result<cmd::List<typename Desc::Do::RowType>> {
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
+  if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
+  if (c.price_type == 1) d = d.Where(t.PriceType.Eq(1));
+  if (c.price_type == 2) d = d.Where(t.PriceType.Neq(0), t.PriceType.Neq(1));
+  if (c.types != 0) {
+    // The link's module is not compared; duplicates are kept.
+    const auto& l = q.TypeRelation;
+    d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.TypeID.Eq(c.types), l.DeletedAt.Eq(0)).Select(t.ALL);
+  }
+  // A bound pattern; the keyword's own "%" and "_" stay wildcards.
+  if (!c.keyword.empty()) d = d.Where(t.Name.Like("%" + c.keyword + "%"));
+  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
+  return ReadPageOrDraw(site, d, *column, c.order, c.offset, c.limit, WithMsg(fail_msg));
+}
+
+}  // namespace
+
+Result<cmd::List<model::Picture>> appRepo::PictureList(const Ctx& ctx,
+                                                       const cmd::PictureListCmd& c) const {
+  if (Error e = Checked(CheckPictureList(c))) return e;
+  auto q = Root(ctx);
+  return ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx);
+}
+
+Result<cmd::List<model::Article>> appRepo::ArticleList(const Ctx& ctx,
+                                                       const cmd::ArticleListCmd& c) const {
+  if (Error e = Checked(CheckArticleList(c))) return e;
+  auto q = Root(ctx);
+  return ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx);
+}
+
+Result<model::Picture> appRepo::MustGetPicture(const Ctx& ctx, const cmd::GetPictureCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Picture;
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      "图集不存在", WithMsg("查询图集失败"));
+}
+
+Result<model::Article> appRepo::MustGetArticle(const Ctx& ctx, const cmd::GetArticleCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Article;
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      "文章不存在", WithMsg("查询文章失败"));
+}
+
+// Chapters come in number order (the lowest id first among equal numbers).
+Result<cmd::List<model::PictureChapter>> appRepo::PictureChapterList(
+    const Ctx& ctx, const cmd::PictureChapterListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.PictureChapter;
+  auto d = t.WithContext(ctx);
+  if (c.picture_id != 0) d = d.Where(t.PictureID.Eq(c.picture_id));
+  return ReadPage(ctx, d.Order(t.Number.Asc()), t.ID.Asc(), c.offset, c.limit,
+                  WithMsg("查询图集章节列表失败"));
+}
+
+Result<cmd::List<model::ArticleChapter>> appRepo::ArticleChapterList(
+    const Ctx& ctx, const cmd::ArticleChapterListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.ArticleChapter;
+  // The chapter text stays behind: a list shows names only.
+  auto d = t.WithContext(ctx).Select(t.ID, t.ArticleID, t.Number, t.Name, t.CreatedAt, t.UpdatedAt);
+  if (c.article_id != 0) d = d.Where(t.ArticleID.Eq(c.article_id));
+  return ReadPage(ctx, d.Order(t.Number.Asc()), t.ID.Asc(), c.offset, c.limit,
+                  WithMsg("查询文章章节列表失败"));
+}
+
+Result<model::PictureChapter> appRepo::MustGetPictureChapter(
+    const Ctx& ctx, const cmd::GetPictureChapterCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.PictureChapter;
+  // Neither the atlas's state nor its site is tested.
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.PictureID.Eq(c.picture_id), t.Number.Eq(c.number)).First(),
+      "章节不存在", WithMsg("查询图集章节失败"));
+}
+
+Result<model::ArticleChapter> appRepo::MustGetArticleChapter(
+    const Ctx& ctx, const cmd::GetArticleChapterCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.ArticleChapter;
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.ArticleID.Eq(c.article_id), t.Number.Eq(c.number)).First(),
+      "章节不存在", WithMsg("查询文章章节失败"));
+}
+
+}  // namespace lr::data::frontend

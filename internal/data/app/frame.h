@@ -1,0 +1,110 @@
+// The steps every front-end read shares: the command check, the sort key, the page or random
+// draw, and the failure mapping (a failed read is logged and answered with InternalServerErr;
+// the database's text never reaches the client).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "common/base/error.h"
+#include "common/base/result.h"
+#include "common/log/log.h"
+#include "internal/data/app/random_draw.h"
+#include "internal/data/gen/query/query.h"
+#include "internal/repo/app/list.h"
+#include "internal/repo/not_found.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::data::frontend {
+
+// How many rows the random draw picks from.
+inline constexpr int64_t kDrawCandidates = 100;
+
+// A command that breaks its rules: 400 "INVALID_PARAMETER" with the checker's message.
+Error InvalidCommand(std::string message);
+// The checker's message as a failure, or none when it is empty.
+inline Error Checked(std::string message) {
+  return message.empty() ? Error() : InvalidCommand(std::move(message));
+}
+
+// What a failed read writes to the operations log before InternalServerErr is answered.
+struct FailLine {
+  enum class Kind { kMsgAndErr, kErrOnly, kNone };
+  Kind kind = Kind::kNone;
+  std::string_view msg;
+};
+inline FailLine WithMsg(std::string_view msg) {
+  return {FailLine::Kind::kMsgAndErr, msg};
+}
+inline FailLine ErrOnly() {
+  return {FailLine::Kind::kErrOnly, {}};
+}
+inline FailLine NoLine() {
+  return {};
+}
+
+// Writes the line (the caller's location) and answers InternalServerErr.
+Error ReadFailed(log::Site site, const FailLine& line, const Error& err);
+
+// The sort column: "f_" + sort (the default column when sort is empty) among the table's own
+// columns, else 400 "排序字段不存在". The commands' rules admit only such names.
+template <class Desc>
+Result<query::Field> SortColumn(const Desc& table, const std::string& sort,
+                                std::string_view fallback) {
+  std::string name = "f_";
+  name += sort.empty() ? fallback : std::string_view(sort);
+  auto [field, found] = table.GetFieldByName(name);
+  if (!found) return xerror::InvalidParam.ErrWithMsg("排序字段不存在");
+  return field;
+}
+
+// "asc" exactly sorts ascending; every other order, the empty one included, descending.
+inline query::Orderable Directed(const query::Field& column, const std::string& order) {
+  return order == "asc" ? column.Asc() : column.Desc();
+}
+
+// One page of d in the order of the sort column, with the total.
+template <class R>
+Result<repo::app::List<R>> ReadPage(log::Site site, const query::TableDo<R>& d,
+                                    const query::Orderable& key, int64_t offset, int64_t limit,
+                                    const FailLine& line) {
+  auto page = d.Order(key).FindByPage(offset, limit);
+  if (page.error) return ReadFailed(site, line, page.error);
+  return repo::app::List<R>{std::move(page.result), page.count};
+}
+
+// Every row of d in the database's order, with their count.
+template <class R>
+Result<repo::app::List<R>> ReadAll(log::Site site, const query::TableDo<R>& d,
+                                   const FailLine& line) {
+  auto page = d.FindByPage(0, 0);
+  if (page.error) return ReadFailed(site, line, page.error);
+  return repo::app::List<R>{std::move(page.result), page.count};
+}
+
+// The lists that also take order "random": a page, or a draw of limit rows (all when limit is
+// below 1 or not below the candidates) from the first kDrawCandidates matches in descending
+// order of the sort column, offset ignored, with the total of all matches. A failed draw read
+// writes no line.
+template <class R>
+Result<repo::app::List<R>> ReadPageOrDraw(log::Site site, const query::TableDo<R>& d,
+                                          const query::Field& column, const std::string& order,
+                                          int64_t offset, int64_t limit, const FailLine& line) {
+  if (order != "random") return ReadPage(site, d, Directed(column, order), offset, limit, line);
+  auto candidates = d.Order(column.Desc()).FindByPage(0, kDrawCandidates);
+  if (candidates.error) return ReadFailed(site, NoLine(), candidates.error);
+  return repo::app::List<R>{RandomPicks(std::move(candidates.result), limit), candidates.count};
+}
+
+// A single-row read: the row, or 404 "RESOURCE_NOT_FOUND" with missing (unlogged), or
+// InternalServerErr after the line.
+template <class R>
+Result<R> MustGet(log::Site site, Result<R> row, std::string_view missing, const FailLine& line) {
+  if (row.ok()) return row;
+  if (repo::IsNotFound(row.error())) return xerror::ResourceNotFound.ErrWithMsg(missing);
+  return ReadFailed(site, line, row.error());
+}
+
+}  // namespace lr::data::frontend

@@ -1,0 +1,63 @@
+// Persons, person categories and roles of one site.
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+
+Result<cmd::List<model::Person>> appRepo::ActorList(const Ctx& ctx,
+                                                    const cmd::ActorListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Person;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
+  if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
+  if (!c.nationality.empty()) d = d.Where(t.Nationality.Eq(c.nationality));
+  if (!c.keyword.empty()) {
+    // All three names must hold it; the keyword's "%" and "_" stay wildcards.
+    const std::string p = "%" + c.keyword + "%";
+    d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
+  }
+  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
+                  WithMsg("查询演员列表失败"));
+}
+
+Result<model::Person> appRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Person;
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      "演员不存在", WithMsg("查询演员失败"));
+}
+
+Result<cmd::List<model::PersonCateg>> appRepo::ActorCategoryList(
+    const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.PersonCateg;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto column = SortColumn(t, c.sort, "order");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
+                  WithMsg("查询演员分类列表失败"));
+}
+
+Result<cmd::List<model::Role>> appRepo::RoleList(const Ctx& ctx, const cmd::RoleListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Role;
+  auto d =
+      t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.VideoID.Eq(c.video_id));
+  if (c.person_id != 0) d = d.Where(t.PersonID.Eq(c.person_id));
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
+                  WithMsg("查询角色列表失败"));
+}
+
+}  // namespace lr::data::frontend

@@ -1,0 +1,312 @@
+// The popularity count: the resource's popularity column, its popularity row of the day and its
+// extra row, raised together in one transaction; and the read of the extra row.
+#include <unordered_map>
+#include <unordered_set>
+
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+#include "internal/util/id/drawn_ids.h"
+#include "internal/util/timeutil/date.h"
+
+namespace lr::data::frontend {
+namespace {
+
+constexpr int64_t kDaySeconds = 86400;
+constexpr int64_t kWeight = 100;  // a like, a collection and a share each weigh 100 views
+
+// The text of our own for increments whose weighted sum leaves 64 bits.
+constexpr char kPopOverflow[] = "人气增量超出范围";
+
+// view + 100 × (like + collection + share), or nothing when it does not fit in 64 bits.
+std::optional<int64_t> PopValue(const cmd::CreateOrUpdatePopCmd& c) {
+  int64_t v = c.pop_view;
+  for (int64_t n : {c.pop_like, c.pop_collection, c.pop_share_count}) {
+    int64_t weighted = 0;
+    if (__builtin_mul_overflow(n, kWeight, &weighted)) return std::nullopt;
+    if (__builtin_add_overflow(v, weighted, &v)) return std::nullopt;
+  }
+  return v;
+}
+
+// The identifiers in first-seen order, each once: a resource listed twice counts once.
+std::vector<int64_t> Distinct(const std::vector<int64_t>& ids) {
+  std::vector<int64_t> out;
+  std::unordered_set<int64_t> seen;
+  for (int64_t id : ids) {
+    if (seen.insert(id).second) out.push_back(id);
+  }
+  return out;
+}
+
+// The rows' first (lowest) identifier per resource; rows come in identifier order.
+template <class R>
+std::unordered_map<int64_t, int64_t> FirstRowOf(const std::vector<R>& rows) {
+  std::unordered_map<int64_t, int64_t> first;
+  for (const R& r : rows) first.try_emplace(r.res_id, r.id);
+  return first;
+}
+
+model::Extra NewExtra(const cmd::CreateOrUpdatePopCmd& c, int64_t res_id, int64_t v) {
+  model::Extra row;
+  row.res_id = res_id;
+  row.module = c.module;
+  row.pop_view = c.pop_view;
+  row.pop_like = c.pop_like;
+  row.pop_collection = c.pop_collection;
+  row.pop_share_count = c.pop_share_count;
+  row.pop_total = v;
+  return row;
+}
+
+// The popularity rows of the current day: created from the day's start on, both ends included.
+template <class Do, class Desc>
+Do InDayWindow(Do d, const Desc& t) {
+  return d.Where(t.CreatedAt.Gte(util::GetZeroHourTimestamp()),
+                 t.CreatedAt.Lte(util::GetZeroHourTimestamp() + kDaySeconds - 1));
+}
+
+}  // namespace
+
+Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");
+  const std::optional<int64_t> v = PopValue(c);
+  if (!v) return InvalidCommand(kPopOverflow);
+
+  cmd::CreateOrUpdatePopCmd first = c;
+  // With an identifier the list is not counted.
+  first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
+  Error err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (Error e = doChangePop(tx, first, *v)) return e;
+    if (c.module != cmd::kPopPerson) return Error();
+    cmd::CreateOrUpdatePopCmd role = first;
+    role.res_id = c.role_id;
+    role.res_id_list.clear();
+    role.module = cmd::kPopRole;
+    role.role_id = 0;
+    return doChangePop(tx, role, *v);
+  });
+  if (!err) return err;
+  log::Warn(ctx, "err", err);
+  // A step's failure is InternalServerErr already; a failed begin or commit is answered the same
+  // way, so that no database text reaches the client.
+  return xerror::InternalServerErr.Error();
+}
+
+Error appRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  if (c.res_id == 0 && c.res_id_list.empty()) return Error();  // nothing to count
+  if (v > 0) {
+    if (Error e = popUpdateModule(tx, c, v)) return e;
+  } else {
+    v = 0;
+  }
+  Error day = c.res_id != 0 ? popUpdatePopDay(tx, c, v) : popUpdatePopDayList(tx, c, v);
+  if (day) {
+    log::Warn(tx, "msg", "更新人气日表失败", "err", day);
+    return day;
+  }
+  return c.res_id != 0 ? popUpdateExtra(tx, c, v) : popUpdateExtraList(tx, c, v);
+}
+
+Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  auto q = Root(tx);
+  // Live rows whatever their status or site; the update time stays as it was.
+  auto raise = [&](const auto& t) {
+    auto d = t.WithContext(tx);
+    d = c.res_id != 0 ? d.Where(t.ID.Eq(c.res_id)) : d.Where(t.ID.In(c.res_id_list));
+    return d.UpdateColumn(t.Popularity, t.Popularity.Add(v)).error;
+  };
+  Error err;
+  switch (c.module) {
+    case cmd::kPopVideo:
+      err = raise(q.Video);
+      break;
+    case cmd::kPopPicture:
+      err = raise(q.Picture);
+      break;
+    case cmd::kPopArticle:
+      err = raise(q.Article);
+      break;
+    case cmd::kPopPerson:
+      err = raise(q.Person);
+      break;
+    case cmd::kPopRole:
+      err = raise(q.Role);
+      break;
+    default:
+      return Error();  // refused by the command's rules
+  }
+  if (!err) return err;
+  log::Warn(tx, "err", err);
+  return xerror::InternalServerErr.Error();
+}
+
+Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  auto q = Root(tx);
+  const auto& t = q.PopDay;
+  auto found =
+      InDayWindow(t.WithContext(tx), t).Where(t.Module.Eq(c.module), t.ResID.Eq(c.res_id)).First();
+  if (found.ok()) {
+    Error e = t.WithContext(tx).Where(t.ID.Eq(found->id)).Update(t.PopDay, t.PopDay.Add(v)).error;
+    if (!e) return e;
+    log::Warn(tx, "msg", "更新人气失败", "err", e);
+    return xerror::InternalServerErr.Error();
+  }
+  if (!repo::IsNotFound(found.error())) return xerror::InternalServerErr.Error();
+  Error e = util::WithDrawnIds(
+      [&](const auto& draw) {
+        // Each try in a savepoint, so that a clash leaves the transaction usable.
+        return data_->ExecTx(tx, [&](const Ctx& sp) {
+          auto qs = Root(sp);
+          model::PopDay row{.id = draw(), .res_id = c.res_id, .module = c.module, .pop_day = v};
+          return qs.PopDay.WithContext(sp).Create(&row);
+        });
+      },
+      draw_id_);
+  if (!e) return e;
+  log::Warn(tx, "msg", "创建人气失败", "err", e);
+  return xerror::InternalServerErr.Error();
+}
+
+Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                   int64_t v) const {
+  auto q = Root(tx);
+  const auto& t = q.PopDay;
+  auto rows = InDayWindow(t.WithContext(tx), t)
+                  .Where(t.Module.Eq(c.module), t.ResID.In(c.res_id_list))
+                  .Order(t.ID.Asc())
+                  .Find();
+  if (!rows.ok()) {
+    log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
+    return xerror::InternalServerErr.Error();
+  }
+  const auto first = FirstRowOf(*rows);
+  std::vector<int64_t> raised;
+  std::vector<model::PopDay> fresh;
+  for (int64_t id : c.res_id_list) {
+    if (auto it = first.find(id); it != first.end()) {
+      raised.push_back(it->second);
+    } else {
+      fresh.push_back({.res_id = id, .module = c.module, .pop_day = v});
+    }
+  }
+  if (!fresh.empty()) {
+    Error e = util::WithDrawnIds(
+        [&](const auto& draw) {
+          for (auto& r : fresh) r.id = draw();
+          return data_->ExecTx(tx, [&](const Ctx& sp) {
+            return Root(sp).PopDay.WithContext(sp).Create(std::span<model::PopDay>(fresh));
+          });
+        },
+        draw_id_);
+    if (e) return xerror::InternalServerErr.Error();
+  }
+  if (raised.empty()) return Error();
+  Error e = t.WithContext(tx).Where(t.ID.In(raised)).Update(t.PopDay, t.PopDay.Add(v)).error;
+  if (!e) return e;
+  log::Warn(tx, "msg", "更新人气失败", "err", e);
+  return xerror::InternalServerErr.Error();
+}
+
+namespace {
+
+// The five increments of a count on the extra rows d selects.
+template <class Do, class Desc>
+Error RaiseExtra(const Do& d, const Desc& t, const cmd::CreateOrUpdatePopCmd& c, int64_t v) {
+  return d
+      .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
+                    t.PopCollection.Add(c.pop_collection), t.PopShareCount.Add(c.pop_share_count),
+                    t.PopTotal.Add(v))
+      .error;
+}
+
+}  // namespace
+
+Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  auto q = Root(tx);
+  const auto& t = q.Extra;
+  auto found = t.WithContext(tx).Where(t.Module.Eq(c.module), t.ResID.Eq(c.res_id)).First();
+  if (found.ok()) {
+    Error e = RaiseExtra(t.WithContext(tx).Where(t.ID.Eq(found->id)), t, c, v);
+    if (!e) return e;
+    log::Warn(tx, "msg", "更新人气失败", "err", e);
+    return xerror::InternalServerErr.Error();
+  }
+  if (!repo::IsNotFound(found.error())) return xerror::InternalServerErr.Error();
+  Error e = util::WithDrawnIds(
+      [&](const auto& draw) {
+        return data_->ExecTx(tx, [&](const Ctx& sp) {
+          model::Extra row = NewExtra(c, c.res_id, v);
+          row.id = draw();
+          return Root(sp).Extra.WithContext(sp).Create(&row);
+        });
+      },
+      draw_id_);
+  if (!e) return e;
+  log::Warn(tx, "msg", "创建人气失败", "err", e);
+  return xerror::InternalServerErr.Error();
+}
+
+Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                  int64_t v) const {
+  auto q = Root(tx);
+  const auto& t = q.Extra;
+  auto rows = t.WithContext(tx)
+                  .Where(t.Module.Eq(c.module), t.ResID.In(c.res_id_list))
+                  .Order(t.ID.Asc())
+                  .Find();
+  if (!rows.ok()) {
+    log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
+    return xerror::InternalServerErr.Error();
+  }
+  const auto first = FirstRowOf(*rows);
+  std::vector<int64_t> raised;
+  std::vector<model::Extra> fresh;
+  for (int64_t id : c.res_id_list) {
+    if (auto it = first.find(id); it != first.end()) {
+      raised.push_back(it->second);
+    } else {
+      fresh.push_back(NewExtra(c, id, v));
+    }
+  }
+  if (!fresh.empty()) {
+    Error e = util::WithDrawnIds(
+        [&](const auto& draw) {
+          for (auto& r : fresh) r.id = draw();
+          return data_->ExecTx(tx, [&](const Ctx& sp) {
+            return Root(sp).Extra.WithContext(sp).Create(std::span<model::Extra>(fresh));
+          });
+        },
+        draw_id_);
+    if (e) {
+      log::Warn(tx, "msg", "创建人气失败", "err", e);
+      return xerror::InternalServerErr.Error();
+    }
+  }
+  if (raised.empty()) return Error();
+  Error e = RaiseExtra(t.WithContext(tx).Where(t.ID.In(raised)), t, c, v);
+  if (!e) return e;
+  log::Warn(tx, "msg", "更新人气失败", "err", e);
+  return xerror::InternalServerErr.Error();
+}
+
+Result<model::Extra> appRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Extra;
+  return MustGet(ctx, t.WithContext(ctx).Where(t.ResID.Eq(c.res_id), t.Module.Eq(c.module)).First(),
+                 "人气表不存在", ErrOnly());
+}
+
+}  // namespace lr::data::frontend
+
+namespace lr::data {
+
+std::shared_ptr<repo::AppRepo> NewAppRepo(std::shared_ptr<const Data> data,
+                                          std::function<int64_t()> draw_id) {
+  if (!draw_id) draw_id = &util::GenerateId10;
+  return std::make_shared<frontend::appRepo>(std::move(data), std::move(draw_id));
+}
+
+}  // namespace lr::data

@@ -1,0 +1,94 @@
+// Categories, albums, types, areas, option lists and tag links of one site.
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+namespace {
+
+// Position 1 (top) keeps rows placed at 1 or 3, position 2 (home) those at 2 or 3.
+template <class Do, class Col>
+Do WithPosition(Do d, const Col& position, int64_t wanted) {
+  if (wanted == 1) return d.Where(position.Neq(0), position.Neq(2));
+  if (wanted == 2) return d.Where(position.Neq(0), position.Neq(1));
+  return d;
+}
+
+}  // namespace
+
+Result<cmd::List<model::Categ>> appRepo::CategoryList(const Ctx& ctx,
+                                                      const cmd::CategoryListCmd& c) const {
+  if (Error e = Checked(Check(c))) {
+    log::Warn(ctx, "msg", "参数效验失败", "err", e.message());
+    return e;
+  }
+  auto q = Root(ctx);
+  const auto& t = q.Categ;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  d = WithPosition(std::move(d), t.Position, c.position);
+  d = d.Where(t.Module.Eq(static_cast<int32_t>(c.module)));
+  if (c.parent_id != 0) d = d.Where(t.ParentID.Eq(c.parent_id));
+  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+  if (c.type == 1) d = d.Where(t.ParentID.Eq(0));
+  if (c.type == 2) d = d.Where(t.ParentID.Gt(0));
+  auto column = SortColumn(t, c.sort, "order");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit, WithMsg("查询失败"));
+}
+
+Result<cmd::List<model::Album>> appRepo::AlbumList(const Ctx& ctx,
+                                                   const cmd::AlbumListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Album;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id),
+                                    t.Module.Eq(static_cast<int32_t>(c.module)));
+  d = WithPosition(std::move(d), t.Position, c.position);
+  auto column = SortColumn(t, c.sort, "order");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
+                  WithMsg("查询专辑列表失败"));
+}
+
+Result<cmd::List<model::Types>> appRepo::TypesList(const Ctx& ctx,
+                                                   const cmd::TypesListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Types;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.Module.Eq(c.module));
+  if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
+  auto column = SortColumn(t, c.sort, "order");
+  if (!column.ok()) return column.TakeError();
+  return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit, ErrOnly());
+}
+
+Result<cmd::List<model::VideoArea>> appRepo::AreaList(const Ctx& ctx,
+                                                      const cmd::AreaListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.VideoArea;
+  return ReadAll(ctx, t.WithContext(ctx).Where(t.SiteID.Eq(c.site_id)),
+                 WithMsg("查询地区列表失败"));
+}
+
+Result<std::optional<model::VideoOption>> appRepo::GetVideoOption(
+    const Ctx& ctx, const cmd::GetVideoOptionCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.VideoOption;
+  auto row = t.WithContext(ctx).Where(t.SiteID.Eq(c.site_id), t.Key.Eq(c.key)).First();
+  if (row.ok()) return std::optional<model::VideoOption>(std::move(*row));
+  if (repo::IsNotFound(row.error())) return std::optional<model::VideoOption>();
+  return ReadFailed(ctx, WithMsg("查询视频配置失败"), row.error());
+}
+
+Result<cmd::List<model::TagRelation>> appRepo::TagRelationList(const Ctx& ctx,
+                                                               int64_t res_id) const {
+  if (res_id == 0) return cmd::List<model::TagRelation>{};
+  auto q = Root(ctx);
+  const auto& t = q.TagRelation;
+  return ReadAll(ctx, t.WithContext(ctx).Where(t.ResID.Eq(res_id)),
+                 WithMsg("查询标签关联列表失败"));
+}
+
+}  // namespace lr::data::frontend

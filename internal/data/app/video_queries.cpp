@@ -1,0 +1,71 @@
+// The video list (paged or drawn at random), the single video and a video's person links.
+#include "internal/data/app/app_repo_impl.h"
+#include "internal/data/app/command_rules.h"
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+
+Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
+                                                   const cmd::VideoListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Video;
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
+  if (!c.year.empty()) d = d.Where(t.Year.Eq(c.year));
+  if (!c.lang.empty()) d = d.Where(t.Lang.Eq(c.lang));
+  if (!c.keyword.empty()) {
+    // A bound pattern; the keyword's own "%" and "_" stay wildcards.
+    const std::string p = "%" + c.keyword + "%";
+    d = d.Where(
+        t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
+  }
+  if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
+  if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
+  // The joins keep duplicates: a video with two matching links comes, and counts, twice.
+  bool joined = false;
+  if (c.types != 0) {
+    const auto& l = q.TypeRelation;
+    d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.TypeID.Eq(c.types), l.DeletedAt.Eq(0));
+    joined = true;
+  }
+  if (c.person_id != 0) {
+    const auto& l = q.VideoPerson;
+    d = d.Join(l, l.VideoID.EqCol(t.ID)).Where(l.PersonID.Eq(c.person_id), l.DeletedAt.Eq(0));
+    joined = true;
+  }
+  if (c.album_id != 0) {
+    const auto& l = q.AlbumCollection;
+    d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.AlbumID.Eq(c.album_id), l.DeletedAt.Eq(0));
+    joined = true;
+  }
+  if (joined) d = d.Select(t.ALL);
+  if (c.no_id != 0) d = d.Where(t.ID.Neq(c.no_id));
+  if (c.price_type == 1) d = d.Where(t.PriceType.Eq(1));
+  if (c.price_type == 2) d = d.Where(t.PriceType.Neq(1), t.PriceType.Neq(0));
+  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
+  return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"));
+}
+
+Result<model::Video> appRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.Video;
+  return MustGet(
+      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      "视频不存在", NoLine());
+}
+
+Result<std::vector<model::VideoPerson>> appRepo::VideoPersonList(
+    const Ctx& ctx, const cmd::VideoPersonListCmd& c) const {
+  if (Error e = Checked(Check(c))) return e;
+  auto q = Root(ctx);
+  const auto& t = q.VideoPerson;
+  auto rows = t.WithContext(ctx).Where(t.VideoID.Eq(c.video_id), t.SiteID.Eq(c.site_id)).Find();
+  if (!rows.ok()) return ReadFailed(ctx, ErrOnly(), rows.error());
+  return std::move(*rows);
+}
+
+}  // namespace lr::data::frontend

@@ -1,0 +1,115 @@
+// The front-end repository: the reads behind the public API and its one write, the popularity
+// count. Every operation checks its command's rules first (a failure: 400 "INVALID_PARAMETER"
+// with the sorted failure texts, nothing read), reads visible rows of one site through the
+// transaction the context carries or the main handle, and answers a failed read with
+// InternalServerErr after a warning line, never with the database's text. The MustGet reads
+// answer a missing row with 404 "RESOURCE_NOT_FOUND" and their own message, unlogged.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "common/base/ctx.h"
+#include "common/base/error.h"
+#include "common/base/result.h"
+#include "internal/data/gen/model/advertising.h"
+#include "internal/data/gen/model/album.h"
+#include "internal/data/gen/model/article.h"
+#include "internal/data/gen/model/article_chapter.h"
+#include "internal/data/gen/model/categ.h"
+#include "internal/data/gen/model/extra.h"
+#include "internal/data/gen/model/person.h"
+#include "internal/data/gen/model/person_categ.h"
+#include "internal/data/gen/model/picture.h"
+#include "internal/data/gen/model/picture_chapter.h"
+#include "internal/data/gen/model/role.h"
+#include "internal/data/gen/model/tag_relation.h"
+#include "internal/data/gen/model/template.h"
+#include "internal/data/gen/model/types.h"
+#include "internal/data/gen/model/video.h"
+#include "internal/data/gen/model/video_area.h"
+#include "internal/data/gen/model/video_option.h"
+#include "internal/data/gen/model/video_person.h"
+#include "internal/repo/app/advertising_cmds.h"
+#include "internal/repo/app/content_cmds.h"
+#include "internal/repo/app/list.h"
+#include "internal/repo/app/person_cmds.h"
+#include "internal/repo/app/popularity_cmds.h"
+#include "internal/repo/app/taxonomy_cmds.h"
+#include "internal/repo/app/video_cmds.h"
+
+namespace lr::repo {
+
+// Lists sort by the command's sort column ("f_" + sort, from the table's own columns), the
+// default one when sort is empty, ascending only for order "asc"; limit 0 reads every row from
+// offset on. A page with rows but fewer than a positive limit totals offset + rows uncounted.
+class AppRepo {
+ public:
+  virtual ~AppRepo() = default;
+
+  // Visible person categories of the site; default sort "order".
+  virtual Result<app::List<model::PersonCateg>> ActorCategoryList(
+      const Ctx& ctx, const app::ActorCategoryListCmd& cmd) const = 0;
+  // Visible persons of the site; a keyword must be in the name, English name and alias alike.
+  virtual Result<app::List<model::Person>> ActorList(const Ctx& ctx,
+                                                     const app::ActorListCmd& cmd) const = 0;
+  // Enabled advertisements of one library, optionally of one kind; default sort "order".
+  virtual Result<app::List<model::Advertising>> AdvertisingList(
+      const Ctx& ctx, const app::AdvertisingListCmd& cmd) const = 0;
+  virtual Result<app::List<model::Album>> AlbumList(const Ctx& ctx,
+                                                    const app::AlbumListCmd& cmd) const = 0;
+  // Every live area of the site, unsorted and unpaged.
+  virtual Result<app::List<model::VideoArea>> AreaList(const Ctx& ctx,
+                                                       const app::AreaListCmd& cmd) const = 0;
+  // Chapters without their text, in number order.
+  virtual Result<app::List<model::ArticleChapter>> ArticleChapterList(
+      const Ctx& ctx, const app::ArticleChapterListCmd& cmd) const = 0;
+  virtual Result<app::List<model::Article>> ArticleList(const Ctx& ctx,
+                                                        const app::ArticleListCmd& cmd) const = 0;
+  virtual Result<app::List<model::Categ>> CategoryList(const Ctx& ctx,
+                                                       const app::CategoryListCmd& cmd) const = 0;
+  // Raises the popularity column, the day's popularity row and the extra row of the resource
+  // (or of every listed one, each once) in one transaction; with the person module and a role,
+  // the role's records too.
+  virtual Error CreateOrUpdatePop(const Ctx& ctx, const app::CreateOrUpdatePopCmd& cmd) const = 0;
+  // The site's option list of that key; none is no failure.
+  virtual Result<std::optional<model::VideoOption>> GetVideoOption(
+      const Ctx& ctx, const app::GetVideoOptionCmd& cmd) const = 0;
+  virtual Result<model::Person> MustGetActor(const Ctx& ctx, const app::GetActorCmd& cmd) const = 0;
+  virtual Result<model::Article> MustGetArticle(const Ctx& ctx,
+                                                const app::GetArticleCmd& cmd) const = 0;
+  // The chapter of that number (the lowest id among equals), whatever its article's state.
+  virtual Result<model::ArticleChapter> MustGetArticleChapter(
+      const Ctx& ctx, const app::GetArticleChapterCmd& cmd) const = 0;
+  // The resource's popularity record (the lowest id among several).
+  virtual Result<model::Extra> MustGetExtra(const Ctx& ctx, const app::GetExtraCmd& cmd) const = 0;
+  virtual Result<model::Picture> MustGetPicture(const Ctx& ctx,
+                                                const app::GetPictureCmd& cmd) const = 0;
+  virtual Result<model::PictureChapter> MustGetPictureChapter(
+      const Ctx& ctx, const app::GetPictureChapterCmd& cmd) const = 0;
+  // A live template, published or not, in the recycle bin or not.
+  virtual Result<model::Template> MustGetTemplate(const Ctx& ctx,
+                                                  const app::GetTemplateAppCmd& cmd) const = 0;
+  virtual Result<model::Video> MustGetVideo(const Ctx& ctx, const app::GetVideoCmd& cmd) const = 0;
+  virtual Result<app::List<model::PictureChapter>> PictureChapterList(
+      const Ctx& ctx, const app::PictureChapterListCmd& cmd) const = 0;
+  virtual Result<app::List<model::Picture>> PictureList(const Ctx& ctx,
+                                                        const app::PictureListCmd& cmd) const = 0;
+  // Visible roles of one video, optionally of one person; default sort "created_at".
+  virtual Result<app::List<model::Role>> RoleList(const Ctx& ctx,
+                                                  const app::RoleListCmd& cmd) const = 0;
+  // Every tag link of the resource, of any module and site; identifier 0 reads nothing.
+  virtual Result<app::List<model::TagRelation>> TagRelationList(const Ctx& ctx,
+                                                                int64_t res_id) const = 0;
+  virtual Result<app::List<model::Types>> TypesList(const Ctx& ctx,
+                                                    const app::TypesListCmd& cmd) const = 0;
+  // Joins (types, person, album) keep duplicates: a video linked twice comes, and counts, twice.
+  virtual Result<app::List<model::Video>> VideoList(const Ctx& ctx,
+                                                    const app::VideoListCmd& cmd) const = 0;
+  // The video's live person links, whatever the video's or the person's state.
+  virtual Result<std::vector<model::VideoPerson>> VideoPersonList(
+      const Ctx& ctx, const app::VideoPersonListCmd& cmd) const = 0;
+};
+
+}  // namespace lr::repo

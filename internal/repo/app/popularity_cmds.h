@@ -1,0 +1,35 @@
+// Commands of the popularity count and of the popularity record read.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace lr::repo::app {
+
+// Module kinds a count may name.
+enum PopModule : int32_t {
+  kPopVideo = 1,
+  kPopPicture = 2,
+  kPopArticle = 3,
+  kPopPerson = 4,
+  kPopRole = 5,
+};
+
+// One count. res_id_list is used only when res_id is 0; the increments may be negative.
+struct CreateOrUpdatePopCmd {
+  int64_t res_id = 0;
+  std::vector<int64_t> res_id_list{};
+  int32_t module = 0;
+  int64_t pop_view = 0;
+  int64_t pop_like = 0;
+  int64_t pop_collection = 0;
+  int64_t pop_share_count = 0;
+  int64_t role_id = 0;  // with the person module only: a role counted with the person
+};
+
+struct GetExtraCmd {
+  int64_t res_id = 0;
+  int32_t module = 0;  // 1 video, 2 atlas, 3 article
+};
+
+}  // namespace lr::repo::app
