@@ -17,10 +17,16 @@ free_port() {
 start_pg() {
   local bin; bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
   [ -x "$bin/initdb" ] || { log "PostgreSQL not installed; skipping"; return 0; }
-  local dir="$DB_RUN_DIR/pg" port; port="$(free_port)"
+  local dir="$DB_RUN_DIR/pg" port started=""
   mkdir -p "$dir"; chown postgres:postgres "$dir"
   su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres -E UTF8 --locale=C.UTF-8" >/dev/null
-  su postgres -c "$bin/pg_ctl -D $dir/data -o '-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off' -l $dir/log -w start" >/dev/null
+  for _ in 1 2 3; do  # another port when the picked one was taken meanwhile
+    port="$(free_port)"
+    if su postgres -c "$bin/pg_ctl -D $dir/data -o '-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off' -l $dir/log -w -t 120 start" >/dev/null; then
+      started=1; break
+    fi
+  done
+  [ -n "$started" ] || { log "PostgreSQL did not start; see $dir/log"; return 1; }
   su postgres -c "$bin/psql -h 127.0.0.1 -p $port -U postgres -c \"CREATE DATABASE lumenreel_test\"" >/dev/null
   export LR_TEST_PG_HOST=127.0.0.1 LR_TEST_PG_PORT="$port" LR_TEST_PG_USER=postgres LR_TEST_PG_PASSWORD= LR_TEST_PG_DB=lumenreel_test
   PG_BIN="$bin"; PG_DIR="$dir"
@@ -29,16 +35,27 @@ start_pg() {
 
 start_mysql() {
   command -v mariadbd >/dev/null || [ -x /usr/sbin/mariadbd ] || { log "MariaDB not installed; skipping"; return 0; }
-  local dir="$DB_RUN_DIR/my" port; port="$(free_port)"
+  local dir="$DB_RUN_DIR/my" port
   mkdir -p "$dir/data"; chown -R mysql:mysql "$dir"
   mariadb-install-db --user=mysql --datadir="$dir/data" --auth-root-authentication-method=normal >/dev/null 2>&1
-  /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
-    --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 \
-    --log-error="$dir/log" >/dev/null 2>&1 &
-  for _ in $(seq 1 240); do
-    mariadb -h127.0.0.1 -P"$port" -uroot -e 'SELECT 1' >/dev/null 2>&1 && break
-    sleep 0.5
+  # A port can be taken between the pick and the bind (other servers start too): try another.
+  local pid ready=""
+  for _ in 1 2 3; do
+    port="$(free_port)"
+    /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
+      --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 \
+      --log-error="$dir/log" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 240); do
+      if mariadb -h127.0.0.1 -P"$port" -uroot -e 'SELECT 1' >/dev/null 2>&1; then ready=1; break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.5
+    done
+    [ -n "$ready" ] && break
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
   done
+  [ -n "$ready" ] || { log "MariaDB did not start; see $dir/log.err"; return 1; }
   mariadb -h127.0.0.1 -P"$port" -uroot -e "CREATE DATABASE IF NOT EXISTS lumenreel_test CHARACTER SET utf8mb4; CREATE USER IF NOT EXISTS 'lumen'@'127.0.0.1' IDENTIFIED BY 'lumen'; GRANT ALL ON *.* TO 'lumen'@'127.0.0.1';"
   export LR_TEST_MYSQL_HOST=127.0.0.1 LR_TEST_MYSQL_PORT="$port" LR_TEST_MYSQL_USER=lumen LR_TEST_MYSQL_PASSWORD=lumen LR_TEST_MYSQL_DB=lumenreel_test
   MY_DIR="$dir"

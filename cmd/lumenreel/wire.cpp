@@ -198,12 +198,6 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
   components.push_back(type_service);
 }
 
-// The front-end chain: repository, use case and service; no state, no cache.
-std::shared_ptr<service::AppService> WireFrontEnd(std::shared_ptr<const data::Data> root) {
-  auto uc = std::make_shared<biz::AppUseCase>(data::NewAppRepo(std::move(root)));
-  return std::make_shared<service::AppService>(std::move(uc));
-}
-
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
