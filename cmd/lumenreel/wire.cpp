@@ -10,12 +10,15 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/advertising_usecase.h"
+#include "internal/biz/content_check.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/advertising_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -23,8 +26,10 @@
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/advertising_service.h"
 #include "internal/service/system_service.h"
 #include "internal/util/log/app_log.h"
+#include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::cmd {
@@ -71,11 +76,11 @@ class CleanupOnFailure {
   std::function<void()> cleanup_;
 };
 
-// The admin chain: repository, use case (with the nightly token purge) and service.
-std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap& bc,
-                                                    const std::shared_ptr<data::Data>& root,
-                                                    Chains& chains) {
-  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+// The admin chain: use case (with the nightly token purge) and service over the one admin
+// repository.
+std::shared_ptr<service::AdminSrvService> WireAdmin(
+    const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+    const std::shared_ptr<repo::AdminRepo>& admin_repo, Chains& chains) {
   biz::AdminSettings settings;
   settings.jwt_key = conf::JwtKey(bc);
   settings.initial_password = conf::AdminPassword(bc);
@@ -102,6 +107,30 @@ std::shared_ptr<biz::SystemConfUseCase> WireSystem(const std::shared_ptr<data::D
   chains.services.system = service.get();
   chains.components.push_back(service);
   return system_conf;
+}
+
+// STAND-IN, to be replaced at merge by the platform link's content check: answers as a link that
+// never learnt a webmaster address does (500 "SYSTEM_ERROR" "系统内部错误"), sending nothing, so
+// every library delete that reaches the platform question is refused.
+class NoWebmasterContentCheck final : public biz::ContentCheck {
+ public:
+  Result<bool> CheckContentCanDelete(int64_t, int32_t) const override {
+    return xerror::SystemErr.Error();
+  }
+};
+
+// The advertising chain: the one advertising repository (returned for the other holders), its
+// use case and service.
+std::shared_ptr<repo::AdvertisingRepo> WireAdvertising(
+    const std::shared_ptr<data::Data>& root, std::shared_ptr<const repo::AdminRepo> admin_repo,
+    std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
+  std::shared_ptr<repo::AdvertisingRepo> adv_repo = data::NewAdvertisingRepo(root);
+  auto usecase = std::make_shared<biz::AdvertisingUseCase>(adv_repo, std::move(admin_repo), root,
+                                                           std::move(content_check));
+  auto service = std::make_shared<service::AdvertisingSrvService>(usecase);
+  chains.services.advertising = service.get();
+  chains.components.push_back(service);
+  return adv_repo;
 }
 
 // The HTTP server with every route; the admin service answers the token check.
@@ -151,8 +180,12 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
 
   // One instance of every repository, use case and service, chain by chain.
   Chains chains;
-  auto admin = WireAdmin(bc, root, chains);
+  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+  auto admin = WireAdmin(bc, root, admin_repo, chains);
   auto system_conf = WireSystem(root, chains);
+  // The page templates and the platform endpoints hold the same advertising repository.
+  [[maybe_unused]] auto adv_repo =
+      WireAdvertising(root, admin_repo, std::make_shared<NoWebmasterContentCheck>(), chains);
 
   auto server = WireHttpServer(bc, chains, admin, log);
   if (!server.ok()) return server.error();

@@ -12,6 +12,7 @@ namespace lr::service {
 // One entry per service as features land.
 class AdminSrvService;
 class SystemSrvService;
+class AdvertisingSrvService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -20,6 +21,7 @@ namespace lr::server {
 struct Services {
   const service::AdminSrvService* admin = nullptr;
   const service::SystemSrvService* system = nullptr;
+  const service::AdvertisingSrvService* advertising = nullptr;
 };
 
 struct Routes {

@@ -11,16 +11,19 @@
 #include <vector>
 
 #include "internal/biz/admin_usecase.h"
+#include "internal/biz/advertising_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/offline_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/advertising_repo.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/server/linked_contracts.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/advertising_service.h"
 #include "internal/service/system_service.h"
 #include "lumenreel/options.pb.h"
 #include "tests/unit/support/data_fixture.h"
@@ -106,13 +109,19 @@ class RoutesSweepTest : public lr::testing::DataFixture {
         std::make_shared<biz::SystemConfUseCase>(data_, data::NewSystemRepo(data_)),
         std::make_shared<biz::UpgradeUseCase>(),
         std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(data_)));
+    advertising_ =
+        std::make_shared<service::AdvertisingSrvService>(std::make_shared<biz::AdvertisingUseCase>(
+            data::NewAdvertisingRepo(data_), data::NewAdminRepo(data_), data_, nullptr));
   }
 
   // Every service the server has.
-  Services All() const { return {.admin = admin_.get(), .system = system_.get()}; }
+  Services All() const {
+    return {.admin = admin_.get(), .system = system_.get(), .advertising = advertising_.get()};
+  }
 
   std::shared_ptr<service::AdminSrvService> admin_;
   std::shared_ptr<service::SystemSrvService> system_;
+  std::shared_ptr<service::AdvertisingSrvService> advertising_;
 };
 
 // The routed methods of the linked contracts, in registration order.
