@@ -13,6 +13,8 @@
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/advertising_usecase.h"
+#include "internal/biz/content_check.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/system_conf_usecase.h"
@@ -24,6 +26,7 @@
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
 #include "internal/data/app/app_repo.h"
+#include "internal/data/advertising_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/system_repo.h"
@@ -37,11 +40,13 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/advertising_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
+#include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::cmd {
@@ -82,11 +87,11 @@ class CleanupOnFailure {
   std::function<void()> cleanup_;
 };
 
-// The admin chain: repository, use case (with the nightly token purge) and service.
-std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap& bc,
-                                                    const std::shared_ptr<data::Data>& root,
-                                                    Chains& chains) {
-  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+// The admin chain: use case (with the nightly token purge) and service over the one admin
+// repository.
+std::shared_ptr<service::AdminSrvService> WireAdmin(
+    const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+    const std::shared_ptr<repo::AdminRepo>& admin_repo, Chains& chains) {
   biz::AdminSettings settings;
   settings.jwt_key = conf::JwtKey(bc);
   settings.initial_password = conf::AdminPassword(bc);
@@ -136,6 +141,20 @@ void WireFrontEnd(std::shared_ptr<const data::Data> root, Chains& chains) {
   auto service = std::make_shared<service::AppService>(std::move(usecase));
   chains.services.app = service.get();
   chains.components.push_back(service);
+}
+
+// The advertising chain: the one advertising repository (returned for the other holders), its
+// use case and service.
+std::shared_ptr<repo::AdvertisingRepo> WireAdvertising(
+    const std::shared_ptr<data::Data>& root, std::shared_ptr<const repo::AdminRepo> admin_repo,
+    std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
+  std::shared_ptr<repo::AdvertisingRepo> adv_repo = data::NewAdvertisingRepo(root);
+  auto usecase = std::make_shared<biz::AdvertisingUseCase>(adv_repo, std::move(admin_repo), root,
+                                                           std::move(content_check));
+  auto service = std::make_shared<service::AdvertisingSrvService>(usecase);
+  chains.services.advertising = service.get();
+  chains.components.push_back(service);
+  return adv_repo;
 }
 
 // The HTTP server with every route; the admin service answers the token check.
@@ -203,7 +222,8 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
   Chains chains;
   chains.content_check = std::make_shared<biz::ContentCheckUseCase>(conf::PlatformKey(bc));
-  chains.admin = WireAdmin(bc, root, chains);
+  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+  chains.admin = WireAdmin(bc, root, admin_repo, chains);
   WireSystem(bc, root, chains);
 
   auto backups_service = WireBackups(root, bc);
@@ -213,6 +233,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   WireVideoTaxonomy(root, chains.services, chains.components);
   WireTemplate(root, chains.content_check, chains);
   WireFrontEnd(root, chains);
+  // The page templates and the platform endpoints hold the same advertising repository.
+  [[maybe_unused]] auto adv_repo = WireAdvertising(root, admin_repo, chains.content_check, chains);
   return chains;
 }
 

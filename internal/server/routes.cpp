@@ -10,6 +10,7 @@
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/advertising_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
@@ -179,6 +180,31 @@ void BindApp(contract::Registry& r, const service::AppService& s) {
   r.Bind(p + "UpdatePopularity", s, &S::UpdatePopularity);
 }
 
+void BindAdvertisingSrv(contract::Registry& r, const service::AdvertisingSrvService& s) {
+  using S = service::AdvertisingSrvService;
+  const std::string p = "api.duvevi_vovi.v1.advertising.AdvertisingSrv.";
+  r.Bind(p + "AddAdvertisingLibrary", s, &S::AddAdvertisingLibrary);
+  r.Bind(p + "UpdateAdvertisingLibrary", s, &S::UpdateAdvertisingLibrary);
+  r.Bind(p + "DeleteAdvLibrary", s, &S::DeleteAdvLibrary);
+  r.Bind(p + "AdjustOrderAdvLibrary", s, &S::AdjustOrderAdvLibrary);
+  r.Bind(p + "UpdateAdvLibraryStatus", s, &S::UpdateAdvLibraryStatus);
+  r.Bind(p + "GetAdvLibrary", s, &S::GetAdvLibrary);
+  r.Bind(p + "ListAdvLibrary", s, &S::ListAdvLibrary);
+  r.Bind(p + "AddAdvertising", s, &S::AddAdvertising);
+  r.Bind(p + "UpdateAdvertising", s, &S::UpdateAdvertising);
+  r.Bind(p + "DeleteAdvertising", s, &S::DeleteAdvertising);
+  r.Bind(p + "BatchDeleteAdvertising", s, &S::BatchDeleteAdvertising);
+  r.Bind(p + "AdjustOrderAdvertising", s, &S::AdjustOrderAdvertising);
+  r.Bind(p + "UpdateAdvertisingStatus", s, &S::UpdateAdvertisingStatus);
+  r.Bind(p + "BatchUpdateAdvertisingStatus", s, &S::BatchUpdateAdvertisingStatus);
+  r.Bind(p + "GetAdvertising", s, &S::GetAdvertising);
+  r.Bind(p + "UpdateAdvShowTime", s, &S::UpdateAdvShowTime);
+  r.Bind(p + "ListAdvertising", s, &S::ListAdvertising);
+  r.Bind(p + "AdvPositionList", s, &S::AdvPositionList);
+  r.Bind(p + "AdvertisingPosition", s, &S::AdvertisingPosition);
+  r.Bind(p + "GetAdvLibraryShowTime", s, &S::GetAdvLibraryShowTime);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -191,6 +217,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
   if (services.page_template != nullptr) BindTemplateSrv(registry, *services.page_template);
   if (services.app != nullptr) BindApp(registry, *services.app);
+  if (services.advertising != nullptr) BindAdvertisingSrv(registry, *services.advertising);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -17,6 +17,7 @@ class VideoCategServiceService;
 class VideoTypeServiceService;
 class TemplateSrvService;
 class AppService;
+class AdvertisingSrvService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -30,6 +31,7 @@ struct Services {
   const service::VideoTypeServiceService* video_type = nullptr;
   const service::TemplateSrvService* page_template = nullptr;
   const service::AppService* app = nullptr;
+  const service::AdvertisingSrvService* advertising = nullptr;
 };
 
 struct Routes {
