@@ -102,7 +102,7 @@ int64_t advertisingRepo::CountAdvertising(const Ctx& ctx,
   auto q = Root(ctx);
   auto n = Exact(q.Advertising.WithContext(ctx), q.Advertising, cmd, true).Count();
   if (!n.ok()) {
-    Logged(ctx, n.TakeError());
+    lr::log::Warn(ctx, "err", n.TakeError());
     return 0;
   }
   return *n;
@@ -115,7 +115,7 @@ int32_t advertisingRepo::GetAdvertisingMaxOrder(const Ctx& ctx, int32_t adv_type
   if (adv_type != 0) ads = ads.Where(t.Type.Eq(adv_type));
   std::optional<int32_t> max;
   if (Error err = ads.Select(t.Order.Max()).Row().Scan(&max)) {
-    Logged(ctx, std::move(err));
+    lr::log::Warn(ctx, "err", std::move(err));
     return 0;
   }
   return max.value_or(0);

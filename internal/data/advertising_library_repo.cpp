@@ -95,7 +95,7 @@ int32_t advertisingRepo::GetAdvertisingLibraryMaxOrder(const Ctx& ctx, int32_t s
   if (status != 0) libs = libs.Where(t.Status.Eq(status));
   std::optional<int32_t> max;
   if (Error err = libs.Select(t.Order.Max()).Row().Scan(&max)) {
-    Logged(ctx, std::move(err));
+    lr::log::Warn(ctx, "err", std::move(err));
     return 0;
   }
   return max.value_or(0);
@@ -136,7 +136,7 @@ std::map<int32_t, int32_t> advertisingRepo::LibraryAdvStatistics(const Ctx& ctx,
                   .Scan(&rows);
   std::map<int32_t, int32_t> out;
   if (err) {
-    Logged(ctx, std::move(err));
+    lr::log::Warn(ctx, "err", std::move(err));
     return out;
   }
   for (const KindCount& r : rows) out[r.type] = r.count;
@@ -193,7 +193,7 @@ int32_t advertisingRepo::PositionAdvCount(const Ctx& ctx, int32_t adv_type,
   const auto& t = q.AdvPositionBind;
   auto n = t.WithContext(ctx).Where(t.PositionId.Eq(position_id), t.AdvType.Eq(adv_type)).Count();
   if (!n.ok()) {
-    Logged(ctx, n.TakeError());
+    lr::log::Warn(ctx, "err", n.TakeError());
     return 0;
   }
   return static_cast<int32_t>(*n);
