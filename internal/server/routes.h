@@ -15,6 +15,9 @@ class SystemSrvService;
 class BackupsSrvService;
 class VideoCategServiceService;
 class VideoTypeServiceService;
+class VideoAlbumServiceService;
+class VideoAreaServiceService;
+class VideoOptionServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -26,6 +29,9 @@ struct Services {
   const service::BackupsSrvService* backups = nullptr;
   const service::VideoCategServiceService* video_categ = nullptr;
   const service::VideoTypeServiceService* video_type = nullptr;
+  const service::VideoAlbumServiceService* video_album = nullptr;
+  const service::VideoAreaServiceService* video_area = nullptr;
+  const service::VideoOptionServiceService* video_option = nullptr;
 };
 
 struct Routes {
