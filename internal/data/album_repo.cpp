@@ -172,8 +172,7 @@ class albumRepo final : public repo::AlbumRepo {
     auto first = l.WithContext(ctx).Select(l.Module).Where(l.AlbumID.Eq(id)).First();
     if (!first.ok()) {
       if (repo::IsNotFound(first.error())) return int64_t{0};
-      Logged(ctx, first.TakeError());
-      return int64_t{0};
+      return Logged(ctx, first.TakeError());
     }
     auto members = l.WithContext(ctx).Select(l.ResID).Where(l.AlbumID.Eq(id));
     auto sum = WithContentTable(q, first->module, [&](const auto& t) -> Result<int64_t> {

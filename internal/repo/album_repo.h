@@ -74,8 +74,8 @@ class AlbumRepo {
   // Highest position first, unpaged. Logged.
   virtual Result<std::vector<model::Album>> GetAlbumList(const Ctx& ctx,
                                                          const GetAlbumCmd& cmd) const = 0;
-  // The summed popularity of the album's enabled items; 0 without members. A failed read of the
-  // members is logged.
+  // The summed popularity of the album's enabled items (read from the content table of the
+  // module of its first link); 0 without members. A failed read of the links is logged.
   virtual Result<int64_t> GetAlbumPopularity(const Ctx& ctx, int64_t id) const = 0;
   // The album's live links, whatever their module. Logged.
   virtual Result<int64_t> GetAlbumResCount(const Ctx& ctx, int64_t id) const = 0;
