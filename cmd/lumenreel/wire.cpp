@@ -35,11 +35,11 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/system_service.h"
-#include "internal/service/video_categ_service.h"
-#include "internal/service/video_type_service.h"
 #include "internal/service/video_album_service.h"
 #include "internal/service/video_area_service.h"
+#include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
