@@ -23,12 +23,15 @@
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/album_repo.h"
+#include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
 #include "internal/data/app/app_repo.h"
 #include "internal/data/advertising_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
+#include "internal/data/option_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/template_repo.h"
 #include "internal/data/types_repo.h"
@@ -43,10 +46,12 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/template_service.h"
+#include "internal/service/video_album_service.h"
+#include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
+#include "internal/service/video_option_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
-#include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::cmd {
@@ -199,22 +204,36 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
-// The video taxonomy chain: the category, type and video repositories, the shared video use
-// case over them, and the category and type services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services& services,
-                       Components& components) {
+// The video taxonomy chain: the category, type, album, area and video repositories and the
+// shared option repository, the video use case over them, and the category, type, album, area
+// and option services.
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
+                       std::shared_ptr<const repo::OptionRepo> option_repo,
+                       server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = data::NewVideoRepo(root);
   deps.categ_repo = data::NewCategRepo(root);
   deps.type_repo = data::NewTypesRepo(root);
   deps.data = root;
+  deps.album_repo = data::NewAlbumRepo(root);
+  deps.area_repo = data::NewAreaRepo(root);
+  deps.option_repo = std::move(option_repo);
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
+  auto album_service = std::make_shared<service::VideoAlbumServiceService>(video_usecase);
+  auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
+  auto option_service = std::make_shared<service::VideoOptionServiceService>(video_usecase);
   services.video_categ = categ_service.get();
   services.video_type = type_service.get();
+  services.video_album = album_service.get();
+  services.video_area = area_service.get();
+  services.video_option = option_service.get();
   components.push_back(categ_service);
   components.push_back(type_service);
+  components.push_back(album_service);
+  components.push_back(area_service);
+  components.push_back(option_service);
 }
 
 }  // namespace
@@ -230,7 +249,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, chains.services, chains.components);
+  chains.option_repo = data::NewOptionRepo(root);
+  WireVideoTaxonomy(root, chains.option_repo, chains.services, chains.components);
   WireTemplate(root, chains.content_check, chains);
   WireFrontEnd(root, chains);
   // The page templates and the platform endpoints hold the same advertising repository.

@@ -18,6 +18,9 @@ class VideoTypeServiceService;
 class TemplateSrvService;
 class AppService;
 class AdvertisingSrvService;
+class VideoAlbumServiceService;
+class VideoAreaServiceService;
+class VideoOptionServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -32,6 +35,9 @@ struct Services {
   const service::TemplateSrvService* page_template = nullptr;
   const service::AppService* app = nullptr;
   const service::AdvertisingSrvService* advertising = nullptr;
+  const service::VideoAlbumServiceService* video_album = nullptr;
+  const service::VideoAreaServiceService* video_area = nullptr;
+  const service::VideoOptionServiceService* video_option = nullptr;
 };
 
 struct Routes {
