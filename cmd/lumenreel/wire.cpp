@@ -11,9 +11,12 @@
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
+#include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/tag_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
@@ -22,7 +25,11 @@
 #include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
+#include "internal/data/no_content_counts.h"
+#include "internal/data/option_repo.h"
+#include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/tag_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
 #include "internal/global/global.h"
@@ -31,7 +38,9 @@
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/tag_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
@@ -75,11 +84,11 @@ class CleanupOnFailure {
   std::function<void()> cleanup_;
 };
 
-// The admin chain: repository, use case (with the nightly token purge) and service.
-std::shared_ptr<service::AdminSrvService> WireAdmin(const kratos::api::Bootstrap& bc,
-                                                    const std::shared_ptr<data::Data>& root,
-                                                    Chains& chains) {
-  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+// The admin chain: the shared admin repository, use case (with the nightly token purge) and
+// service.
+std::shared_ptr<service::AdminSrvService> WireAdmin(
+    const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+    const std::shared_ptr<repo::AdminRepo>& admin_repo, Chains& chains) {
   biz::AdminSettings settings;
   settings.jwt_key = conf::JwtKey(bc);
   settings.initial_password = conf::AdminPassword(bc);
@@ -152,12 +161,13 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
-// The video taxonomy chain: the category, type and video repositories, the shared video use
-// case over them, and the category and type services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services& services,
-                       Components& components) {
+// The video taxonomy chain: the category and type repositories, the shared video use case over
+// them and the shared video repository, and the category and type services.
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
+                       const std::shared_ptr<repo::VideoRepo>& video_repo,
+                       server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
-  deps.video_repo = data::NewVideoRepo(root);
+  deps.video_repo = video_repo;
   deps.categ_repo = data::NewCategRepo(root);
   deps.type_repo = data::NewTypesRepo(root);
   deps.data = root;
@@ -170,18 +180,58 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, server::Services
   components.push_back(type_service);
 }
 
+// The instances several chains share.
+struct Shared {
+  std::shared_ptr<repo::AdminRepo> admin_repo;
+  std::shared_ptr<repo::VideoRepo> video_repo;
+  std::shared_ptr<repo::OptionRepo> option_repo;
+  std::shared_ptr<const biz::ContentCheck> content_check;
+};
+
+// The site and tag chains: their repositories, use cases and services. The atlas, article and
+// collection-task counts of the site list are 0 until those repositories are part of the server.
+void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
+                      server::Services& services, Components& components) {
+  auto no_counts = std::make_shared<const data::NoContentCounts>();
+  biz::SiteUsecaseDeps deps;
+  deps.site_repo = data::NewSiteRepo(root);
+  deps.video_repo = shared.video_repo;
+  deps.option_repo = shared.option_repo;
+  deps.picture_repo = no_counts;
+  deps.article_repo = no_counts;
+  deps.admin_repo = shared.admin_repo;
+  deps.collect_repo = no_counts;
+  deps.content_check = shared.content_check;
+  deps.data = root;
+  auto site_service = std::make_shared<service::SiteServiceService>(
+      std::make_shared<const biz::SiteUsecase>(std::move(deps)));
+  auto tag_service = std::make_shared<service::TagServiceService>(
+      std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root)));
+  services.site = site_service.get();
+  services.tag = tag_service.get();
+  components.push_back(site_service);
+  components.push_back(tag_service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
   Chains chains;
-  chains.admin = WireAdmin(bc, root, chains);
+  Shared shared;
+  shared.admin_repo = data::NewAdminRepo(root);
+  shared.video_repo = data::NewVideoRepo(root);
+  shared.option_repo = data::NewOptionRepo(root);
+  shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
+
+  chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
   WireSystem(root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, chains.services, chains.components);
+  WireVideoTaxonomy(root, shared.video_repo, chains.services, chains.components);
+  WireSitesAndTags(root, shared, chains.services, chains.components);
   return chains;
 }
 

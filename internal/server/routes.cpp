@@ -9,8 +9,10 @@
 
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
-#include "internal/service/system_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/site_service.h"
+#include "internal/service/system_service.h"
+#include "internal/service/tag_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 
@@ -151,6 +153,27 @@ void BindVideoTypeService(contract::Registry& r, const service::VideoTypeService
   r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
 }
 
+void BindSiteService(contract::Registry& r, const service::SiteServiceService& s) {
+  using S = service::SiteServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.site.SiteService.";
+  r.Bind(p + "ListSite", s, &S::ListSite);
+  r.Bind(p + "SiteDetail", s, &S::SiteDetail);
+  r.Bind(p + "AddSite", s, &S::AddSite);
+  r.Bind(p + "UpdateSite", s, &S::UpdateSite);
+  r.Bind(p + "DelSite", s, &S::DelSite);
+  r.Bind(p + "UpdateStatus", s, &S::UpdateStatus);
+}
+
+// BatchAddTag and GetTemplate stay unbound: the plain endpoints answer their paths first.
+void BindTagService(contract::Registry& r, const service::TagServiceService& s) {
+  using S = service::TagServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.tag.TagService.";
+  r.Bind(p + "ListTag", s, &S::ListTag);
+  r.Bind(p + "AddTag", s, &S::AddTag);
+  r.Bind(p + "UpdateTag", s, &S::UpdateTag);
+  r.Bind(p + "DelTag", s, &S::DelTag);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -161,6 +184,8 @@ Routes BuildRoutes(const Services& services) {
   if (services.backups != nullptr) BindBackupsSrv(registry, *services.backups);
   if (services.video_categ != nullptr) BindVideoCategService(registry, *services.video_categ);
   if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
+  if (services.site != nullptr) BindSiteService(registry, *services.site);
+  if (services.tag != nullptr) BindTagService(registry, *services.tag);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

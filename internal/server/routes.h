@@ -15,6 +15,8 @@ class SystemSrvService;
 class BackupsSrvService;
 class VideoCategServiceService;
 class VideoTypeServiceService;
+class SiteServiceService;
+class TagServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -26,6 +28,8 @@ struct Services {
   const service::BackupsSrvService* backups = nullptr;
   const service::VideoCategServiceService* video_categ = nullptr;
   const service::VideoTypeServiceService* video_type = nullptr;
+  const service::SiteServiceService* site = nullptr;
+  const service::TagServiceService* tag = nullptr;
 };
 
 struct Routes {
