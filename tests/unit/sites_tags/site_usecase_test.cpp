@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "internal/biz/site_usecase.h"
@@ -203,6 +204,30 @@ TEST_P(SiteUsecaseTest, AtMostAHundredLiveSites) {
   // One gone, one more fits.
   Exec("UPDATE t_site SET f_deleted_at = 5 WHERE f_site_name = 's7'");
   EXPECT_FALSE(Add("s101"));
+}
+
+// Adds that run together take turns: they neither pass the limit nor share a position.
+TEST_P(SiteUsecaseTest, ConcurrentAddsKeepTheLimitAndDistinctPositions) {
+  for (int i = 1; i <= 96; ++i) ASSERT_FALSE(Add("s" + std::to_string(i))) << i;
+  constexpr int kAdders = 6;
+  std::vector<Error> results(kAdders);
+  std::vector<std::thread> adders;
+  for (int i = 0; i < kAdders; ++i) {
+    adders.emplace_back([&, i] { results[static_cast<size_t>(i)] = Add("c" + std::to_string(i)); });
+  }
+  for (auto& t : adders) t.join();
+  int added = 0;
+  for (const Error& e : results) {
+    if (!e) {
+      ++added;
+    } else {
+      EXPECT_EQ(e.reason(), "SITE_COUNT_LIMITED") << e.message();
+    }
+  }
+  EXPECT_EQ(added, 4);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_site"), 100);
+  EXPECT_EQ(Int("SELECT COUNT(DISTINCT f_order) FROM t_site"), 100);
+  EXPECT_EQ(Int("SELECT MAX(f_order) FROM t_site"), 100);
 }
 
 TEST_P(SiteUsecaseTest, ARefusedAddLeavesNothingBehind) {
