@@ -21,6 +21,8 @@
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/album_repo.h"
+#include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
@@ -41,7 +43,10 @@
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
+#include "internal/service/video_album_service.h"
+#include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
+#include "internal/service/video_option_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -161,23 +166,37 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
-// The video taxonomy chain: the category and type repositories, the shared video use case over
-// them and the shared video repository, and the category and type services.
+// The video taxonomy chain: the category, type, album and area repositories, the shared video
+// and option repositories, the video use case over them, and the category, type, album, area and
+// option services.
 void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
                        const std::shared_ptr<repo::VideoRepo>& video_repo,
+                       std::shared_ptr<const repo::OptionRepo> option_repo,
                        server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = video_repo;
   deps.categ_repo = data::NewCategRepo(root);
   deps.type_repo = data::NewTypesRepo(root);
   deps.data = root;
+  deps.album_repo = data::NewAlbumRepo(root);
+  deps.area_repo = data::NewAreaRepo(root);
+  deps.option_repo = std::move(option_repo);
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
+  auto album_service = std::make_shared<service::VideoAlbumServiceService>(video_usecase);
+  auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
+  auto option_service = std::make_shared<service::VideoOptionServiceService>(video_usecase);
   services.video_categ = categ_service.get();
   services.video_type = type_service.get();
+  services.video_album = album_service.get();
+  services.video_area = area_service.get();
+  services.video_option = option_service.get();
   components.push_back(categ_service);
   components.push_back(type_service);
+  components.push_back(album_service);
+  components.push_back(area_service);
+  components.push_back(option_service);
 }
 
 // The instances several chains share.
@@ -221,6 +240,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.admin_repo = data::NewAdminRepo(root);
   shared.video_repo = data::NewVideoRepo(root);
   shared.option_repo = data::NewOptionRepo(root);
+  chains.option_repo = shared.option_repo;
   shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
 
   chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
@@ -230,7 +250,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, shared.video_repo, chains.services, chains.components);
+  WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
+                    chains.components);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   return chains;
 }

@@ -23,6 +23,7 @@ class Data;
 }
 namespace lr::repo {
 class SystemConfigRepo;
+class OptionRepo;
 }
 
 namespace lr::cmd {
@@ -38,6 +39,7 @@ struct Chains {
   std::vector<std::shared_ptr<const void>> components;        // their owners
   std::shared_ptr<const service::AdminSrvService> admin;      // answers the token check
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;  // the link reads the settings
+  std::shared_ptr<const repo::OptionRepo> option_repo;        // the video and site lists
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

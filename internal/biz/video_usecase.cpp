@@ -8,6 +8,9 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
     : video_repo_(std::move(deps.video_repo)),
       categ_repo_(std::move(deps.categ_repo)),
       type_repo_(std::move(deps.type_repo)),
-      data_(std::move(deps.data)) {}
+      data_(std::move(deps.data)),
+      album_repo_(std::move(deps.album_repo)),
+      area_repo_(std::move(deps.area_repo)),
+      option_repo_(std::move(deps.option_repo)) {}
 
 }  // namespace lr::biz

@@ -8,12 +8,18 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/repo/album_repo.h"
+#include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
+#include "internal/repo/option_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/types_repo.h"
 #include "internal/repo/video_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/video/album.pb.h"
+#include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"
+#include "lumenreel/v1/content/video/option.pb.h"
 #include "lumenreel/v1/content/video/type.pb.h"
 
 namespace lr::biz {
@@ -21,6 +27,9 @@ namespace lr::biz {
 namespace common_api = ::api::duvevi_vovi::v1::common;
 namespace categ_api = ::api::duvevi_vovi::v1::content::video::categ;
 namespace type_api = ::api::duvevi_vovi::v1::content::video::type;
+namespace album_api = ::api::duvevi_vovi::v1::content::video::album;
+namespace area_api = ::api::duvevi_vovi::v1::content::video::area;
+namespace option_api = ::api::duvevi_vovi::v1::content::video::option;
 
 // What the use case works with, taken once at start-up; each group of operations adds the
 // repositories it needs here.
@@ -29,6 +38,9 @@ struct VideoUsecaseDeps {
   std::shared_ptr<const repo::CategRepo> categ_repo;
   std::shared_ptr<const repo::TypesRepo> type_repo;
   std::shared_ptr<const repo::Transactor> data;  // ExecTx
+  std::shared_ptr<const repo::AlbumRepo> album_repo{};
+  std::shared_ptr<const repo::AreaRepo> area_repo{};
+  std::shared_ptr<const repo::OptionRepo> option_repo{};
 };
 
 class VideoUsecase final {
@@ -75,11 +87,56 @@ class VideoUsecase final {
   Result<common_api::CommonRes> BatchUpdateType(const Ctx& ctx,
                                                 const type_api::BatchUpdateTypeReq& req) const;
 
+  // ---- albums and their members
+  // The site's video albums, highest position first, each with its member count and the
+  // popularity of its enabled members.
+  Result<album_api::ListAlbumRes> ListAlbum(const Ctx& ctx,
+                                            const album_api::ListAlbumReq& req) const;
+  // At the end of the site's video albums.
+  Result<common_api::CommonRes> AddAlbum(const Ctx& ctx, const album_api::AddAlbumReq& req) const;
+  // album_order above 0 moves the album and changes nothing else; otherwise an edit.
+  Result<common_api::CommonRes> UpdateAlbum(const Ctx& ctx,
+                                            const album_api::UpdateAlbumReq& req) const;
+  Result<common_api::CommonRes> DelAlbum(const Ctx& ctx, const album_api::DelAlbumReq& req) const;
+  // The album's members, newest link first; video_id is decimal text, empty for all.
+  Result<album_api::AlbumGetVideoRes> AlbumGetVideo(const Ctx& ctx,
+                                                    const album_api::AlbumGetVideoReq& req) const;
+  // Items are read from the content table of the album's own module.
+  Result<common_api::CommonRes> AlbumAddVideo(const Ctx& ctx,
+                                              const album_api::AddAlbumVideoReq& req) const;
+  Result<common_api::CommonRes> AlbumDelVideo(const Ctx& ctx,
+                                              const album_api::DelAlbumVideoReq& req) const;
+  Result<common_api::CommonRes> UpdateAlbumVideoOrder(
+      const Ctx& ctx, const album_api::UpdateAlbumVideoOrderReq& req) const;
+
+  // ---- areas
+  Result<area_api::ListAreaRes> GetArea(const Ctx& ctx, const area_api::GetAreaReq& req) const;
+  Result<common_api::CommonRes> AddArea(const Ctx& ctx, const area_api::AddAreaReq& req) const;
+  // area_order above 0 moves the area; otherwise a rename, copied into its videos and persons.
+  Result<common_api::CommonRes> UpdateArea(const Ctx& ctx,
+                                           const area_api::UpdateAreaReq& req) const;
+  Result<common_api::CommonRes> DelArea(const Ctx& ctx, const area_api::DelAreaReq& req) const;
+  // In one transaction: every name in the list's order, skipping those the site already has
+  // (or that came earlier in the list); any other failure undoes the whole batch.
+  Result<common_api::CommonRes> BatchAddVideoArea(const Ctx& ctx,
+                                                  const area_api::BatchAddAreaReq& req) const;
+
+  // ---- year and language lists
+  // Both texts as stored; a site without them answers two empty texts.
+  Result<option_api::GetOptionRes> GetOption(const Ctx& ctx,
+                                             const option_api::GetOptionReq& req) const;
+  // Both texts, as given (empty ones too), in one transaction.
+  Result<common_api::CommonRes> UpdateOption(const Ctx& ctx,
+                                             const option_api::UpdateOptionReq& req) const;
+
  private:
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
   const std::shared_ptr<const repo::CategRepo> categ_repo_;
   const std::shared_ptr<const repo::TypesRepo> type_repo_;
   const std::shared_ptr<const repo::Transactor> data_;
+  const std::shared_ptr<const repo::AlbumRepo> album_repo_;
+  const std::shared_ptr<const repo::AreaRepo> area_repo_;
+  const std::shared_ptr<const repo::OptionRepo> option_repo_;
 };
 
 }  // namespace lr::biz

@@ -13,7 +13,10 @@
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
+#include "internal/service/video_album_service.h"
+#include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
+#include "internal/service/video_option_service.h"
 #include "internal/service/video_type_service.h"
 
 namespace lr::server {
@@ -174,6 +177,36 @@ void BindTagService(contract::Registry& r, const service::TagServiceService& s) 
   r.Bind(p + "DelTag", s, &S::DelTag);
 }
 
+void BindVideoAlbumService(contract::Registry& r, const service::VideoAlbumServiceService& s) {
+  using S = service::VideoAlbumServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.album.VideoAlbumService.";
+  r.Bind(p + "ListAlbum", s, &S::ListAlbum);
+  r.Bind(p + "AddAlbum", s, &S::AddAlbum);
+  r.Bind(p + "UpdateAlbum", s, &S::UpdateAlbum);
+  r.Bind(p + "DelAlbum", s, &S::DelAlbum);
+  r.Bind(p + "AlbumGetVideo", s, &S::AlbumGetVideo);
+  r.Bind(p + "AddVideo", s, &S::AddVideo);
+  r.Bind(p + "DelVideo", s, &S::DelVideo);
+  r.Bind(p + "UpdateAlbumVideoOrder", s, &S::UpdateAlbumVideoOrder);
+}
+
+// The spreadsheet import and the template stay unbound: plain endpoints serve their paths.
+void BindVideoAreaService(contract::Registry& r, const service::VideoAreaServiceService& s) {
+  using S = service::VideoAreaServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.area.VideoAreaService.";
+  r.Bind(p + "GetArea", s, &S::GetArea);
+  r.Bind(p + "AddArea", s, &S::AddArea);
+  r.Bind(p + "UpdateArea", s, &S::UpdateArea);
+  r.Bind(p + "DelArea", s, &S::DelArea);
+}
+
+void BindVideoOptionService(contract::Registry& r, const service::VideoOptionServiceService& s) {
+  using S = service::VideoOptionServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.option.VideoOptionService.";
+  r.Bind(p + "GetOption", s, &S::GetOption);
+  r.Bind(p + "UpdateOption", s, &S::UpdateOption);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -186,6 +219,9 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_type != nullptr) BindVideoTypeService(registry, *services.video_type);
   if (services.site != nullptr) BindSiteService(registry, *services.site);
   if (services.tag != nullptr) BindTagService(registry, *services.tag);
+  if (services.video_album != nullptr) BindVideoAlbumService(registry, *services.video_album);
+  if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
+  if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -17,6 +17,9 @@ class VideoCategServiceService;
 class VideoTypeServiceService;
 class SiteServiceService;
 class TagServiceService;
+class VideoAlbumServiceService;
+class VideoAreaServiceService;
+class VideoOptionServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -30,6 +33,9 @@ struct Services {
   const service::VideoTypeServiceService* video_type = nullptr;
   const service::SiteServiceService* site = nullptr;
   const service::TagServiceService* tag = nullptr;
+  const service::VideoAlbumServiceService* video_album = nullptr;
+  const service::VideoAreaServiceService* video_area = nullptr;
+  const service::VideoOptionServiceService* video_option = nullptr;
 };
 
 struct Routes {

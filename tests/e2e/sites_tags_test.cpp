@@ -25,6 +25,12 @@ std::string Failure(int status, const std::string& reason, const std::string& me
          message + R"(","metadata":{}})";
 }
 
+// The first cell as a number; 0 for no row or NULL.
+int64_t SqlInt(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args = {}) {
+  const std::string text = MainDbText(dir, sql, args);
+  return text == "<none>" || text == "<null>" ? 0 : std::stoll(text);
+}
+
 int Occurrences(const std::string& text, const std::string& what) {
   int n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -57,8 +63,8 @@ class SitesTagsE2eTest : public ::testing::Test {
                                     std::to_string(status) + "}");
   }
   std::string SiteId(const std::string& name) {
-    auto rows =
-        Sql(dir_, "SELECT f_id FROM t_site WHERE f_site_name = ? AND f_deleted_at = 0", {name});
+    auto rows = MainDbRows(
+        dir_, "SELECT f_id FROM t_site WHERE f_site_name = ? AND f_deleted_at = 0", {name});
     return rows.empty() ? "" : rows[0][0];
   }
   int64_t OrderOf(const std::string& id) {
@@ -69,7 +75,8 @@ class SitesTagsE2eTest : public ::testing::Test {
   }
   // A video of the site with the status; its id.
   int64_t AddVideo(const std::string& site, int status, int64_t id, int64_t deleted_at = 0) {
-    Sql(dir_,
+    MainDbRows(
+        dir_,
         "INSERT INTO t_video (f_id, f_name, f_price_type, f_site_id, f_status, f_created_at, "
         "f_updated_at, f_deleted_at) VALUES (?, 'v', 1, ?, ?, 100, 100, ?)",
         {id, std::stoll(site), int64_t{status}, deleted_at});
@@ -124,10 +131,10 @@ TEST_F(SitesTagsE2eTest, AHundredSitesEachWithItsListsAndNoMore) {
   ExpectOk(AddSite("第一"));
   const std::string first = SiteId("第一");
   ASSERT_FALSE(first.empty());
-  auto lists = Sql(dir_,
-                   "SELECT f_key, f_value FROM t_video_option WHERE f_site_id = ? AND "
-                   "f_deleted_at = 0 ORDER BY f_key",
-                   {std::stoll(first)});
+  auto lists = MainDbRows(dir_,
+                          "SELECT f_key, f_value FROM t_video_option WHERE f_site_id = ? AND "
+                          "f_deleted_at = 0 ORDER BY f_key",
+                          {std::stoll(first)});
   ASSERT_EQ(lists.size(), 2u);
   EXPECT_EQ(lists[0][0], "lang");
   EXPECT_EQ(lists[0][1], "中文,粤语,英文,韩文,日文,意大利,其它");
@@ -190,7 +197,7 @@ TEST_F(SitesTagsE2eTest, MovesShiftTheSitesBetween) {
   EXPECT_EQ(SqlInt(dir_, "SELECT COUNT(*) FROM t_site WHERE f_site_name = 'x'"), 0);
 
   // An edit without a position writes the five fields, empty icon included.
-  Sql(dir_, "UPDATE t_site SET f_icon = 'a.png' WHERE f_id = ?", {std::stoll(ids[0])});
+  MainDbRows(dir_, "UPDATE t_site SET f_icon = 'a.png' WHERE f_id = ?", {std::stoll(ids[0])});
   ExpectOk(Post(
       "/v1/site/update",
       R"({"site_name":"改名","site_status":2,"site_introduction":"新","site_id":)" + ids[0] + "}"));
@@ -262,7 +269,7 @@ TEST_F(SitesTagsE2eTest, TheSwitchWritesTheStatusAlone) {
   const int64_t gone = AddVideo(site, 1, 602, 77);
   ExpectOk(Post("/v1/status/update", R"({"type":2,"status":2,"id":[)" + std::to_string(live) + "," +
                                          std::to_string(gone) + ",603]}"));
-  auto rows = Sql(dir_, "SELECT f_id, f_status, f_updated_at FROM t_video ORDER BY f_id");
+  auto rows = MainDbRows(dir_, "SELECT f_id, f_status, f_updated_at FROM t_video ORDER BY f_id");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"601", "2", "100"}));
   EXPECT_EQ(rows[1], (std::vector<std::string>{"602", "1", "100"}));
@@ -270,10 +277,11 @@ TEST_F(SitesTagsE2eTest, TheSwitchWritesTheStatusAlone) {
   // Kind 5 reaches a sub-category as well.
   ExpectOk(Post("/v1/video/categ/add",
                 R"({"categ_name":"电影","categ_status":1,"site_id":)" + site + "}"));
-  const std::string categ = Sql(dir_, "SELECT f_id FROM t_categ WHERE f_name = '电影'")[0][0];
+  const std::string categ =
+      MainDbRows(dir_, "SELECT f_id FROM t_categ WHERE f_name = '电影'")[0][0];
   ExpectOk(Post("/v1/video/subcateg/add",
                 R"({"categ_id":)" + categ + R"(,"subcateg_name":"动作","subcateg_status":1})"));
-  const std::string sub = Sql(dir_, "SELECT f_id FROM t_categ WHERE f_name = '动作'")[0][0];
+  const std::string sub = MainDbRows(dir_, "SELECT f_id FROM t_categ WHERE f_name = '动作'")[0][0];
   ExpectOk(Post("/v1/status/update", R"({"type":5,"status":2,"id":[)" + sub + "]}"));
   EXPECT_EQ(SqlInt(dir_, "SELECT f_status FROM t_categ WHERE f_id = ?", {std::stoll(sub)}), 2);
   EXPECT_EQ(SqlInt(dir_, "SELECT f_status FROM t_categ WHERE f_id = ?", {std::stoll(categ)}), 1);
@@ -294,13 +302,15 @@ TEST_F(SitesTagsE2eTest, TagsAndTheirLinks) {
   ExpectOk(add("甲", 2));
   const int64_t a = tag_id("甲");
   // A video that carries the tag.
-  Sql(dir_,
+  MainDbRows(
+      dir_,
       "INSERT INTO t_tag_relation (f_module, f_res_id, f_res_name, f_tag_id, f_tag_name, "
       "f_site_id, f_created_at, f_updated_at, f_deleted_at) VALUES (1, 900, 'v', ?, '甲', 2, 1, 1, "
       "0)",
       {a});
   auto link = [&] {
-    return Sql(dir_, "SELECT f_tag_id, f_tag_name FROM t_tag_relation WHERE f_res_id = 900")[0];
+    return MainDbRows(dir_,
+                      "SELECT f_tag_id, f_tag_name FROM t_tag_relation WHERE f_res_id = 900")[0];
   };
 
   const std::string rename = R"({"tag_id":)" + std::to_string(a) + R"(,"tag_name":")";

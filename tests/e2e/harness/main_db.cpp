@@ -7,8 +7,11 @@
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
+namespace {
 
-SqlRows Sql(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args) {
+// Cells as text; NULL as null_text.
+SqlRows Run(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args,
+            const char* null_text) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(MainDbPath(dir).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     sqlite3_close(db);
@@ -35,7 +38,7 @@ SqlRows Sql(const Workdir& dir, const std::string& sql, const std::vector<SqlArg
     std::vector<std::string> row;
     for (int c = 0; c < sqlite3_column_count(st); ++c) {
       const auto* text = sqlite3_column_text(st, c);
-      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      row.emplace_back(text ? reinterpret_cast<const char*>(text) : null_text);
     }
     out.push_back(std::move(row));
   }
@@ -46,10 +49,17 @@ SqlRows Sql(const Workdir& dir, const std::string& sql, const std::vector<SqlArg
   return out;
 }
 
-int64_t SqlInt(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args) {
-  SqlRows rows = Sql(dir, sql, args);
-  if (rows.empty() || rows[0].empty() || rows[0][0].empty()) return 0;
-  return std::stoll(rows[0][0]);
+}  // namespace
+
+SqlRows MainDbRows(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args) {
+  return Run(dir, sql, args, "");
+}
+
+std::string MainDbText(const Workdir& dir, const std::string& sql,
+                       const std::vector<SqlArg>& args) {
+  SqlRows rows = Run(dir, sql, args, "<null>");
+  if (rows.empty() || rows[0].empty()) return "<none>";
+  return rows[0][0];
 }
 
 }  // namespace lr::e2e

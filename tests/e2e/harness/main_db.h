@@ -1,6 +1,5 @@
-// Raw statements on the main SQLite database of a test folder, for seeding rows the routes under
-// test do not write and for reading back what they stored. The server may hold the database
-// open, so each statement waits for locks.
+// Direct statements on a working folder's SQLite main database, for end-to-end suites that
+// arrange rows no route writes or check what a route stored.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +12,15 @@
 namespace lr::e2e {
 
 using SqlArg = std::variant<int64_t, std::string>;
-using SqlRows = std::vector<std::vector<std::string>>;  // every cell as text, "" for NULL
+using SqlRows = std::vector<std::vector<std::string>>;
 
-// Runs one statement ("?" placeholders bound in order) and gives back its rows; throws on a
-// failure.
-SqlRows Sql(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args = {});
+// Runs one statement with "?" parameters; every cell comes back as text, "" for NULL. Throws on
+// a failed statement.
+SqlRows MainDbRows(const Workdir& dir, const std::string& sql,
+                   const std::vector<SqlArg>& args = {});
 
-// The first cell of the first row as a number; 0 when there is no row.
-int64_t SqlInt(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args = {});
+// The first cell of the first row; "<none>" when there is no row, "<null>" for NULL.
+std::string MainDbText(const Workdir& dir, const std::string& sql,
+                       const std::vector<SqlArg>& args = {});
 
 }  // namespace lr::e2e
