@@ -10,29 +10,34 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
-#include "internal/biz/backups_usecase.h"
-#include "internal/biz/content_check_usecase.h"
-#include "internal/biz/app/app_usecase.h"
 #include "internal/biz/advertising_usecase.h"
+#include "internal/biz/app/app_usecase.h"
+#include "internal/biz/backups_usecase.h"
 #include "internal/biz/content_check.h"
+#include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
+#include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/biz/tag_usecase.h"
 #include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
+#include "internal/data/advertising_repo.h"
 #include "internal/data/album_repo.h"
+#include "internal/data/app/app_repo.h"
 #include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
-#include "internal/data/app/app_repo.h"
-#include "internal/data/advertising_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
+#include "internal/data/no_content_counts.h"
 #include "internal/data/option_repo.h"
+#include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/data/tag_repo.h"
 #include "internal/data/template_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
@@ -41,10 +46,12 @@
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_service.h"
-#include "internal/service/backups_service.h"
-#include "internal/service/app/app_service.h"
 #include "internal/service/advertising_service.h"
+#include "internal/service/app/app_service.h"
+#include "internal/service/backups_service.h"
+#include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
+#include "internal/service/tag_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/video_album_service.h"
 #include "internal/service/video_area_service.h"
@@ -92,8 +99,8 @@ class CleanupOnFailure {
   std::function<void()> cleanup_;
 };
 
-// The admin chain: use case (with the nightly token purge) and service over the one admin
-// repository.
+// The admin chain: the shared admin repository, use case (with the nightly token purge) and
+// service.
 std::shared_ptr<service::AdminSrvService> WireAdmin(
     const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
     const std::shared_ptr<repo::AdminRepo>& admin_repo, Chains& chains) {
@@ -204,14 +211,15 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
-// The video taxonomy chain: the category, type, album, area and video repositories and the
-// shared option repository, the video use case over them, and the category, type, album, area
-// and option services.
+// The video taxonomy chain: the category, type, album and area repositories, the shared video
+// and option repositories, the video use case over them, and the category, type, album, area and
+// option services.
 void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
+                       const std::shared_ptr<repo::VideoRepo>& video_repo,
                        std::shared_ptr<const repo::OptionRepo> option_repo,
                        server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
-  deps.video_repo = data::NewVideoRepo(root);
+  deps.video_repo = video_repo;
   deps.categ_repo = data::NewCategRepo(root);
   deps.type_repo = data::NewTypesRepo(root);
   deps.data = root;
@@ -236,25 +244,66 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
   components.push_back(option_service);
 }
 
+// The instances several chains share.
+struct Shared {
+  std::shared_ptr<repo::AdminRepo> admin_repo;
+  std::shared_ptr<repo::VideoRepo> video_repo;
+  std::shared_ptr<repo::OptionRepo> option_repo;
+  std::shared_ptr<const biz::ContentCheck> content_check;
+};
+
+// The site and tag chains: their repositories, use cases and services. The atlas, article and
+// collection-task counts of the site list are 0 until those repositories are part of the server.
+void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
+                      server::Services& services, Components& components) {
+  auto no_counts = std::make_shared<const data::NoContentCounts>();
+  biz::SiteUsecaseDeps deps;
+  deps.site_repo = data::NewSiteRepo(root);
+  deps.video_repo = shared.video_repo;
+  deps.option_repo = shared.option_repo;
+  deps.picture_repo = no_counts;
+  deps.article_repo = no_counts;
+  deps.admin_repo = shared.admin_repo;
+  deps.collect_repo = no_counts;
+  deps.content_check = shared.content_check;
+  deps.data = root;
+  auto site_service = std::make_shared<service::SiteServiceService>(
+      std::make_shared<const biz::SiteUsecase>(std::move(deps)));
+  auto tag_service = std::make_shared<service::TagServiceService>(
+      std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root)));
+  services.site = site_service.get();
+  services.tag = tag_service.get();
+  components.push_back(site_service);
+  components.push_back(tag_service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
   Chains chains;
-  chains.content_check = std::make_shared<biz::ContentCheckUseCase>(conf::PlatformKey(bc));
-  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
-  chains.admin = WireAdmin(bc, root, admin_repo, chains);
+  Shared shared;
+  shared.admin_repo = data::NewAdminRepo(root);
+  shared.video_repo = data::NewVideoRepo(root);
+  shared.option_repo = data::NewOptionRepo(root);
+  shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
+  chains.option_repo = shared.option_repo;
+  chains.content_check = shared.content_check;
+
+  chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
   WireSystem(bc, root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  chains.option_repo = data::NewOptionRepo(root);
-  WireVideoTaxonomy(root, chains.option_repo, chains.services, chains.components);
-  WireTemplate(root, chains.content_check, chains);
+  WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
+                    chains.components);
+  WireSitesAndTags(root, shared, chains.services, chains.components);
+  WireTemplate(root, shared.content_check, chains);
   WireFrontEnd(root, chains);
   // The page templates and the platform endpoints hold the same advertising repository.
-  [[maybe_unused]] auto adv_repo = WireAdvertising(root, admin_repo, chains.content_check, chains);
+  [[maybe_unused]] auto adv_repo =
+      WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
   return chains;
 }
 

@@ -7,39 +7,16 @@
 #include "internal/constant/types.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/data/res_owner.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
 namespace {
 
-// The name and site of the item a keyword row copies.
-struct Owner {
-  std::string name;
-  int64_t site_id = 0;
-};
-
-template <class Desc>
-Result<Owner> ReadOwner(const Desc& table, const Ctx& ctx, int64_t id) {
-  auto row = table.WithContext(ctx).Where(table.ID.Eq(id)).First();
-  if (!row.ok()) return row.TakeError();
-  return Owner{row->name, row->site_id};
-}
-
-Result<Owner> OwnerOf(const query::Query& tx, const Ctx& ctx, int32_t module, int64_t id) {
-  switch (module) {
-    case constant::kModuleVideo:
-      return ReadOwner(tx.Video, ctx, id);
-    case constant::kModulePicture:
-      return ReadOwner(tx.Picture, ctx, id);
-    case constant::kModuleArticle:
-      return ReadOwner(tx.Article, ctx, id);
-    case constant::kModulePerson:
-      return ReadOwner(tx.Person, ctx, id);
-    case constant::kModuleRole:
-      return ReadOwner(tx.Role, ctx, id);
-    default:
-      return Error::Plain("editKeyword err: invalid module: " + std::to_string(module));
-  }
+Result<ResOwner> OwnerOf(const query::Query& tx, const Ctx& ctx, int32_t module, int64_t id) {
+  auto owner = ResOwnerOf(tx, ctx, module, id);
+  if (!owner) return Error::Plain("editKeyword err: invalid module: " + std::to_string(module));
+  return std::move(*owner);
 }
 
 bool ValidModule(int32_t module) {

@@ -16,6 +16,8 @@ const char* NameOf(Rule rule) {
       return "one_enabled_custom_set";
     case Rule::kUniquePlayLines:
       return "unique_play_lines";
+    case Rule::kSiteLimitAndOrder:
+      return "site_limit_and_order";
   }
   return "";
 }
@@ -24,7 +26,8 @@ const char* NameOf(Rule rule) {
 
 Error InitRuleLocks(db::Handle& db) {
   std::vector<model::RuleLock> rows = {{.name = NameOf(Rule::kOneEnabledCustomSet)},
-                                       {.name = NameOf(Rule::kUniquePlayLines)}};
+                                       {.name = NameOf(Rule::kUniquePlayLines)},
+                                       {.name = NameOf(Rule::kSiteLimitAndOrder)}};
   query::RuleLockDesc locks{query::Handle(db)};
   return locks.WithContext(Ctx::Background())
       .Clauses(query::Conflict().DoNothing())

@@ -14,6 +14,7 @@ namespace lr::data {
 enum class Rule {
   kOneEnabledCustomSet,
   kUniquePlayLines,
+  kSiteLimitAndOrder,  // at most 100 sites, each new one after the highest position
 };
 
 // Adds the rows of the rules that have none yet; part of every start.

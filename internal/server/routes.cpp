@@ -16,9 +16,15 @@
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/template_service.h"
+#include "internal/service/backups_service.h"
+#include "internal/service/site_service.h"
+#include "internal/service/system_service.h"
+#include "internal/service/tag_service.h"
 #include "internal/service/video_album_service.h"
 #include "internal/service/video_area_service.h"
+#include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_type_service.h"
 
 namespace lr::server {
 
@@ -208,6 +214,27 @@ void BindAdvertisingSrv(contract::Registry& r, const service::AdvertisingSrvServ
   r.Bind(p + "GetAdvLibraryShowTime", s, &S::GetAdvLibraryShowTime);
 }
 
+void BindSiteService(contract::Registry& r, const service::SiteServiceService& s) {
+  using S = service::SiteServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.site.SiteService.";
+  r.Bind(p + "ListSite", s, &S::ListSite);
+  r.Bind(p + "SiteDetail", s, &S::SiteDetail);
+  r.Bind(p + "AddSite", s, &S::AddSite);
+  r.Bind(p + "UpdateSite", s, &S::UpdateSite);
+  r.Bind(p + "DelSite", s, &S::DelSite);
+  r.Bind(p + "UpdateStatus", s, &S::UpdateStatus);
+}
+
+// BatchAddTag and GetTemplate stay unbound: the plain endpoints answer their paths first.
+void BindTagService(contract::Registry& r, const service::TagServiceService& s) {
+  using S = service::TagServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.tag.TagService.";
+  r.Bind(p + "ListTag", s, &S::ListTag);
+  r.Bind(p + "AddTag", s, &S::AddTag);
+  r.Bind(p + "UpdateTag", s, &S::UpdateTag);
+  r.Bind(p + "DelTag", s, &S::DelTag);
+}
+
 void BindVideoAlbumService(contract::Registry& r, const service::VideoAlbumServiceService& s) {
   using S = service::VideoAlbumServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.video.album.VideoAlbumService.";
@@ -251,6 +278,8 @@ Routes BuildRoutes(const Services& services) {
   if (services.page_template != nullptr) BindTemplateSrv(registry, *services.page_template);
   if (services.app != nullptr) BindApp(registry, *services.app);
   if (services.advertising != nullptr) BindAdvertisingSrv(registry, *services.advertising);
+  if (services.site != nullptr) BindSiteService(registry, *services.site);
+  if (services.tag != nullptr) BindTagService(registry, *services.tag);
   if (services.video_album != nullptr) BindVideoAlbumService(registry, *services.video_album);
   if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);

@@ -18,6 +18,8 @@ class VideoTypeServiceService;
 class TemplateSrvService;
 class AppService;
 class AdvertisingSrvService;
+class SiteServiceService;
+class TagServiceService;
 class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
@@ -35,6 +37,8 @@ struct Services {
   const service::TemplateSrvService* page_template = nullptr;
   const service::AppService* app = nullptr;
   const service::AdvertisingSrvService* advertising = nullptr;
+  const service::SiteServiceService* site = nullptr;
+  const service::TagServiceService* tag = nullptr;
   const service::VideoAlbumServiceService* video_album = nullptr;
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;

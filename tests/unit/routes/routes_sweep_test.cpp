@@ -71,6 +71,8 @@ const std::vector<Pending>& PendingMethods() {
         "UpdatePersonCateg", "DelPersonCateg"}},
       {"api.duvevi_vovi.v1.content.video.role.VideoRoleService",
        {"ListRole", "RoleDetail", "AddRole", "UpdateRole", "DelRole"}},
+      // Never bound: the plain import and template endpoints answer these two paths first.
+      {"api.duvevi_vovi.v1.content.tag.TagService", {"BatchAddTag", "GetTemplate"}},
   };
   return pending;
 }

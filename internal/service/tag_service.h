@@ -1,0 +1,29 @@
+// The tag service: list, add, rename and delete go to the tag use case's operation of the same
+// name. The batch-add and template methods are left unbound: the plain import and template
+// endpoints answer their paths.
+#pragma once
+
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/tag_usecase.h"
+
+namespace lr::service {
+
+namespace tag_api = ::api::duvevi_vovi::v1::content::tag;
+
+class TagServiceService final {
+ public:
+  explicit TagServiceService(std::shared_ptr<const biz::TagUsecase> t_use);
+
+  Result<tag_api::ListTagRes> ListTag(const Ctx& ctx, const tag_api::ListTagReq& req) const;
+  Result<tag_api::AddTagRes> AddTag(const Ctx& ctx, const tag_api::AddTagReq& req) const;
+  Result<tag_api::UpdateTagRes> UpdateTag(const Ctx& ctx, const tag_api::UpdateTagReq& req) const;
+  Result<tag_api::DelTagRes> DelTag(const Ctx& ctx, const tag_api::DelTagReq& req) const;
+
+ private:
+  const std::shared_ptr<const biz::TagUsecase> t_use_;
+};
+
+}  // namespace lr::service

@@ -1,0 +1,122 @@
+// The tag use case over the real repository on every engine: name clashes answered as
+// "标签已存在" whatever the engine's wording, the list with its link counts, and the batch that
+// the spreadsheet import hands over.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/biz/tag_usecase.h"
+#include "internal/data/tag_repo.h"
+#include "tests/unit/catalogue_repo/catalogue_fixture.h"
+
+namespace lr::cataloguetest {
+namespace {
+
+namespace tag_api = ::api::duvevi_vovi::v1::content::tag;
+
+constexpr int64_t kSite = 4;
+
+class TagUsecaseTest : public CatalogueFixture {
+ protected:
+  void SetUp() override {
+    CatalogueFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    repo_ = data::NewTagRepo(data_);
+    use_ = std::make_shared<biz::TagUsecase>(repo_);
+  }
+
+  Error AddTag(const std::string& name, tag_api::ModuleType module = tag_api::VideoModule) {
+    tag_api::AddTagReq req;
+    req.set_tag_name(name);
+    req.set_tag_module(module);
+    req.set_site_id(kSite);
+    auto res = use_->AddTag(Ctx(), req);
+    return res.ok() ? Error() : res.TakeError();
+  }
+  int64_t TagId(const std::string& name, int32_t module = 1) {
+    return Int("SELECT f_id FROM t_tag WHERE f_name = ? AND f_module = ? AND f_deleted_at = 0",
+               {db::Value(name), db::Value(int64_t{module})});
+  }
+
+  std::shared_ptr<repo::TagRepo> repo_;
+  std::shared_ptr<biz::TagUsecase> use_;
+};
+
+TEST_P(TagUsecaseTest, ClashesAnswerTagExists) {
+  ASSERT_FALSE(AddTag("甲"));
+  ASSERT_FALSE(AddTag("乙"));
+  Error add = AddTag("甲");
+  ASSERT_TRUE(add);
+  EXPECT_EQ(add.code(), 400);
+  EXPECT_EQ(add.reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(add.message(), "标签已存在");
+
+  tag_api::UpdateTagReq rename;
+  rename.set_tag_id(TagId("甲"));
+  rename.set_tag_name("乙");
+  auto res = use_->UpdateTag(Ctx(), rename);
+  ASSERT_FALSE(res.ok());
+  EXPECT_EQ(res.error().reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(res.error().message(), "标签已存在");
+  EXPECT_GT(TagId("甲"), 0);
+}
+
+TEST_P(TagUsecaseTest, TheListCountsLinksNewestFirst) {
+  ASSERT_FALSE(AddTag("旧"));
+  ASSERT_FALSE(AddTag("新", tag_api::PersonModule));
+  Exec("UPDATE t_tag SET f_created_at = 10 WHERE f_name = '旧'");
+  Exec("UPDATE t_tag SET f_created_at = 20 WHERE f_name = '新'");
+  const int64_t old_id = TagId("旧");
+  model::Video v;
+  v.id = 77;
+  v.name = "v";
+  v.site_id = kSite;
+  CatalogueFixture::Add(v);
+  ASSERT_FALSE(repo_->EditResTag(
+      Ctx(), {.module = 1, .res_id = 77, .tags = {{old_id, "旧"}, {old_id, "旧"}, {0, "新"}}}));
+
+  tag_api::ListTagReq req;
+  req.set_site_id(kSite);
+  req.set_sort("tag_name");
+  req.set_order("asc");
+  auto list = use_->ListTag(Ctx(), req);
+  ASSERT_TRUE(list.ok()) << list.error().message();
+  ASSERT_EQ(list->tags_size(), 2);
+  EXPECT_EQ(list->total(), 2);
+  EXPECT_EQ(list->tags(0).tag_name(), "新");
+  EXPECT_EQ(list->tags(0).tag_module(), tag_api::PersonModule);
+  EXPECT_EQ(list->tags(0).tag_count(), 0);
+  EXPECT_EQ(list->tags(0).created_at(), 20);
+  EXPECT_EQ(list->tags(1).tag_id(), old_id);
+  EXPECT_EQ(list->tags(1).tag_count(), 2);
+}
+
+TEST_P(TagUsecaseTest, ABatchCreatesEachNewNameOnce) {
+  ASSERT_FALSE(AddTag("有"));
+  const int64_t kept = TagId("有");
+  tag_api::BatchAddTagReq req;
+  req.set_site_id(kSite);
+  for (const char* name : {"有", "无", "无"}) {
+    auto* t = req.add_tags();
+    t->set_tag_name(name);
+    t->set_tag_module(1);
+  }
+  ASSERT_TRUE(use_->BatchAddTag(Ctx(), req).ok());
+  EXPECT_EQ(TagId("有"), kept);
+  EXPECT_EQ(
+      Int("SELECT COUNT(*) FROM t_tag WHERE f_name = '无' AND f_site_id = ?", {db::Value(kSite)}),
+      1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_tag"), 2);
+
+  tag_api::DelTagReq del;
+  del.add_tag_id(kept);
+  ASSERT_TRUE(use_->DelTag(Ctx(), del).ok());
+  EXPECT_EQ(TagId("有"), 0);
+}
+
+LR_ENGINE_SUITE(TagUsecaseTest);
+
+}  // namespace
+}  // namespace lr::cataloguetest
