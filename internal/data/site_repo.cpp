@@ -6,7 +6,7 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/content_table.h"
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
 #include "internal/data/repo_util.h"
@@ -43,7 +43,7 @@ class siteRepo final : public repo::SiteRepo {
       auto next = AllSites(tx, ctx).Next();
       if (!next.ok()) return Logged(ctx, next.TakeError());
       row->order = *next;
-      return InsertWithDrawnId(
+      return util::InsertWithDrawnId(
           [&](int64_t id) {
             row->id = id;
             return tx.Transaction([&](const query::Query& sp) -> Error {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/clause.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
@@ -25,7 +25,7 @@ class tagRepo final : public repo::TagRepo {
   Error AddTag(const Ctx& ctx, const model::Tag& row) const override {
     auto q = Root(ctx);
     model::Tag copy = row;
-    return Logged(ctx, InsertWithDrawnId(
+    return Logged(ctx, util::InsertWithDrawnId(
                            [&](int64_t id) {
                              copy.id = id;
                              return q.Transaction([&](const query::Query& sp) -> Error {
