@@ -24,13 +24,20 @@ using FD = pb::FieldDescriptor;
 
 constexpr int kMaxDepth = 100;
 
+struct Member;
+
 struct Node {
   enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
   Kind kind = Kind::kNull;
   bool flag = false;
   std::string text;  // a number's literal or a string's decoded value
   std::vector<Node> items;
-  std::vector<std::pair<std::string, Node>> members;
+  std::vector<Member> members;  // an object's keys and values, in text order
+};
+
+struct Member {
+  std::string key;
+  Node value;
 };
 
 const char* KindName(Node::Kind k) {
@@ -296,8 +303,8 @@ class Parser {
       if (!Peek(':')) return Set("after object key");
       ++pos_;
       Space();
-      n->members.emplace_back(std::move(key), Node());
-      if (!Value(&n->members.back().second, depth + 1)) return false;
+      n->members.push_back(Member{std::move(key), Node()});
+      if (!Value(&n->members.back().value, depth + 1)) return false;
       Space();
       if (Peek(',')) {
         ++pos_;
