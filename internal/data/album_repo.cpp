@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
 #include "internal/data/repo_util.h"
@@ -48,7 +48,7 @@ class albumRepo final : public repo::AlbumRepo {
       if (!max.ok()) return Logged(ctx, max.TakeError());
       model::Album copy = row;
       copy.order = *max + 1;
-      return InsertWithDrawnId(
+      return util::InsertWithDrawnId(
           [&](int64_t id) {
             copy.id = id;
             return tx.Transaction([&](const query::Query& sp) -> Error {

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/drawn_id.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
 #include "internal/data/repo_util.h"
@@ -33,7 +33,7 @@ class areaRepo final : public repo::AreaRepo {
     row.order = *max + 1;
     // Each attempt in a savepoint when a transaction is carried, so a refused insert leaves it
     // usable (PostgreSQL ends a transaction at its first failed statement otherwise).
-    return InsertWithDrawnId(
+    return util::InsertWithDrawnId(
         [&](int64_t id) {
           row.id = id;
           return q.Transaction([&](const query::Query& sp) -> Error {
