@@ -89,7 +89,8 @@ class AppViewsTest : public ::testing::Test {
           "f_updated_at, f_deleted_at) VALUES (1, 'lang', '[\"zh\"]', 1, 1, 1, 0)"});
     // Site 2: person 201's videos, newest first A 211 (c21), B 212 (c22), C 213 (c21), D 214
     // (c21); c21 orders before c22. Video 211's cast: 201 (avatar, role 301), 202 (vertical
-    // cover only), 203 (hidden person, role with a cover), 204 (director, no role).
+    // cover only), 203 (hidden person, role with a cover), 204 (director, no role); 201's
+    // older role 303 loses to 301.
     Exec({Categ(21, 9, 2, 1), Categ(22, 5, 2, 1), Video(211, 21, 1, 2, 40),
           Video(212, 22, 1, 2, 30), Video(213, 21, 1, 2, 20), Video(214, 21, 1, 2, 10),
           Link(211, 201, "p201", 1, 2), Link(212, 201, "p201", 1, 2), Link(213, 201, "p201", 1, 2),
@@ -104,7 +105,8 @@ class AppViewsTest : public ::testing::Test {
           "INSERT INTO t_role (f_id, f_name, f_video_id, f_video_name, f_person_id, "
           "f_person_name, f_status, f_cover, f_cover_type, f_site_id, f_popularity, "
           "f_created_at, f_updated_at, f_deleted_at) VALUES "
-          "(301, 'hero', 211, 'v211', 201, 'p201', 1, 'rc1', 1, 2, 0, 1, 1, 0),"
+          "(301, 'hero', 211, 'v211', 201, 'p201', 1, 'rc1', 1, 2, 0, 5, 5, 0),"
+          "(303, 'older', 211, 'v211', 201, 'p201', 1, 'rc0', 1, 2, 0, 1, 1, 0),"
           "(302, 'ghost', 211, 'v211', 203, 'p203', 1, 'rc3', 2, 2, 0, 1, 1, 0)"});
     // Site 3: summaries. 311 has play line 2 with episodes A and B; 312's play sources nest
     // past any sane depth. Site 4: videos 1, 2, 3 created in that order.

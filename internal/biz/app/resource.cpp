@@ -27,19 +27,21 @@ app_api::ResourceBasicRes BasicOf(const Msg& m) {
   return res;
 }
 
-// The episode's name, when the play sources read as such and name it; else empty. Text that
-// does not read as the stored form (or nests too deep) is no failure: it names nothing.
-std::string EpisodeName(const std::string& play_url, int32_t play_index, int64_t episode) {
+// The episode's name, when the play sources read as such and name it. Text that does not read
+// as the stored form (or nests too deep) is no failure: it names nothing.
+std::optional<std::string> EpisodeName(const std::string& play_url, int32_t play_index,
+                                       int64_t episode) {
   auto sources = playurl::Decode(play_url);
-  if (!sources.ok()) return {};
+  if (!sources.ok()) return std::nullopt;
   for (const playurl::PlayUrl& src : *sources) {
     if (src.number() != play_index) continue;
+    // Only the first matching source counts; a single episode is never named.
     if (src.urls_size() > 1 && episode <= src.urls_size()) {
       return src.urls(static_cast<int>(episode - 1)).name();
     }
-    return {};  // only the first matching source counts
+    return std::nullopt;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -49,8 +51,8 @@ std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromVideo(
   if (video.id() == 0 || item == nullptr) return std::nullopt;
   app_api::ResourceBasicRes res = BasicOf(video);
   if (item->episode() > 0 && item->play_index() > 0) {
-    const std::string ep = EpisodeName(video.play_url(), item->play_index(), item->episode());
-    if (!ep.empty()) res.set_name(video.name() + " " + ep);
+    auto ep = EpisodeName(video.play_url(), item->play_index(), item->episode());
+    if (ep.has_value()) res.set_name(video.name() + " " + *ep);
   }
   return res;
 }
