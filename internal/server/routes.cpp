@@ -187,6 +187,30 @@ void BindApp(contract::Registry& r, const service::AppService& s) {
   r.Bind(p + "GetTemplateApp", s, &S::GetTemplateApp);
   r.Bind(p + "CategoryApp", s, &S::CategoryApp);
   r.Bind(p + "UpdatePopularity", s, &S::UpdatePopularity);
+  r.Bind(p + "VideoRecommendApp", s, &S::VideoRecommendApp);
+  r.Bind(p + "VideoNavigationApp", s, &S::VideoNavigationApp);
+  r.Bind(p + "VideoListApp", s, &S::VideoListApp);
+  r.Bind(p + "SearchApp", s, &S::SearchApp);
+  r.Bind(p + "VideoFilterApp", s, &S::VideoFilterApp);
+  r.Bind(p + "GetVideoApp", s, &S::GetVideoApp);
+  r.Bind(p + "RoleListApp", s, &S::RoleListApp);
+  r.Bind(p + "GetActorApp", s, &S::GetActorApp);
+  r.Bind(p + "ActorCategoryApp", s, &S::ActorCategoryApp);
+  r.Bind(p + "ActorWithVideoApp", s, &S::ActorWithVideoApp);
+  r.Bind(p + "PictureRecommendApp", s, &S::PictureRecommendApp);
+  r.Bind(p + "PictureFilterApp", s, &S::PictureFilterApp);
+  r.Bind(p + "PictureListApp", s, &S::PictureListApp);
+  r.Bind(p + "GetPictureApp", s, &S::GetPictureApp);
+  r.Bind(p + "ArticleRecommendApp", s, &S::ArticleRecommendApp);
+  r.Bind(p + "ArticleFilterApp", s, &S::ArticleFilterApp);
+  r.Bind(p + "ArticleListApp", s, &S::ArticleListApp);
+  r.Bind(p + "GetArticleApp", s, &S::GetArticleApp);
+  r.Bind(p + "GetArticleChapterApp", s, &S::GetArticleChapterApp);
+  r.Bind(p + "GetPictureChapterApp", s, &S::GetPictureChapterApp);
+  r.Bind(p + "ArticleChapterListApp", s, &S::ArticleChapterListApp);
+  r.Bind(p + "PictureChapterListApp", s, &S::PictureChapterListApp);
+  r.Bind(p + "GetResourceBasicApp", s, &S::GetResourceBasicApp);
+  r.Bind(p + "ResourceBasicList", s, &S::ResourceBasicList);
 }
 
 void BindAdvertisingSrv(contract::Registry& r, const service::AdvertisingSrvService& s) {

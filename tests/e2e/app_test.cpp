@@ -107,8 +107,21 @@ ServerProcess* AppTest::server_ = nullptr;
 // The routes the delivery serves, with what "?site_id=1" (and an empty JSON body) answers.
 const std::map<std::string, long>& ServedStatus() {
   static const std::map<std::string, long> served = {
-      {"ActorListApp", 200}, {"AdvertisingListApp", 400}, {"GetTemplateApp", 400},
-      {"CategoryApp", 400},  {"UpdatePopularity", 400},
+      {"VideoRecommendApp", 200},     {"VideoNavigationApp", 200},
+      {"VideoListApp", 200},          {"SearchApp", 200},
+      {"VideoFilterApp", 200},        {"GetVideoApp", 400},
+      {"RoleListApp", 400},           {"ActorListApp", 200},
+      {"GetActorApp", 400},           {"ActorCategoryApp", 200},
+      {"ActorWithVideoApp", 400},     {"AdvertisingListApp", 400},
+      {"GetTemplateApp", 400},        {"PictureRecommendApp", 200},
+      {"CategoryApp", 400},           {"PictureFilterApp", 200},
+      {"PictureListApp", 200},        {"GetPictureApp", 400},
+      {"ArticleRecommendApp", 200},   {"ArticleFilterApp", 200},
+      {"ArticleListApp", 200},        {"GetArticleApp", 400},
+      {"GetArticleChapterApp", 400},  {"GetPictureChapterApp", 400},
+      {"ArticleChapterListApp", 200}, {"PictureChapterListApp", 200},
+      {"GetResourceBasicApp", 404},   {"ResourceBasicList", 200},
+      {"UpdatePopularity", 400},
   };
   return served;
 }
@@ -133,11 +146,17 @@ TEST_F(AppTest, EveryRouteIsOpen) {
 }
 
 TEST_F(AppTest, QueryKeysByEitherNameAndUnknownKeysIgnored) {
-  for (const char* query : {"?site_id=1", "?siteId=1", "?site_id=1&nope=2", "", "?limit="}) {
+  const std::string empty = R"({"list":[],"total":"0"})";
+  const std::string no_site =
+      R"({"code":400,"reason":"INVALID_PARAMETER","message":"站点ID不能为空","metadata":{}})";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"?site_id=1", empty}, {"?siteId=1", empty}, {"?site_id=1&nope=2", empty},
+      {"", no_site},         {"?limit=", no_site},
+  };
+  for (const auto& [query, body] : cases) {
     SCOPED_TRACE(query);
-    auto res = server_->Get(std::string("/v1/app/video") + query);
-    EXPECT_EQ(res.status, 501);
-    EXPECT_EQ(res.body, Unimplemented("VideoListApp"));
+    auto res = server_->Get("/v1/app/video" + query);
+    EXPECT_EQ(res.body, body);
   }
 }
 

@@ -1,7 +1,9 @@
 // Rows of the catalogue as front-end messages, field by field.
 #pragma once
 
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "internal/repo/app/app_repo.h"
 #include "lumenreel/v1/app/app.pb.h"
@@ -22,6 +24,17 @@ void Fill(const model::Person& row, app_api::Person* msg);
 // With compensation on (f_pop_compensated 1) star and score take the larger value and the
 // counters add the compensation; otherwise the row's own values. Star and score stay tenfold.
 void Fill(const model::Extra& row, app_api::Extra* msg);
+void Fill(const model::PersonCateg& row, app_api::PersonCateg* msg);
+// Scores are stored tenfold: 75 is 7.5. Lists carry no tags; the detail passes its tag names.
+void Fill(const model::Video& row, app_api::Video* msg);
+void Fill(const model::Picture& row, app_api::Picture* msg);  // origin stays 0
+void Fill(const model::Article& row, app_api::Article* msg);
+void Fill(const model::PictureChapter& row, app_api::PictureChapter* msg);
+// The list read leaves the text out, so list entries carry an empty content.
+void Fill(const model::ArticleChapter& row, app_api::ArticleChapter* msg);
+
+// The tag names of the links in their order, joined by ",".
+std::string JoinTags(const std::vector<model::TagRelation>& links);
 
 // A list reply: the rows in the read's order and the read's total.
 template <class Msg, class R>

@@ -29,4 +29,9 @@ Result<app_api::Extra> AppUseCase::getExtra(const Ctx& ctx, int64_t res_id, int3
   return msg;
 }
 
+Error AppUseCase::countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id) const {
+  return app_->CreateOrUpdatePop(
+      ctx, {.res_id = res_id, .module = module, .pop_view = 1, .role_id = role_id});
+}
+
 }  // namespace lr::biz

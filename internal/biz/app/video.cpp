@@ -1,0 +1,151 @@
+// The video views: recommendation, navigation, list, search, filter box and detail.
+#include "internal/biz/app/app_usecase.h"
+#include "internal/biz/app/convert.h"
+
+namespace lr::biz {
+
+namespace cmd = repo::app;
+
+Result<app_api::VideoList> AppUseCase::videoList(const Ctx& ctx, const cmd::VideoListCmd& c) const {
+  auto list = app_->VideoList(ctx, c);
+  if (!list.ok()) return list.TakeError();
+  return appconv::ListOf<app_api::VideoList>(*list);
+}
+
+Result<app_api::Video> AppUseCase::getVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
+  auto row = app_->MustGetVideo(ctx, c);
+  if (!row.ok()) return row.TakeError();
+  auto tags = app_->TagRelationList(ctx, row->id);
+  if (!tags.ok()) return tags.TakeError();
+  app_api::Video msg;
+  appconv::Fill(*row, &msg);
+  msg.set_tags(appconv::JoinTags(tags->rows));
+  return msg;
+}
+
+Result<app_api::VideoRecommendRes> AppUseCase::VideoRecommend(
+    const Ctx& ctx, const app_api::VideoRecommendReq& req) const {
+  app_api::VideoRecommendRes res;
+  const int64_t site = req.site_id();
+  auto latest =
+      videoList(ctx, {.limit = req.latest_limit(), .sort = "updated_at", .site_id = site});
+  if (!latest.ok()) return latest.TakeError();
+  *res.mutable_latest_list() = std::move(*latest);
+  auto hot = videoList(ctx, {.limit = req.hot_limit(), .sort = "popularity", .site_id = site});
+  if (!hot.ok()) return hot.TakeError();
+  *res.mutable_hot_list() = std::move(*hot);
+
+  auto categs = categoryList(
+      ctx, {.limit = req.category_limit(), .position = 2, .module = 1, .site_id = site});
+  if (!categs.ok()) return categs.TakeError();
+  for (const app_api::Categ& categ : categs->list()) {
+    auto videos = videoList(
+        ctx, {.limit = req.category_video_limit(), .category_id = categ.id(), .site_id = site});
+    if (!videos.ok()) return videos.TakeError();
+    auto* now = res.add_category_list();
+    *now->mutable_category() = categ;
+    *now->mutable_list() = std::move(*videos);
+  }
+
+  auto albums =
+      albumList(ctx, {.limit = req.album_limit(), .position = 2, .module = 1, .site_id = site});
+  if (!albums.ok()) return albums.TakeError();
+  for (const app_api::Album& album : albums->list()) {
+    auto videos =
+        videoList(ctx, {.limit = req.album_video_limit(), .site_id = site, .album_id = album.id()});
+    if (!videos.ok()) return videos.TakeError();
+    auto* now = res.add_album_list();
+    *now->mutable_album() = album;
+    *now->mutable_list() = std::move(*videos);
+  }
+  return res;
+}
+
+Result<app_api::VideoNavigationRes> AppUseCase::VideoNavigation(
+    const Ctx& ctx, const app_api::VideoNavigationReq& req) const {
+  app_api::VideoNavigationRes res;
+  auto categs = categoryList(ctx, {.position = 1, .module = 1, .site_id = req.site_id()});
+  if (!categs.ok()) return categs.TakeError();
+  *res.mutable_category_list() = std::move(*categs);
+  auto albums = albumList(ctx, {.position = 1, .module = 1, .site_id = req.site_id()});
+  if (!albums.ok()) return albums.TakeError();
+  *res.mutable_album_list() = std::move(*albums);
+  return res;
+}
+
+Result<app_api::VideoList> AppUseCase::VideoList(const Ctx& ctx,
+                                                 const app_api::VideoListReq& req) const {
+  return videoList(ctx, {.limit = req.limit(),
+                         .offset = req.offset(),
+                         .sort = req.sort(),
+                         .order = req.order(),
+                         .category_id = req.category_id(),
+                         .sub_category_id = req.subcateg_id(),
+                         .area_id = req.area_id(),
+                         .year = req.year(),
+                         .lang = req.lang(),
+                         .person_id = req.person_id(),
+                         .keyword = req.keyword(),
+                         .site_id = req.site_id(),
+                         .types = req.types(),
+                         .album_id = req.album_id(),
+                         .price_type = req.price_type()});
+}
+
+Result<app_api::SearchRes> AppUseCase::Search(const Ctx& ctx, const app_api::SearchReq& req) const {
+  // Paging, sort and order of the request are not applied: both lists are complete.
+  app_api::SearchRes res;
+  auto persons = actorList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
+  if (!persons.ok()) return persons.TakeError();
+  *res.mutable_actor_list() = std::move(*persons);
+  auto videos = videoList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
+  if (!videos.ok()) return videos.TakeError();
+  *res.mutable_video_list() = std::move(*videos);
+  return res;
+}
+
+Result<app_api::VideoFilterRes> AppUseCase::VideoFilter(const Ctx& ctx,
+                                                        const app_api::VideoFilterReq& req) const {
+  app_api::VideoFilterRes res;
+  const int64_t site = req.site_id();
+  auto areas = areaList(ctx, site);
+  if (!areas.ok()) return areas.TakeError();
+  *res.mutable_area_list() = std::move(*areas);
+  auto subs = categoryList(ctx, {.module = 1, .site_id = site, .parent_id = req.category_id()});
+  if (!subs.ok()) return subs.TakeError();
+  *res.mutable_sub_category_list() = std::move(*subs);
+  auto types = typesList(ctx, {.module = 1, .category_id = req.category_id(), .site_id = site});
+  if (!types.ok()) return types.TakeError();
+  *res.mutable_types_list() = std::move(*types);
+  // A site without such an option list answers null there.
+  auto year = getVideoOption(ctx, site, "year");
+  if (!year.ok()) return year.TakeError();
+  if (year->has_value()) *res.mutable_year() = std::move(**year);
+  auto lang = getVideoOption(ctx, site, "lang");
+  if (!lang.ok()) return lang.TakeError();
+  if (lang->has_value()) *res.mutable_lang() = std::move(**lang);
+  return res;
+}
+
+Result<app_api::GetVideoRes> AppUseCase::GetVideo(const Ctx& ctx,
+                                                  const app_api::GetVideoReq& req) const {
+  app_api::GetVideoRes res;
+  auto video = getVideo(ctx, {.id = req.id(), .site_id = req.site_id()});
+  if (!video.ok()) return video.TakeError();
+  // The video itself never stands in its like list.
+  auto like = videoList(ctx, {.limit = req.limit(),
+                              .order = "random",
+                              .category_id = video->categ_id(),
+                              .site_id = req.site_id(),
+                              .no_id = req.id()});
+  if (!like.ok()) return like.TakeError();
+  if (Error err = countView(ctx, video->id(), cmd::kPopVideo)) return err;
+  auto extra = getExtra(ctx, video->id(), cmd::kPopVideo);
+  if (!extra.ok()) return extra.TakeError();
+  *res.mutable_video() = std::move(*video);
+  *res.mutable_like_list() = std::move(*like);
+  *res.mutable_extra() = std::move(*extra);
+  return res;
+}
+
+}  // namespace lr::biz
