@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/base/ctx.h"
@@ -56,34 +57,40 @@ struct Options {
   std::string db_name;
   std::string host, user, password, ssl_mode;
   int port = 0;
-  int max_idle_conns = 2;   // 0: none kept
-  int max_open_conns = 0;   // 0: no limit
+  int max_idle_conns = 2;                     // 0: none kept
+  int max_open_conns = 0;                     // 0: no limit
   std::chrono::seconds conn_max_lifetime{0};  // 0: no limit
   std::chrono::milliseconds busy_timeout{5000};
 };
 
 class Pool;
 
+// A connection taken from a pool, handed back when the Lease goes away.
 class Lease {
  public:
   Lease() = default;
-  Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Conn> conn,
-        std::chrono::steady_clock::time_point born);
-  Lease(Lease&&) noexcept;
-  Lease& operator=(Lease&&) noexcept;
+  Lease(Lease&& other) noexcept;
+  Lease& operator=(Lease&& other) noexcept;
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   ~Lease();
 
-  Conn* operator->() const { return conn_.get(); }
-  Conn& operator*() const { return *conn_; }
-  explicit operator bool() const { return conn_ != nullptr; }
+  Conn* operator->() const { return item_->conn.get(); }
+  Conn& operator*() const { return *item_->conn; }
+  explicit operator bool() const { return item_ != nullptr; }
 
  private:
+  friend class Pool;
+  // A pooled connection and when it was opened; owned by the pool or by one Lease.
+  struct Item {
+    std::unique_ptr<Conn> conn;
+    std::chrono::steady_clock::time_point born;
+  };
+  Lease(std::shared_ptr<Pool> pool, Item* item) : pool_(std::move(pool)), item_(item) {}
   void Return();
+
   std::shared_ptr<Pool> pool_;
-  std::unique_ptr<Conn> conn_;
-  std::chrono::steady_clock::time_point born_;
+  Item* item_ = nullptr;
 };
 
 }  // namespace lr::db

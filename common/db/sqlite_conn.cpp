@@ -70,11 +70,23 @@ bool OnlySpace(const char* p, const char* end) {
   return true;
 }
 
+// Before the library starts: its memory statistics take one process-wide lock on every
+// allocation of every connection, and nothing here reads them. Connections are opened without
+// the library's own mutex (each is used by one thread at a time), so nothing else is shared.
+void StartLibrary() {
+  static const bool started = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused once started elsewhere: harmless
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)started;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
                                                std::chrono::milliseconds busy_timeout) {
   if (path.empty()) return Error::Plain("sqlite: the database file name is empty");
+  StartLibrary();
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(path.c_str(), &raw,

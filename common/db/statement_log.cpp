@@ -51,6 +51,7 @@ std::chrono::steady_clock::time_point StatementLog::Now() const {
 
 void StatementLog::Trace(std::string_view sql, std::chrono::steady_clock::time_point begin,
                          int64_t rows, const Error& err) const {
+  statements_.fetch_add(1, std::memory_order_relaxed);
   if (options_.level == Level::kSilent) return;
   const auto elapsed = Now() - begin;
   const bool failed = static_cast<bool>(err);
