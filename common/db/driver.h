@@ -15,6 +15,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "common/db/row_view.h"
 #include "common/db/value.h"
 
 namespace lr::db {
@@ -40,6 +41,15 @@ class Conn {
   virtual ~Conn() = default;
   virtual Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) = 0;
   virtual Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) = 0;
+  // Like Query, handing each row to fn as it is read instead of collecting the result; the
+  // number of rows. On a failure fn may have seen some rows. By default the result is collected
+  // first.
+  virtual Result<int64_t> QueryEach(std::string_view sql, std::span<const Value> args,
+                                    const RowFn& fn) {
+    auto rs = Query(sql, args);
+    if (!rs.ok()) return rs.TakeError();
+    return EachRow(rs->rows, fn);
+  }
   // write=true takes the write lock at once where the engine has one (SQLite BEGIN IMMEDIATE).
   virtual Error Begin(bool write) = 0;
   virtual Error Commit() = 0;

@@ -23,6 +23,14 @@ Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view
   return r;
 }
 
+Result<int64_t> RunQueryEach(Conn& conn, const StatementLog& log, std::string_view sql,
+                             std::span<const Value> args, const RowFn& fn) {
+  const auto begin = log.Now();
+  auto r = conn.QueryEach(sql, args, fn);
+  log.Trace(sql, begin, r.ok() ? *r : 0, r.ok() ? Error() : r.error());
+  return r;
+}
+
 Result<ExecResult> RunExec(Conn& conn, const StatementLog& log, std::string_view sql,
                            std::span<const Value> args) {
   const auto begin = log.Now();

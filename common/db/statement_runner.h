@@ -14,6 +14,8 @@ namespace lr::db::detail {
 // need_row: no row is the kNotFound failure.
 Result<ResultSet> RunQuery(Conn& conn, const StatementLog& log, std::string_view sql,
                            std::span<const Value> args, bool need_row);
+Result<int64_t> RunQueryEach(Conn& conn, const StatementLog& log, std::string_view sql,
+                             std::span<const Value> args, const RowFn& fn);
 Result<ExecResult> RunExec(Conn& conn, const StatementLog& log, std::string_view sql,
                            std::span<const Value> args);
 
