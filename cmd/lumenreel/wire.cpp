@@ -123,6 +123,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   wired.app = std::make_unique<App>(std::move(info),
                                     std::make_unique<HttpRunner>(std::move(*server), std::move(components)));
   wired.cleanup = std::move(cleanup);
+  wired.report = [root] { data::LogCounters(*root); };
   return wired;
 }
 

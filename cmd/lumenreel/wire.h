@@ -21,9 +21,10 @@ namespace lr::cmd {
 struct Wired {
   std::unique_ptr<App> app;
   std::function<void()> cleanup;  // the data layer's clean-up
+  std::function<void()> report;   // writes the database counters to the operations log
 };
 
-Result<Wired> WireApp(const kratos::api::Bootstrap& bootstrap,
-                      std::shared_ptr<applog::Logger> log, AppInfo info);
+Result<Wired> WireApp(const kratos::api::Bootstrap& bootstrap, std::shared_ptr<applog::Logger> log,
+                      AppInfo info);
 
 }  // namespace lr::cmd
