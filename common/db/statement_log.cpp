@@ -46,6 +46,8 @@ std::shared_ptr<const StatementLog> StatementLog::Silent() {
 }
 
 std::chrono::steady_clock::time_point StatementLog::Now() const {
+  // A log that writes nothing needs no timing.
+  if (options_.level == Level::kSilent) return {};
   return options_.steady_now ? options_.steady_now() : std::chrono::steady_clock::now();
 }
 
