@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
   lr::http::HttpServerDeps deps;
   deps.http = lr::http::HttpSettings{std::string("127.0.0.1:") + argv[1], 0};
-  deps.io_threads = threads;
+  deps.worker_threads = threads;  // the threads that serve connections, as the baseline's
   deps.log =
       std::make_shared<lr::applog::Logger>(lr::applog::Level::kError, [](std::string_view) {});
   deps.token_exist = [](std::string_view) { return false; };

@@ -7,8 +7,11 @@ App::App(AppInfo info, std::unique_ptr<Server> server, std::chrono::seconds stop
 
 Error App::Run(const sigset_t& stop_signals) {
   if (auto err = server_->Start()) return err;
-  int sig = 0;
-  while (sigwait(&stop_signals, &sig) != 0) {
+  for (;;) {
+    int sig = 0;
+    if (sigwait(&stop_signals, &sig) != 0) continue;
+    if (sig != SIGUSR1) break;
+    if (report_) report_();
   }
   return server_->Stop(stop_timeout_);
 }

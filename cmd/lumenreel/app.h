@@ -5,8 +5,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/base/error.h"
 
@@ -33,8 +35,12 @@ class App final {
   // stop_timeout: how long a stop waits for the server.
   App(AppInfo info, std::unique_ptr<Server> server, std::chrono::seconds stop_timeout);
 
-  // Starts the server, waits for one of the signals, stops the server.
+  // Starts the server, waits for one of the signals, stops the server. SIGUSR1, when the set
+  // holds it, runs the report instead and the wait goes on.
   Error Run(const sigset_t& stop_signals);
+
+  // What SIGUSR1 writes: the database counters, for operators and benchmarks.
+  void OnReport(std::function<void()> report) { report_ = std::move(report); }
 
   const AppInfo& info() const { return info_; }
 
@@ -42,6 +48,7 @@ class App final {
   AppInfo info_;
   std::unique_ptr<Server> server_;
   std::chrono::seconds stop_timeout_;
+  std::function<void()> report_;
 };
 
 }  // namespace lr::cmd

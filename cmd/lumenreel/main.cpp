@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGINT);
   sigaddset(&stop_signals, SIGQUIT);
   sigaddset(&stop_signals, SIGTERM);
+  sigaddset(&stop_signals, SIGUSR1);  // not a stop: writes the database counters
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
   auto wired = lr::cmd::WireApp(*bootstrap, *app_log, {app_id, "", kVersion});
   if (!wired.ok()) return Fatal(wired.error().message());
 
+  wired->app->OnReport(wired->report);
   lr::Error run_err = wired->app->Run(stop_signals);
   wired->cleanup();
   if (run_err) return Fatal(run_err.message());

@@ -335,6 +335,7 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
       std::move(info),
       std::make_unique<HttpRunner>(std::move(*server), std::move(chains.components)), kStopLimit);
   wired.cleanup = std::move(data_cleanup);
+  wired.report = [root] { data::LogCounters(*root); };
   return wired;
 }
 

@@ -34,6 +34,7 @@ namespace lr::cmd {
 struct Wired {
   std::unique_ptr<App> app;
   std::function<void()> cleanup;  // the data layer's clean-up
+  std::function<void()> report;   // writes the database counters to the operations log
 };
 
 // One instance of every repository, use case and service over the data-layer root.

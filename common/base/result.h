@@ -11,8 +11,11 @@ namespace lr {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+  Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
   Result(Error error) : error_(std::move(error)) {}  // NOLINT: implicit by design
+  // The value made in place, for values that are costly to move.
+  template <class... A>
+  explicit Result(std::in_place_t, A&&... args) : value_(std::in_place, std::forward<A>(args)...) {}
 
   bool ok() const { return value_.has_value(); }
   const Error& error() const { return error_; }

@@ -11,10 +11,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "common/db/row_view.h"
 #include "common/db/value.h"
 
 namespace lr::db {
@@ -40,6 +42,15 @@ class Conn {
   virtual ~Conn() = default;
   virtual Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) = 0;
   virtual Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) = 0;
+  // Like Query, handing each row to fn as it is read instead of collecting the result; the
+  // number of rows. On a failure fn may have seen some rows. By default the result is collected
+  // first.
+  virtual Result<int64_t> QueryEach(std::string_view sql, std::span<const Value> args,
+                                    const RowFn& fn) {
+    auto rs = Query(sql, args);
+    if (!rs.ok()) return rs.TakeError();
+    return EachRow(rs->rows, fn);
+  }
   // write=true takes the write lock at once where the engine has one (SQLite BEGIN IMMEDIATE).
   virtual Error Begin(bool write) = 0;
   virtual Error Commit() = 0;
@@ -84,26 +95,32 @@ struct Options {
 
 class Pool;
 
+// A connection taken from a pool, handed back when the Lease goes away.
 class Lease {
  public:
   Lease() = default;
-  Lease(std::shared_ptr<Pool> pool, std::unique_ptr<Conn> conn,
-        std::chrono::steady_clock::time_point born);
-  Lease(Lease&&) noexcept;
-  Lease& operator=(Lease&&) noexcept;
+  Lease(Lease&& other) noexcept;
+  Lease& operator=(Lease&& other) noexcept;
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
   ~Lease();
 
-  Conn* operator->() const { return conn_.get(); }
-  Conn& operator*() const { return *conn_; }
-  explicit operator bool() const { return conn_ != nullptr; }
+  Conn* operator->() const { return item_->conn.get(); }
+  Conn& operator*() const { return *item_->conn; }
+  explicit operator bool() const { return item_ != nullptr; }
 
  private:
+  friend class Pool;
+  // A pooled connection and when it was opened; owned by the pool or by one Lease.
+  struct Item {
+    std::unique_ptr<Conn> conn;
+    std::chrono::steady_clock::time_point born;
+  };
+  Lease(std::shared_ptr<Pool> pool, Item* item) : pool_(std::move(pool)), item_(item) {}
   void Return();
+
   std::shared_ptr<Pool> pool_;
-  std::unique_ptr<Conn> conn_;
-  std::chrono::steady_clock::time_point born_;
+  Item* item_ = nullptr;
 };
 
 }  // namespace lr::db

@@ -34,6 +34,13 @@ class Executor {
   // statement log counts it as failed).
   virtual Result<ResultSet> QueryRow(const Ctx& ctx, std::string_view sql,
                                      std::span<const Value> args) = 0;
+  // Like Query, handing each row to fn as it is read (Conn::QueryEach); the number of rows.
+  virtual Result<int64_t> QueryEach(const Ctx& ctx, std::string_view sql,
+                                    std::span<const Value> args, const RowFn& fn) {
+    auto rs = Query(ctx, sql, args);
+    if (!rs.ok()) return rs.TakeError();
+    return EachRow(rs->rows, fn);
+  }
 
   // Runs fn in a new write transaction (on a shared handle) or in a savepoint (inside a
   // transaction): committed or released when fn returns no failure, rolled back otherwise and

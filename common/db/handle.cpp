@@ -34,6 +34,13 @@ Result<ResultSet> Handle::QueryRow(const Ctx& ctx, std::string_view sql,
   return detail::RunQuery(ctx, **lease, *log_, sql, args, true);
 }
 
+Result<int64_t> Handle::QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                                  const RowFn& fn) {
+  auto lease = pool_->Acquire(ctx);
+  if (!lease.ok()) return lease.TakeError();
+  return detail::RunQueryEach(ctx, **lease, *log_, sql, args, fn);
+}
+
 Result<ExecResult> Handle::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();

@@ -32,6 +32,8 @@ class Handle final : public Executor {
                           std::span<const Value> args) override;
   Result<ResultSet> QueryRow(const Ctx& ctx, std::string_view sql,
                              std::span<const Value> args) override;
+  Result<int64_t> QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                            const RowFn& fn) override;
   // A new write transaction of its own.
   Error Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) override;
 

@@ -70,11 +70,23 @@ bool OnlySpace(const char* p, const char* end) {
   return true;
 }
 
+// Before the library starts: its memory statistics take one process-wide lock on every
+// allocation of every connection, and nothing here reads them. Connections are opened without
+// the library's own mutex (each is used by one thread at a time), so nothing else is shared.
+void StartLibrary() {
+  static const bool started = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);  // refused once started elsewhere: harmless
+    return sqlite3_initialize() == SQLITE_OK;
+  }();
+  (void)started;
+}
+
 }  // namespace
 
 Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
                                                std::chrono::milliseconds busy_timeout) {
   if (path.empty()) return Error::Plain("sqlite: the database file name is empty");
+  StartLibrary();
   sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(path.c_str(), &raw,
@@ -226,6 +238,103 @@ Result<ResultSet> SqliteConn::Query(std::string_view sql, std::span<const Value>
   }
   Done(s);
   return out;
+}
+
+namespace {
+
+// The statement's current row.
+class StatementRow final : public RowView {
+ public:
+  StatementRow(sqlite3_stmt* stmt, size_t n) : stmt_(stmt), n_(n) {}
+  size_t size() const override { return n_; }
+  Kind kind(size_t i) const override {
+    switch (sqlite3_column_type(stmt_, static_cast<int>(i))) {
+      case SQLITE_INTEGER:
+        return Kind::kInt;
+      case SQLITE_FLOAT:
+        return Kind::kReal;
+      case SQLITE_NULL:
+        return Kind::kNull;
+      default:  // text, and blobs as their bytes
+        return Kind::kText;
+    }
+  }
+  int64_t Int(size_t i) const override { return sqlite3_column_int64(stmt_, static_cast<int>(i)); }
+  double Real(size_t i) const override { return sqlite3_column_double(stmt_, static_cast<int>(i)); }
+  std::string_view Text(size_t i) const override { return TextAt(static_cast<int>(i)); }
+  void Cells(std::span<Cell> out) const override {
+    // One statement call per column, then the value's own accessors, which skip the checks
+    // every column call makes. The connection is used by one thread only, so the value needs
+    // no protection.
+    for (size_t i = 0; i < out.size(); ++i) {
+      sqlite3_value* v = sqlite3_column_value(stmt_, static_cast<int>(i));
+      Cell& cell = out[i];
+      switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER:
+          cell.kind = Kind::kInt;
+          cell.integer = sqlite3_value_int64(v);
+          break;
+        case SQLITE_FLOAT:
+          cell.kind = Kind::kReal;
+          cell.real = sqlite3_value_double(v);
+          break;
+        case SQLITE_NULL:
+          cell.kind = Kind::kNull;
+          break;
+        default: {
+          cell.kind = Kind::kText;
+          const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+          const int len = sqlite3_value_bytes(v);
+          cell.text = p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+          break;
+        }
+      }
+    }
+  }
+
+ private:
+  std::string_view TextAt(int c) const {
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, c));
+    const int len = sqlite3_column_bytes(stmt_, c);
+    return p ? std::string_view(p, static_cast<size_t>(len)) : std::string_view();
+  }
+
+  sqlite3_stmt* stmt_;
+  size_t n_;
+};
+
+}  // namespace
+
+Result<int64_t> SqliteConn::QueryEach(std::string_view sql, std::span<const Value> args,
+                                      const RowFn& fn) {
+  auto stmt = Prepare(sql);
+  if (!stmt.ok()) return stmt.TakeError();
+  sqlite3_stmt* s = *stmt;
+  if (Error e = Bind(s, args)) {
+    Done(s);
+    return e;
+  }
+  int64_t rows = 0;
+  for (;;) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      Error e = Failure(rc);
+      Done(s);
+      return e;
+    }
+    ++rows;
+    // The column count is read per row: a statement prepared again may have other columns.
+    const StatementRow row(s, static_cast<size_t>(sqlite3_column_count(s)));
+    try {
+      fn(row);
+    } catch (...) {
+      Done(s);
+      throw;
+    }
+  }
+  Done(s);
+  return rows;
 }
 
 Result<ExecResult> SqliteConn::Exec(std::string_view sql, std::span<const Value> args) {

@@ -27,6 +27,9 @@ class SqliteConn final : public Conn {
 
   Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) override;
   Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) override;
+  // Rows are read straight from the statement: no value is copied before fn takes it.
+  Result<int64_t> QueryEach(std::string_view sql, std::span<const Value> args,
+                            const RowFn& fn) override;
   Error Begin(bool write) override;
   Error Commit() override;
   Error Rollback() override;

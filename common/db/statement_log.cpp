@@ -46,11 +46,14 @@ std::shared_ptr<const StatementLog> StatementLog::Silent() {
 }
 
 std::chrono::steady_clock::time_point StatementLog::Now() const {
+  // A log that writes nothing needs no timing.
+  if (options_.level == Level::kSilent) return {};
   return options_.steady_now ? options_.steady_now() : std::chrono::steady_clock::now();
 }
 
 void StatementLog::Trace(std::string_view sql, std::chrono::steady_clock::time_point begin,
                          int64_t rows, const Error& err) const {
+  statements_.fetch_add(1, std::memory_order_relaxed);
   if (options_.level == Level::kSilent) return;
   const auto elapsed = Now() - begin;
   const bool failed = static_cast<bool>(err);

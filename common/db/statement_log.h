@@ -3,6 +3,7 @@
 // passwords or tokens.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -46,8 +47,12 @@ class StatementLog {
   void Trace(std::string_view sql, std::chrono::steady_clock::time_point begin, int64_t rows,
              const Error& err) const;
 
+  // Statements traced so far, written or not: what a benchmark divides by its requests.
+  int64_t statements() const { return statements_.load(std::memory_order_relaxed); }
+
  private:
   Options options_;
+  mutable std::atomic<int64_t> statements_{0};
 };
 
 }  // namespace lr::db

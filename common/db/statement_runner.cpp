@@ -45,6 +45,16 @@ Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
   return r;
 }
 
+Result<int64_t> RunQueryEach(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                             std::string_view sql, std::span<const Value> args, const RowFn& fn) {
+  if (ctx.Expired()) return DeadlineExceeded();
+  const auto begin = log.Now();
+  const DeadlineScope deadline(ctx, conn);
+  auto r = conn.QueryEach(sql, args, fn);
+  log.Trace(sql, begin, r.ok() ? *r : 0, r.ok() ? Error() : r.error());
+  return r;
+}
+
 Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args) {
   if (ctx.Expired()) return DeadlineExceeded();

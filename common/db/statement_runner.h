@@ -16,6 +16,8 @@ namespace lr::db::detail {
 // nothing; otherwise the driver cuts the statement short at the deadline where it can.
 Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args, bool need_row);
+Result<int64_t> RunQueryEach(const Ctx& ctx, Conn& conn, const StatementLog& log,
+                             std::string_view sql, std::span<const Value> args, const RowFn& fn);
 Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args);
 

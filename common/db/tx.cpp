@@ -36,6 +36,13 @@ Result<ResultSet> Tx::QueryRow(const Ctx& ctx, std::string_view sql, std::span<c
   return detail::RunQuery(ctx, *lease_, *log_, sql, args, true);
 }
 
+Result<int64_t> Tx::QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                              const RowFn& fn) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn);
+}
+
 Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();

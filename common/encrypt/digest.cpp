@@ -24,14 +24,23 @@ std::string HexDigest(const EVP_MD* md, std::string_view text) {
   return out;
 }
 
+// Fetched once: the implicit fetch behind EVP_md5() and EVP_sha256() looks the method up again,
+// under a lock, on every digest.
+const EVP_MD* Fetched(const char* name, const EVP_MD* fallback) {
+  EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr);
+  return md != nullptr ? md : fallback;
+}
+
 }  // namespace
 
 std::string Md5Encrypt(std::string_view text) {
-  return HexDigest(EVP_md5(), text);
+  static const EVP_MD* md = Fetched("MD5", EVP_md5());
+  return HexDigest(md, text);
 }
 
 std::string Sha256Hex(std::string_view text) {
-  return HexDigest(EVP_sha256(), text);
+  static const EVP_MD* md = Fetched("SHA256", EVP_sha256());
+  return HexDigest(md, text);
 }
 
 }  // namespace lr::encrypt

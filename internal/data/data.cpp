@@ -41,6 +41,18 @@ std::shared_ptr<db::Executor> Data::DB(const Ctx& ctx) const {
   return db_;
 }
 
+void LogCounters(const Data& data) {
+  const Ctx ctx = Ctx::Background();
+  const std::pair<const char*, const db::Handle*> handles[] = {{"main", data.MainDB().get()},
+                                                               {"back", data.BackDB().get()}};
+  for (const auto& [name, handle] : handles) {
+    const db::Pool::Stats s = handle->pool().stats();
+    lr::log::Info(ctx, "msg", "database counters", "db", name, "opened", s.opened_total, "closed",
+                  s.closed_total, "open", s.open, "idle", s.idle, "statements",
+                  handle->statement_log().statements());
+  }
+}
+
 namespace {
 
 db::DBConfig MainConfig(const kratos::api::Data_DBConfig& c) {

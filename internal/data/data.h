@@ -62,6 +62,10 @@ struct DataBundle {
   std::function<void()> cleanup;  // does nothing: the handles live as long as the process
 };
 
+// Writes one operations-log line per database: connections opened and closed since start, open
+// and idle now, and statements run.
+void LogCounters(const Data& data);
+
 // Opens both databases, brings their tables up to date, seeds them and makes the cache.
 // section may be null (no data section): "database config is nil".
 Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings& settings);

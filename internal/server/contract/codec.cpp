@@ -2,10 +2,15 @@
 // "proto", "xml" and "yaml".
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
+#include <google/protobuf/type.pb.h>
 #include <google/protobuf/util/json_util.h>
+#include <google/protobuf/util/type_resolver.h>
+#include <google/protobuf/util/type_resolver_util.h>
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "internal/server/contract/doc_node.h"
 #include "internal/server/contract/form_binder.h"
@@ -56,13 +61,73 @@ Error BodyError(const std::string& text) {
   return CodecError("body unmarshal " + text);
 }
 
+constexpr char kTypeUrlPrefix[] = "type.googleapis.com";
+
+// The protobuf JSON parser describes every message type it meets anew on every call; the
+// descriptions of a pool never change, so each thread keeps the ones it was given.
+class KeptTypes final : public pb::util::TypeResolver {
+ public:
+  explicit KeptTypes(const pb::DescriptorPool* pool)
+      : source_(pb::util::NewTypeResolverForDescriptorPool(kTypeUrlPrefix, pool)) {}
+
+  pb::util::Status ResolveMessageType(const std::string& url, pb::Type* type) override {
+    return Kept(types_, url, type, [this](const std::string& u, pb::Type* t) {
+      return source_->ResolveMessageType(u, t);
+    });
+  }
+  pb::util::Status ResolveEnumType(const std::string& url, pb::Enum* type) override {
+    return Kept(enums_, url, type, [this](const std::string& u, pb::Enum* t) {
+      return source_->ResolveEnumType(u, t);
+    });
+  }
+
+  // The resolver of this thread for the pool.
+  static KeptTypes& For(const pb::DescriptorPool* pool) {
+    thread_local std::unordered_map<const pb::DescriptorPool*, std::unique_ptr<KeptTypes>> kept;
+    auto& r = kept[pool];
+    if (!r) r = std::make_unique<KeptTypes>(pool);
+    return *r;
+  }
+
+ private:
+  template <class T, class Resolve>
+  static pb::util::Status Kept(std::unordered_map<std::string, T>& kept, const std::string& url,
+                               T* out, const Resolve& resolve) {
+    if (auto it = kept.find(url); it != kept.end()) {
+      *out = it->second;
+      return pb::util::Status();
+    }
+    pb::util::Status st = resolve(url, out);
+    if (st.ok()) kept.emplace(url, *out);
+    return st;
+  }
+
+  std::unique_ptr<pb::util::TypeResolver> source_;
+  std::unordered_map<std::string, pb::Type> types_;
+  std::unordered_map<std::string, pb::Enum> enums_;
+};
+
+// JsonStringToMessage, with the type descriptions kept.
+pb::util::Status JsonToMessage(pb::StringPiece json, Message* msg,
+                               const pb::util::JsonParseOptions& opts) {
+  const pb::Descriptor* d = msg->GetDescriptor();
+  std::string binary;
+  pb::util::Status st = pb::util::JsonToBinaryString(
+      &KeptTypes::For(d->file()->pool()), std::string(kTypeUrlPrefix) + "/" + d->full_name(), json,
+      &binary, opts);
+  if (st.ok() && !msg->ParseFromString(binary)) {
+    st = pb::util::InvalidArgumentError("JSON transcoder produced invalid protobuf output.");
+  }
+  return st;
+}
+
 // The JSON path: unknown keys dropped first, then the strict protobuf parser, so that an
 // enumeration name the type does not declare is refused rather than silently dropped.
 std::string ParseJson(std::string_view body, Message* msg) {
   pb::util::JsonParseOptions opts;
   opts.ignore_unknown_fields = false;
   std::optional<std::string> filtered = DropUnknownKeys(body, msg->GetDescriptor());
-  const pb::util::Status st = pb::util::JsonStringToMessage(
+  const pb::util::Status st = JsonToMessage(
       filtered ? pb::StringPiece(*filtered) : pb::StringPiece(body.data(), body.size()), msg, opts);
   if (st.ok()) return {};
   msg->Clear();

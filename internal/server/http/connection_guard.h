@@ -3,14 +3,20 @@
 // call names the cause just before it shuts the socket down on the same thread, so the logger
 // notes the answer and the socket writes it before the shutdown.
 //
+// The socket type also decides which thread serves a connection: while the server is built, the
+// sockets it accepts into are spread over the serving threads' contexts, so every connection is
+// read, served and answered on one thread of its own and no request changes threads.
+//
 // Included only by the server's implementation file: it pulls in the networking headers.
 #pragma once
 
 #include <sys/socket.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <restinio/asio_include.hpp>
 
@@ -19,7 +25,28 @@ namespace lr::http {
 namespace guard_detail {
 // The status to answer on the next socket shut-down of this thread; 0 for none.
 inline thread_local int t_refusal = 0;
+
+// Set by the thread that builds a server: the contexts its accepting sockets go to, in turn.
+inline thread_local const std::vector<asio::io_context*>* t_spread = nullptr;
+inline thread_local std::size_t t_next = 0;
+
+inline asio::io_context& ContextFor(asio::io_context& given) {
+  if (t_spread == nullptr || t_spread->empty()) return given;
+  return *(*t_spread)[t_next++ % t_spread->size()];
+}
 }  // namespace guard_detail
+
+// Spreads the sockets made on this thread over the contexts while it lives.
+class SocketSpread {
+ public:
+  explicit SocketSpread(const std::vector<asio::io_context*>& contexts) {
+    guard_detail::t_spread = &contexts;
+    guard_detail::t_next = 0;
+  }
+  ~SocketSpread() { guard_detail::t_spread = nullptr; }
+  SocketSpread(const SocketSpread&) = delete;
+  SocketSpread& operator=(const SocketSpread&) = delete;
+};
 
 // The connection library's logger: silent, except that it notes why a request is refused.
 class GuardLogger {
@@ -46,7 +73,10 @@ class GuardLogger {
 
 class GuardedSocket : public asio::ip::tcp::socket {
  public:
-  explicit GuardedSocket(asio::io_context& io) : asio::ip::tcp::socket(io) {}
+  // A socket moved from keeps its context, so each accepting slot hands all its connections to
+  // the same serving thread.
+  explicit GuardedSocket(asio::io_context& io)
+      : asio::ip::tcp::socket(guard_detail::ContextFor(io)) {}
   GuardedSocket(GuardedSocket&&) = default;
   GuardedSocket& operator=(GuardedSocket&&) = default;
 

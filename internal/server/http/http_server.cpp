@@ -19,7 +19,6 @@
 #include "internal/server/http/router.h"
 #include "internal/server/http/status_text.h"
 #include "internal/server/http/url_path.h"
-#include "internal/server/http/worker_pool.h"
 #include "internal/server/middleware/access_log.h"
 #include "internal/server/middleware/maintenance.h"
 #include "internal/server/middleware/open_operations.h"
@@ -32,9 +31,10 @@ namespace lr::http {
 
 namespace {
 
+// A connection lives on one serving thread, which alone runs its handlers: no strand needed.
 struct ServerTraits : restinio::traits_t<restinio::asio_timer_manager_t, GuardLogger,
                                          restinio::default_request_handler_t,
-                                         restinio::default_strand_t, GuardedSocket> {};
+                                         restinio::noop_strand_t, GuardedSocket> {};
 using RestinioServer = restinio::http_server_t<ServerTraits>;
 
 // Connection time limits of the transport; the request deadline lives in the context instead.
@@ -121,76 +121,70 @@ class HttpServer::Impl {
 
   applog::Logger& Log() { return deps_.log ? *deps_.log : applog::Global(); }
 
-  restinio::request_handling_status_t Handle(restinio::request_handle_t req);
+  restinio::request_handling_status_t Handle(const restinio::request_handle_t& req);
+  HttpReply Serve(const RouteMatch& match, const HttpRequest& hr);
   void Finish(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
   void RequestDone();
+  // Ends the threads and contexts; join=false leaves the serving threads running (an overrun).
+  void TearDown(bool join);
+
+  using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
 
   HttpServerDeps deps_;
   std::unique_ptr<Router> router_;
   std::optional<std::chrono::steady_clock::duration> timeout_;
   std::string listen_;
 
-  std::unique_ptr<asio::io_context> io_;
-  std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work_;
+  // The listener's context (accepting, connection time limits) and one context per serving
+  // thread, each running the connections handed to it from reading to the written reply.
+  std::unique_ptr<asio::io_context> accept_io_;
+  std::vector<std::unique_ptr<asio::io_context>> serve_io_;
+  std::vector<WorkGuard> work_;
   std::unique_ptr<RestinioServer> server_;
-  std::vector<std::thread> io_threads_;
-  size_t io_thread_count_ = 0;
-  std::unique_ptr<WorkerPool> pool_;
+  std::vector<std::thread> accept_threads_;
+  std::vector<std::thread> serve_threads_;
   asio::ip::tcp::endpoint bound_;
   bool running_ = false;
   bool overrun_ = false;  // requests still ran when the stop time-out passed
 
   std::atomic<bool> stopping_{false};
+  // From arrival until the reply is written or dropped. Counted without a lock; the stop waits
+  // on idle_, which a request ending during the stop signals.
+  std::atomic<size_t> in_flight_{0};
   std::mutex mu_;
   std::condition_variable idle_;
-  size_t in_flight_ = 0;  // guarded by mu_: from arrival until the reply is written or dropped
 };
 
-restinio::request_handling_status_t HttpServer::Impl::Handle(restinio::request_handle_t req) {
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    ++in_flight_;
-  }
+restinio::request_handling_status_t HttpServer::Impl::Handle(
+    const restinio::request_handle_t& req) {
+  in_flight_.fetch_add(1);
   try {
-    auto hr = std::make_shared<HttpRequest>();
+    HttpRequest hr;
     const auto& h = req->header();
-    hr->method = h.method().c_str();
-    hr->target = std::string(h.request_target());
-    SplitTarget split = SplitRequestTarget(hr->target);
+    hr.method = h.method().c_str();
+    hr.target = std::string(h.request_target());
+    SplitTarget split = SplitRequestTarget(hr.target);
     std::optional<std::string> path = PercentDecode(split.raw_path);
-    hr->raw_query = std::move(split.raw_query);
+    hr.raw_query = std::move(split.raw_query);
     h.for_each_field([&](const restinio::http_header_field_t& f) {
-      hr->headers.emplace(Lower(f.name()), std::string(f.value()));
+      hr.headers.emplace(Lower(f.name()), std::string(f.value()));
     });
-    hr->body = req->body();
-    hr->remote_addr = EndpointText(req->remote_endpoint());
+    hr.body = req->body();
+    hr.remote_addr = EndpointText(req->remote_endpoint());
     if (!path) {
-      Finish(req, *hr, PlainTextReply(400, "400 Bad Request"));
+      Finish(req, hr, PlainTextReply(400, "400 Bad Request"));
       return restinio::request_accepted();
     }
-    hr->path = std::move(*path);
-
-    auto match = std::make_shared<RouteMatch>(router_->Route(*hr));
-    if (!match->MayBlock()) {
-      Finish(req, *hr, router_->Serve(*match, *hr));
-      return restinio::request_accepted();
+    hr.path = std::move(*path);
+    // Served right here, on the connection's own thread, whatever the route: waiting for a disk
+    // or a database holds only the connections of this thread.
+    RouteMatch match = router_->Route(hr);
+    HttpReply reply = Serve(match, hr);
+    try {
+      Finish(req, hr, std::move(reply));
+    } catch (...) {
+      RequestDone();  // nothing went out; the connection ends with its time limits
     }
-    pool_->Post([this, req, hr, match] {
-      HttpReply reply;
-      try {
-        reply = router_->Serve(*match, *hr);
-      } catch (const std::exception& e) {
-        Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
-        reply = PlainTextReply(500, "500 Internal Server Error");
-      } catch (...) {
-        reply = PlainTextReply(500, "500 Internal Server Error");
-      }
-      try {
-        Finish(req, *hr, std::move(reply));
-      } catch (...) {
-        RequestDone();  // nothing went out; the connection ends with its time limits
-      }
-    });
   } catch (...) {
     // Nothing was written for this request; answer it bare and keep serving.
     try {
@@ -201,6 +195,16 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(restinio::request_h
     }
   }
   return restinio::request_accepted();
+}
+
+HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr) {
+  try {
+    return router_->Serve(match, hr);
+  } catch (const std::exception& e) {
+    Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
+  } catch (...) {
+  }
+  return PlainTextReply(500, "500 Internal Server Error");
 }
 
 void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpRequest& hr,
@@ -231,8 +235,25 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpR
 }
 
 void HttpServer::Impl::RequestDone() {
-  std::lock_guard<std::mutex> lock(mu_);
-  if (--in_flight_ == 0) idle_.notify_all();
+  if (in_flight_.fetch_sub(1) == 1 && stopping_.load()) {
+    std::lock_guard<std::mutex> lock(mu_);
+    idle_.notify_all();
+  }
+}
+
+void HttpServer::Impl::TearDown(bool join) {
+  work_.clear();
+  accept_io_->stop();
+  for (auto& io : serve_io_) io->stop();
+  for (auto& t : accept_threads_) t.join();
+  accept_threads_.clear();
+  if (!join) return;
+  for (auto& t : serve_threads_) t.join();
+  serve_threads_.clear();
+  // Connections hold timers of the listener's context: they go first, the listener last.
+  serve_io_.clear();
+  server_.reset();
+  accept_io_.reset();
 }
 
 Error HttpServer::Impl::Start() {
@@ -241,19 +262,25 @@ Error HttpServer::Impl::Start() {
   if (!where.ok()) return where.error();
 
   size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
-  size_t io_threads = deps_.io_threads ? deps_.io_threads : std::min<size_t>(4, hw);
-  size_t workers = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 4 * hw);
+  size_t accept_threads = deps_.io_threads ? deps_.io_threads : 1;
+  size_t serving = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 2 * hw);
 
-  io_ = std::make_unique<asio::io_context>(static_cast<int>(io_threads));
-  work_ = std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(
-      io_->get_executor());
-  pool_ = std::make_unique<WorkerPool>(workers);
+  accept_io_ = std::make_unique<asio::io_context>(static_cast<int>(accept_threads));
+  work_.push_back(asio::make_work_guard(*accept_io_));
+  std::vector<asio::io_context*> spread;
+  for (size_t i = 0; i < serving; ++i) {
+    // One thread per context: its locks are never contended.
+    serve_io_.push_back(std::make_unique<asio::io_context>(1));
+    work_.push_back(asio::make_work_guard(*serve_io_.back()));
+    spread.push_back(serve_io_.back().get());
+  }
 
   restinio::server_settings_t<ServerTraits> settings;
   settings.address(where->address)
       .port(where->port)
       .protocol(where->address.is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4())
-      .concurrent_accepts_count(io_threads)
+      // One accepting socket per serving context: connections go to the threads in turn.
+      .concurrent_accepts_count(serving)
       .read_next_http_message_timelimit(kReadLimit)
       .write_http_response_timelimit(kWriteLimit)
       .handle_request_timeout(kHandleLimit)
@@ -263,11 +290,16 @@ Error HttpServer::Impl::Start() {
                                     .max_field_value_size(64 * 1024)
                                     .max_body_size(deps_.max_body_bytes))
       .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& a) { bound_ = a.local_endpoint(); })
-      .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); });
-  server_ =
-      std::make_unique<RestinioServer>(restinio::external_io_context(*io_), std::move(settings));
-  io_thread_count_ = io_threads;
-  for (size_t i = 0; i < io_threads; ++i) io_threads_.emplace_back([this] { io_->run(); });
+      .request_handler([this](restinio::request_handle_t req) { return Handle(req); });
+  {
+    SocketSpread spreading(spread);
+    server_ = std::make_unique<RestinioServer>(restinio::external_io_context(*accept_io_),
+                                               std::move(settings));
+  }
+  for (size_t i = 0; i < accept_threads; ++i) {
+    accept_threads_.emplace_back([this] { accept_io_->run(); });
+  }
+  for (auto& io : serve_io_) serve_threads_.emplace_back([ctx = io.get()] { ctx->run(); });
 
   std::promise<std::string> opened;
   server_->open_async([&opened] { opened.set_value(std::string()); },
@@ -282,13 +314,8 @@ Error HttpServer::Impl::Start() {
                       });
   std::string failure = opened.get_future().get();
   if (!failure.empty()) {
-    work_.reset();
-    io_->stop();
-    for (auto& t : io_threads_) t.join();
-    io_threads_.clear();
-    server_.reset();
-    pool_.reset();
-    io_.reset();
+    TearDown(true);
+    work_.clear();
     return Error::Plain("listen tcp " + listen_ + ": " + failure);
   }
   running_ = true;
@@ -303,36 +330,36 @@ Error HttpServer::Impl::Stop() {
   stopping_ = true;
   auto deadline = std::chrono::steady_clock::now() + deps_.stop_timeout;
 
-  // The listener is closed while no io thread runs: RESTinio re-arms its accepts on whichever
-  // io thread completes one, so a close beside them would race with a re-arm. The handlers
-  // queued meanwhile stay queued and run once the threads are back.
-  io_->stop();
-  for (auto& t : io_threads_) t.join();
-  io_threads_.clear();
+  // The listener is closed while no listener thread runs: RESTinio re-arms its accepts on
+  // whichever thread completes one, so a close beside them would race with a re-arm. Whatever
+  // was queued meanwhile stays queued and runs once the threads are back.
+  accept_io_->stop();
+  for (auto& t : accept_threads_) t.join();
+  const size_t accept_threads = accept_threads_.size();
+  accept_threads_.clear();
   try {
     server_->close_sync();
   } catch (const std::exception& e) {
     Log().Warn(Ctx::Background(), "msg", "[HTTP] server close", "err", e.what());
   }
-  io_->restart();
-  for (size_t i = 0; i < io_thread_count_; ++i) io_threads_.emplace_back([this] { io_->run(); });
+  accept_io_->restart();
+  for (size_t i = 0; i < accept_threads; ++i) {
+    accept_threads_.emplace_back([this] { accept_io_->run(); });
+  }
 
   bool in_time;
   {
     std::unique_lock<std::mutex> lock(mu_);
-    in_time = idle_.wait_until(lock, deadline, [this] { return in_flight_ == 0; });
+    in_time = idle_.wait_until(lock, deadline, [this] { return in_flight_.load() == 0; });
   }
-  work_.reset();
-  io_->stop();
-  for (auto& t : io_threads_) t.join();
-  io_threads_.clear();
   if (!in_time) {
+    // The serving threads still run requests: they and the server's state are left to the end
+    // of the process, which follows this failure.
     overrun_ = true;
+    TearDown(false);
     return Error::Plain("http server stop: context deadline exceeded");
   }
-  pool_.reset();
-  server_.reset();
-  io_.reset();
+  TearDown(true);
   return Error();
 }
 

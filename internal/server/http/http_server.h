@@ -1,6 +1,7 @@
 // The HTTP server: one TCP listener, the cross-origin filter, the route table and the middleware
-// chain around every API operation. Request work runs on a pool of worker threads; the network
-// threads only parse requests, answer what needs no disk or database, and write replies.
+// chain around every API operation. Each accepted connection is given to one serving thread,
+// which reads its requests, runs them and writes their replies: a request never waits for
+// another thread to pick it up. The listener's own thread accepts and keeps the time limits.
 //
 //   auto server = lr::http::NewHTTPServer(std::move(deps));
 //   if (!server.ok()) return server.error();
@@ -42,8 +43,8 @@ struct HttpServerDeps {
   std::string jwt_key;                          // the token-signing key
   std::shared_ptr<applog::Logger> log;          // null: the process-wide application log
   std::function<bool()> maintenance;            // true while the platform says enable 2
-  std::size_t io_threads = 0;                   // 0: chosen from the processor count
-  std::size_t worker_threads = 0;               // 0: chosen from the processor count
+  std::size_t io_threads = 0;                   // the listener's threads; 0: one
+  std::size_t worker_threads = 0;               // serving threads; 0: twice the processors, >= 16
   std::uint64_t max_body_bytes = 32u << 20;     // larger bodies are refused with 413
   std::chrono::steady_clock::duration stop_timeout = std::chrono::seconds(10);
 };

@@ -38,11 +38,6 @@ struct RouteMatch {
   const ApiRoute* api = nullptr;
   bool allow_origin = false;  // add "Access-Control-Allow-Origin: *"
   std::optional<std::chrono::steady_clock::time_point> deadline;
-
-  // True when serving may block (disk, database): such work leaves the network threads.
-  bool MayBlock() const {
-    return kind == Kind::kStatic || kind == Kind::kPlain || kind == Kind::kApi;
-  }
 };
 
 class Router {

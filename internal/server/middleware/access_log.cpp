@@ -32,10 +32,13 @@ Middleware AccessLog(std::shared_ptr<applog::Logger> log) {
       const Transport* t = ctx.transport();
       std::string component = t != nullptr ? t->kind : "http";
       if (res.ok()) {
-        if (l.Enabled(applog::Level::kInfo)) {
-          l.Info(ctx, "kind", "server", "component", component, "operation", ctx.operation(),
-                 "args", RedactedText(req), "code", 0, "reason", "", "stack", "", "latency",
-                 latency);
+        // Most success lines fall to the sampling under load: their text is made only when
+        // the line is written.
+        if (auto now = l.Sample(applog::Level::kInfo)) {
+          l.Write(applog::Level::kInfo, *now, ctx,
+                  lr::log::MakeValues("kind", "server", "component", component, "operation",
+                                      ctx.operation(), "args", RedactedText(req), "code", 0,
+                                      "reason", "", "stack", "", "latency", latency));
         }
       } else {
         const Error& err = res.error();

@@ -2,17 +2,35 @@
 
 #include <openssl/rand.h>
 
+#include <cstdint>
 #include <random>
 
 namespace lr::util {
 namespace {
 
-// Trace identifiers are not secrets; RAND_bytes is simply the fastest good source at hand. The
-// fallback keeps tracing alive should the DRBG ever refuse.
+// Trace identifiers are not secrets, but every request takes two: a generator per thread,
+// seeded once from the system's random source, costs no lock and no system call per request.
+std::mt19937_64& ThreadGenerator() {
+  thread_local std::mt19937_64 prng = [] {
+    uint32_t seed[8];
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(seed), sizeof seed) != 1) {
+      std::random_device rd;
+      for (auto& s : seed) s = rd();
+    }
+    std::seed_seq seq(std::begin(seed), std::end(seed));
+    return std::mt19937_64(seq);
+  }();
+  return prng;
+}
+
 void RandomBytes(unsigned char* out, size_t n) {
-  if (RAND_bytes(out, static_cast<int>(n)) == 1) return;
-  thread_local std::mt19937_64 prng{std::random_device{}()};
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(prng());
+  std::mt19937_64& prng = ThreadGenerator();
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t word = prng();
+    for (size_t k = i; k < n && k < i + 8; ++k, word >>= 8) {
+      out[k] = static_cast<unsigned char>(word);
+    }
+  }
 }
 
 std::string RandomHex(size_t bytes) {

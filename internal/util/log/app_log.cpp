@@ -50,8 +50,8 @@ std::string StackTrace() {
   const int n = ::backtrace(frames, 64);
   char** symbols = ::backtrace_symbols(frames, n);
   std::string out;
-  // Frame 0 is this function and 1 is Logger::Log.
-  for (int i = 2; i < n; ++i) {
+  // Frame 0 is this function, 1 is Logger::Write and 2 is Logger::Log.
+  for (int i = 3; i < n; ++i) {
     if (!out.empty()) out.push_back('\n');
     out += symbols ? symbols[i] : "?";
   }
@@ -76,23 +76,36 @@ Logger::Logger(Level level, Sink sink, Clock clock)
 bool Logger::Admit(Level level, int64_t unix_second) {
   // Warning and error lines are never dropped.
   if (level >= Level::kWarn) return true;
-  Window& w = windows_[static_cast<int>(level)];
-  if (w.second != unix_second) {
-    w.second = unix_second;
-    w.count = 0;
-  }
-  ++w.count;
-  return w.count <= kSampleFirst || (w.count - kSampleFirst) % kSampleEvery == 0;
+  constexpr int kCountBits = 24;
+  constexpr uint64_t kCountMask = (uint64_t{1} << kCountBits) - 1;
+  const uint64_t second = static_cast<uint64_t>(unix_second) << kCountBits;
+  std::atomic<uint64_t>& w = windows_[static_cast<int>(level)];
+  uint64_t seen = w.load(std::memory_order_relaxed);
+  uint64_t next;
+  do {
+    const bool same = (seen & ~kCountMask) == second;
+    const uint64_t count = same ? (seen & kCountMask) : 0;
+    // A window that fills up keeps its last count: every further line is dropped, as the
+    // counts of such a second are far past the first hundred anyway.
+    next = second | (count < kCountMask ? count + 1 : count);
+  } while (!w.compare_exchange_weak(seen, next, std::memory_order_relaxed));
+  const uint64_t count = next & kCountMask;
+  return count <= kSampleFirst || (count - kSampleFirst) % kSampleEvery == 0;
+}
+
+std::optional<Logger::TimePoint> Logger::Sample(Level level) {
+  if (!Enabled(level)) return std::nullopt;
+  const auto now = clock_ ? clock_() : std::chrono::system_clock::now();
+  const int64_t second = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
+  if (!Admit(level, second)) return std::nullopt;
+  return now;
 }
 
 void Logger::Log(Level level, lr::log::Site site, lr::log::Values kv) {
-  if (!Enabled(level)) return;
-  const auto now = clock_ ? clock_() : std::chrono::system_clock::now();
-  const int64_t second = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count();
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (!Admit(level, second)) return;
-  }
+  if (auto now = Sample(level)) Write(level, *now, site, std::move(kv));
+}
+
+void Logger::Write(Level level, TimePoint now, lr::log::Site site, lr::log::Values kv) {
   lr::log::JsonLine line;
   line.AddString("level", LevelText(level));
   line.AddString("ts", lr::log::LocalRfc3339(now));

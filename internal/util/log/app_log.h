@@ -4,11 +4,13 @@
 //   lr::applog::Global().Info(ctx, "msg", "[HTTP] server stopping");
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -56,20 +58,25 @@ class Logger {
   // The values are read as key, value, key, value ...
   void Log(Level level, lr::log::Site site, lr::log::Values kv);
 
+  using TimePoint = std::chrono::system_clock::time_point;
+  // Counts one line of the level against the sampling and gives its time when it is to be
+  // written (then pass both to Write); empty when the level is off or the line is dropped. Lets
+  // a caller skip building values nobody reads.
+  std::optional<TimePoint> Sample(Level level);
+  // Writes a line that Sample let through. Kept a call of its own: a stack trace starts past it.
+  [[gnu::noinline]] void Write(Level level, TimePoint now, lr::log::Site site, lr::log::Values kv);
+
  private:
   // Debug and info lines are sampled per level and second: the first 100, then every 100th.
   bool Admit(Level level, int64_t unix_second);
 
-  struct Window {
-    int64_t second = INT64_MIN;
-    uint64_t count = 0;
-  };
-
   Level level_;
   Sink sink_;
   Clock clock_;
-  std::mutex mu_;  // guards windows_ and keeps lines whole and in order at the sink
-  Window windows_[4];
+  // Per level: the second (high bits) and the lines counted in it (low 24 bits), so that
+  // sampling takes no lock.
+  std::atomic<uint64_t> windows_[4] = {};
+  std::mutex mu_;  // keeps lines whole and in order at the sink
 };
 
 // Builds the application logger for the level word of the configuration.

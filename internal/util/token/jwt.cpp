@@ -88,10 +88,17 @@ bool ReadText(jwt_t* claims, const char* name, bool list_allowed, std::string& o
   return true;
 }
 
-}  // namespace
+// What a token says whatever the time: the same token and key always give the same.
+struct Examined {
+  JwtFailure failure = JwtFailure::kNone;  // found before the time rules apply
+  Claims claims;
+  std::optional<int64_t> exp, nbf, iat;
+  bool signature_ok = false;
+  bool hs256 = false;
+};
 
-JwtVerification VerifyJwtToken(std::string_view token, std::string_view key, int64_t now_unix) {
-  JwtVerification out;
+Examined Examine(std::string_view token, std::string_view key) {
+  Examined out;
   const size_t dot1 = token.find('.');
   const size_t dot2 = dot1 == std::string_view::npos ? dot1 : token.find('.', dot1 + 1);
   if (dot2 == std::string_view::npos || token.find('.', dot2 + 1) != std::string_view::npos) {
@@ -121,24 +128,62 @@ JwtVerification VerifyJwtToken(std::string_view token, std::string_view key, int
   c.exp = exp.value.value_or(0);
   c.nbf = nbf.value.value_or(0);
   c.iat = iat.value.value_or(0);
+  out.exp = exp.value;
+  out.nbf = nbf.value;
+  out.iat = iat.value;
 
   std::string alg;
   if (!ReadText(header.get(), "alg", false, alg) || !KnownMethod(alg)) {
     out.failure = JwtFailure::kOther;
     return out;
   }
-  const bool expired = exp.value && now_unix >= *exp.value;
-  const bool not_yet = nbf.value && now_unix < *nbf.value;
+  out.signature_ok = SignatureMatches(alg, token.substr(0, dot2), token.substr(dot2 + 1), key);
+  out.hs256 = alg == "HS256";
+  return out;
+}
+
+// A client sends the same token with every request: what it says is kept per thread for the
+// last few tokens, and only the time rules are applied again.
+const Examined& Examination(std::string_view token, std::string_view key) {
+  struct Kept {
+    std::string token, key;
+    Examined examined;
+  };
+  constexpr size_t kKept = 16;
+  thread_local Kept kept[kKept];
+  thread_local size_t next = 0;
+  for (const Kept& k : kept) {
+    if (!k.token.empty() && k.token == token && k.key == key) return k.examined;
+  }
+  Kept& slot = kept[next++ % kKept];
+  slot.examined = Examine(token, key);
+  slot.token.assign(token);
+  slot.key.assign(key);
+  return slot.examined;
+}
+
+}  // namespace
+
+JwtVerification VerifyJwtToken(std::string_view token, std::string_view key, int64_t now_unix) {
+  const Examined& e = Examination(token, key);
+  JwtVerification out;
+  out.claims = e.claims;
+  if (e.failure != JwtFailure::kNone) {
+    out.failure = e.failure;
+    return out;
+  }
+  const bool expired = e.exp && now_unix >= *e.exp;
+  const bool not_yet = e.nbf && now_unix < *e.nbf;
   if (expired || not_yet) {
     out.failure = JwtFailure::kExpiredOrNotYetValid;
     return out;
   }
-  const bool issued_later = iat.value && now_unix < *iat.value;
-  if (issued_later || !SignatureMatches(alg, token.substr(0, dot2), token.substr(dot2 + 1), key)) {
+  const bool issued_later = e.iat && now_unix < *e.iat;
+  if (issued_later || !e.signature_ok) {
     out.failure = JwtFailure::kOther;
     return out;
   }
-  if (alg != "HS256") out.failure = JwtFailure::kWrongMethod;
+  if (!e.hs256) out.failure = JwtFailure::kWrongMethod;
   return out;
 }
 

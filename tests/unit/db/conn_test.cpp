@@ -137,6 +137,49 @@ TEST_P(ConnTest, ResultSetNamesItsColumnsAndReadsAggregatesAsIntegers) {
   EXPECT_TRUE(IsNull(none->rows[0][0]));
 }
 
+TEST_P(ConnTest, RowsReadOneByOneHoldWhatACollectedResultHolds) {
+  const std::string text = PerEngine{"TEXT", "TEXT", "VARCHAR(255)"}.For(dialect());
+  MustExec("CREATE TABLE t (n BIGINT, d DOUBLE PRECISION, s " + text + ")");
+  MustExec("INSERT INTO t (n, d, s) VALUES (?, ?, ?), (?, ?, ?)",
+           {int64_t{-7}, 2.5, std::string("long enough to leave the small buffer"), Value(Null{}),
+            Value(Null{}), std::string("")});
+  const std::string sql = "SELECT n, d, s FROM t ORDER BY n";
+  auto collected = conn_->Query(sql, {});
+  ASSERT_TRUE(collected.ok()) << collected.error().message();
+  std::vector<std::vector<Value>> one_by_one;
+  std::vector<std::vector<Value>> by_cells;
+  auto n = conn_->QueryEach(sql, {}, [&](const RowView& row) {
+    auto& got = one_by_one.emplace_back();
+    for (size_t i = 0; i < row.size(); ++i) got.push_back(row.Get(i));
+    std::vector<RowView::Cell> cells(row.size());
+    row.Cells(cells);
+    auto& from_cells = by_cells.emplace_back();
+    for (const RowView::Cell& c : cells) {
+      switch (c.kind) {
+        case RowView::Kind::kInt:
+          from_cells.emplace_back(c.integer);
+          break;
+        case RowView::Kind::kReal:
+          from_cells.emplace_back(c.real);
+          break;
+        case RowView::Kind::kText:
+          from_cells.emplace_back(std::string(c.text));
+          break;
+        case RowView::Kind::kNull:
+          from_cells.emplace_back(Null{});
+          break;
+      }
+    }
+  });
+  ASSERT_TRUE(n.ok()) << n.error().message();
+  EXPECT_EQ(*n, 2);
+  EXPECT_EQ(one_by_one, collected->rows);
+  EXPECT_EQ(by_cells, collected->rows);
+
+  auto failed = conn_->QueryEach("SELECT nope FROM t", {}, [](const RowView&) {});
+  EXPECT_FALSE(failed.ok());
+}
+
 TEST_P(ConnTest, FailuresCarryTheEngineTextAndACategory) {
   const std::string text = PerEngine{"TEXT", "TEXT", "VARCHAR(255)"}.For(dialect());
   MustExec("CREATE TABLE t_admin (f_id BIGINT PRIMARY KEY, f_username " + text +

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "common/db/sqlite_conn.h"
 #include "tests/unit/db/temp_folder.h"
@@ -120,6 +121,51 @@ TEST_F(PoolTest, ConnectionLeftInATransactionIsNotReused) {
   // The write lock went with the closed connection.
   EXPECT_TRUE((*next)->Begin(true).ok());
   EXPECT_TRUE((*next)->Rollback().ok());
+}
+
+TEST_F(PoolTest, AConnectionOneThreadHandedBackServesAnother) {
+  auto pool = MakePool(Limits(1, 1));
+  std::thread([&] {
+    auto lease = pool->Acquire(Ctx::Background());
+    ASSERT_TRUE(lease.ok());
+  }).join();
+  auto here = pool->Acquire(Ctx::Background().WithTimeout(5s));
+  ASSERT_TRUE(here.ok()) << here.error().message();
+  EXPECT_TRUE((*here)->Query("SELECT 1", {}).ok());
+  EXPECT_EQ(pool->stats().opened_total, 1);
+}
+
+TEST_F(PoolTest, UnderSteadyLoadNoConnectionClosesOrOpensAgain) {
+  constexpr int kLimit = 3;
+  auto pool = MakePool(Limits(kLimit, kLimit));
+  std::atomic<int> failed{0};
+  std::atomic<int> in_use{0};
+  std::atomic<int> most_in_use{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 12; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 300; ++i) {
+        auto lease = pool->Acquire(Ctx::Background().WithTimeout(30s));
+        if (!lease.ok() || !(*lease)->Query("SELECT 1", {}).ok()) {
+          ++failed;
+          continue;
+        }
+        const int now = ++in_use;
+        int seen = most_in_use.load();
+        while (now > seen && !most_in_use.compare_exchange_weak(seen, now)) {
+        }
+        --in_use;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_LE(most_in_use.load(), kLimit);
+  const auto s = pool->stats();
+  EXPECT_LE(s.opened_total, kLimit);
+  EXPECT_EQ(s.closed_total, 0);
+  EXPECT_EQ(s.open, s.idle);
+  EXPECT_EQ(s.waiting, 0);
 }
 
 TEST_F(PoolTest, FailedOpenFreesItsSlot) {

@@ -55,6 +55,34 @@ TEST_F(SqliteConnTest, WriteLockHeldElsewhereIsBusy) {
   EXPECT_TRUE(other->Rollback().ok());
 }
 
+TEST_F(SqliteConnTest, ReadersGoOnBesideAWriterAndBesideEachOther) {
+  auto writer = Open();
+  MustExec(*writer, "CREATE TABLE t (n INTEGER)");
+  MustExec(*writer, "INSERT INTO t VALUES (1), (2), (3)");
+  // No waiting at all: a reader that needed a lock held elsewhere would fail at once.
+  auto first = Open(0ms);
+  auto second = Open(0ms);
+  ASSERT_TRUE(writer->Begin(true).ok());
+  MustExec(*writer, "INSERT INTO t VALUES (4)");
+  // Each reader is stopped in the middle of its result while the other reads.
+  std::vector<int64_t> seen_first, seen_second;
+  auto outer = first->QueryEach("SELECT n FROM t ORDER BY n", {}, [&](const RowView& row) {
+    seen_first.push_back(row.Int(0));
+    if (seen_first.size() != 1) return;
+    auto inner = second->QueryEach("SELECT n FROM t ORDER BY n", {},
+                                   [&](const RowView& r) { seen_second.push_back(r.Int(0)); });
+    EXPECT_TRUE(inner.ok()) << inner.error().message();
+  });
+  ASSERT_TRUE(outer.ok()) << outer.error().message();
+  // Both see the committed rows only, and neither took the writer's lock.
+  EXPECT_EQ(seen_first, (std::vector<int64_t>{1, 2, 3}));
+  EXPECT_EQ(seen_second, (std::vector<int64_t>{1, 2, 3}));
+  ASSERT_TRUE(writer->Commit().ok());
+  auto after = first->Query("SELECT COUNT(*) FROM t", {});
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(after->rows[0][0], Value(int64_t{4}));
+}
+
 TEST_F(SqliteConnTest, PreparedStatementsAreReusedAndBounded) {
   auto conn = SqliteConn::Open(dir_.File("t.db"), 5000ms);
   ASSERT_TRUE(conn.ok());

@@ -10,6 +10,8 @@ void DataFixture::SetUpData(const std::string& admin_password) {
   kratos::api::Data section;
   section.mutable_database()->set_dbtype("sqlite");
   section.mutable_database()->set_dbname(dir_.File("main.db"));
+  section.mutable_database()->set_maxidleconns(max_idle_conns_);
+  section.mutable_database()->set_maxopenconns(max_open_conns_);
   section.mutable_back_db()->set_dbname(dir_.File("back.db"));
   data::DataSettings settings;
   settings.admin_password = admin_password;

@@ -31,6 +31,10 @@ class DataFixture : public ::testing::Test {
 
   TempFolder dir_;
   std::shared_ptr<data::Data> data_;
+  // The main database's pool, as data.database gives it; set before SetUpData (0: the
+  // configuration's zero).
+  int max_idle_conns_ = 0;
+  int max_open_conns_ = 0;
 };
 
 }  // namespace lr::testing

@@ -136,5 +136,28 @@ TEST(VerifyJwtTokenTest, ReadsTheRegisteredClaims) {
   EXPECT_EQ(v.claims.iat, 1699999500);
 }
 
+TEST(VerifyJwtTokenTest, ASecondLookAtATokenFollowsTheClockAndTheKey) {
+  const std::string token = Hs256(R"({"nbf":1699999000,"exp":1700000100,"jti":"9"})");
+  struct Case {
+    const char* what;
+    std::string key;
+    int64_t now;
+    JwtFailure want;
+  } cases[] = {
+      {"valid", kKey, kNow, JwtFailure::kNone},
+      {"the same again", kKey, kNow, JwtFailure::kNone},
+      {"another key", "other-key!", kNow, JwtFailure::kOther},
+      {"not yet valid", kKey, 1699998999, JwtFailure::kExpiredOrNotYetValid},
+      {"expired", kKey, 1700000100, JwtFailure::kExpiredOrNotYetValid},
+      {"valid once more", kKey, kNow, JwtFailure::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    JwtVerification v = VerifyJwtToken(token, c.key, c.now);
+    EXPECT_EQ(v.failure, c.want);
+    EXPECT_EQ(v.claims.jti, "9");
+  }
+}
+
 }  // namespace
 }  // namespace lr::util

@@ -29,17 +29,17 @@ struct IndexMember {
 inline constexpr int kMaxIndexMemberships = 8;
 
 struct Column {
-  const char* name;               // column name, e.g. "f_site_id"
-  const char* field;              // row-type field name, e.g. "SiteID"
-  const char* json_name;          // e.g. "site_id"
-  const char* sql_type;           // declared type exactly as written; "" when none
+  const char* name;       // column name, e.g. "f_site_id"
+  const char* field;      // row-type field name, e.g. "SiteID"
+  const char* json_name;  // e.g. "site_id"
+  const char* sql_type;   // declared type exactly as written; "" when none
   ValueType type;
-  int size = 0;                   // declared size; 0 when none
+  int size = 0;  // declared size; 0 when none
   bool not_null = false;
   const char* default_value = nullptr;  // declared default as SQL text; nullptr when none
   bool primary_key = false;
   AutoTime auto_time = AutoTime::kNone;
-  bool soft_delete = false;       // the deletion-time column of the soft-delete rule
+  bool soft_delete = false;  // the deletion-time column of the soft-delete rule
   IndexMember indexes[kMaxIndexMemberships] = {};  // unused slots have name == nullptr
 };
 
@@ -49,21 +49,22 @@ struct TableInfo {
   std::span<const Column> columns;
 
   // Index of the soft-delete column, or -1.
-  constexpr int SoftDeleteColumn() const {
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].soft_delete) return static_cast<int>(i);
-    return -1;
-  }
-  constexpr int PrimaryKeyColumn() const {
-    for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].primary_key) return static_cast<int>(i);
-    return -1;
-  }
+  constexpr int SoftDeleteColumn() const { return soft_delete_column; }
+  constexpr int PrimaryKeyColumn() const { return primary_key_column; }
   constexpr int Find(std::string_view column) const {
     for (size_t i = 0; i < columns.size(); ++i)
       if (column == columns[i].name) return static_cast<int>(i);
     return -1;
   }
+
+  static constexpr int FirstWith(std::span<const Column> cols, bool Column::*flag) {
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i].*flag) return static_cast<int>(i);
+    return -1;
+  }
+  // Found once, where the table is defined: every statement asks for them.
+  int soft_delete_column = FirstWith(columns, &Column::soft_delete);
+  int primary_key_column = FirstWith(columns, &Column::primary_key);
 };
 
 template <class Row>
@@ -120,15 +121,23 @@ void SetValue(Row& row, size_t i, const db::Value& value) {
         auto& v = row.*member;
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::string>) {
-          if (auto* s = std::get_if<std::string>(&value)) v = *s;
-          else if (auto* n = std::get_if<int64_t>(&value)) v = std::to_string(*n);
-          else if (auto* d = std::get_if<double>(&value)) v = std::to_string(*d);
-          else v.clear();
+          if (auto* s = std::get_if<std::string>(&value))
+            v = *s;
+          else if (auto* n = std::get_if<int64_t>(&value))
+            v = std::to_string(*n);
+          else if (auto* d = std::get_if<double>(&value))
+            v = std::to_string(*d);
+          else
+            v.clear();
         } else {
-          if (auto* n = std::get_if<int64_t>(&value)) v = static_cast<T>(*n);
-          else if (auto* d = std::get_if<double>(&value)) v = static_cast<T>(*d);
-          else if (auto* s = std::get_if<std::string>(&value)) v = static_cast<T>(std::stoll(*s));
-          else v = 0;
+          if (auto* n = std::get_if<int64_t>(&value))
+            v = static_cast<T>(*n);
+          else if (auto* d = std::get_if<double>(&value))
+            v = static_cast<T>(*d);
+          else if (auto* s = std::get_if<std::string>(&value))
+            v = static_cast<T>(std::stoll(*s));
+          else
+            v = 0;
         }
       },
       Schema<Row>::kMembers[i]);

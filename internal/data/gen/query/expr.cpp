@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -74,8 +75,28 @@ bool Negatable(Op op, Op* out) {
 }  // namespace
 
 NodePtr Column(const ColumnRef& ref) {
+  // A column node holds only pointers to the schema and to interned names, which live as long
+  // as the process: one node per column and qualifier serves every statement of the thread.
+  struct Key {
+    const char* qualifier;
+    const model::TableInfo* table;
+    const model::Column* column;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& k) const {
+      size_t h = std::hash<const void*>()(k.column);
+      h ^= std::hash<const void*>()(k.qualifier) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h ^ (std::hash<const void*>()(k.table) << 1);
+    }
+  };
+  constexpr size_t kMostKept = 4096;
+  thread_local std::unordered_map<Key, NodePtr, KeyHash> kept;
+  const Key key{ref.qualifier.view().data(), ref.table, ref.column};
+  if (auto it = kept.find(key); it != kept.end()) return it->second;
   auto n = Make(Node::Kind::kColumn);
   n->column = ref;
+  if (kept.size() < kMostKept) kept.emplace(key, n);
   return n;
 }
 

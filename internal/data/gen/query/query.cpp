@@ -6,7 +6,9 @@ namespace lr::query {
 
 namespace {
 
-// Descriptors are plain values: a root is a copy of one built once, moved onto its handle.
+// Descriptors are plain values: a set of them is a copy of one built once, moved onto its
+// handle.
+static_assert(std::is_trivially_copyable_v<QueryTables>);
 static_assert(std::is_trivially_copyable_v<AdminDesc>);
 static_assert(std::is_trivially_copyable_v<AdminLoginRecordDesc>);
 static_assert(std::is_trivially_copyable_v<AdvPositionDesc>);
@@ -48,9 +50,8 @@ static_assert(std::is_trivially_copyable_v<VideoPersonDesc>);
 
 }  // namespace
 
-Query::Query(Handle db, int /*tag*/)
-    : db_(db),
-      Admin(db),
+QueryTables::QueryTables(Handle db)
+    : Admin(db),
       AdminLoginRecord(db),
       AdvPosition(db),
       AdvPositionBind(db),
@@ -89,17 +90,7 @@ Query::Query(Handle db, int /*tag*/)
       VideoOption(db),
       VideoPerson(db) {}
 
-Query::Query(Handle db) : Query(Prototype()) {
-  Rebind(db);
-}
-
-const Query& Query::Prototype() {
-  static const Query proto(Handle(), 0);
-  return proto;
-}
-
-void Query::Rebind(Handle db) {
-  db_ = db;
+void QueryTables::Rebind(Handle db) {
   Admin.Rebind(db);
   AdminLoginRecord.Rebind(db);
   AdvPosition.Rebind(db);
@@ -139,6 +130,46 @@ void Query::Rebind(Handle db) {
   VideoOption.Rebind(db);
   VideoPerson.Rebind(db);
 }
+
+namespace {
+
+// Every descriptor built once; a set for a handle is a copy moved onto that handle.
+const QueryTables& Prototype() {
+  static const QueryTables proto(Handle{});
+  return proto;
+}
+
+std::shared_ptr<const QueryTables> TablesOver(Handle db) {
+  auto make = [db] {
+    auto t = std::make_shared<QueryTables>(Prototype());
+    t->Rebind(db);
+    return std::shared_ptr<const QueryTables>(std::move(t));
+  };
+  // A transaction lives for one call: its roots are not worth keeping.
+  if (!db || db->InTx()) return make();
+  // The shared handles live as long as the process. A set only holds the handle's address, so
+  // one kept for an address that a later handle reuses is still right for that handle.
+  struct Kept {
+    const db::Executor* exec = nullptr;
+    std::shared_ptr<const QueryTables> tables;
+  };
+  constexpr size_t kKept = 8;
+  thread_local Kept kept[kKept];
+  thread_local size_t next = 0;
+  for (const Kept& k : kept) {
+    if (k.tables && k.exec == db.get()) return k.tables;
+  }
+  Kept& slot = kept[next++ % kKept];
+  slot = Kept{db.get(), make()};
+  return slot.tables;
+}
+
+}  // namespace
+
+Query::Query(Handle db) : db_(db), tables_(TablesOver(db)) {}
+
+// The descriptors refer to the copied set, which the copy shares.
+Query::Query(const Query& other) : db_(other.db_), keep_(other.keep_), tables_(other.tables_) {}
 
 QueryCtx Query::WithContext(const Ctx& ctx) const {
   return QueryCtx{Admin.WithContext(ctx),
@@ -182,10 +213,7 @@ QueryCtx Query::WithContext(const Ctx& ctx) const {
 }
 
 Query Query::Clone(Handle db) const {
-  Query q = *this;
-  q.keep_.reset();
-  q.Rebind(db);
-  return q;
+  return Query(db);
 }
 
 Error Query::Transaction(const std::function<Error(const Query& tx)>& fn) const {

@@ -95,32 +95,12 @@ struct QueryCtx {
   VideoPersonDo VideoPerson;
 };
 
-class Query {
- public:
-  explicit Query(Handle db);
-
-  // Every table bound to the context at once; the root is unchanged.
-  QueryCtx WithContext(const Ctx& ctx) const;
-
-  // Runs fn with a root over a new transaction on this root's handle, or over a savepoint when
-  // the handle is itself a transaction: committed (or the savepoint kept) when fn returns no
-  // failure, rolled back (to the savepoint) when it fails or throws. Returns fn's failure
-  // unchanged, or the failure of beginning, setting the savepoint or committing.
-  Error Transaction(const std::function<Error(const Query& tx)>& fn) const;
-
- private:
-  friend Query Use(std::shared_ptr<db::Executor> handle);
-
-  // The same root over another handle: only the handle in each query object changes.
-  Query Clone(Handle db) const;
-  Query(Handle db, int tag);  // builds every descriptor; only the prototype is made this way
-  static const Query& Prototype();
+// The 38 descriptors, in table-name order, over one handle: plain values, never changed once
+// made, so every root over the same handle can share one set.
+struct QueryTables {
+  explicit QueryTables(Handle db);
   void Rebind(Handle db);
 
-  Handle db_;
-  std::shared_ptr<db::Executor> keep_;  // set when the root was given shared ownership
-
- public:
   AdminDesc Admin;
   AdminLoginRecordDesc AdminLoginRecord;
   AdvPositionDesc AdvPosition;
@@ -159,6 +139,74 @@ class Query {
   VideoAreaDesc VideoArea;
   VideoOptionDesc VideoOption;
   VideoPersonDesc VideoPerson;
+};
+
+class Query {
+ public:
+  explicit Query(Handle db);
+  Query(const Query& other);
+  Query& operator=(const Query&) = delete;
+
+  // Every table bound to the context at once; the root is unchanged.
+  QueryCtx WithContext(const Ctx& ctx) const;
+
+  // Runs fn with a root over a new transaction on this root's handle, or over a savepoint when
+  // the handle is itself a transaction: committed (or the savepoint kept) when fn returns no
+  // failure, rolled back (to the savepoint) when it fails or throws. Returns fn's failure
+  // unchanged, or the failure of beginning, setting the savepoint or committing.
+  Error Transaction(const std::function<Error(const Query& tx)>& fn) const;
+
+ private:
+  friend Query Use(std::shared_ptr<db::Executor> handle);
+
+  // The same root over another handle: only the handle in each query object changes.
+  Query Clone(Handle db) const;
+
+  Handle db_;
+  std::shared_ptr<db::Executor> keep_;  // set when the root was given shared ownership
+  // The descriptors over db_. A root over one of the shared handles takes a set made once per
+  // thread and handle, so building a root copies nothing; a transaction's root has its own.
+  std::shared_ptr<const QueryTables> tables_;
+
+ public:
+  const AdminDesc& Admin = tables_->Admin;
+  const AdminLoginRecordDesc& AdminLoginRecord = tables_->AdminLoginRecord;
+  const AdvPositionDesc& AdvPosition = tables_->AdvPosition;
+  const AdvPositionBindDesc& AdvPositionBind = tables_->AdvPositionBind;
+  const AdvertisingDesc& Advertising = tables_->Advertising;
+  const AdvertisingLibraryDesc& AdvertisingLibrary = tables_->AdvertisingLibrary;
+  const AlbumDesc& Album = tables_->Album;
+  const AlbumCollectionDesc& AlbumCollection = tables_->AlbumCollection;
+  const ArticleDesc& Article = tables_->Article;
+  const ArticleChapterDesc& ArticleChapter = tables_->ArticleChapter;
+  const BackInfoDesc& BackInfo = tables_->BackInfo;
+  const BackTableDesc& BackTable = tables_->BackTable;
+  const CategDesc& Categ = tables_->Categ;
+  const CollectDesc& Collect = tables_->Collect;
+  const CollectDetailDesc& CollectDetail = tables_->CollectDetail;
+  const CollectLogDesc& CollectLog = tables_->CollectLog;
+  const CollectTaskDesc& CollectTask = tables_->CollectTask;
+  const ExtraDesc& Extra = tables_->Extra;
+  const KeywordDesc& Keyword = tables_->Keyword;
+  const PersonDesc& Person = tables_->Person;
+  const PersonCategDesc& PersonCateg = tables_->PersonCateg;
+  const PictureDesc& Picture = tables_->Picture;
+  const PictureChapterDesc& PictureChapter = tables_->PictureChapter;
+  const PlayLineDesc& PlayLine = tables_->PlayLine;
+  const PopDayDesc& PopDay = tables_->PopDay;
+  const RoleDesc& Role = tables_->Role;
+  const SiteDesc& Site = tables_->Site;
+  const SystemConfigDesc& SystemConfig = tables_->SystemConfig;
+  const TagDesc& Tag = tables_->Tag;
+  const TagRelationDesc& TagRelation = tables_->TagRelation;
+  const TemplateDesc& Template = tables_->Template;
+  const TokenDesc& Token = tables_->Token;
+  const TypeRelationDesc& TypeRelation = tables_->TypeRelation;
+  const TypesDesc& Types = tables_->Types;
+  const VideoDesc& Video = tables_->Video;
+  const VideoAreaDesc& VideoArea = tables_->VideoArea;
+  const VideoOptionDesc& VideoOption = tables_->VideoOption;
+  const VideoPersonDesc& VideoPerson = tables_->VideoPerson;
 };
 
 // A new root over the handle; cannot fail. The handle must outlive the root and every query

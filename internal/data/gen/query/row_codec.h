@@ -122,6 +122,100 @@ void TakeValue(R& row, size_t i, db::Value&& value) {
       model::Schema<R>::kMembers[i]);
 }
 
+// A column of the row being read as a plain field type, by the rules of As.
+template <class T>
+T ReadAs(const db::RowView& row, size_t c) {
+  using Kind = db::RowView::Kind;
+  if constexpr (std::is_same_v<T, std::string>) {
+    switch (row.kind(c)) {
+      case Kind::kText:
+        return std::string(row.Text(c));
+      case Kind::kInt:
+        return std::to_string(row.Int(c));
+      case Kind::kReal:
+        return std::to_string(row.Real(c));
+      case Kind::kNull:
+        break;
+    }
+    return {};
+  } else {
+    switch (row.kind(c)) {
+      case Kind::kInt:
+        return static_cast<T>(row.Int(c));
+      case Kind::kReal:
+        return static_cast<T>(row.Real(c));
+      case Kind::kText:
+        return As<T>(db::Value(std::string(row.Text(c))));
+      case Kind::kNull:
+        break;
+    }
+    return T{};
+  }
+}
+
+// A column as a plain field type, by the rules of As.
+template <class T>
+T CellAs(const db::RowView::Cell& c) {
+  using Kind = db::RowView::Kind;
+  if constexpr (std::is_same_v<T, std::string>) {
+    switch (c.kind) {
+      case Kind::kText:
+        return std::string(c.text);
+      case Kind::kInt:
+        return std::to_string(c.integer);
+      case Kind::kReal:
+        return std::to_string(c.real);
+      case Kind::kNull:
+        break;
+    }
+    return {};
+  } else {
+    switch (c.kind) {
+      case Kind::kInt:
+        return static_cast<T>(c.integer);
+      case Kind::kReal:
+        return static_cast<T>(c.real);
+      case Kind::kText:
+        return As<T>(db::Value(std::string(c.text)));
+      case Kind::kNull:
+        break;
+    }
+    return T{};
+  }
+}
+
+// Field I of the row from its column; the field is known when this is compiled.
+template <class R, size_t I>
+void TakeCell(R& out, const db::RowView::Cell& c) {
+  constexpr auto& members = model::Schema<R>::kMembers;
+  constexpr auto member = std::get<members[I].index()>(members[I]);
+  auto& field = out.*member;
+  using T = std::decay_t<decltype(field)>;
+  if constexpr (std::is_same_v<T, std::string>) {
+    // Text goes straight into the field's own buffer.
+    if (c.kind == db::RowView::Kind::kText) {
+      field.assign(c.text);
+      return;
+    }
+  }
+  field = CellAs<T>(c);
+}
+
+template <class R, size_t... I>
+void TakeCells(R& out, const db::RowView::Cell* cells, size_t n, std::index_sequence<I...>) {
+  ((I < n ? TakeCell<R, I>(out, cells[I]) : void()), ...);
+}
+
+// Every column of the table in field order, read into a row without collecting them first.
+template <class R>
+void ReadWholeRow(R& out, const db::RowView& row) {
+  constexpr size_t kFields = std::size(model::Schema<R>::kMembers);
+  db::RowView::Cell cells[kFields];
+  const size_t n = std::min(row.size(), kFields);
+  row.Cells(std::span<db::RowView::Cell>(cells, n));
+  TakeCells(out, cells, n, std::make_index_sequence<kFields>());
+}
+
 // A result of every column of the table in field order.
 template <class R>
 R DecodeWholeRow(std::vector<db::Value>&& values) {

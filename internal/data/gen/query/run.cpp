@@ -31,6 +31,13 @@ Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& 
   return handle->Query(ctx, sql.text, sql.args);
 }
 
+Result<int64_t> RunQueryEach(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug,
+                             const db::RowFn& fn) {
+  if (ctx.Expired()) return Expired();
+  if (debug) LogStatement(ctx, sql);
+  return handle->QueryEach(ctx, sql.text, sql.args, fn);
+}
+
 Result<db::ExecResult> RunExec(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug) {
   if (ctx.Expired()) return Expired();
   if (debug) LogStatement(ctx, sql);

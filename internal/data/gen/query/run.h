@@ -13,6 +13,9 @@ namespace lr::query::detail {
 Result<const Renderer*> Prepare(const Handle& handle, const Statement& st);
 
 Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
+// Reads the rows one at a time into fn (db::Executor::QueryEach); the number of rows.
+Result<int64_t> RunQueryEach(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug,
+                             const db::RowFn& fn);
 Result<db::ExecResult> RunExec(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
 
 }  // namespace lr::query::detail

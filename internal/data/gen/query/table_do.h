@@ -315,10 +315,15 @@ class TableDo {
   Error Save(std::span<R> rows) const { return Save(Pointers(rows)); }
   Error Save(std::span<R* const> rows) const;
 
-  Result<R> First() const;
-  Result<R> Take() const;
-  Result<R> Last() const;
-  Result<std::vector<R>> Find() const;
+  // On the end of a chain (a temporary) the reads take the statement over instead of copying.
+  Result<R> First() const&;
+  Result<R> First() &&;
+  Result<R> Take() const&;
+  Result<R> Take() &&;
+  Result<R> Last() const&;
+  Result<R> Last() &&;
+  Result<std::vector<R>> Find() const&;
+  Result<std::vector<R>> Find() &&;
   BatchResult<R> FindInBatch(int64_t batch_size, const BatchFn& fc) const;
   Error FindInBatches(std::vector<R>* result, int64_t batch_size, const BatchFn& fc) const;
   Result<R> FirstOrInit() const;
@@ -334,7 +339,8 @@ class TableDo {
   WriteResult Delete() const { return Delete(std::span<R* const>()); }
   WriteResult Delete(std::span<R* const> models) const;
 
-  Result<int64_t> Count() const;
+  Result<int64_t> Count() const&;
+  Result<int64_t> Count() &&;
   // col = value (a value, an expression of columns, or a sub-query), with the update time.
   template <class C, class V>
   requires std::derived_from<C, Field> WriteResult Update(const C& column, const V& value)
@@ -454,17 +460,25 @@ class TableDo {
   }
 
   // The statement as it runs: the scopes applied in order.
-  Statement Final() const {
+  Statement Final() const& {
     if (scopes_.empty()) return st_;
-    TableDo d = *this;
-    d.scopes_.clear();
-    for (const auto& s : scopes_) d = s(std::move(d));
-    return d.st_;
+    return TableDo(*this).Final();
+  }
+  Statement Final() && {
+    if (scopes_.empty()) return std::move(st_);
+    auto scopes = std::move(scopes_);
+    scopes_.clear();
+    TableDo d = std::move(*this);
+    for (const auto& s : scopes) d = s(std::move(d));
+    return std::move(d.st_);
   }
 
   // Running helpers (table_do_run.h).
   Result<std::vector<R>> ReadRows(const Statement& st, const Renderer& r) const;
   Result<R> ReadOne(Statement st, bool pk_order, bool desc) const;
+  Result<std::vector<R>> FindIn(const Statement& st) const;
+  Result<int64_t> CountIn(const Statement& st) const;
+  Error ReadOneInto(Statement st, bool pk_order, bool desc, R& row) const;
   Error InsertRows(const Statement& st, std::span<R* const> rows, const Handle& on,
                    const OnConflict* conflict, bool saving) const;
   WriteResult RunUpdate(std::vector<Assignment> sets, bool stamp) const;

@@ -83,14 +83,19 @@ std::vector<const model::Column*> TableDo<R>::SelectedOwnColumns(const Statement
 template <class R>
 Result<std::vector<R>> TableDo<R>::ReadRows(const Statement& st, const Renderer& r) const {
   SelectSql sel = r.Select(st);
-  auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
-  if (!rs.ok()) return rs.TakeError();
   std::vector<R> out;
-  out.reserve(rs->rows.size());
   if (sel.whole_row) {
-    for (auto& row : rs->rows) out.push_back(detail::DecodeWholeRow<R>(std::move(row)));
+    // Rows are decoded as the database hands them over, never collected as values first.
+    if (st.limit && *st.limit > 0 && *st.limit <= 1000) out.reserve(static_cast<size_t>(*st.limit));
+    auto n = detail::RunQueryEach(handle_, ctx(), sel.sql, st.debug, [&](const db::RowView& row) {
+      detail::ReadWholeRow(out.emplace_back(), row);
+    });
+    if (!n.ok()) return n.TakeError();
     return out;
   }
+  auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
+  if (!rs.ok()) return rs.TakeError();
+  out.reserve(rs->rows.size());
   std::vector<int> map = detail::MapColumns(Table(), sel.columns(), rs->columns);
   for (auto& row : rs->rows) out.push_back(detail::DecodeRow<R>(std::move(row), map));
   return out;
@@ -98,6 +103,14 @@ Result<std::vector<R>> TableDo<R>::ReadRows(const Statement& st, const Renderer&
 
 template <class R>
 Result<R> TableDo<R>::ReadOne(Statement st, bool pk_order, bool desc) const {
+  // One result, filled where it stands and returned as itself: the row is never moved.
+  Result<R> out(std::in_place);
+  if (Error e = ReadOneInto(std::move(st), pk_order, desc, *out)) out = std::move(e);
+  return out;
+}
+
+template <class R>
+Error TableDo<R>::ReadOneInto(Statement st, bool pk_order, bool desc, R& row) const {
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return r.TakeError();
   int key = Table().PrimaryKeyColumn();
@@ -105,38 +118,67 @@ Result<R> TableDo<R>::ReadOne(Statement st, bool pk_order, bool desc) const {
     st.order.push_back({node::Column(detail::OwnColumn(st, static_cast<size_t>(key))), desc});
   }
   st.limit = 1;
-  // Decoded straight into the result: a lookup's row is moved once, not through a vector.
   SelectSql sel = (*r)->Select(st);
-  auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
-  if (!rs.ok()) return rs.TakeError();
-  if (rs->rows.empty()) return ErrRecordNotFound();
-  auto& first = rs->rows.front();
-  Result<R> out =
-      sel.whole_row ? detail::DecodeWholeRow<R>(std::move(first))
-                    : detail::DecodeRow<R>(std::move(first),
-                                           detail::MapColumns(Table(), sel.columns(), rs->columns));
-  if (returning_target_) *returning_target_ = *out;
-  return out;
+  if (sel.whole_row) {
+    // Decoded straight from the database into the result.
+    bool found = false;
+    auto n = detail::RunQueryEach(handle_, ctx(), sel.sql, st.debug, [&](const db::RowView& v) {
+      if (found) return;
+      detail::ReadWholeRow(row, v);
+      found = true;
+    });
+    if (!n.ok()) return n.TakeError();
+    if (!found) return ErrRecordNotFound();
+  } else {
+    auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
+    if (!rs.ok()) return rs.TakeError();
+    if (rs->rows.empty()) return ErrRecordNotFound();
+    row = detail::DecodeRow<R>(std::move(rs->rows.front()),
+                               detail::MapColumns(Table(), sel.columns(), rs->columns));
+  }
+  if (returning_target_) *returning_target_ = row;
+  return Error();
 }
 
 template <class R>
-Result<R> TableDo<R>::First() const {
+Result<R> TableDo<R>::First() const& {
   return ReadOne(Final(), true, false);
 }
+template <class R>
+Result<R> TableDo<R>::First() && {
+  return ReadOne(std::move(*this).Final(), true, false);
+}
 
 template <class R>
-Result<R> TableDo<R>::Take() const {
+Result<R> TableDo<R>::Take() const& {
   return ReadOne(Final(), false, false);
 }
-
 template <class R>
-Result<R> TableDo<R>::Last() const {
-  return ReadOne(Final(), true, true);
+Result<R> TableDo<R>::Take() && {
+  return ReadOne(std::move(*this).Final(), false, false);
 }
 
 template <class R>
-Result<std::vector<R>> TableDo<R>::Find() const {
-  Statement st = Final();
+Result<R> TableDo<R>::Last() const& {
+  return ReadOne(Final(), true, true);
+}
+template <class R>
+Result<R> TableDo<R>::Last() && {
+  return ReadOne(std::move(*this).Final(), true, true);
+}
+
+template <class R>
+Result<std::vector<R>> TableDo<R>::Find() const& {
+  if (scopes_.empty()) return FindIn(st_);
+  return FindIn(Final());
+}
+template <class R>
+Result<std::vector<R>> TableDo<R>::Find() && {
+  return FindIn(std::move(*this).Final());
+}
+
+template <class R>
+Result<std::vector<R>> TableDo<R>::FindIn(const Statement& st) const {
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return r.TakeError();
   return ReadRows(st, **r);
@@ -297,14 +339,30 @@ Error TableDo<R>::Scan(D* result) const {
 }
 
 template <class R>
-Result<int64_t> TableDo<R>::Count() const {
-  Statement st = Final();
+Result<int64_t> TableDo<R>::Count() const& {
+  if (scopes_.empty()) return CountIn(st_);
+  return CountIn(Final());
+}
+template <class R>
+Result<int64_t> TableDo<R>::Count() && {
+  return CountIn(std::move(*this).Final());
+}
+
+template <class R>
+Result<int64_t> TableDo<R>::CountIn(const Statement& st) const {
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return r.TakeError();
-  auto rs = detail::RunQuery(handle_, ctx(), (*r)->Count(st), st.debug);
-  if (!rs.ok()) return rs.TakeError();
-  if (rs->rows.empty() || rs->rows.front().empty()) return int64_t{0};
-  return detail::As<int64_t>(rs->rows.front().front());
+  int64_t count = 0;
+  bool first = true;
+  auto n =
+      detail::RunQueryEach(handle_, ctx(), (*r)->Count(st), st.debug, [&](const db::RowView& row) {
+        if (first && row.size() > 0) {
+          count = detail::ReadAs<int64_t>(row, 0);
+        }
+        first = false;
+      });
+  if (!n.ok()) return n.TakeError();
+  return count;
 }
 
 template <class R>
