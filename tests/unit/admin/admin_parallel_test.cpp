@@ -50,7 +50,7 @@ class AdminParallelTest : public AdminFixture {
   std::unique_ptr<http::HttpServer> server_;
 };
 
-TEST_F(AdminParallelTest, SixtyFourClientsShareAPoolOfEight) {
+TEST_P(AdminParallelTest, SixtyFourClientsShareAPoolOfEight) {
   for (int i = 0; i < 25; ++i) AddAccount("operator" + std::to_string(i));
   auto login = SignIn("admin", kSuperPassword);
   ASSERT_TRUE(login.ok()) << login.error().message();
@@ -92,6 +92,8 @@ TEST_F(AdminParallelTest, SixtyFourClientsShareAPoolOfEight) {
   EXPECT_EQ(s.open, s.idle);     // every connection handed back
   EXPECT_EQ(s.waiting, 0);
 }
+
+LR_ENGINE_SUITE(AdminParallelTest);
 
 }  // namespace
 }  // namespace lr::admintest

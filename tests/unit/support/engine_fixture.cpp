@@ -31,6 +31,8 @@ void EngineFixture::SetUp() {
   main->set_password(c.password);
   main->set_dbname(c.db_name);
   main->set_sslmode(c.ssl_mode);
+  main->set_maxidleconns(max_idle_conns_);
+  main->set_maxopenconns(max_open_conns_);
   section.mutable_back_db()->set_dbname(database_->File("back.db"));
   data::DataSettings settings;
   settings.admin_password = admin_password_;

@@ -61,6 +61,10 @@ class EngineFixture : public ::testing::TestWithParam<db::Dialect> {
   // Declared before data_: the database is dropped after every handle to it closed.
   std::unique_ptr<EngineDb> database_;
   std::shared_ptr<data::Data> data_;
+  // The main database's pool, as data.database gives it; set before SetUp (0: the
+  // configuration's zero).
+  int max_idle_conns_ = 0;
+  int max_open_conns_ = 0;
 
  private:
   const std::string admin_password_;
