@@ -4,6 +4,7 @@
 //
 // Bounded by default (64 connections, a few seconds, a request cap); LR_LOAD_LONG=1 runs the
 // long profile (256 connections for 60 s). LR_LOAD_CONNS / LR_LOAD_SECONDS override either.
+// SQLite always; PostgreSQL and MariaDB when their test servers are up.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,9 +19,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/e2e/harness/main_db.h"
+#include <ctime>
+
+#include "common/encrypt/digest.h"
+#include "internal/util/token/jwt.h"
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
+#include "tests/unit/db_engines/test_engines.h"
 
 namespace lr::e2e {
 namespace {
@@ -57,18 +63,56 @@ struct Tally {
   std::vector<std::string> failed;  // the first few unexpected replies
 };
 
-class LoadTest : public ::testing::Test {
+std::string Text(const db::Value& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<int64_t>(*d));
+  if (const auto* t = std::get_if<std::string>(&v)) return *t;
+  return "<null>";
+}
+
+class LoadTest : public ::testing::TestWithParam<db::Dialect> {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
+    ASSERT_TRUE(database_->ok());
+    const db::DBConfig c = database_->Config();
+    ServerConfig cfg;
+    cfg.db_type = c.db_type;
+    cfg.db_name = c.db_name;
+    cfg.db_host = c.host;
+    cfg.db_port = c.port;
+    cfg.db_user = c.user;
+    cfg.db_password = c.password;
+    cfg.db_ssl_mode = c.ssl_mode;
+    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
+    handle_ = database_->Open();
     for (int64_t id = 1; id <= kVideos; ++id) {
-      MainDbRows(dir_,
-                 "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
-                 "f_site_id, f_popularity, f_score, f_play_url, f_created_at, f_updated_at, "
-                 "f_deleted_at) VALUES (?, ?, 0, 1, 1, 1, ?, 0, '[]', ?, ?, 0)",
-                 {id, "load video " + std::to_string(id), kInitialPopularity, id, id});
+      Exec(
+          "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
+          "f_site_id, f_popularity, f_score, f_play_url, f_created_at, f_updated_at, "
+          "f_deleted_at) VALUES (?, ?, 0, 1, 1, 1, ?, 0, '[]', ?, ?, 0)",
+          {id, "load video " + std::to_string(id), kInitialPopularity, id, id});
     }
+    // An operator token as sign-in makes it: signed, and its digest stored.
+    const int64_t admin = std::stoll(Db("SELECT f_id FROM t_admin WHERE f_username = 'admin'"));
+    const int64_t now = static_cast<int64_t>(std::time(nullptr));
+    auto token = util::GenJwtToken(std::to_string(admin), kTestJwtKey, now);
+    ASSERT_TRUE(token.ok());
+    token_ = *token;
+    Exec("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
+         {encrypt::Sha256Hex(token_), admin, now});
+  }
+
+  void Exec(const std::string& sql, const std::vector<db::Value>& args = {}) {
+    auto r = handle_->Exec(Ctx(), sql, args);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
+  }
+  std::string Db(const std::string& sql, const std::vector<db::Value>& args = {}) {
+    auto rs = handle_->Query(Ctx(), sql, args);
+    if (!rs.ok()) return "<error " + rs.error().message() + ">";
+    if (rs->rows.empty()) return "<none>";
+    return Text(rs->rows[0][0]);
   }
 
   void Connection(int index, std::chrono::steady_clock::time_point until, int cap, Tally* t) {
@@ -122,16 +166,14 @@ class LoadTest : public ::testing::Test {
     }
   }
 
-  std::string Db(const std::string& sql, const std::vector<SqlArg>& args = {}) {
-    return MainDbText(dir_, sql, args);
-  }
-
+  std::unique_ptr<lr::testing::EngineDb> database_;
   Workdir dir_;
   std::unique_ptr<ServerProcess> server_;
+  std::shared_ptr<db::Handle> handle_;
   std::string token_;
 };
 
-TEST_F(LoadTest, MixedReadsAndWritesLoseNothing) {
+TEST_P(LoadTest, MixedReadsAndWritesLoseNothing) {
   const Profile p = LoadProfile();
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(p.seconds);
   std::vector<Tally> tallies(static_cast<size_t>(p.connections));
@@ -158,9 +200,10 @@ TEST_F(LoadTest, MixedReadsAndWritesLoseNothing) {
   for (const auto& [v, n] : sum.details_ok) details += n;
   for (const auto& [v, n] : sum.reports_ok) reports += n;
   std::printf(
-      "load: %d connections, %lld requests, %lld failures, %lld details, %lld reports, "
+      "load on %s: %d connections, %lld requests, %lld failures, %lld details, %lld reports, "
       "%lld tags\n",
-      p.connections, static_cast<long long>(sum.requests), static_cast<long long>(sum.failures),
+      lr::testing::EngineName(GetParam()).c_str(), p.connections,
+      static_cast<long long>(sum.requests), static_cast<long long>(sum.failures),
       static_cast<long long>(details), static_cast<long long>(reports),
       static_cast<long long>(sum.tags_ok));
   EXPECT_GT(sum.requests, 0);
@@ -176,10 +219,12 @@ TEST_F(LoadTest, MixedReadsAndWritesLoseNothing) {
               std::to_string(kInitialPopularity + weight));
     if (d + r == 0) continue;
     EXPECT_EQ(Db("SELECT count(*) FROM t_extra WHERE f_module = 1 AND f_res_id = ?", {v}), "1");
-    EXPECT_EQ(Db("SELECT f_pop_view || '/' || f_pop_like || '/' || f_pop_total FROM t_extra "
-                 "WHERE f_module = 1 AND f_res_id = ?",
-                 {v}),
-              std::to_string(d + r) + "/" + std::to_string(r) + "/" + std::to_string(weight));
+    for (const auto& [column, want] : std::vector<std::pair<std::string, int64_t>>{
+             {"f_pop_view", d + r}, {"f_pop_like", r}, {"f_pop_total", weight}}) {
+      EXPECT_EQ(Db("SELECT " + column + " FROM t_extra WHERE f_module = 1 AND f_res_id = ?", {v}),
+                std::to_string(want))
+          << column;
+    }
     // One row per day; a run across midnight may have started a second.
     EXPECT_EQ(Db("SELECT sum(f_pop_day) FROM t_pop_day WHERE f_module = 1 AND f_res_id = ?", {v}),
               std::to_string(weight));
@@ -191,8 +236,13 @@ TEST_F(LoadTest, MixedReadsAndWritesLoseNothing) {
             std::to_string(sum.tags_ok));
   // Still serving, and the database is whole.
   EXPECT_EQ(server_->Get("/v1/app/video?site_id=1").status, 200);
-  EXPECT_EQ(Db("PRAGMA integrity_check"), "ok");
+  if (GetParam() == db::Dialect::kSqlite) {
+    EXPECT_EQ(Db("PRAGMA integrity_check"), "ok");
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, LoadTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
 
 }  // namespace
 }  // namespace lr::e2e
