@@ -324,9 +324,10 @@ std::string ParseForm(std::string_view text, bool strict, FormValues* out) {
     text = amp == std::string_view::npos ? std::string_view() : text.substr(amp + 1);
     if (part.empty()) continue;
     std::string err;
-    if (part.find(';') != std::string_view::npos) {
-      if (strict) return "invalid semicolon separator in query";
-      continue;
+    // A query keeps a ";" as part of its value, so that the field's own rule judges it; a
+    // dropped pair would answer as if the key had never been sent.
+    if (strict && part.find(';') != std::string_view::npos) {
+      return "invalid semicolon separator in query";
     }
     const std::size_t eq = part.find('=');
     std::string key, value;

@@ -1,6 +1,7 @@
 // The online upgrade against a fake release service: what is unpacked, what is refused, and
 // that nothing lands outside the working folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <atomic>
@@ -209,6 +210,9 @@ TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
   std::vector<Case> cases = {
       {"dot-dot entry", 200, Zip({{"../escaped.txt", "x"}}), "解压压缩包失败"},
       {"link entry", 200, Zip({{"link", "../escaped.txt", 0120777}}), "解压压缩包失败"},
+      {"absolute entry", 200, Zip({{(dir_.path() / "escaped.txt").string(), "x"}}),
+       "解压压缩包失败"},
+      {"dot-dot inside a folder", 200, Zip({{"share/../../escaped.txt", "x"}}), "解压压缩包失败"},
       {"not a zip", 200, "<html>error page</html>", "解压压缩包失败"},
       {"not found", 404, Zip({{"a.txt", "A"}}), "upgrade package download fail"},
       {"server error", 500, Zip({{"a.txt", "A"}}), "upgrade package download fail"},
@@ -325,6 +329,19 @@ TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
   uc->WaitForTask();
   EXPECT_EQ(ReadFile(work_ / "a.txt"), "A");
   EXPECT_EQ(exits_, 1);
+}
+
+TEST_F(UpgradeTest, SetIdAndWorldWriteBitsOfAnEntryAreDropped) {
+  Offer("1.0.9", 10009);
+  auto gw = ReleaseService(200, Zip({{"tool", "#!/bin/sh\n", 0106777}}));
+  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+  auto uc = UseCase();
+  ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
+  uc->WaitForTask();
+  struct stat st {};
+  ASSERT_EQ(::stat((work_ / "tool").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & (S_ISUID | S_ISGID | S_ISVTX | S_IWOTH), 0u);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 }  // namespace

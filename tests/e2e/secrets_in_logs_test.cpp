@@ -1,0 +1,106 @@
+// Known secrets of one run (the token-signing key, the initial super admin password, the link
+// key, passwords sent to the console and the tokens used) never show in a log file or in the
+// server's captured output, even at the most talkative log level and on refused requests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/srv_configure.h"
+#include "tests/e2e/harness/token.h"
+
+namespace lr::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kInitialPassword[] = "Init-Pw-5c1e";
+constexpr char kNewPassword[] = "N3w-Secret-9a7b";
+constexpr char kOtherPassword[] = "Oth3r-Pw-44d2";
+constexpr char kForgedToken[] = "eyJhbGciOiJIUzI1NiJ9.eyJmb3JnZWQiOjF9.forged-sig-0c9d";
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
+  Workdir dir;
+  ServerConfig cfg;
+  cfg.log_level = "debug";
+  cfg.extra_yaml = std::string("  admin_password: \"") + kInitialPassword + "\"\n";
+  std::string stdout_text, stderr_text;
+  std::vector<std::string> secrets = {kTestJwtKey,  kTestPlatformKey, kInitialPassword,
+                                      kNewPassword, kOtherPassword,   kForgedToken};
+  {
+    ServerProcess server = ServerProcess::Start(dir, cfg);
+    const std::string token = MakeOperatorToken(dir);
+    secrets.push_back(token);
+    const std::vector<std::pair<std::string, std::string>> json = {
+        {"Content-Type", "application/json"}, Bearer(token)};
+
+    // Sign-ins with the initial password and with wrong ones (no captcha was issued).
+    server.Get("/v1/admin/login/code");
+    for (const char* pw : {kInitialPassword, kOtherPassword}) {
+      server.Post("/v1/admin/login", std::string(R"({"username":"admin","password":")") + pw +
+                                         R"(","code":"ABC123"})");
+    }
+    // An account gets a password, its own token changes it, and a bad change is refused.
+    auto add = server.Post("/v1/admin/add", R"({"user_name":"ops1","status":1})", json);
+    EXPECT_EQ(add.status, 200) << add.body;
+    const int64_t id = AdminIdOf(dir, "ops1");
+    auto reset = server.Post(
+        "/v1/admin/reset_password",
+        R"({"admin_id":")" + std::to_string(id) + R"(","new_password":")" + kNewPassword + R"("})",
+        json);
+    EXPECT_EQ(reset.status, 200) << reset.body;
+    const std::string ops_token = MakeOperatorToken(dir, "ops1");
+    secrets.push_back(ops_token);
+    server.Post("/v1/admin/update_password",
+                R"({"admin_id":")" + std::to_string(id) + R"(","old_password":")" + kOtherPassword +
+                    R"(","new_password":")" + kOtherPassword + R"(","affirm_password":"x1y2z3w"})",
+                {{"Content-Type", "application/json"}, Bearer(ops_token)});
+    // Refused tokens: forged, and a real one in a malformed header.
+    server.Get("/v1/admin/list?offset=0&limit=10", {Bearer(kForgedToken)});
+    server.Get("/v1/admin/list?offset=0&limit=10", {{"Authorization", token}});
+    server.Get("/v1/admin/list?offset=0&limit=10", {Bearer(token)});
+    // A failing route and the fallback, with a token attached.
+    server.Get("/v1/video/list?site_id=x", {Bearer(token)});
+    server.Get("/v1/nothing/here", {Bearer(ops_token)});
+    stdout_text = server.Stdout();
+    stderr_text = server.Stderr();
+    EXPECT_TRUE(server.Stop().has_value());
+    stdout_text = server.Stdout();
+    stderr_text = server.Stderr();
+  }
+  // Every stream and every log file of the working folder.
+  std::vector<std::pair<std::string, std::string>> texts = {{"stdout", stdout_text},
+                                                            {"stderr", stderr_text}};
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = fs::relative(e.path(), dir.path()).string();
+    if (rel.find("log") == std::string::npos) continue;
+    texts.emplace_back(rel, ReadFile(e.path()));
+  }
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_NE(stdout_text.size() + stderr_text.size(), 0u);  // the run did write lines
+  for (const auto& [where, text] : texts) {
+    for (const std::string& s : secrets) {
+      EXPECT_EQ(text.find(s), std::string::npos) << where << " holds " << s;
+    }
+  }
+  // The stored account rows keep no password in the clear either.
+  for (const char* pw : {kInitialPassword, kNewPassword}) {
+    EXPECT_EQ(MainDbText(dir, "SELECT count(*) FROM t_admin WHERE f_password = ?", {pw}), "0");
+  }
+}
+
+}  // namespace
+}  // namespace lr::e2e
