@@ -17,6 +17,7 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
       keyword_repo_(std::move(deps.keyword_repo)),
       person_repo_(std::move(deps.person_repo)),
       role_repo_(std::move(deps.role_repo)),
-      system_repo_(std::move(deps.system_repo)) {}
+      system_repo_(std::move(deps.system_repo)),
+      douban_(deps.douban) {}
 
 }  // namespace lr::biz

@@ -9,6 +9,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/douban_gateway.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
@@ -59,6 +60,7 @@ struct VideoUsecaseDeps {
   std::shared_ptr<const repo::PersonRepo> person_repo{};
   std::shared_ptr<const repo::RoleRepo> role_repo{};
   std::shared_ptr<const repo::SystemConfigRepo> system_repo{};
+  DoubanLimits douban{};  // the gateway's time-out and reply size cap
 };
 
 class VideoUsecase final {
@@ -162,6 +164,14 @@ class VideoUsecase final {
                                             const video_api::UpdateVideoReq& req) const;
   // The video's album links as the views show them.
   Result<std::vector<video_api::VideoAlbum>> GetResAlbum(const Ctx& ctx, int64_t video_id) const;
+  // Films of that name on the Douban gateway; any gateway failure answers SYSTEM_ERROR
+  // "获取资料失败，请检查接口配置".
+  Result<video_api::VideoListByDoubanRes> VideoListByDouban(
+      const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const;
+  // One Douban film as a filled video form: persons and area matched in the site, the cover
+  // stored locally. No film: 404 "影片未找到".
+  Result<video_api::VideoDetailRes> VideoDetailByDouban(
+      const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const;
   // The shared video repository (the delete route calls it directly).
   const repo::VideoRepo& VideoStore() const { return *video_repo_; }
 
@@ -198,6 +208,7 @@ class VideoUsecase final {
   const std::shared_ptr<const repo::PersonRepo> person_repo_;
   const std::shared_ptr<const repo::RoleRepo> role_repo_;
   const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
+  const DoubanLimits douban_;
 };
 
 }  // namespace lr::biz

@@ -282,6 +282,8 @@ void BindVideoVideoService(contract::Registry& r, const service::VideoVideoServi
   const std::string p = "api.duvevi_vovi.v1.content.video.VideoVideoService.";
   r.Bind(p + "VideoList", s, &S::VideoList);
   r.Bind(p + "VideoDetail", s, &S::VideoDetail);
+  r.Bind(p + "VideoListByDouban", s, &S::VideoListByDouban);
+  r.Bind(p + "VideoDetailByDouban", s, &S::VideoDetailByDouban);
   r.Bind(p + "AddVideo", s, &S::AddVideo);
   r.Bind(p + "UpdateVideo", s, &S::UpdateVideo);
   r.Bind(p + "DelVideo", s, &S::DelVideo);

@@ -18,6 +18,16 @@ Result<video_api::VideoDetailRes> VideoVideoServiceService::VideoDetail(
   return v_use_->VideoDetail(ctx, req);
 }
 
+Result<video_api::VideoListByDoubanRes> VideoVideoServiceService::VideoListByDouban(
+    const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const {
+  return v_use_->VideoListByDouban(ctx, req);
+}
+
+Result<video_api::VideoDetailRes> VideoVideoServiceService::VideoDetailByDouban(
+    const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const {
+  return v_use_->VideoDetailByDouban(ctx, req);
+}
+
 Result<common_api::CommonRes> VideoVideoServiceService::AddVideo(
     const Ctx& ctx, const video_api::AddVideoReq& req) const {
   return v_use_->AddVideo(ctx, req);

@@ -21,6 +21,10 @@ class VideoVideoServiceService final {
                                             const video_api::VideoListReq& req) const;
   Result<video_api::VideoDetailRes> VideoDetail(const Ctx& ctx,
                                                 const video_api::VideoDetailReq& req) const;
+  Result<video_api::VideoListByDoubanRes> VideoListByDouban(
+      const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const;
+  Result<video_api::VideoDetailRes> VideoDetailByDouban(
+      const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const;
   Result<common_api::CommonRes> AddVideo(const Ctx& ctx, const video_api::AddVideoReq& req) const;
   Result<common_api::CommonRes> UpdateVideo(const Ctx& ctx,
                                             const video_api::UpdateVideoReq& req) const;

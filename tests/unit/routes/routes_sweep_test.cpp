@@ -62,8 +62,6 @@ const std::vector<Pending>& PendingMethods() {
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
-      {"api.duvevi_vovi.v1.content.video.VideoVideoService",
-       {"VideoListByDouban", "VideoDetailByDouban"}},
       {"api.duvevi_vovi.v1.content.video.person.VideoPersonService",
        {"ListPerson", "PersonDetail", "PersonListByDouban", "PersonDetailByDouban", "AddPerson",
         "ImportPerson", "UpdatePerson", "DelPerson", "ListPersonCateg", "AddPersonCateg",
