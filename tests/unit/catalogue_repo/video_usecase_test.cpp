@@ -3,6 +3,7 @@
 // every link, and the popularity and score of an update against the counted record.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +154,33 @@ TEST_P(VideoUsecaseTest, UpdateWeighsAddedValuesAgainstTheCountedRecord) {
   ASSERT_FALSE(res.ok());
   EXPECT_EQ(res.error().message(), "影片不存在");
   EXPECT_EQ(CountWhere("t_extra", "f_res_id = ?", {int64_t{424242}}), 0);
+}
+
+TEST_P(VideoUsecaseTest, AddRunsOnAPoolOfOneConnection) {
+  PutRule(R"({"put_rule":[0]})");
+  db::DBConfig config = database_->Config();
+  config.max_open_conns = 1;
+  auto handle = db::NewDB(config, {});
+  ASSERT_TRUE(handle.ok()) << handle.error().message();
+  auto narrow = std::make_shared<data::Data>(*handle, data_->BackDB(), nullptr);
+  biz::VideoUsecaseDeps deps;
+  deps.video_repo = data::NewVideoRepo(narrow);
+  deps.type_repo = data::NewTypesRepo(narrow);
+  deps.album_repo = data::NewAlbumRepo(narrow);
+  deps.data = narrow;
+  deps.tag_repo = data::NewTagRepo(narrow);
+  deps.extra_repo = data::NewExtraRepo(narrow);
+  deps.keyword_repo = data::NewKeywordRepo(narrow);
+  deps.person_repo = data::NewPersonRepo(narrow);
+  deps.system_repo = data::NewSystemRepo(narrow);
+  biz::VideoUsecase one(std::move(deps));
+  // A wait on the one connection would end at the deadline instead of hanging the suite.
+  const Ctx ctx = Ctx().WithTimeout(std::chrono::seconds(20));
+  auto first = one.AddVideo(ctx, NewVideo("独片", "甲"));
+  ASSERT_TRUE(first.ok()) << first.error().message();
+  auto again = one.AddVideo(ctx, NewVideo("独片", "乙"));
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error().message(), "影片已存在");  // the stored rule was read: name alone
 }
 
 LR_ENGINE_SUITE(VideoUsecaseTest);
