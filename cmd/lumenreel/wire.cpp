@@ -35,6 +35,10 @@
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/no_content_counts.h"
 #include "internal/data/option_repo.h"
+#include "internal/data/extra_repo.h"
+#include "internal/data/keyword_repo.h"
+#include "internal/data/person_repo.h"
+#include "internal/data/role_repo.h"
 #include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/tag_repo.h"
@@ -57,6 +61,8 @@
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_role_service.h"
+#include "internal/service/video_video_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -211,21 +217,38 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
-// The video taxonomy chain: the category, type, album and area repositories, the shared video
-// and option repositories, the video use case over them, and the category, type, album, area and
-// option services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
-                       const std::shared_ptr<repo::VideoRepo>& video_repo,
-                       std::shared_ptr<const repo::OptionRepo> option_repo,
+// The instances several chains share.
+struct Shared {
+  std::shared_ptr<repo::AdminRepo> admin_repo;
+  std::shared_ptr<repo::VideoRepo> video_repo;
+  std::shared_ptr<repo::OptionRepo> option_repo;
+  std::shared_ptr<const biz::ContentCheck> content_check;
+  std::shared_ptr<repo::TagRepo> tag_repo;
+  std::shared_ptr<repo::ExtraRepo> extra_repo;
+  std::shared_ptr<repo::KeywordRepo> keyword_repo;
+  std::shared_ptr<repo::PersonRepo> person_repo;
+  std::shared_ptr<repo::RoleRepo> role_repo;
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo;
+};
+
+// The video chain: the category, type, album and area repositories, the shared catalogue
+// repositories, the one video use case over them, and the taxonomy and catalogue services.
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& shared,
                        server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
-  deps.video_repo = video_repo;
+  deps.video_repo = shared.video_repo;
   deps.categ_repo = data::NewCategRepo(root);
   deps.type_repo = data::NewTypesRepo(root);
   deps.data = root;
   deps.album_repo = data::NewAlbumRepo(root);
   deps.area_repo = data::NewAreaRepo(root);
-  deps.option_repo = std::move(option_repo);
+  deps.option_repo = shared.option_repo;
+  deps.tag_repo = shared.tag_repo;
+  deps.extra_repo = shared.extra_repo;
+  deps.keyword_repo = shared.keyword_repo;
+  deps.person_repo = shared.person_repo;
+  deps.role_repo = shared.role_repo;
+  deps.system_repo = shared.system_repo;
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
@@ -242,15 +265,13 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
   components.push_back(album_service);
   components.push_back(area_service);
   components.push_back(option_service);
+  auto role_service = std::make_shared<service::VideoRoleServiceService>(video_usecase);
+  services.video_role = role_service.get();
+  components.push_back(role_service);
+  auto video_service = std::make_shared<service::VideoVideoServiceService>(video_usecase);
+  services.video_video = video_service.get();
+  components.push_back(video_service);
 }
-
-// The instances several chains share.
-struct Shared {
-  std::shared_ptr<repo::AdminRepo> admin_repo;
-  std::shared_ptr<repo::VideoRepo> video_repo;
-  std::shared_ptr<repo::OptionRepo> option_repo;
-  std::shared_ptr<const biz::ContentCheck> content_check;
-};
 
 // The site and tag chains: their repositories, use cases and services. The atlas, article and
 // collection-task counts of the site list are 0 until those repositories are part of the server.
@@ -270,7 +291,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   auto site_service = std::make_shared<service::SiteServiceService>(
       std::make_shared<const biz::SiteUsecase>(std::move(deps)));
   auto tag_service = std::make_shared<service::TagServiceService>(
-      std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root)));
+      std::make_shared<const biz::TagUsecase>(shared.tag_repo));
   services.site = site_service.get();
   services.tag = tag_service.get();
   components.push_back(site_service);
@@ -296,8 +317,13 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
-                    chains.components);
+  shared.tag_repo = data::NewTagRepo(root);
+  shared.extra_repo = data::NewExtraRepo(root);
+  shared.keyword_repo = data::NewKeywordRepo(root);
+  shared.person_repo = data::NewPersonRepo(root);
+  shared.role_repo = data::NewRoleRepo(root);
+  shared.system_repo = chains.system_repo;
+  WireVideoTaxonomy(root, shared, chains.services, chains.components);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.content_check, chains);
   WireFrontEnd(root, chains);

@@ -11,6 +11,13 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
       data_(std::move(deps.data)),
       album_repo_(std::move(deps.album_repo)),
       area_repo_(std::move(deps.area_repo)),
-      option_repo_(std::move(deps.option_repo)) {}
+      option_repo_(std::move(deps.option_repo)),
+      tag_repo_(std::move(deps.tag_repo)),
+      extra_repo_(std::move(deps.extra_repo)),
+      keyword_repo_(std::move(deps.keyword_repo)),
+      person_repo_(std::move(deps.person_repo)),
+      role_repo_(std::move(deps.role_repo)),
+      system_repo_(std::move(deps.system_repo)),
+      douban_(deps.douban) {}
 
 }  // namespace lr::biz

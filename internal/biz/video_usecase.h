@@ -5,13 +5,21 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/douban_gateway.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
+#include "internal/repo/extra_repo.h"
+#include "internal/repo/keyword_repo.h"
 #include "internal/repo/option_repo.h"
+#include "internal/repo/person_repo.h"
+#include "internal/repo/role_repo.h"
+#include "internal/repo/system_config_repo.h"
+#include "internal/repo/tag_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/types_repo.h"
 #include "internal/repo/video_repo.h"
@@ -21,6 +29,8 @@
 #include "lumenreel/v1/content/video/categ.pb.h"
 #include "lumenreel/v1/content/video/option.pb.h"
 #include "lumenreel/v1/content/video/type.pb.h"
+#include "lumenreel/v1/content/video/video_role.pb.h"
+#include "lumenreel/v1/content/video/video_video.pb.h"
 
 namespace lr::biz {
 
@@ -30,6 +40,8 @@ namespace type_api = ::api::duvevi_vovi::v1::content::video::type;
 namespace album_api = ::api::duvevi_vovi::v1::content::video::album;
 namespace area_api = ::api::duvevi_vovi::v1::content::video::area;
 namespace option_api = ::api::duvevi_vovi::v1::content::video::option;
+namespace role_api = ::api::duvevi_vovi::v1::content::video::role;
+namespace video_api = ::api::duvevi_vovi::v1::content::video;
 
 // What the use case works with, taken once at start-up; each group of operations adds the
 // repositories it needs here.
@@ -41,6 +53,14 @@ struct VideoUsecaseDeps {
   std::shared_ptr<const repo::AlbumRepo> album_repo{};
   std::shared_ptr<const repo::AreaRepo> area_repo{};
   std::shared_ptr<const repo::OptionRepo> option_repo{};
+  // The catalogue: popularity records, keyword rows, tag links, persons, roles and settings.
+  std::shared_ptr<const repo::TagRepo> tag_repo{};
+  std::shared_ptr<const repo::ExtraRepo> extra_repo{};
+  std::shared_ptr<const repo::KeywordRepo> keyword_repo{};
+  std::shared_ptr<const repo::PersonRepo> person_repo{};
+  std::shared_ptr<const repo::RoleRepo> role_repo{};
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo{};
+  DoubanLimits douban{};  // the gateway's time-out and reply size cap
 };
 
 class VideoUsecase final {
@@ -129,7 +149,52 @@ class VideoUsecase final {
   Result<common_api::CommonRes> UpdateOption(const Ctx& ctx,
                                              const option_api::UpdateOptionReq& req) const;
 
+  // ---- videos
+  // One page of the site's videos, each with its album links.
+  Result<video_api::VideoListRes> VideoList(const Ctx& ctx,
+                                            const video_api::VideoListReq& req) const;
+  // The video with its play sources, persons, albums, types, tags and popularity windows.
+  Result<video_api::VideoDetailRes> VideoDetail(const Ctx& ctx,
+                                                const video_api::VideoDetailReq& req) const;
+  // In one transaction: the duplicate rule, scores, the row, its links, keyword rows, star and
+  // popularity record; any failure leaves nothing.
+  Result<common_api::CommonRes> AddVideo(const Ctx& ctx, const video_api::AddVideoReq& req) const;
+  // In one transaction; empty album, type and tag lists remove those links.
+  Result<common_api::CommonRes> UpdateVideo(const Ctx& ctx,
+                                            const video_api::UpdateVideoReq& req) const;
+  // The video's album links as the views show them.
+  Result<std::vector<video_api::VideoAlbum>> GetResAlbum(const Ctx& ctx, int64_t video_id) const;
+  // Films of that name on the Douban gateway; any gateway failure answers SYSTEM_ERROR
+  // "获取资料失败，请检查接口配置".
+  Result<video_api::VideoListByDoubanRes> VideoListByDouban(
+      const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const;
+  // One Douban film as a filled video form: persons and area matched in the site, the cover
+  // stored locally. No film: 404 "影片未找到".
+  Result<video_api::VideoDetailRes> VideoDetailByDouban(
+      const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const;
+  // The shared video repository (the delete route calls it directly).
+  const repo::VideoRepo& VideoStore() const { return *video_repo_; }
+
+  // ---- roles
+  Result<role_api::ListRoleRes> ListRole(const Ctx& ctx, const role_api::ListRoleReq& req) const;
+  // The role with its tags and popularity figures over the day, week and month.
+  Result<role_api::RoleDetailRes> RoleDetail(const Ctx& ctx,
+                                             const role_api::RoleDetailReq& req) const;
+  // In one transaction: checks in the order duplicate, star, video, person; then the row, its
+  // popularity record, tag links and keyword rows (module 5).
+  Result<common_api::CommonRes> AddRole(const Ctx& ctx, const role_api::AddRoleReq& req) const;
+  // In one transaction; an unknown role fails at the tag step and stores nothing.
+  Result<common_api::CommonRes> UpdateRole(const Ctx& ctx,
+                                           const role_api::UpdateRoleReq& req) const;
+  Result<common_api::CommonRes> DelRole(const Ctx& ctx, const role_api::DelRoleReq& req) const;
+  // The shared role repository (the delete route calls it directly).
+  const repo::RoleRepo& RoleStore() const { return *role_repo_; }
+
  private:
+  // The duplicate rule of setting kind 7: [0, 2, 3] without a readable row, the stored list
+  // otherwise (empty for a document that is not JSON).
+  std::vector<int32_t> VideoPutInRules(const Ctx& ctx) const;
+
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
   const std::shared_ptr<const repo::CategRepo> categ_repo_;
   const std::shared_ptr<const repo::TypesRepo> type_repo_;
@@ -137,6 +202,13 @@ class VideoUsecase final {
   const std::shared_ptr<const repo::AlbumRepo> album_repo_;
   const std::shared_ptr<const repo::AreaRepo> area_repo_;
   const std::shared_ptr<const repo::OptionRepo> option_repo_;
+  const std::shared_ptr<const repo::TagRepo> tag_repo_;
+  const std::shared_ptr<const repo::ExtraRepo> extra_repo_;
+  const std::shared_ptr<const repo::KeywordRepo> keyword_repo_;
+  const std::shared_ptr<const repo::PersonRepo> person_repo_;
+  const std::shared_ptr<const repo::RoleRepo> role_repo_;
+  const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
+  const DoubanLimits douban_;
 };
 
 }  // namespace lr::biz

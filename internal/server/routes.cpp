@@ -24,6 +24,8 @@
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_role_service.h"
+#include "internal/service/video_video_service.h"
 #include "internal/service/video_type_service.h"
 
 namespace lr::server {
@@ -289,6 +291,28 @@ void BindVideoOptionService(contract::Registry& r, const service::VideoOptionSer
   r.Bind(p + "UpdateOption", s, &S::UpdateOption);
 }
 
+void BindVideoRoleService(contract::Registry& r, const service::VideoRoleServiceService& s) {
+  using S = service::VideoRoleServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.role.VideoRoleService.";
+  r.Bind(p + "ListRole", s, &S::ListRole);
+  r.Bind(p + "RoleDetail", s, &S::RoleDetail);
+  r.Bind(p + "AddRole", s, &S::AddRole);
+  r.Bind(p + "UpdateRole", s, &S::UpdateRole);
+  r.Bind(p + "DelRole", s, &S::DelRole);
+}
+
+void BindVideoVideoService(contract::Registry& r, const service::VideoVideoServiceService& s) {
+  using S = service::VideoVideoServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.VideoVideoService.";
+  r.Bind(p + "VideoList", s, &S::VideoList);
+  r.Bind(p + "VideoDetail", s, &S::VideoDetail);
+  r.Bind(p + "VideoListByDouban", s, &S::VideoListByDouban);
+  r.Bind(p + "VideoDetailByDouban", s, &S::VideoDetailByDouban);
+  r.Bind(p + "AddVideo", s, &S::AddVideo);
+  r.Bind(p + "UpdateVideo", s, &S::UpdateVideo);
+  r.Bind(p + "DelVideo", s, &S::DelVideo);
+}
+
 }  // namespace
 
 Routes BuildRoutes(const Services& services) {
@@ -307,6 +331,8 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_album != nullptr) BindVideoAlbumService(registry, *services.video_album);
   if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
+  if (services.video_role != nullptr) BindVideoRoleService(registry, *services.video_role);
+  if (services.video_video != nullptr) BindVideoVideoService(registry, *services.video_video);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -23,6 +23,8 @@ class TagServiceService;
 class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
+class VideoRoleServiceService;
+class VideoVideoServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -42,6 +44,8 @@ struct Services {
   const service::VideoAlbumServiceService* video_album = nullptr;
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
+  const service::VideoRoleServiceService* video_role = nullptr;
+  const service::VideoVideoServiceService* video_video = nullptr;
 };
 
 struct Routes {

@@ -9,9 +9,17 @@
 namespace lr::httpc {
 namespace {
 
+struct Sink {
+  std::string* body;
+  size_t cap;  // 0: none
+};
+
 size_t Append(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<Sink*>(out);
+  const size_t n = size * count;
+  if (sink->cap > 0 && sink->body->size() + n > sink->cap) return 0;  // ends the transfer
+  sink->body->append(data, n);
+  return n;
 }
 
 int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -75,7 +83,13 @@ Result<Response> Exchange(const Request& request) {
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Append);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &res.body);
+  Sink sink{&res.body, request.max_body};
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  if (request.max_redirects > 0) {
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, request.max_redirects);
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err_text);
   if (request.cancel != nullptr) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);

@@ -1,10 +1,11 @@
 // One HTTP exchange with an outside peer on a client of its own, bounded as a whole (connection,
 // request, reply and body) by one time-out. Certificates of https peers are verified; only http
-// and https are spoken and redirects are not followed.
+// and https are spoken and redirects are followed only when the request allows some.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ struct Request {
   std::chrono::milliseconds timeout{5000};
   // Set from another thread to abandon the exchange (a stopping process); optional.
   const std::atomic<bool>* cancel = nullptr;
+  long max_redirects = 0;  // redirects followed (to http or https only); 0 follows none
+  // A body longer than this is cut off and reported as a read error; 0 takes any length.
+  size_t max_body = 0;
 };
 
 struct Response {

@@ -108,5 +108,36 @@ TEST(FakeHttpServerTest, AHeldReplyGoesOnceReleasedAndWaitsHaveDeadlines) {
   client.join();
 }
 
+TEST(ExchangeTest, RedirectsAndBodyCapApplyOnlyWhenAsked) {
+  FakeHttpServer peer;
+  peer.On("GET", "/a", Reply(302).WithHeader("Location", "/b"));
+  peer.On("GET", "/b", Reply(200, "0123456789"));
+  struct Case {
+    const char* what;
+    long redirects;
+    size_t cap;
+    long status;
+    bool read_error;
+  };
+  const Case cases[] = {
+      {"no redirects by default", 0, 0, 302, false},
+      {"followed when allowed", 10, 0, 200, false},
+      {"body at the cap", 10, 10, 200, false},
+      {"body over the cap", 10, 9, 200, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Request req;
+    req.url = peer.Address() + "/a";
+    req.timeout = 5s;
+    req.max_redirects = c.redirects;
+    req.max_body = c.cap;
+    auto res = Exchange(req);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    EXPECT_EQ(res->status, c.status);
+    EXPECT_EQ(static_cast<bool>(res->read_error), c.read_error);
+  }
+}
+
 }  // namespace
 }  // namespace lr::httpc

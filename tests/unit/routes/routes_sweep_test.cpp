@@ -50,15 +50,10 @@ const std::vector<Pending>& PendingMethods() {
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
-      {"api.duvevi_vovi.v1.content.video.VideoVideoService",
-       {"VideoList", "VideoDetail", "VideoListByDouban", "VideoDetailByDouban", "AddVideo",
-        "UpdateVideo", "DelVideo"}},
       {"api.duvevi_vovi.v1.content.video.person.VideoPersonService",
        {"ListPerson", "PersonDetail", "PersonListByDouban", "PersonDetailByDouban", "AddPerson",
         "ImportPerson", "UpdatePerson", "DelPerson", "ListPersonCateg", "AddPersonCateg",
         "UpdatePersonCateg", "DelPersonCateg"}},
-      {"api.duvevi_vovi.v1.content.video.role.VideoRoleService",
-       {"ListRole", "RoleDetail", "AddRole", "UpdateRole", "DelRole"}},
       // Never bound: the plain import and template endpoints answer these two paths first.
       {"api.duvevi_vovi.v1.content.tag.TagService", {"BatchAddTag", "GetTemplate"}},
   };

@@ -1,0 +1,104 @@
+// The video use case's Douban lookups: they only read; the detail may store a cover file.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "common/log/log.h"
+#include "internal/biz/douban_gateway.h"
+#include "internal/biz/video_usecase.h"
+#include "internal/constant/tables.h"
+#include "internal/global/global.h"
+#include "internal/util/strutil/chinese_name.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr int32_t kVideoImage = 1;
+constexpr int32_t kStoredCover = 1;
+
+Error LookupFailed() {
+  return xerror::SystemErr.ErrWithMsg("获取资料失败，请检查接口配置");
+}
+
+// The whole text as a finite decimal number; anything else is 0.
+float Rating(const std::string& text) {
+  if (text.empty()) return 0.0F;
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return 0.0F;
+  return v;
+}
+
+}  // namespace
+
+Result<video_api::VideoListByDoubanRes> VideoUsecase::VideoListByDouban(
+    const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const {
+  auto reply = GetDoubanVideoList(ctx, req.video_name(), "", douban_);
+  if (!reply.ok()) {
+    log::Warn(ctx, "msg", "VideoListByDouban err", "err", reply.error());
+    return LookupFailed();
+  }
+  const std::string cover_base = global::DoubanUrlCover();
+  video_api::VideoListByDoubanRes res;
+  for (const auto& m : reply->movies()) {
+    auto* v = res.add_videos();
+    v->set_video_name(m.title());
+    v->set_douban_id(m.doubanid());
+    v->set_cover(cover_base + m.localcover());
+    v->set_year(m.year());
+  }
+  return res;
+}
+
+Result<video_api::VideoDetailRes> VideoUsecase::VideoDetailByDouban(
+    const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const {
+  auto reply = GetDoubanVideoList(ctx, "", req.douban_id(), douban_);
+  if (!reply.ok()) {
+    log::Warn(ctx, "msg", "VideoDetailByDouban err", "err", reply.error());
+    return LookupFailed();
+  }
+  if (reply->movies_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影片未找到");
+  const auto& m = reply->movies(0);
+  video_api::VideoDetailRes res;
+  res.set_video_name(m.title());
+  res.set_video_name_alias(m.aka());
+  res.set_video_introduction(m.summary());
+  res.set_video_year(m.year());
+  res.set_video_lang(m.language());
+  res.set_video_duration(m.mins());
+  res.set_video_score_douban(Rating(m.rating()));
+  res.set_video_episode_total(m.numepisode() > 0 ? std::to_string(m.numepisode()) : "");
+  res.set_video_release_date(m.releasedate());
+
+  auto match = [&](const douban_api::DoubanCelebrity& c, video_api::SimplePerson* out) -> Error {
+    const std::string name = util::GetChineseName(c.name());
+    auto person = person_repo_->MatchPerson(ctx, {.person_name = name,
+                                                  .gender = constant::DoubanSexValueOf(c.sex()),
+                                                  .birthday = c.birthday(),
+                                                  .site_id = req.site_id()});
+    if (!person.ok()) return person.TakeError();
+    out->set_person_id(person->id);
+    out->set_person_name(name);
+    return Error();
+  };
+  for (const auto& d : m.directors()) {
+    if (Error e = match(d, res.add_director())) return e;
+  }
+  for (const auto& a : m.casts()) {
+    if (Error e = match(a, res.add_actor())) return e;
+    log::Info(ctx, "msg", "actors:" + util::GetChineseName(a.name()));
+  }
+  if (!m.countries().empty()) {
+    auto area = area_repo_->MatchArea(ctx, {.name = m.countries(), .site_id = req.site_id()});
+    if (!area.ok()) return area.TakeError();
+    res.set_video_area_id(area->id);
+    res.set_video_area_name(m.countries());
+  }
+  res.set_video_cover_vertical(
+      CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_.max_body));
+  res.set_video_cover_vertical_type(kStoredCover);
+  return res;
+}
+
+}  // namespace lr::biz
