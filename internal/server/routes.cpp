@@ -52,7 +52,7 @@ const std::vector<std::string>& ServiceOrder() {
       "api.duvevi_vovi.v1.content.article.categ.ArticleCategService",
       "api.duvevi_vovi.v1.content.article.ArticleService",
       "api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
-      "api.duvevi_vovi.v1.content.picture.PictureSrv",
+      "api.duvevi_vovi.v1.content.picture.PictureService",
       "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService",
       "api.duvevi_vovi.v1.content.picture.categ.PictureCategService",
       "api.duvevi_vovi.v1.content.picture.type.PictureTypeService",
