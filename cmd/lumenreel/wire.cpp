@@ -17,6 +17,7 @@
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
+#include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/tag_usecase.h"
@@ -31,10 +32,13 @@
 #include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
+#include "internal/data/extra_repo.h"
+#include "internal/data/keyword_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/no_content_counts.h"
 #include "internal/data/option_repo.h"
+#include "internal/data/picture_repo.h"
 #include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/tag_repo.h"
@@ -49,6 +53,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/picture_service.h"
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
@@ -211,21 +216,32 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
   return std::make_shared<service::BackupsSrvService>(std::move(usecase));
 }
 
+// The instances several chains share.
+struct Shared {
+  std::shared_ptr<repo::AdminRepo> admin_repo;
+  std::shared_ptr<repo::VideoRepo> video_repo;
+  std::shared_ptr<repo::OptionRepo> option_repo;
+  std::shared_ptr<const biz::ContentCheck> content_check;
+  std::shared_ptr<repo::CategRepo> categ_repo;
+  std::shared_ptr<repo::TypesRepo> type_repo;
+  std::shared_ptr<repo::AlbumRepo> album_repo;
+  std::shared_ptr<repo::TagRepo> tag_repo;
+  std::shared_ptr<repo::PictureRepo> picture_repo;
+};
+
 // The video taxonomy chain: the category, type, album and area repositories, the shared video
 // and option repositories, the video use case over them, and the category, type, album, area and
 // option services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
-                       const std::shared_ptr<repo::VideoRepo>& video_repo,
-                       std::shared_ptr<const repo::OptionRepo> option_repo,
+void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& shared,
                        server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
-  deps.video_repo = video_repo;
-  deps.categ_repo = data::NewCategRepo(root);
-  deps.type_repo = data::NewTypesRepo(root);
+  deps.video_repo = shared.video_repo;
+  deps.categ_repo = shared.categ_repo;
+  deps.type_repo = shared.type_repo;
   deps.data = root;
-  deps.album_repo = data::NewAlbumRepo(root);
+  deps.album_repo = shared.album_repo;
   deps.area_repo = data::NewAreaRepo(root);
-  deps.option_repo = std::move(option_repo);
+  deps.option_repo = shared.option_repo;
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
@@ -244,15 +260,26 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
   components.push_back(option_service);
 }
 
-// The instances several chains share.
-struct Shared {
-  std::shared_ptr<repo::AdminRepo> admin_repo;
-  std::shared_ptr<repo::VideoRepo> video_repo;
-  std::shared_ptr<repo::OptionRepo> option_repo;
-  std::shared_ptr<const biz::ContentCheck> content_check;
-};
+// The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
+// keyword and settings repositories, and the atlas services.
+void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  biz::PictureUsecaseDeps deps;
+  deps.picture_repo = shared.picture_repo;
+  deps.album_repo = shared.album_repo;
+  deps.categ_repo = shared.categ_repo;
+  deps.type_repo = shared.type_repo;
+  deps.tag_repo = shared.tag_repo;
+  deps.extra_repo = data::NewExtraRepo(root);
+  deps.keyword_repo = data::NewKeywordRepo(root);
+  deps.system_repo = chains.system_repo;
+  deps.data = root;
+  auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
+  auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
+  chains.services.picture = picture_service.get();
+  chains.components.push_back(picture_service);
+}
 
-// The site and tag chains: their repositories, use cases and services. The atlas, article and
+// The site and tag chains: their repositories, use cases and services. The article and
 // collection-task counts of the site list are 0 until those repositories are part of the server.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
                       server::Services& services, Components& components) {
@@ -261,7 +288,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   deps.site_repo = data::NewSiteRepo(root);
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
-  deps.picture_repo = no_counts;
+  deps.picture_repo = shared.picture_repo;
   deps.article_repo = no_counts;
   deps.admin_repo = shared.admin_repo;
   deps.collect_repo = no_counts;
@@ -270,7 +297,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   auto site_service = std::make_shared<service::SiteServiceService>(
       std::make_shared<const biz::SiteUsecase>(std::move(deps)));
   auto tag_service = std::make_shared<service::TagServiceService>(
-      std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root)));
+      std::make_shared<const biz::TagUsecase>(shared.tag_repo));
   services.site = site_service.get();
   services.tag = tag_service.get();
   components.push_back(site_service);
@@ -286,6 +313,11 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.video_repo = data::NewVideoRepo(root);
   shared.option_repo = data::NewOptionRepo(root);
   shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
+  shared.categ_repo = data::NewCategRepo(root);
+  shared.type_repo = data::NewTypesRepo(root);
+  shared.album_repo = data::NewAlbumRepo(root);
+  shared.tag_repo = data::NewTagRepo(root);
+  shared.picture_repo = data::NewPictureRepo(root);
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
 
@@ -296,8 +328,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
-                    chains.components);
+  WireVideoTaxonomy(root, shared, chains.services, chains.components);
+  WirePictures(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.content_check, chains);
   WireFrontEnd(root, chains);

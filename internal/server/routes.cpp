@@ -15,6 +15,7 @@
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/picture_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/site_service.h"
@@ -267,6 +268,16 @@ void BindVideoOptionService(contract::Registry& r, const service::VideoOptionSer
 
 }  // namespace
 
+void BindPictureService(contract::Registry& r, const service::PictureSrvService& s) {
+  using S = service::PictureSrvService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.PictureService.";
+  r.Bind(p + "PictureList", s, &S::PictureList);
+  r.Bind(p + "PictureDetail", s, &S::PictureDetail);
+  r.Bind(p + "AddPicture", s, &S::AddPicture);
+  r.Bind(p + "UpdatePicture", s, &S::UpdatePicture);
+  r.Bind(p + "DelPicture", s, &S::DelPicture);
+}
+
 Routes BuildRoutes(const Services& services) {
   // The registry walks the linked contracts; each feature binds its service's methods here.
   contract::Registry registry(LinkedServices());
@@ -283,6 +294,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_album != nullptr) BindVideoAlbumService(registry, *services.video_album);
   if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
+  if (services.picture != nullptr) BindPictureService(registry, *services.picture);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -23,6 +23,7 @@ class TagServiceService;
 class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
+class PictureSrvService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -42,6 +43,7 @@ struct Services {
   const service::VideoAlbumServiceService* video_album = nullptr;
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
+  const service::PictureSrvService* picture = nullptr;
 };
 
 struct Routes {

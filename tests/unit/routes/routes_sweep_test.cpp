@@ -60,8 +60,6 @@ const std::vector<Pending>& PendingMethods() {
        {"ArticleList", "ArticleDetail", "AddArticle", "UpdateArticle", "DelArticle"}},
       {"api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
-      {"api.duvevi_vovi.v1.content.picture.PictureService",
-       {"PictureList", "PictureDetail", "AddPicture", "UpdatePicture", "DelPicture"}},
       {"api.duvevi_vovi.v1.content.picture.album.PictureAlbumService",
        {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetPicture", "AddPicture",
         "DelPicture", "UpdateAlbumPictureOrder"}},

@@ -1,0 +1,93 @@
+// The atlas use case: one instance, made at start-up, behind the atlas, atlas album, category
+// and type services. Its operations take the request messages and answer the reply messages;
+// every row they hand to a shared repository carries module 2. An add or update writes all its
+// rows in one transaction.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/chapter_rules.h"
+#include "internal/repo/album_repo.h"
+#include "internal/repo/categ_repo.h"
+#include "internal/repo/extra_repo.h"
+#include "internal/repo/keyword_repo.h"
+#include "internal/repo/picture_repo.h"
+#include "internal/repo/system_config_repo.h"
+#include "internal/repo/tag_repo.h"
+#include "internal/repo/transactor.h"
+#include "internal/repo/types_repo.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/picture/picture.pb.h"
+
+namespace lr::biz {
+
+namespace common_api = ::api::duvevi_vovi::v1::common;
+namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
+
+struct PictureUsecaseDeps {
+  std::shared_ptr<const repo::PictureRepo> picture_repo;
+  std::shared_ptr<const repo::AlbumRepo> album_repo;
+  std::shared_ptr<const repo::CategRepo> categ_repo;
+  std::shared_ptr<const repo::TypesRepo> type_repo;
+  std::shared_ptr<const repo::TagRepo> tag_repo;
+  std::shared_ptr<const repo::ExtraRepo> extra_repo;
+  std::shared_ptr<const repo::KeywordRepo> keyword_repo;
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo;
+  std::shared_ptr<const repo::Transactor> data;  // ExecTx
+};
+
+// The atlas module as the shared chapter rules see it.
+const ContentModule& PictureModule();
+
+class PictureUsecase final {
+ public:
+  explicit PictureUsecase(PictureUsecaseDeps deps);
+
+  // A page of the site's atlases, each with its albums (read for the whole page at once).
+  Result<picture_api::PictureListRes> PictureList(const Ctx& ctx,
+                                                  const picture_api::PictureListReq& req) const;
+  Result<picture_api::PictureDetailRes> PictureDetail(
+      const Ctx& ctx, const picture_api::PictureDetailReq& req) const;
+  Result<common_api::CommonRes> AddPicture(const Ctx& ctx,
+                                           const picture_api::AddPictureReq& req) const;
+  Result<common_api::CommonRes> UpdatePicture(const Ctx& ctx,
+                                              const picture_api::UpdatePictureReq& req) const;
+  Result<common_api::CommonRes> DelPicture(const Ctx& ctx,
+                                           const picture_api::DelPictureReq& req) const;
+  // The albums that hold the atlas.
+  Result<std::vector<picture_api::PictureAlbum>> GetResAlbum(const Ctx& ctx, int64_t id) const;
+
+  const repo::PictureRepo& picture_repo() const { return *picture_repo_; }
+
+ private:
+  // True when another atlas of the site has the name (and the category or author the
+  // settings add).
+  Result<bool> ExistedPicture(const Ctx& ctx, const picture_api::AddPictureReq& req,
+                              const DuplicateCriteria& c) const;
+  Result<bool> ExistedUpdatePicture(const Ctx& ctx, const picture_api::UpdatePictureReq& req,
+                                    const DuplicateCriteria& c) const;
+  // The links, chapters, keywords and popularity record of one written atlas.
+  template <class Req>
+  Error WriteAround(const Ctx& ctx, const Req& req, int64_t id, bool update) const;
+
+  std::shared_ptr<const repo::PictureRepo> picture_repo_;
+  std::shared_ptr<const repo::AlbumRepo> album_repo_;
+  std::shared_ptr<const repo::CategRepo> categ_repo_;
+  std::shared_ptr<const repo::TypesRepo> type_repo_;
+  std::shared_ptr<const repo::TagRepo> tag_repo_;
+  std::shared_ptr<const repo::ExtraRepo> extra_repo_;
+  std::shared_ptr<const repo::KeywordRepo> keyword_repo_;
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
+  std::shared_ptr<const repo::Transactor> data_;
+};
+
+// The request checks the field rules cannot say: coins, addresses per chapter, repeated numbers.
+template <class Req>
+Error ValidatePictureRequest(const Req& req);
+// Images over all chapters: each non-empty address text counts its "\n"-separated parts.
+int64_t PictureCountOf(const google::protobuf::RepeatedPtrField<picture_api::Chapter>& chapters);
+
+}  // namespace lr::biz
