@@ -102,9 +102,9 @@ TEST_P(PictureRepoTest, DeleteTouchesOnlyAtlasRowsOfTheListedIds) {
   for (const char* table : {"t_extra", "t_keyword", "t_type_relation", "t_tag_relation"}) {
     SCOPED_TRACE(table);
     for (int64_t id : {11, 12}) {
-      EXPECT_EQ(CountWhere(table, "f_res_id = ? AND f_module = 2 AND f_deleted_at = 0",
-                           {db::Value(id)}),
-                0);
+      EXPECT_EQ(
+          CountWhere(table, "f_res_id = ? AND f_module = 2 AND f_deleted_at = 0", {db::Value(id)}),
+          0);
     }
     EXPECT_EQ(CountWhere(table, "f_res_id = 11 AND f_module = 1 AND f_deleted_at = 0"), 1);
   }
@@ -260,9 +260,8 @@ TEST_P(PictureRepoTest, AlbumMembersNewestFirstWithKeyword) {
 }
 
 TEST_P(PictureRepoTest, WritesCheckCategoriesAndKeepSiteAndCreation) {
-  for (auto [id, name, parent] : {std::tuple<int64_t, const char*, int64_t>{50, "C", 0},
-                                   {51, "S", 50},
-                                   {60, "D", 0}}) {
+  for (auto [id, name, parent] :
+       {std::tuple<int64_t, const char*, int64_t>{50, "C", 0}, {51, "S", 50}, {60, "D", 0}}) {
     model::Categ c;
     c.id = id;
     c.name = name;
