@@ -54,6 +54,7 @@
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/picture_service.h"
+#include "internal/service/picture_type_service.h"
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
@@ -275,8 +276,11 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   deps.data = root;
   auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
   auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
+  auto type_service = std::make_shared<service::PictureTypeServiceService>(usecase);
   chains.services.picture = picture_service.get();
+  chains.services.picture_type = type_service.get();
   chains.components.push_back(picture_service);
+  chains.components.push_back(type_service);
 }
 
 // The site and tag chains: their repositories, use cases and services. The article and

@@ -21,11 +21,13 @@
 #include "internal/repo/types_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
+#include "lumenreel/v1/content/picture/type.pb.h"
 
 namespace lr::biz {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
 namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
+namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
 
 struct PictureUsecaseDeps {
   std::shared_ptr<const repo::PictureRepo> picture_repo;
@@ -59,6 +61,26 @@ class PictureUsecase final {
                                            const picture_api::DelPictureReq& req) const;
   // The albums that hold the atlas.
   Result<std::vector<picture_api::PictureAlbum>> GetResAlbum(const Ctx& ctx, int64_t id) const;
+
+  // ---- types (picture_type_usecase.cpp)
+  // Types grouped by category (ascending id), each with the count of its enabled atlases.
+  Result<picture_type_api::ListTypeRes> ListType(const Ctx& ctx,
+                                                 const picture_type_api::ListTypeReq& req) const;
+  // The enabled types of one category, of any site.
+  Result<picture_type_api::ListTypeByCategRes> ListTypeByCateg(
+      const Ctx& ctx, const picture_type_api::ListTypeByCategReq& req) const;
+  // One type per comma-separated piece, each added on its own.
+  Result<common_api::CommonRes> AddType(const Ctx& ctx,
+                                        const picture_type_api::AddTypeReq& req) const;
+  // Name and status; the position stays.
+  Result<common_api::CommonRes> UpdateType(const Ctx& ctx,
+                                           const picture_type_api::UpdateTypeReq& req) const;
+  // Any failure answers 404.
+  Result<common_api::CommonRes> DelType(const Ctx& ctx,
+                                        const picture_type_api::DelTypeReq& req) const;
+  // In one transaction: the marked deletes, then every other item's name, position and status.
+  Result<common_api::CommonRes> BatchUpdateType(
+      const Ctx& ctx, const picture_type_api::BatchUpdateTypeReq& req) const;
 
   const repo::PictureRepo& picture_repo() const { return *picture_repo_; }
 

@@ -3,6 +3,7 @@
 // module number, its failure texts and how a chapter becomes a row.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -15,6 +16,22 @@
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/xerror/xerror.h"
+
+namespace lr::data {
+
+// One group of a per-type count.
+struct TypeCount {
+  int64_t type_id = 0;
+  int64_t count = 0;
+};
+
+}  // namespace lr::data
+
+template <>
+struct lr::query::ScanFields<lr::data::TypeCount> {
+  static constexpr std::pair<const char*, lr::model::Member<lr::data::TypeCount>> kFields[] = {
+      {"f_type_id", &lr::data::TypeCount::type_id}, {"f_count", &lr::data::TypeCount::count}};
+};
 
 namespace lr::data {
 
@@ -220,6 +237,25 @@ class ChapteredRepo : public M::Iface {
                      .Find();
     if (!links.ok()) return Logged(ctx, links.TakeError());
     return links;
+  }
+
+  lr::Result<std::map<int64_t, int64_t>> EnabledByType(const Ctx& ctx,
+                                                       const std::vector<int64_t>& type_ids) const {
+    std::map<int64_t, int64_t> out;
+    if (type_ids.empty()) return out;
+    auto q = Root(ctx);
+    const auto& t = M::Table(q);
+    const auto& link = q.TypeRelation;
+    auto enabled = t.WithContext(ctx).Select(t.ID).Where(t.Status.Eq(1));
+    auto links = link.WithContext(ctx);
+    std::vector<TypeCount> rows;
+    Error e = links.Select(link.TypeID, link.ResID.Count().As("f_count"))
+                  .Where(link.TypeID.In(type_ids), links.Columns(link.ResID).In(enabled))
+                  .Group(link.TypeID)
+                  .Scan(&rows);
+    if (e) return Logged(ctx, std::move(e));
+    for (const auto& r : rows) out[r.type_id] = r.count;
+    return out;
   }
 
  private:

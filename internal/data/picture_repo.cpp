@@ -107,6 +107,10 @@ class pictureRepo final : public ChapteredRepo<PictureModule> {
       const Ctx& ctx, const std::vector<int64_t>& ids) const override {
     return AlbumLinksOf(ctx, ids);
   }
+  Result<std::map<int64_t, int64_t>> CountEnabledByType(
+      const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
+    return EnabledByType(ctx, type_ids);
+  }
   Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const override {
     return UpdateRow(ctx, picture);
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,10 @@ class PictureRepo : public PictureCounter {
   // The live album links of the atlases of the list, in one read, oldest first.
   virtual Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
       const Ctx& ctx, const std::vector<int64_t>& ids) const = 0;
+  // For each type of the list, the number of live enabled atlases with a live link to it, in
+  // one grouped read; types without such atlases are absent.
+  virtual Result<std::map<int64_t, int64_t>> CountEnabledByType(
+      const Ctx& ctx, const std::vector<int64_t>& type_ids) const = 0;
   // Category check as on add, then writes every column but the id, site and creation time of
   // the live atlas with the row's id; no such atlas changes nothing.
   virtual Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const = 0;

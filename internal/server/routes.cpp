@@ -16,6 +16,7 @@
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/picture_service.h"
+#include "internal/service/picture_type_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/site_service.h"
@@ -278,6 +279,17 @@ void BindPictureService(contract::Registry& r, const service::PictureSrvService&
   r.Bind(p + "DelPicture", s, &S::DelPicture);
 }
 
+void BindPictureTypeService(contract::Registry& r, const service::PictureTypeServiceService& s) {
+  using S = service::PictureTypeServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.";
+  r.Bind(p + "ListType", s, &S::ListType);
+  r.Bind(p + "ListTypeByCateg", s, &S::ListTypeByCateg);
+  r.Bind(p + "AddType", s, &S::AddType);
+  r.Bind(p + "UpdateType", s, &S::UpdateType);
+  r.Bind(p + "DelType", s, &S::DelType);
+  r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
+}
+
 Routes BuildRoutes(const Services& services) {
   // The registry walks the linked contracts; each feature binds its service's methods here.
   contract::Registry registry(LinkedServices());
@@ -295,6 +307,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
   if (services.picture != nullptr) BindPictureService(registry, *services.picture);
+  if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -24,6 +24,7 @@ class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
 class PictureSrvService;
+class PictureTypeServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -44,6 +45,7 @@ struct Services {
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
   const service::PictureSrvService* picture = nullptr;
+  const service::PictureTypeServiceService* picture_type = nullptr;
 };
 
 struct Routes {

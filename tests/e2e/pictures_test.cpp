@@ -124,5 +124,42 @@ TEST_F(PictureApiTest, ListRulesSortAndDeleteOfNoAtlas) {
                 "delete picture err: pictureId not exist, pictureIds: [123]");
 }
 
+TEST_F(PictureApiTest, TypesTakeConsecutivePositionsAndRefuseTakenNames) {
+  MainDbRows(dir_,
+             "INSERT INTO t_categ (f_id, f_module, f_name, f_parent_id, f_order, f_status, "
+             "f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) VALUES (71, 2, 'A', "
+             "0, 1, 1, 1, 0, 0, 0, 0)");
+  auto add = [&](const std::string& names, int order) {
+    return Post("/v1/picture/type/add",
+                R"({"categ_id":71,"type_status":1,"site_id":1,"type_order":)" +
+                    std::to_string(order) + R"(,"type_name":")" + names + R"("})");
+  };
+  ASSERT_EQ(add("x", 4).status, 200);
+  ASSERT_EQ(add("a,b,c", 0).status, 200);
+  auto rows =
+      MainDbRows(dir_, "SELECT f_name, f_order FROM t_types WHERE f_module = 2 ORDER BY f_order");
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[1], (std::vector<std::string>{"a", "5"}));
+  EXPECT_EQ(rows[2], (std::vector<std::string>{"b", "6"}));
+  EXPECT_EQ(rows[3], (std::vector<std::string>{"c", "7"}));
+  ExpectFailure(add("a,b,c", 0), 400, "REQUEST_PARAMETER_ERROR", "类型名称已经存在");
+
+  // The count is of the enabled atlases linked to the type.
+  const std::string type_id =
+      rows[1][0].empty() ? "" : MainDbText(dir_, "SELECT f_id FROM t_types WHERE f_name = 'a'");
+  ASSERT_EQ(Post("/v1/picture/add", AddBody("p", R"("type_ids":[)" + type_id + "]")).status, 200);
+  ASSERT_EQ(Post("/v1/picture/add",
+                 R"({"picture_name":"q","picture_status":2,"picture_price_type":1,"site_id":1,)"
+                 R"("type_ids":[)" +
+                     type_id + "]}")
+                .status,
+            200);
+  auto list = Get("/v1/picture/type/list?site_id=1");
+  ASSERT_EQ(list.status, 200) << list.body;
+  EXPECT_NE(list.body.find(R"("name":"a","type_order":"5","type_picture_count":"1")"),
+            std::string::npos)
+      << list.body;
+}
+
 }  // namespace
 }  // namespace lr::e2e

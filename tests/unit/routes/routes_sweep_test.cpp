@@ -66,8 +66,6 @@ const std::vector<Pending>& PendingMethods() {
       {"api.duvevi_vovi.v1.content.picture.categ.PictureCategService",
        {"ListCateg", "ListAllCateg", "AddCateg", "UpdateCateg", "DelCateg", "AddSubcateg",
         "UpdateSubcateg", "BatchUpdateCateg"}},
-      {"api.duvevi_vovi.v1.content.picture.type.PictureTypeService",
-       {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
       {"api.duvevi_vovi.v1.content.video.VideoVideoService",
