@@ -20,6 +20,7 @@
 #include "internal/repo/transactor.h"
 #include "internal/repo/types_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/picture/album.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
 #include "lumenreel/v1/content/picture/type.pb.h"
 
@@ -27,6 +28,7 @@ namespace lr::biz {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
 namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
+namespace picture_album_api = ::api::duvevi_vovi::v1::content::picture::album;
 namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
 
 struct PictureUsecaseDeps {
@@ -82,7 +84,31 @@ class PictureUsecase final {
   Result<common_api::CommonRes> BatchUpdateType(
       const Ctx& ctx, const picture_type_api::BatchUpdateTypeReq& req) const;
 
+  // ---- albums and their members (picture_album_usecase.cpp)
+  // The site's atlas albums, highest position first, each with its member count and the
+  // popularity of its enabled members.
+  Result<picture_album_api::ListAlbumRes> ListAlbum(
+      const Ctx& ctx, const picture_album_api::ListAlbumReq& req) const;
+  // At the end of the site's atlas albums.
+  Result<common_api::CommonRes> AddAlbum(const Ctx& ctx,
+                                         const picture_album_api::AddAlbumReq& req) const;
+  // album_order above 0 moves the album and changes nothing else; otherwise an edit.
+  Result<common_api::CommonRes> UpdateAlbum(const Ctx& ctx,
+                                            const picture_album_api::UpdateAlbumReq& req) const;
+  Result<common_api::CommonRes> DelAlbum(const Ctx& ctx,
+                                         const picture_album_api::DelAlbumReq& req) const;
+  // The album's members, newest link first; picture_id is decimal text, empty for all.
+  Result<picture_album_api::AlbumGetPictureRes> AlbumGetPicture(
+      const Ctx& ctx, const picture_album_api::AlbumGetPictureReq& req) const;
+  Result<common_api::CommonRes> AlbumAddPicture(
+      const Ctx& ctx, const picture_album_api::AddAlbumPictureReq& req) const;
+  Result<common_api::CommonRes> AlbumDelPicture(
+      const Ctx& ctx, const picture_album_api::DelAlbumPictureReq& req) const;
+  Result<common_api::CommonRes> UpdateAlbumPictureOrder(
+      const Ctx& ctx, const picture_album_api::UpdateAlbumPictureOrderReq& req) const;
+
   const repo::PictureRepo& picture_repo() const { return *picture_repo_; }
+  const repo::AlbumRepo& album_repo() const { return *album_repo_; }
 
  private:
   // True when another atlas of the site has the name (and the category or author the

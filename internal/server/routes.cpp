@@ -15,6 +15,7 @@
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/picture_album_service.h"
 #include "internal/service/picture_service.h"
 #include "internal/service/picture_type_service.h"
 #include "internal/service/template_service.h"
@@ -279,6 +280,19 @@ void BindPictureService(contract::Registry& r, const service::PictureSrvService&
   r.Bind(p + "DelPicture", s, &S::DelPicture);
 }
 
+void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumServiceService& s) {
+  using S = service::PictureAlbumServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService.";
+  r.Bind(p + "ListAlbum", s, &S::ListAlbum);
+  r.Bind(p + "AddAlbum", s, &S::AddAlbum);
+  r.Bind(p + "UpdateAlbum", s, &S::UpdateAlbum);
+  r.Bind(p + "DelAlbum", s, &S::DelAlbum);
+  r.Bind(p + "AlbumGetPicture", s, &S::AlbumGetPicture);
+  r.Bind(p + "AddPicture", s, &S::AddPicture);
+  r.Bind(p + "DelPicture", s, &S::DelPicture);
+  r.Bind(p + "UpdateAlbumPictureOrder", s, &S::UpdateAlbumPictureOrder);
+}
+
 void BindPictureTypeService(contract::Registry& r, const service::PictureTypeServiceService& s) {
   using S = service::PictureTypeServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.";
@@ -307,6 +321,9 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_area != nullptr) BindVideoAreaService(registry, *services.video_area);
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
   if (services.picture != nullptr) BindPictureService(registry, *services.picture);
+  if (services.picture_album != nullptr) {
+    BindPictureAlbumService(registry, *services.picture_album);
+  }
   if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
   Routes routes;
   routes.operations = registry.Operations();

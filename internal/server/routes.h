@@ -24,6 +24,7 @@ class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
 class PictureSrvService;
+class PictureAlbumServiceService;
 class PictureTypeServiceService;
 }  // namespace lr::service
 
@@ -45,6 +46,7 @@ struct Services {
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
   const service::PictureSrvService* picture = nullptr;
+  const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
 };
 

@@ -161,5 +161,34 @@ TEST_F(PictureApiTest, TypesTakeConsecutivePositionsAndRefuseTakenNames) {
       << list.body;
 }
 
+TEST_F(PictureApiTest, AlbumsNamesPricesMovesAndMemberIds) {
+  auto add = [&](const std::string& name) {
+    return Post(
+        "/v1/picture/album/add",
+        R"({"album_name":")" + name + R"(","album_price_type":1,"album_status":1,"site_id":1})");
+  };
+  for (const char* name : {"a1", "a2", "a3", "a4", "a5"}) ASSERT_EQ(add(name).status, 200);
+  ExpectFailure(add("a1"), 400, "REQUEST_PARAMETER_ERROR", "专辑名称已存在");
+  EXPECT_EQ(MainDbText(dir_, "SELECT f_price FROM t_album WHERE f_name = 'a1'"), "null");
+  auto list = Get("/v1/picture/album/list?site_id=1");
+  ASSERT_EQ(list.status, 200) << list.body;
+  EXPECT_NE(list.body.find(R"("album_price":[])"), std::string::npos) << list.body;
+
+  const std::string first = MainDbText(dir_, "SELECT f_id FROM t_album WHERE f_name = 'a1'");
+  ASSERT_EQ(Post("/v1/picture/album/update",
+                 R"({"album_id":)" + first +
+                     R"(,"album_order":3,"album_name":"a1","album_price_type":1,"album_status":1})")
+                .status,
+            200);
+  auto rows = MainDbRows(dir_, "SELECT f_name FROM t_album WHERE f_module = 2 ORDER BY f_order");
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0][0], "a2");
+  EXPECT_EQ(rows[1][0], "a3");
+  EXPECT_EQ(rows[2][0], "a1");
+
+  ExpectFailure(Get("/v1/picture/album/getpicture?album_id=" + first + "&picture_id=abc"), 400,
+                "REQUEST_PARAMETER_ERROR", "无效的图集ID");
+}
+
 }  // namespace
 }  // namespace lr::e2e
