@@ -54,6 +54,7 @@
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_service.h"
 #include "internal/service/picture_service.h"
 #include "internal/service/picture_type_service.h"
 #include "internal/service/site_service.h"
@@ -278,12 +279,15 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
   auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
   auto album_service = std::make_shared<service::PictureAlbumServiceService>(usecase);
+  auto categ_service = std::make_shared<service::PictureCategServiceService>(usecase);
   auto type_service = std::make_shared<service::PictureTypeServiceService>(usecase);
   chains.services.picture = picture_service.get();
   chains.services.picture_album = album_service.get();
+  chains.services.picture_categ = categ_service.get();
   chains.services.picture_type = type_service.get();
   chains.components.push_back(picture_service);
   chains.components.push_back(album_service);
+  chains.components.push_back(categ_service);
   chains.components.push_back(type_service);
 }
 

@@ -21,6 +21,7 @@
 #include "internal/repo/types_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
 #include "lumenreel/v1/content/picture/album.pb.h"
+#include "lumenreel/v1/content/picture/categ.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
 #include "lumenreel/v1/content/picture/type.pb.h"
 
@@ -29,6 +30,7 @@ namespace lr::biz {
 namespace common_api = ::api::duvevi_vovi::v1::common;
 namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
 namespace picture_album_api = ::api::duvevi_vovi::v1::content::picture::album;
+namespace picture_categ_api = ::api::duvevi_vovi::v1::content::picture::categ;
 namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
 
 struct PictureUsecaseDeps {
@@ -63,6 +65,31 @@ class PictureUsecase final {
                                            const picture_api::DelPictureReq& req) const;
   // The albums that hold the atlas.
   Result<std::vector<picture_api::PictureAlbum>> GetResAlbum(const Ctx& ctx, int64_t id) const;
+
+  // ---- categories and sub-categories (picture_categ_usecase.cpp)
+  // The tree with atlas counts; keyword keeps the rows whose name holds it, each matching
+  // sub-category with its category.
+  Result<picture_categ_api::ListCategRes> ListCateg(
+      const Ctx& ctx, const picture_categ_api::ListCategReq& req) const;
+  // Every top-level category of the site, whatever its status.
+  Result<picture_categ_api::ListAllCategRes> ListAllCateg(
+      const Ctx& ctx, const picture_categ_api::ListAllCategReq& req) const;
+  Result<common_api::CommonRes> AddCateg(const Ctx& ctx,
+                                         const picture_categ_api::AddCategReq& req) const;
+  Result<common_api::CommonRes> UpdateCateg(const Ctx& ctx,
+                                            const picture_categ_api::UpdateCategReq& req) const;
+  // In one transaction: the sub-categories of the list, then its categories with their types.
+  // Ids that name no live row are skipped.
+  Result<common_api::CommonRes> DelCateg(const Ctx& ctx,
+                                         const picture_categ_api::DelCategReq& req) const;
+  // One sub-category per comma-separated piece, each added on its own.
+  Result<common_api::CommonRes> AddSubcateg(const Ctx& ctx,
+                                            const picture_categ_api::AddSubcategReq& req) const;
+  Result<common_api::CommonRes> UpdateSubcateg(
+      const Ctx& ctx, const picture_categ_api::UpdateSubcategReq& req) const;
+  // In one transaction: the marked deletes, then the sub-category and category updates.
+  Result<common_api::CommonRes> BatchUpdateCateg(
+      const Ctx& ctx, const picture_categ_api::BatchUpdateCategReq& req) const;
 
   // ---- types (picture_type_usecase.cpp)
   // Types grouped by category (ascending id), each with the count of its enabled atlases.

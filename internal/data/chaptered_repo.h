@@ -19,9 +19,17 @@
 
 namespace lr::data {
 
-// One group of a per-type count.
+// One group of a per-type, per-category or per-sub-category count.
 struct TypeCount {
   int64_t type_id = 0;
+  int64_t count = 0;
+};
+struct CategCount {
+  int64_t categ_id = 0;
+  int64_t count = 0;
+};
+struct SubcategCount {
+  int64_t subcateg_id = 0;
   int64_t count = 0;
 };
 
@@ -31,6 +39,18 @@ template <>
 struct lr::query::ScanFields<lr::data::TypeCount> {
   static constexpr std::pair<const char*, lr::model::Member<lr::data::TypeCount>> kFields[] = {
       {"f_type_id", &lr::data::TypeCount::type_id}, {"f_count", &lr::data::TypeCount::count}};
+};
+
+template <>
+struct lr::query::ScanFields<lr::data::CategCount> {
+  static constexpr std::pair<const char*, lr::model::Member<lr::data::CategCount>> kFields[] = {
+      {"f_categ_id", &lr::data::CategCount::categ_id}, {"f_count", &lr::data::CategCount::count}};
+};
+template <>
+struct lr::query::ScanFields<lr::data::SubcategCount> {
+  static constexpr std::pair<const char*, lr::model::Member<lr::data::SubcategCount>> kFields[] = {
+      {"f_subcateg_id", &lr::data::SubcategCount::subcateg_id},
+      {"f_count", &lr::data::SubcategCount::count}};
 };
 
 namespace lr::data {
@@ -255,6 +275,35 @@ class ChapteredRepo : public M::Iface {
                   .Scan(&rows);
     if (e) return Logged(ctx, std::move(e));
     for (const auto& r : rows) out[r.type_id] = r.count;
+    return out;
+  }
+
+  template <class Counts>
+  lr::Result<Counts> ByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
+                             const std::vector<int64_t>& subcateg_ids) const {
+    Counts out;
+    auto q = Root(ctx);
+    const auto& t = M::Table(q);
+    if (!categ_ids.empty()) {
+      std::vector<CategCount> rows;
+      Error e = t.WithContext(ctx)
+                    .Select(t.CategID, t.ID.Count().As("f_count"))
+                    .Where(t.CategID.In(categ_ids))
+                    .Group(t.CategID)
+                    .Scan(&rows);
+      if (e) return Logged(ctx, std::move(e));
+      for (const auto& r : rows) out.categ[r.categ_id] = r.count;
+    }
+    if (!subcateg_ids.empty()) {
+      std::vector<SubcategCount> rows;
+      Error e = t.WithContext(ctx)
+                    .Select(t.SubcategID, t.ID.Count().As("f_count"))
+                    .Where(t.SubcategID.In(subcateg_ids))
+                    .Group(t.SubcategID)
+                    .Scan(&rows);
+      if (e) return Logged(ctx, std::move(e));
+      for (const auto& r : rows) out.subcateg[r.subcateg_id] = r.count;
+    }
     return out;
   }
 

@@ -111,6 +111,10 @@ class pictureRepo final : public ChapteredRepo<PictureModule> {
       const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
     return EnabledByType(ctx, type_ids);
   }
+  Result<repo::CategCounts> CountByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
+                                         const std::vector<int64_t>& subcateg_ids) const override {
+    return ByCateg<repo::CategCounts>(ctx, categ_ids, subcateg_ids);
+  }
   Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const override {
     return UpdateRow(ctx, picture);
   }

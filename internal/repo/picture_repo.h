@@ -87,6 +87,11 @@ struct PictureList {
   int64_t total = 0;
 };
 
+struct CategCounts {
+  std::map<int64_t, int64_t> categ;
+  std::map<int64_t, int64_t> subcateg;
+};
+
 // Database failures come back unchanged after a warning line ("err" and the failure) unless an
 // operation says otherwise. Business failures are 404 "RESOURCE_NOT_FOUND" with their message.
 class PictureRepo : public PictureCounter {
@@ -117,6 +122,10 @@ class PictureRepo : public PictureCounter {
   // one grouped read; types without such atlases are absent.
   virtual Result<std::map<int64_t, int64_t>> CountEnabledByType(
       const Ctx& ctx, const std::vector<int64_t>& type_ids) const = 0;
+  // The live atlases filed under each of the categories and sub-categories, whatever their
+  // status, in one grouped read each; nodes without atlases are absent.
+  virtual Result<CategCounts> CountByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
+                                           const std::vector<int64_t>& subcateg_ids) const = 0;
   // Category check as on add, then writes every column but the id, site and creation time of
   // the live atlas with the row's id; no such atlas changes nothing.
   virtual Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const = 0;

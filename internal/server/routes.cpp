@@ -16,6 +16,7 @@
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_service.h"
 #include "internal/service/picture_service.h"
 #include "internal/service/picture_type_service.h"
 #include "internal/service/template_service.h"
@@ -293,6 +294,19 @@ void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumS
   r.Bind(p + "UpdateAlbumPictureOrder", s, &S::UpdateAlbumPictureOrder);
 }
 
+void BindPictureCategService(contract::Registry& r, const service::PictureCategServiceService& s) {
+  using S = service::PictureCategServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.";
+  r.Bind(p + "ListCateg", s, &S::ListCateg);
+  r.Bind(p + "ListAllCateg", s, &S::ListAllCateg);
+  r.Bind(p + "AddCateg", s, &S::AddCateg);
+  r.Bind(p + "UpdateCateg", s, &S::UpdateCateg);
+  r.Bind(p + "DelCateg", s, &S::DelCateg);
+  r.Bind(p + "AddSubcateg", s, &S::AddSubcateg);
+  r.Bind(p + "UpdateSubcateg", s, &S::UpdateSubcateg);
+  r.Bind(p + "BatchUpdateCateg", s, &S::BatchUpdateCateg);
+}
+
 void BindPictureTypeService(contract::Registry& r, const service::PictureTypeServiceService& s) {
   using S = service::PictureTypeServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.";
@@ -323,6 +337,9 @@ Routes BuildRoutes(const Services& services) {
   if (services.picture != nullptr) BindPictureService(registry, *services.picture);
   if (services.picture_album != nullptr) {
     BindPictureAlbumService(registry, *services.picture_album);
+  }
+  if (services.picture_categ != nullptr) {
+    BindPictureCategService(registry, *services.picture_categ);
   }
   if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
   Routes routes;

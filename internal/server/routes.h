@@ -24,6 +24,7 @@ class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
 class PictureSrvService;
+class PictureCategServiceService;
 class PictureAlbumServiceService;
 class PictureTypeServiceService;
 }  // namespace lr::service
@@ -46,6 +47,7 @@ struct Services {
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
   const service::PictureSrvService* picture = nullptr;
+  const service::PictureCategServiceService* picture_categ = nullptr;
   const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
 };

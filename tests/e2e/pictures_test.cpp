@@ -190,5 +190,39 @@ TEST_F(PictureApiTest, AlbumsNamesPricesMovesAndMemberIds) {
                 "REQUEST_PARAMETER_ERROR", "无效的图集ID");
 }
 
+TEST_F(PictureApiTest, CategoryDeleteIsGuardedAndTakesTheTypes) {
+  ASSERT_EQ(
+      Post("/v1/picture/categ/add", R"({"categ_name":"C","categ_status":1,"site_id":1})").status,
+      200);
+  const std::string c = MainDbText(dir_, "SELECT f_id FROM t_categ WHERE f_name = 'C'");
+  std::string long_piece = "a,";
+  for (int i = 0; i < 31; ++i) long_piece += "字";
+  ExpectFailure(Post("/v1/picture/subcateg/add", R"({"categ_id":)" + c +
+                                                     R"(,"subcateg_status":1,"subcateg_name":")" +
+                                                     long_piece + R"("})"),
+                400, "REQUEST_PARAMETER_ERROR", "单个子类名称不超过30个字");
+  EXPECT_EQ(Count("t_categ"), "1") << "nothing written";
+  ASSERT_EQ(Post("/v1/picture/subcateg/add",
+                 R"({"categ_id":)" + c + R"(,"subcateg_status":1,"subcateg_name":"S"})")
+                .status,
+            200);
+  ASSERT_EQ(Post("/v1/picture/type/add",
+                 R"({"categ_id":)" + c + R"(,"type_status":1,"site_id":1,"type_name":"T"})")
+                .status,
+            200);
+  const std::string s = MainDbText(dir_, "SELECT f_id FROM t_categ WHERE f_name = 'S'");
+
+  ExpectFailure(Post("/v1/picture/categ/del", R"({"categ_id":[)" + c + "]}"), 400,
+                "OPERATION_NOT_SUPPORTED", "删除失败，分类下有子类时不允许被删除");
+  EXPECT_EQ(Count("t_categ"), "2");
+  EXPECT_EQ(Count("t_types"), "1");
+
+  auto both = Post("/v1/picture/categ/del", R"({"categ_id":[)" + c + "," + s + "]}");
+  EXPECT_EQ(both.status, 200) << both.body;
+  EXPECT_EQ(both.body, "{}");
+  EXPECT_EQ(Count("t_categ"), "0");
+  EXPECT_EQ(Count("t_types"), "0");
+}
+
 }  // namespace
 }  // namespace lr::e2e

@@ -2,6 +2,7 @@
 // only an atlas), chapters, the detail, the list, the count, album members and the writes.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -294,6 +295,29 @@ TEST_P(PictureRepoTest, WritesCheckCategoriesAndKeepSiteAndCreation) {
   EXPECT_EQ(Int("SELECT f_site_id FROM t_picture WHERE f_id = 1"), 1);
   EXPECT_EQ(Int("SELECT f_created_at FROM t_picture WHERE f_id = 1"), 7);
   EXPECT_EQ(Int("SELECT f_categ_id FROM t_picture WHERE f_id = 1"), 0);
+}
+
+TEST_P(PictureRepoTest, GroupedCountsByTypeAndCategory) {
+  for (int64_t id = 1; id <= 4; ++id) {
+    auto p = Pic(id, "p" + std::to_string(id));
+    p.categ_id = id <= 3 ? 50 : 60;
+    p.subcateg_id = id <= 2 ? 51 : 0;
+    p.status = id == 3 ? 2 : 1;
+    if (id == 2) p.deleted_at = 9;  // gone: counted nowhere
+    Add(p);
+    model::TypeRelation t;
+    t.type_id = 7;
+    t.res_id = id;
+    t.module = 2;
+    Add(t);
+  }
+  auto by_type = repo_->CountEnabledByType(Ctx(), {7, 8});
+  ASSERT_TRUE(by_type.ok()) << by_type.error().message();
+  EXPECT_EQ(*by_type, (std::map<int64_t, int64_t>{{7, 2}})) << "enabled, live atlases only";
+  auto by_categ = repo_->CountByCateg(Ctx(), {50, 60, 70}, {51});
+  ASSERT_TRUE(by_categ.ok()) << by_categ.error().message();
+  EXPECT_EQ(by_categ->categ, (std::map<int64_t, int64_t>{{50, 2}, {60, 1}})) << "any status";
+  EXPECT_EQ(by_categ->subcateg, (std::map<int64_t, int64_t>{{51, 1}}));
 }
 
 LR_ENGINE_SUITE(PictureRepoTest);

@@ -60,9 +60,6 @@ const std::vector<Pending>& PendingMethods() {
        {"ArticleList", "ArticleDetail", "AddArticle", "UpdateArticle", "DelArticle"}},
       {"api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
-      {"api.duvevi_vovi.v1.content.picture.categ.PictureCategService",
-       {"ListCateg", "ListAllCateg", "AddCateg", "UpdateCateg", "DelCateg", "AddSubcateg",
-        "UpdateSubcateg", "BatchUpdateCateg"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
       {"api.duvevi_vovi.v1.content.video.VideoVideoService",
