@@ -102,8 +102,8 @@ class PictureRepo : public PictureCounter {
   virtual Error AddPicture(const Ctx& ctx, model::Picture* picture) const = 0;
   // Soft-deletes the live atlases of the list and then their popularity records, keyword rows,
   // type and tag links; chapters and album links go for good. Only atlas rows are touched. No
-  // live atlas in the list fails with "delete picture err: pictureId not exist, pictureIds: [1
-  // 2]" (no status) and deletes nothing.
+  // live atlas in the list fails with "delete picture err: pictureId not exist, pictureIds:"
+  // and the ids as "[1 2]" (no status), deleting nothing.
   virtual Error DeletePicture(const Ctx& ctx, const std::vector<int64_t>& ids) const = 0;
   // Soft-deletes the atlas's live chapters and inserts the new list in its order.
   virtual Error EditChapter(const Ctx& ctx, const EditPictureChapterCmd& cmd) const = 0;
