@@ -17,6 +17,7 @@
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/link_platform_info.h"
+#include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/tag_usecase.h"
@@ -33,11 +34,12 @@
 #include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
-#include "internal/data/no_content_counts.h"
-#include "internal/data/option_repo.h"
 #include "internal/data/extra_repo.h"
 #include "internal/data/keyword_repo.h"
+#include "internal/data/no_content_counts.h"
+#include "internal/data/option_repo.h"
 #include "internal/data/person_repo.h"
+#include "internal/data/picture_repo.h"
 #include "internal/data/role_repo.h"
 #include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
@@ -53,6 +55,10 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_service.h"
+#include "internal/service/picture_service.h"
+#include "internal/service/picture_type_service.h"
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
@@ -62,8 +68,8 @@
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
 #include "internal/service/video_role_service.h"
-#include "internal/service/video_video_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/video_video_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -223,11 +229,15 @@ struct Shared {
   std::shared_ptr<repo::VideoRepo> video_repo;
   std::shared_ptr<repo::OptionRepo> option_repo;
   std::shared_ptr<const biz::ContentCheck> content_check;
+  std::shared_ptr<repo::CategRepo> categ_repo;
+  std::shared_ptr<repo::TypesRepo> type_repo;
+  std::shared_ptr<repo::AlbumRepo> album_repo;
   std::shared_ptr<repo::TagRepo> tag_repo;
   std::shared_ptr<repo::ExtraRepo> extra_repo;
   std::shared_ptr<repo::KeywordRepo> keyword_repo;
   std::shared_ptr<repo::PersonRepo> person_repo;
   std::shared_ptr<repo::RoleRepo> role_repo;
+  std::shared_ptr<repo::PictureRepo> picture_repo;
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
 };
 
@@ -237,10 +247,10 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& sh
                        server::Services& services, Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = shared.video_repo;
-  deps.categ_repo = data::NewCategRepo(root);
-  deps.type_repo = data::NewTypesRepo(root);
+  deps.categ_repo = shared.categ_repo;
+  deps.type_repo = shared.type_repo;
   deps.data = root;
-  deps.album_repo = data::NewAlbumRepo(root);
+  deps.album_repo = shared.album_repo;
   deps.area_repo = data::NewAreaRepo(root);
   deps.option_repo = shared.option_repo;
   deps.tag_repo = shared.tag_repo;
@@ -273,7 +283,35 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& sh
   components.push_back(video_service);
 }
 
-// The site and tag chains: their repositories, use cases and services. The atlas, article and
+// The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
+// keyword and settings repositories, and the atlas services.
+void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  biz::PictureUsecaseDeps deps;
+  deps.picture_repo = shared.picture_repo;
+  deps.album_repo = shared.album_repo;
+  deps.categ_repo = shared.categ_repo;
+  deps.type_repo = shared.type_repo;
+  deps.tag_repo = shared.tag_repo;
+  deps.extra_repo = shared.extra_repo;
+  deps.keyword_repo = shared.keyword_repo;
+  deps.system_repo = shared.system_repo;
+  deps.data = root;
+  auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
+  auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
+  auto album_service = std::make_shared<service::PictureAlbumServiceService>(usecase);
+  auto categ_service = std::make_shared<service::PictureCategServiceService>(usecase);
+  auto type_service = std::make_shared<service::PictureTypeServiceService>(usecase);
+  chains.services.picture = picture_service.get();
+  chains.services.picture_album = album_service.get();
+  chains.services.picture_categ = categ_service.get();
+  chains.services.picture_type = type_service.get();
+  chains.components.push_back(picture_service);
+  chains.components.push_back(album_service);
+  chains.components.push_back(categ_service);
+  chains.components.push_back(type_service);
+}
+
+// The site and tag chains: their repositories, use cases and services. The article and
 // collection-task counts of the site list are 0 until those repositories are part of the server.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
                       server::Services& services, Components& components) {
@@ -282,7 +320,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   deps.site_repo = data::NewSiteRepo(root);
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
-  deps.picture_repo = no_counts;
+  deps.picture_repo = shared.picture_repo;
   deps.article_repo = no_counts;
   deps.admin_repo = shared.admin_repo;
   deps.collect_repo = no_counts;
@@ -307,6 +345,11 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.video_repo = data::NewVideoRepo(root);
   shared.option_repo = data::NewOptionRepo(root);
   shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
+  shared.categ_repo = data::NewCategRepo(root);
+  shared.type_repo = data::NewTypesRepo(root);
+  shared.album_repo = data::NewAlbumRepo(root);
+  shared.tag_repo = data::NewTagRepo(root);
+  shared.picture_repo = data::NewPictureRepo(root);
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
 
@@ -317,13 +360,13 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  shared.tag_repo = data::NewTagRepo(root);
   shared.extra_repo = data::NewExtraRepo(root);
   shared.keyword_repo = data::NewKeywordRepo(root);
   shared.person_repo = data::NewPersonRepo(root);
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
   WireVideoTaxonomy(root, shared, chains.services, chains.components);
+  WirePictures(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.content_check, chains);
   WireFrontEnd(root, chains);

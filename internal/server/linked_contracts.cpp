@@ -7,6 +7,10 @@
 #include "lumenreel/v1/content/article/article.pb.h"
 #include "lumenreel/v1/content/article/categ.pb.h"
 #include "lumenreel/v1/content/article/type.pb.h"
+#include "lumenreel/v1/content/picture/album.pb.h"
+#include "lumenreel/v1/content/picture/categ.pb.h"
+#include "lumenreel/v1/content/picture/picture.pb.h"
+#include "lumenreel/v1/content/picture/type.pb.h"
 #include "lumenreel/v1/collect/collect.pb.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "lumenreel/v1/app/types.pb.h"
@@ -24,6 +28,7 @@ namespace lr::server {
 std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
   namespace video = ::api::duvevi_vovi::v1::content::video;
   namespace article = ::api::duvevi_vovi::v1::content::article;
+  namespace picture = ::api::duvevi_vovi::v1::content::picture;
   return {
       video::album::ListAlbumReq::descriptor()->file(),
       video::area::ListAreaRes::descriptor()->file(),
@@ -37,6 +42,10 @@ std::vector<const google::protobuf::FileDescriptor*> LinkedContracts() {
       article::categ::ListCategReq::descriptor()->file(),
       article::ArticleListReq::descriptor()->file(),
       article::type::ListTypeReq::descriptor()->file(),
+      picture::PictureListReq::descriptor()->file(),
+      picture::album::ListAlbumReq::descriptor()->file(),
+      picture::categ::ListCategReq::descriptor()->file(),
+      picture::type::ListTypeReq::descriptor()->file(),
       ::api::duvevi_vovi::v1::collect::DeleteReq::descriptor()->file(),
       ::api::duvevi_vovi::v1::app::VideoListReq::descriptor()->file(),
       // Registered with the package though no field uses its enumerations.

@@ -15,6 +15,10 @@
 #include "internal/service/backups_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_service.h"
+#include "internal/service/picture_service.h"
+#include "internal/service/picture_type_service.h"
 #include "internal/service/template_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/site_service.h"
@@ -54,7 +58,7 @@ const std::vector<std::string>& ServiceOrder() {
       "api.duvevi_vovi.v1.content.article.categ.ArticleCategService",
       "api.duvevi_vovi.v1.content.article.ArticleService",
       "api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
-      "api.duvevi_vovi.v1.content.picture.PictureSrv",
+      "api.duvevi_vovi.v1.content.picture.PictureService",
       "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService",
       "api.duvevi_vovi.v1.content.picture.categ.PictureCategService",
       "api.duvevi_vovi.v1.content.picture.type.PictureTypeService",
@@ -315,6 +319,53 @@ void BindVideoVideoService(contract::Registry& r, const service::VideoVideoServi
 
 }  // namespace
 
+void BindPictureService(contract::Registry& r, const service::PictureSrvService& s) {
+  using S = service::PictureSrvService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.PictureService.";
+  r.Bind(p + "PictureList", s, &S::PictureList);
+  r.Bind(p + "PictureDetail", s, &S::PictureDetail);
+  r.Bind(p + "AddPicture", s, &S::AddPicture);
+  r.Bind(p + "UpdatePicture", s, &S::UpdatePicture);
+  r.Bind(p + "DelPicture", s, &S::DelPicture);
+}
+
+void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumServiceService& s) {
+  using S = service::PictureAlbumServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService.";
+  r.Bind(p + "ListAlbum", s, &S::ListAlbum);
+  r.Bind(p + "AddAlbum", s, &S::AddAlbum);
+  r.Bind(p + "UpdateAlbum", s, &S::UpdateAlbum);
+  r.Bind(p + "DelAlbum", s, &S::DelAlbum);
+  r.Bind(p + "AlbumGetPicture", s, &S::AlbumGetPicture);
+  r.Bind(p + "AddPicture", s, &S::AddPicture);
+  r.Bind(p + "DelPicture", s, &S::DelPicture);
+  r.Bind(p + "UpdateAlbumPictureOrder", s, &S::UpdateAlbumPictureOrder);
+}
+
+void BindPictureCategService(contract::Registry& r, const service::PictureCategServiceService& s) {
+  using S = service::PictureCategServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.";
+  r.Bind(p + "ListCateg", s, &S::ListCateg);
+  r.Bind(p + "ListAllCateg", s, &S::ListAllCateg);
+  r.Bind(p + "AddCateg", s, &S::AddCateg);
+  r.Bind(p + "UpdateCateg", s, &S::UpdateCateg);
+  r.Bind(p + "DelCateg", s, &S::DelCateg);
+  r.Bind(p + "AddSubcateg", s, &S::AddSubcateg);
+  r.Bind(p + "UpdateSubcateg", s, &S::UpdateSubcateg);
+  r.Bind(p + "BatchUpdateCateg", s, &S::BatchUpdateCateg);
+}
+
+void BindPictureTypeService(contract::Registry& r, const service::PictureTypeServiceService& s) {
+  using S = service::PictureTypeServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.";
+  r.Bind(p + "ListType", s, &S::ListType);
+  r.Bind(p + "ListTypeByCateg", s, &S::ListTypeByCateg);
+  r.Bind(p + "AddType", s, &S::AddType);
+  r.Bind(p + "UpdateType", s, &S::UpdateType);
+  r.Bind(p + "DelType", s, &S::DelType);
+  r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
+}
+
 Routes BuildRoutes(const Services& services) {
   // The registry walks the linked contracts; each feature binds its service's methods here.
   contract::Registry registry(LinkedServices());
@@ -333,6 +384,14 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
   if (services.video_role != nullptr) BindVideoRoleService(registry, *services.video_role);
   if (services.video_video != nullptr) BindVideoVideoService(registry, *services.video_video);
+  if (services.picture != nullptr) BindPictureService(registry, *services.picture);
+  if (services.picture_album != nullptr) {
+    BindPictureAlbumService(registry, *services.picture_album);
+  }
+  if (services.picture_categ != nullptr) {
+    BindPictureCategService(registry, *services.picture_categ);
+  }
+  if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -25,6 +25,10 @@ class VideoAreaServiceService;
 class VideoOptionServiceService;
 class VideoRoleServiceService;
 class VideoVideoServiceService;
+class PictureSrvService;
+class PictureCategServiceService;
+class PictureAlbumServiceService;
+class PictureTypeServiceService;
 }  // namespace lr::service
 
 namespace lr::server {
@@ -46,6 +50,10 @@ struct Services {
   const service::VideoOptionServiceService* video_option = nullptr;
   const service::VideoRoleServiceService* video_role = nullptr;
   const service::VideoVideoServiceService* video_video = nullptr;
+  const service::PictureSrvService* picture = nullptr;
+  const service::PictureCategServiceService* picture_categ = nullptr;
+  const service::PictureAlbumServiceService* picture_album = nullptr;
+  const service::PictureTypeServiceService* picture_type = nullptr;
 };
 
 struct Routes {

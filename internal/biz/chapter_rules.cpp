@@ -1,0 +1,46 @@
+#include "internal/biz/chapter_rules.h"
+
+#include "internal/biz/settings/doc_decoder.h"
+#include "internal/xerror/xerror.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::biz {
+
+DuplicateCriteria ReadDuplicateCriteria(const repo::SystemConfigRepo& settings,
+                                        const ContentModule& m) {
+  DuplicateCriteria out;
+  auto row = settings.GetSystemConf(Ctx::Background(), {.config_type = m.settings_kind});
+  if (!row.ok()) return out;
+  // The rule lists of the kinds share their numbering: 1 category, 2 author.
+  ::api::duvevi_vovi::v1::system::CollectAtlasSet doc;
+  (void)settings::DecodeDoc(row->value, &doc);  // what was read applies
+  for (int rule : doc.put_rule()) {
+    if (rule == 1) out.category = true;
+    if (rule == 2) out.author = true;
+  }
+  return out;
+}
+
+Error CheckCoins(int32_t price_type, int64_t price) {
+  if (price_type != 1 && price == 0) return xerror::RequestParamErr.ErrWithMsg("金币数不能为0");
+  return Error();
+}
+
+std::vector<std::string> SplitEvery(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == sep) {
+      out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+Result<int32_t> StoredStar(float star) {
+  if (!(star >= 0.0f && star <= 5.0f)) return xerror::RequestParamErr.ErrWithMsg("无效的星级");
+  return static_cast<int32_t>(star * 10.0f);
+}
+
+}  // namespace lr::biz

@@ -1,0 +1,38 @@
+#include "internal/service/picture_service.h"
+
+#include <utility>
+#include <vector>
+
+namespace lr::service {
+
+PictureSrvService::PictureSrvService(std::shared_ptr<const biz::PictureUsecase> p_use)
+    : p_use_(std::move(p_use)) {}
+
+Result<picture_api::PictureListRes> PictureSrvService::PictureList(
+    const Ctx& ctx, const picture_api::PictureListReq& req) const {
+  return p_use_->PictureList(ctx, req);
+}
+
+Result<picture_api::PictureDetailRes> PictureSrvService::PictureDetail(
+    const Ctx& ctx, const picture_api::PictureDetailReq& req) const {
+  return p_use_->PictureDetail(ctx, req);
+}
+
+Result<common_api::CommonRes> PictureSrvService::AddPicture(
+    const Ctx& ctx, const picture_api::AddPictureReq& req) const {
+  return p_use_->AddPicture(ctx, req);
+}
+
+Result<common_api::CommonRes> PictureSrvService::UpdatePicture(
+    const Ctx& ctx, const picture_api::UpdatePictureReq& req) const {
+  return p_use_->UpdatePicture(ctx, req);
+}
+
+Result<common_api::CommonRes> PictureSrvService::DelPicture(
+    const Ctx& ctx, const picture_api::DelPictureReq& req) const {
+  const std::vector<int64_t> ids(req.picture_id().begin(), req.picture_id().end());
+  if (Error e = p_use_->picture_repo().DeletePicture(ctx, ids)) return e;
+  return common_api::CommonRes{};
+}
+
+}  // namespace lr::service

@@ -1,0 +1,36 @@
+// The atlas service: list, detail, add and update go to the atlas use case's operation of the
+// same name; the delete goes straight to the atlas repository the use case holds. Replies and
+// failures come back unchanged.
+#pragma once
+
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/picture_usecase.h"
+
+namespace lr::service {
+
+namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
+namespace common_api = ::api::duvevi_vovi::v1::common;
+
+class PictureSrvService final {
+ public:
+  explicit PictureSrvService(std::shared_ptr<const biz::PictureUsecase> p_use);
+
+  Result<picture_api::PictureListRes> PictureList(const Ctx& ctx,
+                                                  const picture_api::PictureListReq& req) const;
+  Result<picture_api::PictureDetailRes> PictureDetail(
+      const Ctx& ctx, const picture_api::PictureDetailReq& req) const;
+  Result<common_api::CommonRes> AddPicture(const Ctx& ctx,
+                                           const picture_api::AddPictureReq& req) const;
+  Result<common_api::CommonRes> UpdatePicture(const Ctx& ctx,
+                                              const picture_api::UpdatePictureReq& req) const;
+  Result<common_api::CommonRes> DelPicture(const Ctx& ctx,
+                                           const picture_api::DelPictureReq& req) const;
+
+ private:
+  const std::shared_ptr<const biz::PictureUsecase> p_use_;
+};
+
+}  // namespace lr::service
