@@ -11,6 +11,7 @@
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/advertising_usecase.h"
+#include "internal/biz/common_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/content_check.h"
@@ -49,6 +50,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/common/common_service.h"
 #include "internal/service/site_service.h"
 #include "internal/service/system_service.h"
 #include "internal/service/tag_service.h"
@@ -139,8 +141,9 @@ std::shared_ptr<biz::SystemConfUseCase> WireSystem(const kratos::api::Bootstrap&
 
 // The page-template chain: repository, use case and service. The delete asks the platform.
 void WireTemplate(const std::shared_ptr<data::Data>& root,
+                  std::shared_ptr<repo::TemplateRepo> template_repo,
                   std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
-  auto usecase = std::make_shared<biz::TemplateUseCase>(data::NewTemplateRepo(root), root,
+  auto usecase = std::make_shared<biz::TemplateUseCase>(std::move(template_repo), root,
                                                         std::move(content_check));
   auto service = std::make_shared<service::TemplateSrvService>(usecase);
   chains.services.page_template = service.get();
@@ -250,6 +253,8 @@ struct Shared {
   std::shared_ptr<repo::VideoRepo> video_repo;
   std::shared_ptr<repo::OptionRepo> option_repo;
   std::shared_ptr<const biz::ContentCheck> content_check;
+  std::shared_ptr<repo::SiteRepo> site_repo;
+  std::shared_ptr<repo::TemplateRepo> template_repo;
 };
 
 // The site and tag chains: their repositories, use cases and services. The atlas, article and
@@ -258,7 +263,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
   biz::SiteUsecaseDeps deps;
-  deps.site_repo = data::NewSiteRepo(root);
+  deps.site_repo = shared.site_repo;
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
   deps.picture_repo = no_counts;
@@ -277,6 +282,21 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   components.push_back(tag_service);
 }
 
+// The common endpoints: the platform's key-protected calls over the shared repositories.
+void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared, std::shared_ptr<const biz::SystemConfUseCase> conf,
+                std::shared_ptr<const repo::AdvertisingRepo> adv_repo, Chains& chains) {
+  service::common::CommonServiceDeps deps;
+  deps.conf = std::move(conf);
+  deps.common = std::make_shared<const biz::CommonUseCase>(shared.site_repo, shared.template_repo,
+                                                           std::move(adv_repo));
+  deps.admin_repo = shared.admin_repo;
+  deps.link_key = conf::PlatformKey(bc);
+  deps.jwt_key = conf::JwtKey(bc);
+  auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
+  chains.services.common = service.get();
+  chains.components.push_back(service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
@@ -288,9 +308,11 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
+  shared.site_repo = data::NewSiteRepo(root);
+  shared.template_repo = data::NewTemplateRepo(root);
 
   chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
-  WireSystem(bc, root, chains);
+  auto system_conf = WireSystem(bc, root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
@@ -299,11 +321,11 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
                     chains.components);
   WireSitesAndTags(root, shared, chains.services, chains.components);
-  WireTemplate(root, shared.content_check, chains);
+  WireTemplate(root, shared.template_repo, shared.content_check, chains);
   WireFrontEnd(root, chains);
   // The page templates and the platform endpoints hold the same advertising repository.
-  [[maybe_unused]] auto adv_repo =
-      WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
+  auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
+  WireCommon(bc, shared, system_conf, adv_repo, chains);
   return chains;
 }
 

@@ -25,6 +25,7 @@
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/common/common_service.h"
 
 namespace lr::server {
 
@@ -286,6 +287,7 @@ Routes BuildRoutes(const Services& services) {
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();
+  if (services.common != nullptr) routes.plain = services.common->PlainEndpoints();
   return routes;
 }
 

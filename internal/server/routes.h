@@ -23,6 +23,9 @@ class TagServiceService;
 class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
+namespace common {
+class CommonService;
+}
 }  // namespace lr::service
 
 namespace lr::server {
@@ -42,6 +45,7 @@ struct Services {
   const service::VideoAlbumServiceService* video_album = nullptr;
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
+  const service::common::CommonService* common = nullptr;  // the plain endpoints
 };
 
 struct Routes {
