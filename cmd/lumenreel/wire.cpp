@@ -292,6 +292,9 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared, std::sha
   deps.admin_repo = shared.admin_repo;
   deps.link_key = conf::PlatformKey(bc);
   deps.jwt_key = conf::JwtKey(bc);
+  deps.token_exist = [admin_repo = shared.admin_repo](std::string_view token) {
+    return admin_repo->TokenExist(Ctx::Background(), token);
+  };
   auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
   chains.services.common = service.get();
   chains.components.push_back(service);

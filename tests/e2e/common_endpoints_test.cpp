@@ -1,11 +1,13 @@
-// The common endpoints through the real binary: the platform's key-protected calls (access
-// token, app package delivery, custom content).
+// The common endpoints through the real binary: image uploads and the platform's key-protected
+// calls (access token, app package delivery, custom content).
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "common/encrypt/aes.h"
 #include "tests/e2e/harness/server_process.h"
@@ -49,6 +51,25 @@ std::string Q(const std::string& v) {
   return out;
 }
 
+struct Part {
+  std::string field;
+  std::string filename;  // empty: a plain value
+  std::string content;
+};
+
+constexpr const char* kBoundary = "lr-e2e-boundary-7";
+
+std::string Multipart(const std::vector<Part>& parts) {
+  std::string body;
+  for (const Part& p : parts) {
+    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" +
+            p.field + "\"";
+    if (!p.filename.empty()) body += "; filename=\"" + p.filename + "\"\r\nContent-Type: image/png";
+    body += "\r\n\r\n" + p.content + "\r\n";
+  }
+  return body + "--" + kBoundary + "--\r\n";
+}
+
 class CommonEndpointsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +91,17 @@ class CommonEndpointsE2eTest : public ::testing::Test {
     return R"({"key":")" + key + R"(","file_name":")" + name + R"(","version_name":")" + version +
            R"(","file_suffix":")" + suffix + R"(","application_id":)" + std::to_string(app_id) +
            R"(,"file_data":")" + data_b64 + R"("})";
+  }
+
+  HttpResponse Upload(const std::string& path, const std::vector<Part>& parts,
+                      const std::string& method = "POST", bool with_token = true) {
+    HttpRequest req;
+    req.method = method;
+    req.url = server_->base_url() + path;
+    req.headers = {{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary}};
+    if (with_token) req.headers.push_back(Bearer(token_));
+    req.body = Multipart(parts);
+    return server_->Do(req);
   }
 
   Workdir dir_;
@@ -166,6 +198,101 @@ TEST_F(CommonEndpointsE2eTest, PackagesLandInThePackageFolderOnly) {
   ExpectFailure(server_->Post("/v1/common/app_package/receive",
                               Package(AccessKey(""), "app", "1", ".apk", 0, "aGVsbG8=")),
                 400, bad, "保存文件失败");
+}
+
+TEST_F(CommonEndpointsE2eTest, ASingleUploadStoresTheImageUnderANewName) {
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "image-bytes";
+  for (const char* method : {"POST", "GET"}) {
+    SCOPED_TRACE(method);
+    auto res =
+        Upload("/v1/common/img/upload", {{"file", "a.png", png}, {"img_type", "", "1"}}, method);
+    ASSERT_EQ(res.status, 200) << res.body;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        res.body, m,
+        std::regex(R"re(\{"url":"(share/static/upload/images/video/[0-9]+\.png)"\})re")))
+        << res.body;
+    EXPECT_EQ(dir_.Read(m[1]), png);
+  }
+  // The folder from the query string wins over the form's.
+  auto by_query =
+      Upload("/v1/common/img/upload?img_type=5", {{"file", "b.jpeg", png}, {"img_type", "", "9"}});
+  EXPECT_EQ(by_query.status, 200) << by_query.body;
+  EXPECT_NE(by_query.body.find("images/person/"), std::string::npos) << by_query.body;
+  EXPECT_NE(by_query.body.find(".jpeg\"}"), std::string::npos) << by_query.body;
+}
+
+TEST_F(CommonEndpointsE2eTest, ASingleUploadAnswersEachRefusal) {
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  const std::string bad = "REQUEST_PARAMETER_ERROR";
+  ExpectFailure(Upload("/v1/common/img/upload", {{"file", "a.png", "x"}, {"img_type", "", "1"}},
+                       "POST", false),
+                401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录");
+  struct Case {
+    std::vector<Part> parts;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"file", "a.png", "x"}}, "请选择上传的图片保存目录"},
+      {{{"img_type", "", "1"}}, "请求参数错误"},
+      {{{"file", "a.png", "x"}, {"img_type", "", "6"}}, "暂不支持该图片保存目录"},
+      {{{"file", "a.png", "x"}, {"img_type", "", "01"}}, "暂不支持该图片保存目录"},
+      {{{"file", "a.JPG", "x"}, {"img_type", "", "1"}},
+       "不支持该类型的图片，只支持后缀为 .jpg\\u0026jpeg .png .bmp .webp .gif  的图片"},
+      {{{"file", "a.png", std::string(10485761, 'x')},
+        {"use_default_conf", "", "true"},
+        {"img_type", "", "1"}},
+       "上传图片大小不能超过10MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ExpectFailure(Upload("/v1/common/img/upload", c.parts), 400, bad, c.message);
+  }
+  // Exactly at the limit passes.
+  auto at_limit = Upload("/v1/common/img/upload", {{"file", "a.png", std::string(10485760, 'x')},
+                                                   {"use_default_conf", "", "true"},
+                                                   {"img_type", "", "0"}});
+  EXPECT_EQ(at_limit.status, 200) << at_limit.body.substr(0, 200);
+  // A JSON body is no form.
+  auto json = server_->Post("/v1/common/img/upload", R"({"img_type":1})",
+                            {{"Content-Type", "application/json"}, Bearer(token_)});
+  ExpectFailure(json, 400, bad, "请求参数错误");
+}
+
+TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  auto set = server_->Post("/v1/system/image_set/create", R"({"volume":1024,"img_type":[1]})",
+                           {{"Content-Type", "application/json"}, Bearer(token_)});
+  ASSERT_EQ(set.status, 200) << set.body;
+  auto res = Upload("/v1/common/img/multi_upload", {{"files", "one.png", "1"},
+                                                    {"files", "big.png", std::string(1048577, 'b')},
+                                                    {"files", "two.png", "2"},
+                                                    {"img_type", "", "2"}});
+  ASSERT_EQ(res.status, 200) << res.body;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(
+      res.body, m,
+      std::regex(R"re(\{"urls":\["(share/static/upload/images/picture/[0-9]+\.png)",)re"
+                 R"re("(share/static/upload/images/picture/[0-9]+\.png)"\],)re"
+                 R"re("fail_files":\["big.png"\],"msg":"(.*)"\})re")))
+      << res.body;
+  EXPECT_EQ(dir_.Read(m[1]), "1");
+  EXPECT_EQ(dir_.Read(m[2]), "2");
+  EXPECT_EQ(m[3].str(),
+            "上传成功2张，失败1张 \\n 文件:big.png 上传失败，失败原因：上传图片大小不能超过1MB\\n");
+
+  const std::string bad = "REQUEST_PARAMETER_ERROR";
+  ExpectFailure(server_->Post("/v1/common/img/multi_upload?img_type=1", "",
+                              {{"Content-Type", "application/json"}, Bearer(token_)}),
+                400, bad, "请检查上传的参数名");
+  ExpectFailure(Upload("/v1/common/img/multi_upload", {{"files", "a.png", "1"}}), 400, bad,
+                "请选择上传的图片保存目录");
+  auto all_failed =
+      Upload("/v1/common/img/multi_upload", {{"files", "a.gif", "1"}, {"img_type", "", "2"}});
+  EXPECT_EQ(
+      all_failed.body,
+      R"({"fail_files":["a.gif"],"msg":"文件:a.gif 上传失败，失败原因：不支持该类型的图片，只支持后缀为 .png  的图片\n"})");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "common/log/log.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/server/contract/plain_json.h"
+#include "internal/server/middleware/token_check.h"
+#include "internal/service/common/image_store.h"
+#include "internal/service/common/multipart.h"
 #include "internal/service/common/query.h"
 #include "internal/service/common/reply.h"
 #include "internal/util/sqlutil/unique_err.h"
@@ -98,6 +101,88 @@ int64_t CommonService::Now() const {
       .count();
 }
 
+Error CommonService::CheckToken(const Ctx& ctx) const {
+  contract::Handler pass = [](const Ctx&,
+                              const contract::Message&) -> Result<contract::MessagePtr> {
+    return contract::MessagePtr(std::make_unique<common_api::CommonRes>());
+  };
+  contract::Handler chain = middleware::Chain({middleware::TokenValidate(deps_.token_exist),
+                                               middleware::JwtAuth(deps_.jwt_key, deps_.now_unix)},
+                                              std::move(pass));
+  auto res = chain(ctx, common_api::CommonReq());
+  return res.ok() ? Error() : res.TakeError();
+}
+
+void CommonService::GetImageConf(const Ctx& ctx, ImageLimits* limits) const {
+  auto set = deps_.conf->GetImageSet(ctx);
+  if (!set.ok()) {
+    log::Warn(ctx, "err", set.error());
+    return;
+  }
+  ApplyImageSettings(*set, limits);
+}
+
+http::HttpReply CommonService::UploadImageHandler(const Ctx& ctx,
+                                                  const http::HttpRequest& req) const {
+  if (Error err = CheckToken(ctx)) return ReturnErr(err);
+  auto form = ReadMultipart(req);
+  const FormFile* file = form.ok() ? form->File("file") : nullptr;
+  if (file == nullptr) {
+    log::Warn(ctx, "err", form.ok() ? std::string("http: no such file") : form.error().message());
+    return ReturnErr(xerror::RequestParamErr.Error());
+  }
+  ImageLimits limits;
+  if (FormValue(req, &*form, "use_default_conf") != "true") GetImageConf(ctx, &limits);
+  std::string img_type = FormValue(req, &*form, "img_type");
+  if (img_type.empty()) {
+    return ReturnErr(xerror::RequestParamErr.ErrWithMsg("请选择上传的图片保存目录"));
+  }
+  auto saved = SaveImage(limits, file->content, img_type, file->filename, deps_.images_dir);
+  if (!saved.ok()) return ReturnErr(saved.error());
+  common_api::UploadImageRes res;
+  res.set_url(*saved);
+  return ReturnSuccessWithData(res);
+}
+
+http::HttpReply CommonService::MultiUploadImageHandler(const Ctx& ctx,
+                                                       const http::HttpRequest& req) const {
+  if (Error err = CheckToken(ctx)) return ReturnErr(err);
+  auto form = ReadMultipart(req);
+  const Form* parsed = form.ok() ? &*form : nullptr;
+  std::string img_type = FormValue(req, parsed, "img_type");
+  if (img_type.empty()) {
+    return ReturnErr(xerror::RequestParamErr.ErrWithMsg("请选择上传的图片保存目录"));
+  }
+  ImageLimits limits;
+  GetImageConf(ctx, &limits);
+  std::vector<const FormFile*> files =
+      parsed != nullptr ? parsed->Files("files") : std::vector<const FormFile*>{};
+  if (files.empty()) {
+    return ReturnErr(xerror::RequestParamErr.ErrWithMsg("请检查上传的参数名"));
+  }
+  common_api::MultiUpLoadImageRes res;
+  std::string lines;
+  for (const FormFile* f : files) {
+    auto saved = SaveImage(limits, f->content, img_type, f->filename, deps_.images_dir);
+    if (!saved.ok()) {
+      log::Warn(ctx, "err", saved.error());
+      res.add_fail_files(f->filename);
+      lines += "文件:" + f->filename + " 上传失败，失败原因：" + saved.error().message() + "\n";
+      continue;
+    }
+    res.add_urls(*saved);
+  }
+  if (res.fail_files_size() == 0) {
+    res.set_msg("上传成功");
+  } else if (res.urls_size() > 0) {
+    res.set_msg("上传成功" + std::to_string(res.urls_size()) + "张，失败" +
+                std::to_string(res.fail_files_size()) + "张 \n " + lines);
+  } else {
+    res.set_msg(lines);
+  }
+  return ReturnSuccessWithData(res);
+}
+
 Error CommonService::CheckKey(std::string_view key) const {
   return ValidateKey(key_deps_, key);
 }
@@ -162,6 +247,8 @@ http::HttpReply CommonService::GetCustomContent(const Ctx& ctx,
 
 std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
   return {
+      {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler)},
+      {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler)},
       {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken)},
       {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage)},
       {"/v1/common/custom_content/get", Guarded(this, &CommonService::GetCustomContent)},

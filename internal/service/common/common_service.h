@@ -12,6 +12,7 @@
 #include "internal/biz/common_usecase.h"
 #include "internal/repo/admin_repo.h"
 #include "internal/server/http/http_types.h"
+#include "internal/service/common/image_store.h"
 #include "internal/service/common/key_check.h"
 
 namespace lr::biz {
@@ -27,7 +28,10 @@ struct CommonServiceDeps {
   std::string link_key;                                      // the key shared with the platform
   std::string jwt_key;                                       // signs the management tokens
   std::string package_dir = "share/static/upload/package/";  // relative to the working folder
-  std::function<int64_t()> now_unix;                         // empty: the system clock
+  std::string images_dir = "share/static/upload/images/";
+  // The management token check of the uploads and imports.
+  std::function<bool(std::string_view token)> token_exist;
+  std::function<int64_t()> now_unix;  // empty: the system clock
 };
 
 class CommonService final {
@@ -36,6 +40,8 @@ class CommonService final {
   CommonService(const CommonService&) = delete;
   CommonService& operator=(const CommonService&) = delete;
 
+  http::HttpReply UploadImageHandler(const Ctx& ctx, const http::HttpRequest& req) const;
+  http::HttpReply MultiUploadImageHandler(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply GetAccessToken(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply ReceiveAppPackage(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply GetCustomContent(const Ctx& ctx, const http::HttpRequest& req) const;
@@ -45,6 +51,10 @@ class CommonService final {
 
  private:
   Error CheckKey(std::string_view key) const;
+  // The management API's token check; empty when the caller holds a valid stored token.
+  Error CheckToken(const Ctx& ctx) const;
+  // The request's image limits from the settings; the built-in ones when they cannot be read.
+  void GetImageConf(const Ctx& ctx, ImageLimits* limits) const;
   int64_t Now() const;
 
   CommonServiceDeps deps_;
