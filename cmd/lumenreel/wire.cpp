@@ -11,9 +11,9 @@
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/advertising_usecase.h"
-#include "internal/biz/common_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
@@ -217,10 +217,10 @@ std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<da
 // The video taxonomy chain: the category, type, album and area repositories, the shared video
 // and option repositories, the video use case over them, and the category, type, album, area and
 // option services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
-                       const std::shared_ptr<repo::VideoRepo>& video_repo,
-                       std::shared_ptr<const repo::OptionRepo> option_repo,
-                       server::Services& services, Components& components) {
+std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(
+    const std::shared_ptr<data::Data>& root, const std::shared_ptr<repo::VideoRepo>& video_repo,
+    std::shared_ptr<const repo::OptionRepo> option_repo, server::Services& services,
+    Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = video_repo;
   deps.categ_repo = data::NewCategRepo(root);
@@ -245,6 +245,7 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
   components.push_back(album_service);
   components.push_back(area_service);
   components.push_back(option_service);
+  return video_usecase;
 }
 
 // The instances several chains share.
@@ -255,11 +256,13 @@ struct Shared {
   std::shared_ptr<const biz::ContentCheck> content_check;
   std::shared_ptr<repo::SiteRepo> site_repo;
   std::shared_ptr<repo::TemplateRepo> template_repo;
+  std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
+  std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
 };
 
 // The site and tag chains: their repositories, use cases and services. The atlas, article and
 // collection-task counts of the site list are 0 until those repositories are part of the server.
-void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
+void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
   biz::SiteUsecaseDeps deps;
@@ -274,22 +277,26 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   deps.data = root;
   auto site_service = std::make_shared<service::SiteServiceService>(
       std::make_shared<const biz::SiteUsecase>(std::move(deps)));
-  auto tag_service = std::make_shared<service::TagServiceService>(
-      std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root)));
+  shared.tag_usecase = std::make_shared<const biz::TagUsecase>(data::NewTagRepo(root));
+  auto tag_service = std::make_shared<service::TagServiceService>(shared.tag_usecase);
   services.site = site_service.get();
   services.tag = tag_service.get();
   components.push_back(site_service);
   components.push_back(tag_service);
 }
 
-// The common endpoints: the platform's key-protected calls over the shared repositories.
-void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared, std::shared_ptr<const biz::SystemConfUseCase> conf,
+// The common endpoints: uploads, imports over the shared tag and video use cases, and the
+// platform's key-protected calls over the shared repositories.
+void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
+                std::shared_ptr<const biz::SystemConfUseCase> conf,
                 std::shared_ptr<const repo::AdvertisingRepo> adv_repo, Chains& chains) {
   service::common::CommonServiceDeps deps;
   deps.conf = std::move(conf);
   deps.common = std::make_shared<const biz::CommonUseCase>(shared.site_repo, shared.template_repo,
                                                            std::move(adv_repo));
   deps.admin_repo = shared.admin_repo;
+  deps.tags = shared.tag_usecase;
+  deps.videos = shared.video_usecase;
   deps.link_key = conf::PlatformKey(bc);
   deps.jwt_key = conf::JwtKey(bc);
   deps.token_exist = [admin_repo = shared.admin_repo](std::string_view token) {
@@ -321,8 +328,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.services.backups = backups_service.get();
   chains.components.push_back(backups_service);
 
-  WireVideoTaxonomy(root, shared.video_repo, shared.option_repo, chains.services,
-                    chains.components);
+  shared.video_usecase = WireVideoTaxonomy(root, shared.video_repo, shared.option_repo,
+                                           chains.services, chains.components);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.template_repo, shared.content_check, chains);
   WireFrontEnd(root, chains);

@@ -1,5 +1,6 @@
-// The common endpoints through the real binary: image uploads and the platform's key-protected
-// calls (access token, app package delivery, custom content).
+// The common endpoints through the real binary: image uploads, spreadsheet imports and their
+// templates, and the platform's key-protected calls (access token, app package delivery, custom
+// content).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "common/encrypt/aes.h"
+#include "internal/util/xlsx/writer.h"
+#include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -293,6 +296,106 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
   EXPECT_EQ(
       all_failed.body,
       R"({"fail_files":["a.gif"],"msg":"文件:a.gif 上传失败，失败原因：不支持该类型的图片，只支持后缀为 .png  的图片\n"})");
+}
+
+std::string Workbook(const std::vector<std::vector<std::string>>& rows,
+                     const std::string& sheet = "Sheet1") {
+  auto bytes = xlsx::WriteWorkbook(sheet, rows);
+  EXPECT_TRUE(bytes.ok());
+  return bytes.ok() ? *bytes : std::string();
+}
+
+TEST_F(CommonEndpointsE2eTest, ImportsAddTagsAndAreasFromTheFirstSheet) {
+  auto tags = Upload(
+      "/v1/tag/batchadd",
+      {{"file", "tags.xlsx", Workbook({{"序号", "模块", "标签名称"}, {"x", " 影片 ", "动作"}})},
+       {"site_id", "", "5"}});
+  EXPECT_EQ(tags.status, 200) << tags.body;
+  EXPECT_EQ(tags.body, "{}");
+  EXPECT_EQ(MainDbText(dir_, "SELECT f_module || '/' || f_site_id FROM t_tag WHERE f_name = ?",
+                       {std::string("动作")}),
+            "1/5");
+
+  auto areas = Upload("/v1/video/area/batchadd",
+                      {{"file", "a.xlsx", Workbook({{"h"}, {"1", "大陆"}, {}, {"2", " 香港 "}})},
+                       {"site_id", "", "5"}});
+  EXPECT_EQ(areas.status, 200) << areas.body;
+  EXPECT_EQ(areas.body, "{}");
+  EXPECT_EQ(MainDbText(dir_,
+                       "SELECT COUNT(*) FROM t_video_area WHERE f_site_id = 5 AND "
+                       "f_name IN ('大陆', '香港')"),
+            "2");
+}
+
+TEST_F(CommonEndpointsE2eTest, ImportsAnswerEachRefusal) {
+  const std::string bad = "REQUEST_PARAMETER_ERROR";
+  const std::string good = Workbook({{"h"}, {"x", "影片", "动作"}});
+  ExpectFailure(
+      Upload("/v1/tag/batchadd", {{"file", "t.xlsx", good}, {"site_id", "", "1"}}, "POST", false),
+      401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录");
+  struct Case {
+    std::string path;
+    std::vector<Part> parts;
+    int status;
+    std::string body;  // the whole body when it is no error value
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/v1/tag/batchadd",
+       {{"file", "t.xlsx", Workbook({{"h"}, {"x", "未知", "a"}})}, {"site_id", "", "5"}},
+       400,
+       "",
+       "未知的模块：未知"},
+      {"/v1/tag/batchadd",
+       {{"file", "t.xlsx", good}, {"site_id", "", "abc"}},
+       400,
+       "",
+       "invalid site_id"},
+      {"/v1/tag/batchadd", {{"file", "t.xlsx", good}}, 400, "", "invalid site_id"},
+      {"/v1/tag/batchadd",
+       {{"file", "tags.XLSX", good}, {"site_id", "", "5"}},
+       400,
+       "",
+       "仅支持xlsx表格"},
+      {"/v1/tag/batchadd", {{"file", "t.xlsx", "not a zip"}, {"site_id", "", "5"}}, 500, "{}", ""},
+      {"/v1/video/area/batchadd",
+       {{"file", "t.xlsx", "not a zip"}, {"site_id", "", "5"}},
+       400,
+       "",
+       "请求参数错误"},
+      {"/v1/tag/batchadd",
+       {{"file", "t.xlsx", Workbook({{"h"}}, "Data")}, {"site_id", "", "5"}},
+       400,
+       "",
+       "导入失败！请检查文件表头是否与模板一致。"},
+      {"/v1/video/area/batchadd", {{"site_id", "", "5"}}, 400, "", "请求参数错误"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.message);
+    auto res = Upload(c.path, c.parts);
+    if (c.body.empty()) {
+      ExpectFailure(res, c.status, bad, c.message);
+    } else {
+      EXPECT_EQ(res.status, c.status);
+      EXPECT_EQ(res.body, c.body);
+    }
+  }
+  // A JSON body reaches the import, never the declared route behind it.
+  ExpectFailure(server_->Post("/v1/tag/batchadd", R"({"site_id":5})",
+                              {{"Content-Type", "application/json"}, Bearer(token_)}),
+                400, bad, "请求参数错误");
+  EXPECT_EQ(MainDbText(dir_, "SELECT COUNT(*) FROM t_tag"), "0");
+}
+
+TEST_F(CommonEndpointsE2eTest, TemplatesAreSentOpenAsAttachments) {
+  const std::string tag = Workbook({{"序号", "模块", "标签名称"}});
+  dir_.Write("share/file/file_template/tag.xlsx", tag);
+  auto res = server_->Get("/v1/tag/template");
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, tag);
+  EXPECT_EQ(res.Header("content-type"), "application/octect-stream");
+  EXPECT_EQ(res.Header("content-disposition"), "attachment;filename=\"tag.xlsx\"");
+  ExpectFailure(server_->Get("/v1/video/area/template"), 500, "SYSTEM_ERROR", "系统内部错误");
 }
 
 }  // namespace

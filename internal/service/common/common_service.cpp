@@ -249,6 +249,10 @@ std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
   return {
       {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler)},
       {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler)},
+      {"/v1/tag/batchadd", Guarded(this, &CommonService::BatchAddTagHandler)},
+      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler)},
+      {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate)},
+      {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate)},
       {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken)},
       {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage)},
       {"/v1/common/custom_content/get", Guarded(this, &CommonService::GetCustomContent)},

@@ -14,21 +14,27 @@
 #include "internal/server/http/http_types.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/key_check.h"
+#include "internal/util/xlsx/reader.h"
 
 namespace lr::biz {
 class SystemConfUseCase;
-}
+class TagUsecase;
+class VideoUsecase;
+}  // namespace lr::biz
 
 namespace lr::service::common {
 
 struct CommonServiceDeps {
   std::shared_ptr<const biz::SystemConfUseCase> conf;
   std::shared_ptr<const biz::CommonUseCase> common;
+  std::shared_ptr<const biz::TagUsecase> tags;
+  std::shared_ptr<const biz::VideoUsecase> videos;
   std::shared_ptr<const repo::AdminRepo> admin_repo;
   std::string link_key;                                      // the key shared with the platform
   std::string jwt_key;                                       // signs the management tokens
   std::string package_dir = "share/static/upload/package/";  // relative to the working folder
   std::string images_dir = "share/static/upload/images/";
+  std::string template_dir = "share/file/file_template/";  // the import templates
   // The management token check of the uploads and imports.
   std::function<bool(std::string_view token)> token_exist;
   std::function<int64_t()> now_unix;  // empty: the system clock
@@ -42,6 +48,10 @@ class CommonService final {
 
   http::HttpReply UploadImageHandler(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply MultiUploadImageHandler(const Ctx& ctx, const http::HttpRequest& req) const;
+  http::HttpReply BatchAddTagHandler(const Ctx& ctx, const http::HttpRequest& req) const;
+  http::HttpReply BatchAddAreaHandler(const Ctx& ctx, const http::HttpRequest& req) const;
+  http::HttpReply GetTagTemplate(const Ctx& ctx, const http::HttpRequest& req) const;
+  http::HttpReply GetAreaTemplate(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply GetAccessToken(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply ReceiveAppPackage(const Ctx& ctx, const http::HttpRequest& req) const;
   http::HttpReply GetCustomContent(const Ctx& ctx, const http::HttpRequest& req) const;
@@ -56,6 +66,10 @@ class CommonService final {
   // The request's image limits from the settings; the built-in ones when they cannot be read.
   void GetImageConf(const Ctx& ctx, ImageLimits* limits) const;
   int64_t Now() const;
+  // An import's checks up to the opened workbook; a failure is the reply.
+  Result<xlsx::Workbook> OpenImport(const Ctx& ctx, const http::HttpRequest& req, bool area,
+                                    int64_t* site_id) const;
+  http::HttpReply SendTemplate(const Ctx& ctx, const std::string& name) const;
 
   CommonServiceDeps deps_;
   KeyCheckDeps key_deps_;
