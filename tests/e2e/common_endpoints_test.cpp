@@ -160,6 +160,34 @@ TEST_F(CommonEndpointsE2eTest, CustomContentOfAnEmptyCatalogueIsEmpty) {
   EXPECT_EQ(res.body, "{}");
 }
 
+TEST_F(CommonEndpointsE2eTest, CustomContentListsEnabledSitesPublishedTemplatesAndLibraries) {
+  // Only the first row of each table is in use and enabled or published.
+  const char* rows[] = {
+      "INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, f_order, "
+      "f_created_user_id, f_created_user_name, f_icon, f_icon_type, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (11, 'on<1>', 1, 1, '', 2, 1, 'a', '', 1, 1, 1, 0), "
+      "(12, 'off', 1, 2, '', 3, 1, 'a', '', 1, 1, 1, 0), "
+      "(13, 'gone', 1, 1, '', 4, 1, 'a', '', 1, 1, 1, 5)",
+      "INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
+      "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_publish_status, f_publish_time, "
+      "f_data, f_status, f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(21, 'pub', 1, 'style1', 0, 0, 0, 0, 1, 2, 9, '', 1, 1, 1, 0), "
+      "(22, 'draft', 1, 'style1', 0, 0, 0, 0, 1, 1, 0, '', 1, 1, 1, 0), "
+      "(23, 'binned', 1, 'style1', 0, 0, 0, 0, 1, 2, 9, '', 2, 1, 1, 0)",
+      "INSERT INTO t_advertising_library (f_id, f_name, f_icon_type, f_icon_url, f_intro, f_order, "
+      "f_status, f_create_user, f_create_id, f_carousel_adv_duration, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (31, 'lib', 1, '', '', 1, 1, 'a', 1, 0, 1, 1, 0), "
+      "(32, 'lib off', 1, '', '', 2, 2, 'a', 1, 0, 1, 1, 0)",
+  };
+  for (const char* sql : rows) MainDbRows(dir_, sql);
+  auto res = server_->Get("/v1/common/custom_content/get?key=" + Q(AccessKey("")));
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(
+      res.body,
+      R"({"templates":[{"id":21,"name":"pub","cover":"resource/images/style1.png"}],)"
+      R"("sites":[{"id":11,"name":"on\u003c1\u003e"}],"advertisers":[{"id":31,"name":"lib"}]})");
+}
+
 TEST_F(CommonEndpointsE2eTest, PackagesLandInThePackageFolderOnly) {
   const std::string folder = "share/static/upload/package/";
   std::filesystem::create_directories(dir_.File(folder));
