@@ -128,6 +128,21 @@ Result<Workbook> Workbook::Open(std::string_view bytes) {
     return Error::Plain("zip: not a valid zip file");
   }
 
+  // An archive that says it unpacks beyond the bound is no workbook; one that lies about it is
+  // caught while its parts are read.
+  uint64_t declared = 0;
+  zip_int64_t entries = zip_get_num_entries(impl->za, 0);
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(impl->za, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    if ((st.valid & ZIP_STAT_SIZE) == 0) continue;
+    declared += st.size;
+    if (st.size > kMaxPartBytes || declared > kMaxTotalBytes) {
+      return Error::Plain("xlsx: the archive unpacks beyond the size read");
+    }
+  }
+
   // Sheet names through the workbook and its relationships.
   pugi::xml_document wb, rels;
   if (auto r = impl->Parse("xl/workbook.xml", &wb); !r.ok()) return r.TakeError();

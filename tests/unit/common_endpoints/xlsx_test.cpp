@@ -85,10 +85,20 @@ TEST(XlsxReaderTest, RefusesWhatIsNoWorkbookAndArchivesThatInflateTooFar) {
   huge.clear();
   huge.shrink_to_fit();
   ASSERT_LT(bomb.size(), size_t{1} << 20);
-  auto wb = Workbook::Open(bomb);
-  ASSERT_TRUE(wb.ok());
-  auto rows = wb->GetRows("Sheet1");
-  EXPECT_FALSE(rows.ok());
+  EXPECT_FALSE(Workbook::Open(bomb).ok());
+
+  // The same archive claiming tiny unpacked sizes is still never read whole.
+  auto patch32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) bomb[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  };
+  for (size_t at = 0; at + 30 < bomb.size(); ++at) {
+    if (bomb.compare(at, 4, "PK\x01\x02") == 0) patch32(at + 24, 10);
+    if (bomb.compare(at, 4, "PK\x03\x04") == 0) patch32(at + 22, 10);
+  }
+  auto lying = Workbook::Open(bomb);
+  if (lying.ok()) {
+    EXPECT_FALSE(lying->GetRows("Sheet1").ok());
+  }
 }
 
 TEST(XlsxReaderTest, ReadsBackWhatTheWriterWrites) {
