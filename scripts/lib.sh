@@ -28,6 +28,10 @@ prepare_share() {
   if [ ! -s "$ROOT/share/file/data_ip/regexes.yaml" ] || [ /usr/share/uap-core/regexes.yaml -nt "$ROOT/share/file/data_ip/regexes.yaml" ]; then
     cp /usr/share/uap-core/regexes.yaml "$ROOT/share/file/data_ip/regexes.yaml"
   fi
+  mkdir -p "$ROOT/share/file/file_template"
+  if [ ! -s "$ROOT/share/file/file_template/tag.xlsx" ] && [ -x "$BUILD_DIR/tools/xlsx_template_gen" ]; then
+    "$BUILD_DIR/tools/xlsx_template_gen" "$ROOT/share/file/file_template"
+  fi
   if [ ! -s "$ROOT/share/file/data_ip/data_ip.dat" ] && [ -x "$BUILD_DIR/tools/ipdb_gen" ]; then
     "$BUILD_DIR/tools/ipdb_gen" --default "$ROOT/share/file/data_ip/data_ip.dat"
   fi

@@ -13,6 +13,7 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
@@ -55,6 +56,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/common/common_service.h"
 #include "internal/service/picture_album_service.h"
 #include "internal/service/picture_categ_service.h"
 #include "internal/service/picture_service.h"
@@ -151,8 +153,9 @@ std::shared_ptr<biz::SystemConfUseCase> WireSystem(const kratos::api::Bootstrap&
 
 // The page-template chain: repository, use case and service. The delete asks the platform.
 void WireTemplate(const std::shared_ptr<data::Data>& root,
+                  std::shared_ptr<repo::TemplateRepo> template_repo,
                   std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
-  auto usecase = std::make_shared<biz::TemplateUseCase>(data::NewTemplateRepo(root), root,
+  auto usecase = std::make_shared<biz::TemplateUseCase>(std::move(template_repo), root,
                                                         std::move(content_check));
   auto service = std::make_shared<service::TemplateSrvService>(usecase);
   chains.services.page_template = service.get();
@@ -239,12 +242,18 @@ struct Shared {
   std::shared_ptr<repo::RoleRepo> role_repo;
   std::shared_ptr<repo::PictureRepo> picture_repo;
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
+  std::shared_ptr<repo::SiteRepo> site_repo;
+  std::shared_ptr<repo::TemplateRepo> template_repo;
+  std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
+  std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
 };
 
 // The video chain: the category, type, album and area repositories, the shared catalogue
 // repositories, the one video use case over them, and the taxonomy and catalogue services.
-void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& shared,
-                       server::Services& services, Components& components) {
+std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
+                                                           const Shared& shared,
+                                                           server::Services& services,
+                                                           Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = shared.video_repo;
   deps.categ_repo = shared.categ_repo;
@@ -281,6 +290,7 @@ void WireVideoTaxonomy(const std::shared_ptr<data::Data>& root, const Shared& sh
   auto video_service = std::make_shared<service::VideoVideoServiceService>(video_usecase);
   services.video_video = video_service.get();
   components.push_back(video_service);
+  return video_usecase;
 }
 
 // The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
@@ -313,11 +323,11 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
 
 // The site and tag chains: their repositories, use cases and services. The article and
 // collection-task counts of the site list are 0 until those repositories are part of the server.
-void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& shared,
+void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
   biz::SiteUsecaseDeps deps;
-  deps.site_repo = data::NewSiteRepo(root);
+  deps.site_repo = shared.site_repo;
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
   deps.picture_repo = shared.picture_repo;
@@ -328,12 +338,34 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, const Shared& sha
   deps.data = root;
   auto site_service = std::make_shared<service::SiteServiceService>(
       std::make_shared<const biz::SiteUsecase>(std::move(deps)));
-  auto tag_service = std::make_shared<service::TagServiceService>(
-      std::make_shared<const biz::TagUsecase>(shared.tag_repo));
+  shared.tag_usecase = std::make_shared<const biz::TagUsecase>(shared.tag_repo);
+  auto tag_service = std::make_shared<service::TagServiceService>(shared.tag_usecase);
   services.site = site_service.get();
   services.tag = tag_service.get();
   components.push_back(site_service);
   components.push_back(tag_service);
+}
+
+// The common endpoints: uploads, imports over the shared tag and video use cases, and the
+// platform's key-protected calls over the shared repositories.
+void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
+                std::shared_ptr<const biz::SystemConfUseCase> conf,
+                std::shared_ptr<const repo::AdvertisingRepo> adv_repo, Chains& chains) {
+  service::common::CommonServiceDeps deps;
+  deps.conf = std::move(conf);
+  deps.common = std::make_shared<const biz::CommonUseCase>(shared.site_repo, shared.template_repo,
+                                                           std::move(adv_repo));
+  deps.admin_repo = shared.admin_repo;
+  deps.tags = shared.tag_usecase;
+  deps.videos = shared.video_usecase;
+  deps.link_key = conf::PlatformKey(bc);
+  deps.jwt_key = conf::JwtKey(bc);
+  deps.token_exist = [admin_repo = shared.admin_repo](std::string_view token) {
+    return admin_repo->TokenExist(Ctx::Background(), token);
+  };
+  auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
+  chains.services.common = service.get();
+  chains.components.push_back(service);
 }
 
 }  // namespace
@@ -352,9 +384,11 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.picture_repo = data::NewPictureRepo(root);
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
+  shared.site_repo = data::NewSiteRepo(root);
+  shared.template_repo = data::NewTemplateRepo(root);
 
   chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
-  WireSystem(bc, root, chains);
+  auto system_conf = WireSystem(bc, root, chains);
 
   auto backups_service = WireBackups(root, bc);
   chains.services.backups = backups_service.get();
@@ -365,14 +399,14 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.person_repo = data::NewPersonRepo(root);
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
-  WireVideoTaxonomy(root, shared, chains.services, chains.components);
+  shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
   WirePictures(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
-  WireTemplate(root, shared.content_check, chains);
+  WireTemplate(root, shared.template_repo, shared.content_check, chains);
   WireFrontEnd(root, chains);
   // The page templates and the platform endpoints hold the same advertising repository.
-  [[maybe_unused]] auto adv_repo =
-      WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
+  auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
+  WireCommon(bc, shared, system_conf, adv_repo, chains);
   return chains;
 }
 

@@ -31,6 +31,7 @@
 #include "internal/service/video_role_service.h"
 #include "internal/service/video_video_service.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/common/common_service.h"
 
 namespace lr::server {
 
@@ -395,6 +396,7 @@ Routes BuildRoutes(const Services& services) {
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();
+  if (services.common != nullptr) routes.plain = services.common->PlainEndpoints();
   return routes;
 }
 

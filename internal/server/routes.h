@@ -29,6 +29,9 @@ class PictureSrvService;
 class PictureCategServiceService;
 class PictureAlbumServiceService;
 class PictureTypeServiceService;
+namespace common {
+class CommonService;
+}
 }  // namespace lr::service
 
 namespace lr::server {
@@ -54,6 +57,7 @@ struct Services {
   const service::PictureCategServiceService* picture_categ = nullptr;
   const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
+  const service::common::CommonService* common = nullptr;  // the plain endpoints
 };
 
 struct Routes {

@@ -1,0 +1,38 @@
+// Checking and storing one uploaded image under a fresh snowflake name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/base/result.h"
+
+namespace api::duvevi_vovi::v1::system {
+class ImageSet;
+}
+
+namespace lr::service::common {
+
+inline constexpr int64_t kDefaultImageMaxSize = 10485760;
+inline constexpr const char* kDefaultSupportImgSuffix = ".jpg&jpeg .png .bmp .webp .gif";
+
+// The limits of one request.
+struct ImageLimits {
+  int64_t max_size = kDefaultImageMaxSize;
+  std::string suffixes = kDefaultSupportImgSuffix;  // matched by substring, shown in the refusal
+};
+
+// Replaces the limits by those the settings give (a zero volume or an empty list keeps them).
+void ApplyImageSettings(const ::api::duvevi_vovi::v1::system::ImageSet& set, ImageLimits* limits);
+
+// The name's suffix: from its last "." on; empty when no "." follows its last "/" or "\".
+std::string NameSuffix(std::string_view name);
+
+// Checks size, suffix and folder ("0" to "5") in that order, then writes the image as
+// images_root + folder + <id> + suffix, making the folder's last level when missing. A failure's
+// message is the text to show.
+Result<std::string> SaveImage(const ImageLimits& limits, std::string_view content,
+                              std::string_view img_type, std::string_view filename,
+                              const std::string& images_root);
+
+}  // namespace lr::service::common

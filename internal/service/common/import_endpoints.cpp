@@ -1,0 +1,143 @@
+// The spreadsheet imports of tags and video areas, and their template downloads.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "common/log/log.h"
+#include "internal/biz/tag_usecase.h"
+#include "internal/biz/video_usecase.h"
+#include "internal/service/common/common_service.h"
+#include "internal/service/common/image_store.h"
+#include "internal/service/common/multipart.h"
+#include "internal/service/common/reply.h"
+#include "internal/service/common/sheet_items.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::service::common {
+namespace {
+
+constexpr int64_t kExcelMaxSize = 209715200;
+
+// A signed decimal 64-bit number, an optional sign and digits only.
+bool ParseInt64(const std::string& s, int64_t* out) {
+  std::string_view v = s;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty() || v.front() == '+') return false;
+  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), *out);
+  return ec == std::errc() && end == v.data() + v.size();
+}
+
+}  // namespace
+
+Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::HttpRequest& req,
+                                                 bool area, int64_t* site_id) const {
+  if (Error err = CheckToken(ctx)) return err;
+  auto form = ReadMultipart(req);
+  const FormFile* file = form.ok() ? form->File("file") : nullptr;
+  if (file == nullptr) {
+    log::Warn(ctx, "err", form.ok() ? std::string("http: no such file") : form.error().message());
+    return xerror::RequestParamErr.Error();
+  }
+  std::string site = FormValue(req, &*form, "site_id");
+  if (!ParseInt64(site, site_id)) {
+    log::Warn(ctx, "err", "invalid site_id");
+    return xerror::RequestParamErr.ErrWithMsg("invalid site_id");
+  }
+  if (static_cast<int64_t>(file->content.size()) > kExcelMaxSize) {
+    return xerror::RequestParamErr.ErrWithMsg("上传表格大小不能超过" +
+                                              std::to_string(kExcelMaxSize >> 20) + "MB");
+  }
+  if (NameSuffix(file->filename) != ".xlsx") {
+    return xerror::RequestParamErr.ErrWithMsg("仅支持xlsx表格");
+  }
+  auto wb = xlsx::Workbook::Open(file->content);
+  if (!wb.ok()) {
+    log::Warn(ctx, "err", wb.error());
+    // The tag import answers the reader's own failure, which carries no status: 500 "{}".
+    if (area) return xerror::RequestParamErr.Error();
+    return Error::Plain(wb.error().message());
+  }
+  return wb;
+}
+
+http::HttpReply CommonService::BatchAddTagHandler(const Ctx& ctx,
+                                                  const http::HttpRequest& req) const {
+  int64_t site_id = 0;
+  auto wb = OpenImport(ctx, req, false, &site_id);
+  if (!wb.ok()) return ReturnErr(wb.error());
+  auto tags = GetTagFromExcel(*wb);
+  if (!tags.ok()) {
+    log::Warn(ctx, "err", tags.error());
+    return ReturnErr(tags.error());
+  }
+  ::api::duvevi_vovi::v1::content::tag::BatchAddTagReq in;
+  in.set_site_id(site_id);
+  for (auto& t : *tags) *in.add_tags() = std::move(t);
+  if (auto added = deps_.tags->BatchAddTag(Ctx::Background(), in); !added.ok()) {
+    log::Warn(ctx, "err", added.error());
+    return ReturnErr(xerror::RequestParamErr.Error());
+  }
+  return ReturnSuccess();
+}
+
+http::HttpReply CommonService::BatchAddAreaHandler(const Ctx& ctx,
+                                                   const http::HttpRequest& req) const {
+  int64_t site_id = 0;
+  auto wb = OpenImport(ctx, req, true, &site_id);
+  if (!wb.ok()) return ReturnErr(wb.error());
+  auto names = GetAreaFromExcel(*wb);
+  if (!names.ok()) {
+    log::Warn(ctx, "err", names.error());
+    return ReturnErr(names.error());
+  }
+  ::api::duvevi_vovi::v1::content::video::area::BatchAddAreaReq in;
+  in.set_site_id(site_id);
+  for (auto& n : *names) in.add_area_name(std::move(n));
+  if (auto added = deps_.videos->BatchAddVideoArea(Ctx::Background(), in); !added.ok()) {
+    log::Warn(ctx, "err", added.error());
+    return ReturnErr(xerror::RequestParamErr.Error());
+  }
+  return ReturnSuccess();
+}
+
+http::HttpReply CommonService::SendTemplate(const Ctx& ctx, const std::string& name) const {
+  std::string path = deps_.template_dir + name;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string bytes;
+  bool ok = fd >= 0;
+  if (ok) {
+    char buf[64 * 1024];
+    while (true) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      bytes.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+  }
+  if (!ok) {
+    log::Warn(ctx, "err", "open " + path + ": " + std::strerror(errno));
+    return ReturnErr(xerror::SystemErr.Error());
+  }
+  http::HttpReply r;
+  r.status = 200;
+  r.SetHeader("Content-Type", "application/octect-stream");
+  r.SetHeader("Content-Disposition", "attachment;filename=\"" + name + "\"");
+  r.body = std::move(bytes);
+  return r;
+}
+
+http::HttpReply CommonService::GetTagTemplate(const Ctx& ctx, const http::HttpRequest&) const {
+  return SendTemplate(ctx, "tag.xlsx");
+}
+
+http::HttpReply CommonService::GetAreaTemplate(const Ctx& ctx, const http::HttpRequest&) const {
+  return SendTemplate(ctx, "area.xlsx");
+}
+
+}  // namespace lr::service::common

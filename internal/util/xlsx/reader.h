@@ -1,0 +1,40 @@
+// Reading the rows of one sheet of an XLSX workbook (a zip of XML parts). The unpacked size of
+// every part read is bounded, so an archive that inflates beyond it is an unreadable workbook.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/base/result.h"
+
+namespace lr::xlsx {
+
+inline constexpr uint64_t kMaxPartBytes = 64ull << 20;    // one unpacked XML part
+inline constexpr uint64_t kMaxTotalBytes = 256ull << 20;  // every part read, together
+
+using Row = std::vector<std::string>;
+
+class Workbook {
+ public:
+  ~Workbook();
+  Workbook(Workbook&&) noexcept;
+  Workbook& operator=(Workbook&&) noexcept;
+
+  // Fails when the bytes are no zip archive or hold no readable workbook part.
+  static Result<Workbook> Open(std::string_view bytes);
+
+  // The rows of the named sheet from the first row on, each the cell texts from column A up to
+  // its last non-empty cell; rows the sheet skips are empty, trailing empty rows left out.
+  // Fails when no sheet has that name or the sheet cannot be read.
+  Result<std::vector<Row>> GetRows(std::string_view sheet) const;
+
+ private:
+  struct Impl;
+  explicit Workbook(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lr::xlsx

@@ -1,0 +1,90 @@
+// Image limits from the settings, the suffix rule and the form reader.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "internal/service/common/image_store.h"
+#include "internal/service/common/multipart.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::service::common {
+namespace {
+
+namespace system_api = ::api::duvevi_vovi::v1::system;
+
+TEST(ImageStoreTest, SettingsGiveTheLimitsAndTheirRefusalTexts) {
+  struct Case {
+    int32_t volume;
+    std::vector<int> types;
+    std::string suffixes;
+    std::string too_big;
+  };
+  const Case cases[] = {
+      {0, {}, kDefaultSupportImgSuffix, "上传图片大小不能超过10MB"},
+      {1536, {1, 0}, ".png .jpg&jpeg ", "上传图片大小不能超过1MB"},
+      {512, {4, 9}, ".gif .9 ", "上传图片大小不能超过512KB"},
+  };
+  for (const Case& c : cases) {
+    system_api::ImageSet set;
+    set.set_volume(c.volume);
+    for (int t : c.types) set.add_img_type(static_cast<system_api::ImageSet::ImgType>(t));
+    ImageLimits limits;
+    ApplyImageSettings(set, &limits);
+    EXPECT_EQ(limits.suffixes, c.suffixes);
+    // One byte over the limit; the folder is never reached.
+    auto r =
+        SaveImage(limits, std::string(limits.max_size + 1, 'x'), "9", "a.png", "/nonexistent/");
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().message(), c.too_big);
+  }
+}
+
+TEST(ImageStoreTest, SuffixIsTakenAfterTheLastSeparator) {
+  struct Case {
+    const char* name;
+    const char* suffix;
+  };
+  const Case cases[] = {{"a.png", ".png"}, {"a.b.jpeg", ".jpeg"}, {"dir.x/a", ""},
+                        {"dir.x\\a", ""},  {"noext", ""},         {"a.", "."}};
+  for (const Case& c : cases) EXPECT_EQ(NameSuffix(c.name), c.suffix) << c.name;
+}
+
+TEST(MultipartTest, ReadsValuesAndFilesOrRefusesWhatIsNoForm) {
+  http::HttpRequest req;
+  req.headers.emplace("content-type", "multipart/form-data; boundary=\"b-1\"");
+  std::string body =
+      "preamble\r\n--b-1\r\nContent-Disposition: form-data; name=\"img_type\"\r\n\r\n3\r\n"
+      "--b-1\r\nContent-Disposition: form-data; name=\"files\"; filename=\"x\\\"y.png\"\r\n"
+      "Content-Type: image/png\r\n\r\nA\r\n-b-1\r\nB\r\n"
+      "--b-1\r\ncontent-disposition: form-data; name=\"files\"; filename=\"z.png\"\r\n\r\n\r\n"
+      "--b-1--\r\n";
+  req.body = body;
+  req.raw_query = "img_type=";
+  auto form = ReadMultipart(req);
+  ASSERT_TRUE(form.ok()) << form.error().message();
+  auto files = form->Files("files");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0]->filename, "x\"y.png");
+  EXPECT_EQ(files[0]->content, "A\r\n-b-1\r\nB");
+  EXPECT_EQ(files[1]->content, "");
+  // The query string is read first, even when its value is empty.
+  EXPECT_EQ(FormValue(req, &*form, "img_type"), "");
+  req.raw_query.clear();
+  EXPECT_EQ(FormValue(req, &*form, "img_type"), "3");
+
+  const char* refused[][2] = {
+      {"application/json", "{}"},
+      {"multipart/form-data", "--b\r\n\r\nx\r\n--b--"},
+      {"multipart/form-data; boundary=b-1", "--b-1\r\nContent-Disposition: form-data; name=\"a\""},
+      {"multipart/form-data; boundary=b-1", "--b-1\r\n\r\nno closing delimiter"},
+  };
+  for (auto& r : refused) {
+    http::HttpRequest bad;
+    bad.headers.emplace("content-type", r[0]);
+    bad.body = r[1];
+    EXPECT_FALSE(ReadMultipart(bad).ok()) << r[0] << " " << r[1];
+  }
+}
+
+}  // namespace
+}  // namespace lr::service::common
