@@ -28,4 +28,8 @@ bool ValidUtf8(std::string_view s);
 // value (a lone surrogate from a \u escape is written as its three bytes).
 void AppendUtf8(std::string* out, char32_t cp);
 
+// True for the code points Unicode counts as white space (ASCII blanks and controls \t to \r,
+// U+0085, U+00A0, U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool IsSpace(char32_t cp);
+
 }  // namespace lr::text

@@ -3,60 +3,25 @@
 // and the batch edits that are undone as a whole, and the type list with its video counts.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
 
-using Arg = std::variant<int64_t, std::string>;
-using Rows = std::vector<std::vector<std::string>>;
+using Arg = SqlArg;
+using Rows = SqlRows;
 
 // One statement on the folder's database, every cell read as text ("" for NULL).
 Rows Sql(const Workdir& dir, const std::string& sql, const std::vector<Arg>& args = {}) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(MainDbPath(dir).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("cannot open the main database");
-  }
-  sqlite3_busy_timeout(db, 10000);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    std::string why = sqlite3_errmsg(db);
-    sqlite3_close(db);
-    throw std::runtime_error("prepare: " + why);
-  }
-  for (size_t i = 0; i < args.size(); ++i) {
-    const int at = static_cast<int>(i) + 1;
-    if (const auto* n = std::get_if<int64_t>(&args[i])) {
-      sqlite3_bind_int64(st, at, *n);
-    } else {
-      sqlite3_bind_text(st, at, std::get<std::string>(args[i]).c_str(), -1, SQLITE_TRANSIENT);
-    }
-  }
-  Rows out;
-  int rc;
-  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int c = 0; c < sqlite3_column_count(st); ++c) {
-      const auto* text = sqlite3_column_text(st, c);
-      row.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    out.push_back(std::move(row));
-  }
-  std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  if (!why.empty()) throw std::runtime_error("step: " + why);
-  return out;
+  return MainDbRows(dir, sql, args);
 }
 
 constexpr int64_t kSite = 3;

@@ -11,28 +11,6 @@ namespace {
 
 constexpr const char* kBadLayout = "导入失败！请检查文件表头是否与模板一致。";
 
-bool IsSpace(char32_t c) {
-  switch (c) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
-  }
-}
-
 }  // namespace
 
 std::string TrimSpace(std::string_view s) {
@@ -40,7 +18,7 @@ std::string TrimSpace(std::string_view s) {
   // Forward over leading spaces.
   while (begin < end) {
     text::Rune r = text::DecodeRune(s, begin);
-    if (!IsSpace(r.value)) break;
+    if (!text::IsSpace(r.value)) break;
     begin += r.size;
   }
   // The end of the last code point that is no space.
@@ -48,7 +26,7 @@ std::string TrimSpace(std::string_view s) {
   for (size_t at = begin; at < end;) {
     text::Rune r = text::DecodeRune(s, at);
     at += r.size;
-    if (!IsSpace(r.value)) last_end = at;
+    if (!text::IsSpace(r.value)) last_end = at;
   }
   return std::string(s.substr(begin, last_end - begin));
 }

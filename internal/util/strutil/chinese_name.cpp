@@ -11,35 +11,13 @@ bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsUnicodeSpace(uint32_t cp) {
-  switch (cp) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
-  }
-}
-
 // The byte length of the white space at the end of s.
 size_t TrailingSpace(std::string_view s) {
   size_t i = 0, keep = 0;  // keep: end of the last non-space code point
   while (i < s.size()) {
     const text::Rune r = text::DecodeRune(s, i);
     i += r.size;
-    if (!IsUnicodeSpace(r.value)) keep = i;
+    if (!text::IsSpace(r.value)) keep = i;
   }
   return s.size() - keep;
 }
@@ -55,7 +33,7 @@ std::string GetChineseName(std::string_view name) {
   size_t start = 0;
   while (start < head.size()) {
     const text::Rune r = text::DecodeRune(head, start);
-    if (!IsUnicodeSpace(r.value)) break;
+    if (!text::IsSpace(r.value)) break;
     start += r.size;
   }
   head.remove_prefix(start);
