@@ -1,4 +1,4 @@
-// Every index of the 36 main tables, with its columns in index order, written out by hand.
+// Every index of the main tables, with its columns in index order, written out by hand.
 #pragma once
 
 #include <vector>
@@ -70,6 +70,20 @@ inline const std::vector<ExpectedIndex>& ExpectedIndexes() {
       {"t_type_relation", "i_type_relation_tid", false, "f_deleted_at,f_type_id"},
       {"t_type_relation", "i_type_relation_rid", false, "f_deleted_at,f_res_id"},
       {"t_pop_day", "i_pop_day_resid", false, "f_created_at,f_res_id"},
+      {"t_video", "i_lr_video_created", false, "f_deleted_at,f_site_id,f_status,f_created_at"},
+      {"t_video", "i_lr_video_updated", false, "f_deleted_at,f_site_id,f_status,f_updated_at"},
+      {"t_video", "i_lr_video_popular", false, "f_deleted_at,f_site_id,f_status,f_popularity"},
+      {"t_video", "i_lr_video_in_categ", false,
+       "f_deleted_at,f_site_id,f_status,f_categ_id,f_created_at"},
+      {"t_extra", "i_lr_extra_res", false, "f_res_id,f_module,f_deleted_at"},
+      {"t_pop_day", "i_lr_pop_day_res", false, "f_res_id,f_module,f_deleted_at,f_created_at"},
+      {"t_type_relation", "i_lr_type_rel_join", false, "f_type_id,f_deleted_at,f_res_id"},
+      {"t_video_person", "i_lr_video_person_join", false, "f_person_id,f_deleted_at,f_video_id"},
+      {"t_album_collection", "i_lr_album_coll_join", false, "f_album_id,f_deleted_at,f_res_id"},
+      {"t_picture_chapter", "i_lr_picture_chapter_num", false,
+       "f_picture_id,f_deleted_at,f_number"},
+      {"t_article_chapter", "i_lr_article_chapter_num", false,
+       "f_article_id,f_deleted_at,f_number"},
   };
   return k;
 }

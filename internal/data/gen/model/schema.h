@@ -25,8 +25,8 @@ struct IndexMember {
   int priority = 0;
 };
 
-// The most indexes one column belongs to (f_deleted_at of t_video is in six).
-inline constexpr int kMaxIndexMemberships = 8;
+// The most indexes one column belongs to (f_deleted_at of t_video is in ten).
+inline constexpr int kMaxIndexMemberships = 12;
 
 struct Column {
   const char* name;       // column name, e.g. "f_site_id"

@@ -45,7 +45,7 @@ struct Schema<TypeRelation> {
        .sql_type = "INTEGER",
        .type = ValueType::kInt64,
        .not_null = true,
-       .indexes = {{"i_type_relation_rid", false, 4}}},
+       .indexes = {{"i_type_relation_rid", false, 4}, {"i_lr_type_rel_join", false, 6}}},
       {.name = "f_res_name",
        .field = "ResName",
        .json_name = "res_name",
@@ -58,7 +58,7 @@ struct Schema<TypeRelation> {
        .sql_type = "INTEGER",
        .type = ValueType::kInt64,
        .not_null = true,
-       .indexes = {{"i_type_relation_tid", false, 4}}},
+       .indexes = {{"i_type_relation_tid", false, 4}, {"i_lr_type_rel_join", false, 2}}},
       {.name = "f_type_name",
        .field = "TypeName",
        .json_name = "type_name",
@@ -86,7 +86,9 @@ struct Schema<TypeRelation> {
        .type = ValueType::kUint64,
        .not_null = true,
        .soft_delete = true,
-       .indexes = {{"i_type_relation_tid", false, 2}, {"i_type_relation_rid", false, 2}}},
+       .indexes = {{"i_type_relation_tid", false, 2},
+                   {"i_type_relation_rid", false, 2},
+                   {"i_lr_type_rel_join", false, 4}}},
   };
   static constexpr Member<TypeRelation> kMembers[] = {
       &TypeRelation::id,         &TypeRelation::module,     &TypeRelation::res_id,

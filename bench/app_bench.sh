@@ -1,0 +1,129 @@
+# The public API over a generated catalogue, sourced by scripts/bench after its baseline runs:
+# app_bench BARE_PORT DURATION CONNECTIONS. Figures are ratios to the bare handler measured here
+# in the same run; memory is the server's peak resident set over its idle one. Loopback only.
+#
+#   BENCH_VIDEOS   catalogue size (default 100000); the seed is kept in $BUILD_DIR/bench-seed-N
+#   BENCH_ROUTES   0 skips the per-route runs
+APP_PORT="${APP_PORT:-18103}"
+
+# "requests/s p50_us p99_us requests socket_errors non_2xx" of one wrk run with the mix script.
+app_wrk() {
+  local out
+  out=$(wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${APP_DURATION}s" --timeout 10s \
+    -s "$ROOT/bench/app_mix.lua" "$@")
+  local result non2xx
+  result=$(awk '/^RESULT/ {print $2, $3, $4, $5, $6}' <<<"$out")
+  non2xx=$(awk '/Non-2xx/ {print $NF}' <<<"$out")
+  echo "$result ${non2xx:-0}"
+}
+
+vm_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+
+
+app_config() {  # dir db log_level port
+  # The shipped gateway list and keys: nothing answers there, so the platform link stays off.
+  grep '^srv_configure:' "$ROOT/configs/config.yaml" >"$1/configs/config.yaml"
+  cat >>"$1/configs/config.yaml" <<YAML
+server:
+  http:
+    addr: "127.0.0.1:$4"
+    timeout: 10
+data:
+  database:
+    dbType: "sqlite"
+    dbName: "$2/main.db"
+    maxIdleConns: 16
+    maxOpenConns: 16
+    logLevel: "$3"
+  back_db:
+    dbName: "$2/back.db"
+  sql_path: "./share/sql"
+log:
+  level: "error"
+$(sed -n '/^app:/,$p' "$ROOT/configs/config.yaml")
+YAML
+}
+
+app_bench() {
+  local bare_port=$1
+  BENCH_VIDEOS="${BENCH_VIDEOS:-100000}"
+  APP_DURATION="${2:-10}"
+  CONNECTIONS="${3:-64}"
+  cmake --build "$BUILD_DIR" --target lumenreel lr_bench_catalogue ipdb_gen -j "$JOBS" >&2
+  local seed="$BUILD_DIR/bench-seed-$BENCH_VIDEOS"
+  if [ ! -f "$seed/done" ]; then
+    log "seeding $BENCH_VIDEOS videos into $seed"
+    rm -rf "$seed" && mkdir -p "$seed"
+    "$BUILD_DIR/bench/seed/lr_bench_catalogue" "$seed" "$BENCH_VIDEOS" && touch "$seed/done"
+  fi
+  APP_DIR=$(mktemp -d /tmp/lr-bench-app.XXXXXX)
+  mkdir -p "$APP_DIR/configs" "$APP_DIR/share/file/data_ip"
+  cp /usr/share/uap-core/regexes.yaml "$APP_DIR/share/file/data_ip/regexes.yaml"
+  "$BUILD_DIR/tools/ipdb_gen" --default "$APP_DIR/share/file/data_ip/data_ip.dat" >/dev/null
+  app_config "$APP_DIR" "$seed" error "$APP_PORT"
+  (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+    >"$APP_DIR/server.log" 2>&1) & pids+=($!)
+  local app_pid=$!
+  wait_port "$APP_PORT"
+  sleep 1
+  local idle_kb
+  idle_kb=$(vm_kb "$app_pid" VmRSS)
+
+  log "bare handler latency"
+  local base
+  base=$(wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${APP_DURATION}s" -s "$ROOT/bench/app_mix.lua" \
+    "http://127.0.0.1:$bare_port/v1/none" 2>/dev/null | awk '/^RESULT/ {print $2, $3, $4}')
+  # The bare server answers 404 to every path, which is what the baseline measures.
+
+  local rows=()
+  log "public mix over all routes"
+  rows+=("mix $(VIDEOS=$BENCH_VIDEOS app_wrk "http://127.0.0.1:$APP_PORT")")
+  local peak_kb
+  peak_kb=$(vm_kb "$app_pid" VmHWM)
+
+  local routes
+  routes=$(awk -F' = function' '/^  [a-z_]+ = function/ {gsub(/ /, "", $1); print $1}' \
+    "$ROOT/bench/app_mix.lua")
+  if [ "${BENCH_ROUTES:-1}" != 0 ]; then
+    for r in $routes; do
+      log "route $r"
+      rows+=("$r $(VIDEOS=$BENCH_VIDEOS ROUTE=$r APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
+    done
+  fi
+  kill -INT "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null
+
+  # Statements per request: one request at a time to a server that logs every statement.
+  COUNT_PORT=$((APP_PORT + 1))
+  app_config "$APP_DIR" "$seed" info "$COUNT_PORT"
+  (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+    >"$APP_DIR/counted.log" 2>&1) & pids+=($!)
+  local count_pid=$!
+  wait_port "$COUNT_PORT"
+  declare -A stmts
+  for r in $routes; do
+    local before after n
+    before=$(grep -c '\[rows:' "$APP_DIR/counted.log" || true)
+    n=$(VIDEOS=$BENCH_VIDEOS ROUTE=$r wrk -t1 -c1 -d1s --timeout 10s -s "$ROOT/bench/app_mix.lua" \
+      "http://127.0.0.1:$COUNT_PORT" | awk '/^RESULT/ {print $5}')
+    sleep 0.2
+    after=$(grep -c '\[rows:' "$APP_DIR/counted.log" || true)
+    stmts[$r]=$(awk -v a="$after" -v b="$before" -v n="${n:-0}" 'BEGIN {printf "%.1f", n ? (a - b) / n : 0}')
+  done
+  kill -INT "$count_pid" 2>/dev/null; wait "$count_pid" 2>/dev/null
+
+  printf '\n%-24s %10s %7s %7s %7s %7s %8s %7s\n' route "req/s" "x base" "p50 x" "p99 x" \
+    "stmt/req" errors "mem x" 
+  for row in "${rows[@]}"; do
+    read -r name rps p50 p99 reqs sockerr non2xx <<<"$row"
+    awk -v n="$name" -v r="$rps" -v p5="$p50" -v p9="$p99" -v b="$base" -v s="${stmts[$name]:--}" \
+      -v e="$((sockerr + non2xx))" -v m="$([ "$name" = mix ] && echo "$peak_kb" || echo 0)" \
+      -v i="$idle_kb" 'BEGIN {
+        split(b, B, " ")
+        printf "%-24s %10.0f %7.3f %7.2f %7.2f %7s %8d %7s\n", n, r, r / B[1], p5 / B[2], p9 / B[3],
+          s, e, (m > 0 ? sprintf("%.2f", m / i) : "")
+      }'
+  done
+  printf '\nidle resident %d kB, peak under the mix %d kB; seed of %d videos\n' "$idle_kb" \
+    "$peak_kb" "$BENCH_VIDEOS"
+  rm -rf "$APP_DIR"
+}

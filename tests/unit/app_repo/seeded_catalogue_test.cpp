@@ -1,0 +1,155 @@
+// The front-end hot paths over the generated 1,000-video catalogue on SQLite: the plans of the
+// video lists (no full scan, no sorting step) and the statements each operation runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bench/seed/catalogue_seed.h"
+#include "common/db/new_db.h"
+#include "internal/biz/app/app_usecase.h"
+#include "internal/data/app/app_repo.h"
+#include "tests/unit/support/data_fixture.h"
+
+namespace lr::testing {
+namespace {
+
+namespace app_api = biz::app_api;
+
+class SeededCatalogueTest : public DataFixture {
+ protected:
+  void SetUp() override {
+    SetUpData();
+    if (HasFatalFailure()) return;
+    Error e = bench::SeedCatalogue(*data_, size_);
+    ASSERT_FALSE(e) << e.message();
+
+    db::DBConfig config;
+    config.db_type = "sqlite";
+    config.db_name = dir_.File("main.db");
+    config.log_level = "info";  // every statement reaches the sink
+    db::OpenHooks hooks;
+    hooks.statement_sink = [lines = lines_, mu = mu_](std::string_view line) {
+      std::lock_guard<std::mutex> lock(*mu);
+      lines->push_back(SqlOf(line));
+    };
+    auto handle = db::NewDB(config, hooks);
+    ASSERT_TRUE(handle.ok()) << handle.error().message();
+    counted_data_ = std::make_shared<data::Data>(
+        *handle, data_->BackDB(), std::shared_ptr<data::Cache>(data_, &data_->GetCache()));
+    usecase_ = std::make_unique<biz::AppUseCase>(data::NewAppRepo(counted_data_));
+  }
+
+  // The statements run since the last call.
+  std::vector<std::string> Take() {
+    std::lock_guard<std::mutex> lock(*mu_);
+    return std::exchange(*lines_, {});
+  }
+
+  // The plan's detail lines, every placeholder bound to 1.
+  std::vector<std::string> PlanOf(const std::string& sql) {
+    std::vector<db::Value> args(std::count(sql.begin(), sql.end(), '?'), db::Value(int64_t{1}));
+    std::vector<std::string> details;
+    for (const auto& row : Rows("EXPLAIN QUERY PLAN " + sql, args)) {
+      details.push_back(std::get<std::string>(row.back()));
+    }
+    return details;
+  }
+
+  bench::SeedSize size_ = bench::SeedSize::Of(1000);
+  bench::SeedIds ids_ = bench::IdsOf(size_);
+  std::unique_ptr<biz::AppUseCase> usecase_;
+
+ private:
+  // A log line is a stamp line, then "[time] [rows:n] " and the statement.
+  static std::string SqlOf(std::string_view line) {
+    const size_t rows = line.find("[rows:");
+    const size_t start = rows == std::string_view::npos ? 0 : line.find("] ", rows) + 2;
+    std::string sql(line.substr(start));
+    while (!sql.empty() && sql.back() == '\n') sql.pop_back();
+    return sql;
+  }
+
+  std::shared_ptr<std::vector<std::string>> lines_ = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::mutex> mu_ = std::make_shared<std::mutex>();
+  std::shared_ptr<data::Data> counted_data_;
+};
+
+TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
+  struct Case {
+    const char* what;
+    app_api::VideoListReq req;
+  };
+  std::vector<Case> cases(4);
+  cases[0].what = "default";
+  cases[1].what = "updated";
+  cases[1].req.set_sort("updated_at");
+  cases[2].what = "popularity";
+  cases[2].req.set_sort("popularity");
+  cases[3].what = "category";
+  cases[3].req.set_category_id(ids_.first_categ);
+  for (Case& c : cases) {
+    c.req.set_site_id(1);
+    c.req.set_limit(20);
+    c.req.set_offset(0);
+    Take();
+    auto list = usecase_->VideoList(Ctx(), c.req);
+    ASSERT_TRUE(list.ok()) << c.what << ": " << list.error().message();
+    EXPECT_GT(list->list_size(), 0) << c.what;
+    const std::vector<std::string> statements = Take();
+    ASSERT_FALSE(statements.empty()) << c.what;
+    for (const std::string& sql : statements) {
+      for (const std::string& step : PlanOf(sql)) {
+        EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << c.what << ": " << step << "\n"
+                                                            << sql;
+        EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << c.what << ": " << step << "\n"
+                                                               << sql;
+      }
+    }
+  }
+}
+
+TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
+  app_api::VideoListReq list;
+  list.set_site_id(1);
+  list.set_limit(20);
+  for (int64_t offset : {0, 500}) {
+    list.set_offset(static_cast<int32_t>(offset));
+    Take();
+    ASSERT_TRUE(usecase_->VideoList(Ctx(), list).ok());
+    EXPECT_LE(Take().size(), 2u) << "offset " << offset;
+  }
+
+  app_api::GetVideoReq get;
+  get.set_site_id(1);
+  get.set_id(ids_.hot_video);
+  get.set_limit(10);
+  Take();
+  auto video = usecase_->GetVideo(Ctx(), get);
+  ASSERT_TRUE(video.ok()) << video.error().message();
+  EXPECT_LE(Take().size(), 12u);
+
+  // Summaries of 10 and of 50 atlases (no chapter named) read the same number of times.
+  std::vector<size_t> runs;
+  for (int64_t count : {10, 50}) {
+    app_api::ResourceBasicListReq basics;
+    basics.set_site_id(1);
+    basics.set_resource_type(2);
+    for (int64_t i = 0; i < count; ++i) {
+      auto* item = basics.add_list();
+      item->set_resource_id(ids_.first_picture + i);
+    }
+    Take();
+    auto res = usecase_->ResourceBasicList(Ctx(), basics);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    EXPECT_EQ(res->list_size(), count);
+    runs.push_back(Take().size());
+  }
+  EXPECT_EQ(runs[0], runs[1]);
+}
+
+}  // namespace
+}  // namespace lr::testing
