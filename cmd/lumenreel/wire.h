@@ -27,7 +27,7 @@ class ContentCheck;
 namespace lr::repo {
 class SystemConfigRepo;
 class OptionRepo;
-}
+}  // namespace lr::repo
 
 namespace lr::cmd {
 
@@ -45,7 +45,7 @@ struct Chains {
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;  // the link reads the settings
   // Asks the platform before a site, template or advertising library is deleted.
   std::shared_ptr<const biz::ContentCheck> content_check;
-  std::shared_ptr<const repo::OptionRepo> option_repo;        // the video and site lists
+  std::shared_ptr<const repo::OptionRepo> option_repo;  // the video and site lists
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

@@ -1,5 +1,8 @@
 #include "common/db/sqlite_conn.h"
 
+#include <chrono>
+#include <thread>
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -100,8 +103,18 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
   std::unique_ptr<SqliteConn> conn(new SqliteConn(raw));
   // WAL lets readers go on while one writer works; the pragma answers the mode it ended in.
-  auto mode = conn->Query("PRAGMA journal_mode=WAL", {});
-  if (!mode.ok()) return mode.TakeError();
+  // Connections opened at once on a new file can meet each other switching the mode, and SQLite
+  // then reports busy without waiting: try again within the busy time-out.
+  const auto give_up = std::chrono::steady_clock::now() + busy_timeout;
+  for (;;) {
+    auto mode = conn->Query("PRAGMA journal_mode=WAL", {});
+    if (mode.ok()) break;
+    if (mode.error().category() != ErrCategory::kBusy ||
+        std::chrono::steady_clock::now() >= give_up) {
+      return mode.TakeError();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   return std::unique_ptr<Conn>(std::move(conn));
 }
 

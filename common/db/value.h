@@ -11,6 +11,8 @@ namespace lr::db {
 using Null = std::monostate;
 using Value = std::variant<Null, int64_t, double, std::string>;
 
-inline bool IsNull(const Value& v) { return std::holds_alternative<Null>(v); }
+inline bool IsNull(const Value& v) {
+  return std::holds_alternative<Null>(v);
+}
 
 }  // namespace lr::db

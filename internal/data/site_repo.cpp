@@ -6,12 +6,12 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/content_table.h"
-#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
 #include "internal/data/repo_util.h"
 #include "internal/data/rule_lock.h"
 #include "internal/data/status_switch.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "internal/util/id/drawn_ids.h"
 #include "internal/data/gen/query/clause.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"

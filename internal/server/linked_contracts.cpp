@@ -3,6 +3,9 @@
 // would otherwise drop.
 #include "internal/server/linked_contracts.h"
 
+#include "lumenreel/v1/app/app.pb.h"
+#include "lumenreel/v1/app/types.pb.h"
+#include "lumenreel/v1/collect/collect.pb.h"
 #include "lumenreel/v1/content/article/album.pb.h"
 #include "lumenreel/v1/content/article/article.pb.h"
 #include "lumenreel/v1/content/article/categ.pb.h"
@@ -11,9 +14,6 @@
 #include "lumenreel/v1/content/picture/categ.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
 #include "lumenreel/v1/content/picture/type.pb.h"
-#include "lumenreel/v1/collect/collect.pb.h"
-#include "lumenreel/v1/app/app.pb.h"
-#include "lumenreel/v1/app/types.pb.h"
 #include "lumenreel/v1/content/video/album.pb.h"
 #include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/categ.pb.h"

@@ -127,11 +127,15 @@ TEST_F(HttpTest, PreflightAnswers) {
       {{{"Origin", "http://a.test"},
         {"Access-Control-Request-Method", "POST"},
         {"Access-Control-Request-Headers", "X-Custom"}},
-       403, "", ""},
+       403,
+       "",
+       ""},
       {{{"Origin", "http://a.test"},
         {"Access-Control-Request-Method", "DELETE"},
         {"Access-Control-Request-Headers", "content-type, authorization, accept"}},
-       200, "Content-Type,Authorization", "DELETE"},
+       200,
+       "Content-Type,Authorization",
+       "DELETE"},
       {{{"Origin", "http://a.test"}, {"Access-Control-Request-Method", "GET"}}, 200, "", ""},
   };
   for (const auto& c : cases) {

@@ -20,9 +20,9 @@ using MessagePtr = std::unique_ptr<Message>;
 using Handler = std::function<Result<MessagePtr>(const Ctx&, const Message&)>;
 
 struct Operation {
-  std::string verb;  // "GET" or "POST"
-  std::string path;  // "/v1/admin/add"
-  std::string name;  // "/api.duvevi_vovi.v1.admin.AdminSrv/AddAdmin"
+  std::string verb;                            // "GET" or "POST"
+  std::string path;                            // "/v1/admin/add"
+  std::string name;                            // "/api.duvevi_vovi.v1.admin.AdminSrv/AddAdmin"
   const Message* request_prototype = nullptr;  // New() gives an empty request
   Handler handler;  // a declared method without a service answers as unimplemented
 };

@@ -13,8 +13,8 @@
 #include <string>
 #include <utility>
 
-#include "internal/server/contract/plain_json.h"
 #include "common/text/utf8.h"
+#include "internal/server/contract/plain_json.h"
 
 namespace lr::contract {
 namespace {

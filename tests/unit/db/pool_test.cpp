@@ -146,7 +146,13 @@ TEST_F(PoolTest, UnderSteadyLoadNoConnectionClosesOrOpensAgain) {
     threads.emplace_back([&] {
       for (int i = 0; i < 300; ++i) {
         auto lease = pool->Acquire(Ctx::Background().WithTimeout(30s));
-        if (!lease.ok() || !(*lease)->Query("SELECT 1", {}).ok()) {
+        if (!lease.ok()) {
+          ADD_FAILURE() << "acquire: " << lease.error().message();
+          ++failed;
+          continue;
+        }
+        if (auto q = (*lease)->Query("SELECT 1", {}); !q.ok()) {
+          ADD_FAILURE() << "query: " << q.error().message();
           ++failed;
           continue;
         }

@@ -48,4 +48,4 @@ TEST(DrawnId, ATakenIdIsDrawnAgainAndAClashElsewhereComesBack) {
 }
 
 }  // namespace
-}  // namespace lr::data
+}  // namespace lr::util
