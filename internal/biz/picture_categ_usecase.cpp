@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/biz/categ_tree.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/name_list.h"
 #include "internal/biz/picture_usecase.h"
@@ -17,45 +18,8 @@
 namespace lr::biz {
 namespace {
 
-constexpr std::size_t kMaxSubcategName = 30;
-
-bool IsTop(const model::Categ& row) {
-  return row.parent_id <= 0;
-}
-
 model::Categ PictureCateg(int64_t id, const std::string& name, int64_t order, int32_t status) {
-  model::Categ row;
-  row.id = id;
-  row.module = constant::kModulePicture;
-  row.name = name;
-  row.order = order;
-  row.status = status;
-  return row;
-}
-
-// The rows whose name holds the keyword (plain, case-sensitive), each top-level row once: by
-// its own name, or just before its first matching sub-category.
-std::vector<model::Categ> Narrow(const std::vector<model::Categ>& rows,
-                                 const std::string& keyword) {
-  std::unordered_map<int64_t, const model::Categ*> tops;
-  for (const auto& row : rows) {
-    if (IsTop(row)) tops.emplace(row.id, &row);
-  }
-  std::vector<model::Categ> out;
-  std::unordered_set<int64_t> listed;
-  for (const auto& row : rows) {
-    if (row.name.find(keyword) == std::string::npos) continue;
-    if (IsTop(row)) {
-      if (listed.insert(row.id).second) out.push_back(row);
-      continue;
-    }
-    if (auto top = tops.find(row.parent_id);
-        top != tops.end() && listed.insert(row.parent_id).second) {
-      out.push_back(*top->second);
-    }
-    out.push_back(row);
-  }
-  return out;
+  return CategRow(constant::kModulePicture, id, name, order, status);
 }
 
 }  // namespace
@@ -68,11 +32,11 @@ Result<picture_categ_api::ListCategRes> PictureUsecase::ListCateg(
                                               .categ_status = req.categ_status()});
   if (!read.ok()) return read.TakeError();
   std::vector<model::Categ> rows = std::move(*read);
-  if (!req.keyword().empty()) rows = Narrow(rows, req.keyword());
+  if (!req.keyword().empty()) rows = NarrowCategs(rows, req.keyword());
 
   // The atlas counts of every listed node in one grouped read per level.
   std::vector<int64_t> tops, subs;
-  for (const auto& row : rows) (IsTop(row) ? tops : subs).push_back(row.id);
+  for (const auto& row : rows) (IsTopCateg(row) ? tops : subs).push_back(row.id);
   auto counts = picture_repo_->CountByCateg(ctx, tops, subs);
   if (!counts.ok()) return counts.TakeError();
   auto count_of = [](const std::map<int64_t, int64_t>& m, int64_t id) {
@@ -83,7 +47,7 @@ Result<picture_categ_api::ListCategRes> PictureUsecase::ListCateg(
   picture_categ_api::ListCategRes res;
   std::unordered_map<int64_t, picture_categ_api::Categ*> listed;
   for (const auto& row : rows) {
-    if (!IsTop(row)) continue;
+    if (!IsTopCateg(row)) continue;
     picture_categ_api::Categ* c = res.add_categ();
     c->set_id(row.id);
     c->set_name(row.name);
@@ -95,7 +59,7 @@ Result<picture_categ_api::ListCategRes> PictureUsecase::ListCateg(
     listed.emplace(row.id, c);
   }
   for (const auto& row : rows) {
-    if (IsTop(row)) continue;
+    if (IsTopCateg(row)) continue;
     auto parent = listed.find(row.parent_id);
     if (parent == listed.end()) continue;  // its category is not listed
     picture_categ_api::Subcateg* s = parent->second->add_subcateg();
@@ -117,7 +81,7 @@ Result<picture_categ_api::ListAllCategRes> PictureUsecase::ListAllCateg(
   if (!rows.ok()) return rows.TakeError();
   picture_categ_api::ListAllCategRes res;
   for (const auto& row : *rows) {
-    if (!IsTop(row)) continue;
+    if (!IsTopCateg(row)) continue;
     picture_categ_api::SimpleCateg* c = res.add_categ();
     c->set_id(row.id);
     c->set_name(row.name);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/biz/categ_tree.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/name_list.h"
 #include "internal/biz/position_list.h"
@@ -17,45 +18,8 @@
 namespace lr::biz {
 namespace {
 
-constexpr std::size_t kMaxSubcategName = 30;
-
-bool IsTop(const model::Categ& row) {
-  return row.parent_id <= 0;
-}
-
 model::Categ VideoCateg(int64_t id, const std::string& name, int64_t order, int32_t status) {
-  model::Categ row;
-  row.id = id;
-  row.module = constant::kModuleVideo;
-  row.name = name;
-  row.order = order;
-  row.status = status;
-  return row;
-}
-
-// The rows whose name holds the keyword (plain, case-sensitive), each top-level row once: by
-// its own name, or just before its first matching sub-category.
-std::vector<model::Categ> Narrow(const std::vector<model::Categ>& rows,
-                                 const std::string& keyword) {
-  std::unordered_map<int64_t, const model::Categ*> tops;
-  for (const auto& row : rows) {
-    if (IsTop(row)) tops.emplace(row.id, &row);
-  }
-  std::vector<model::Categ> out;
-  std::unordered_set<int64_t> listed;
-  for (const auto& row : rows) {
-    if (row.name.find(keyword) == std::string::npos) continue;
-    if (IsTop(row)) {
-      if (listed.insert(row.id).second) out.push_back(row);
-      continue;
-    }
-    if (auto top = tops.find(row.parent_id);
-        top != tops.end() && listed.insert(row.parent_id).second) {
-      out.push_back(*top->second);
-    }
-    out.push_back(row);
-  }
-  return out;
+  return CategRow(constant::kModuleVideo, id, name, order, status);
 }
 
 }  // namespace
@@ -68,12 +32,12 @@ Result<categ_api::ListCategRes> VideoUsecase::ListCateg(const Ctx& ctx,
                                               .categ_status = req.categ_status()});
   if (!read.ok()) return read.TakeError();
   std::vector<model::Categ> rows = std::move(*read);
-  if (!req.keyword().empty()) rows = Narrow(rows, req.keyword());
+  if (!req.keyword().empty()) rows = NarrowCategs(rows, req.keyword());
 
   categ_api::ListCategRes res;
   std::unordered_map<int64_t, categ_api::Categ*> listed;
   for (const auto& row : rows) {
-    if (!IsTop(row)) continue;
+    if (!IsTopCateg(row)) continue;
     auto count = categ_repo_->GetCategResCount(ctx, row.id);
     if (!count.ok()) return count.TakeError();
     categ_api::Categ* c = res.add_categ();
@@ -87,7 +51,7 @@ Result<categ_api::ListCategRes> VideoUsecase::ListCateg(const Ctx& ctx,
     listed.emplace(row.id, c);
   }
   for (const auto& row : rows) {
-    if (IsTop(row)) continue;
+    if (IsTopCateg(row)) continue;
     auto parent = listed.find(row.parent_id);
     if (parent == listed.end()) continue;  // its category is not listed
     auto count = categ_repo_->GetCategResCount(ctx, row.id);
@@ -111,7 +75,7 @@ Result<categ_api::ListAllCategRes> VideoUsecase::ListAllCateg(
   if (!rows.ok()) return rows.TakeError();
   categ_api::ListAllCategRes res;
   for (const auto& row : *rows) {
-    if (!IsTop(row)) continue;
+    if (!IsTopCateg(row)) continue;
     categ_api::SimpleCateg* c = res.add_categ();
     c->set_id(row.id);
     c->set_name(row.name);
