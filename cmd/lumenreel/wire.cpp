@@ -69,6 +69,7 @@
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_person_service.h"
 #include "internal/service/video_role_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/video_video_service.h"
@@ -293,6 +294,15 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   return video_usecase;
 }
 
+// The person service over the one video use case: persons, their categories, the Douban person
+// lookups and the person library import.
+void WireVideoPersons(const std::shared_ptr<const biz::VideoUsecase>& video_usecase,
+                      server::Services& services, Components& components) {
+  auto person_service = std::make_shared<service::VideoPersonServiceService>(video_usecase);
+  services.video_person = person_service.get();
+  components.push_back(person_service);
+}
+
 // The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
 // keyword and settings repositories, and the atlas services.
 void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
@@ -400,6 +410,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
   shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
+  WireVideoPersons(shared.video_usecase, chains.services, chains.components);
   WirePictures(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.template_repo, shared.content_check, chains);

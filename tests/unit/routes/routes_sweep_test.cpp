@@ -50,10 +50,6 @@ const std::vector<Pending>& PendingMethods() {
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
-      {"api.duvevi_vovi.v1.content.video.person.VideoPersonService",
-       {"ListPerson", "PersonDetail", "PersonListByDouban", "PersonDetailByDouban", "AddPerson",
-        "ImportPerson", "UpdatePerson", "DelPerson", "ListPersonCateg", "AddPersonCateg",
-        "UpdatePersonCateg", "DelPersonCateg"}},
       // Never bound: the plain import and template endpoints answer these two paths first.
       {"api.duvevi_vovi.v1.content.tag.TagService", {"BatchAddTag", "GetTemplate"}},
   };
