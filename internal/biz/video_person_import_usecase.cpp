@@ -14,7 +14,7 @@
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/server/contract/plain_json.h"
-#include "internal/util/id/id10.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/douban.pb.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -58,7 +58,6 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
     if (found.ok()) continue;
     if (!repo::IsNotFound(found.error())) return found.TakeError();
     model::Person p;
-    p.id = util::GenerateId10();
     p.name = r.name();
     p.name_alias = r.more_chinese_aka();
     p.name_eng = r.more_english_aka();
@@ -77,7 +76,11 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
     p.updated_at = p.created_at;
     fresh.push_back(std::move(p));
   }
-  Error err = person_repo_->BatchAddPerson(own, fresh);
+  // The batch goes in whole or not at all; one that meets a stored id goes again under new ids.
+  Error err = util::WithDrawnIds([&](const auto& draw) {
+    for (auto& p : fresh) p.id = draw();
+    return person_repo_->BatchAddPerson(own, fresh);
+  });
   // Another writer holds the database: most likely an import already running.
   if (repo::IsBusy(err)) return xerror::SystemBusy.ErrWithMsg("正在导入中，请稍候再试");
   return Done(std::move(err));

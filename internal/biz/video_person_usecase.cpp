@@ -13,7 +13,7 @@
 #include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
 #include "internal/server/contract/plain_json.h"
-#include "internal/util/id/id10.h"
+#include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -229,32 +229,34 @@ Result<person_api::PersonDetailRes> VideoUsecase::PersonDetail(
 
 Result<common_api::CommonRes> VideoUsecase::AddPerson(const Ctx& ctx,
                                                       const person_api::AddPersonReq& req) const {
-  const int64_t id = util::GenerateId10();
   model::Person row = PersonRow(req);
-  row.id = id;
   row.popularity = req.person_pop_compensated() == kCompensated ? req.person_pop_add_total() : 0;
   row.site_id = req.site_id();
   const auto star = TenthsOf(req.person_pop_add_star(), kMaxStar);
   if (!star) return BadStar();
-  const model::Extra extra = PersonExtra(req, id, *star);
   const std::vector<int32_t> rules = PersonConf(ctx).put_rule;
-  return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    repo::GetPersonCmd dup{.site_id = req.site_id(), .name = req.person_name()};
-    if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
-    if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
-    auto found = person_repo_->GetPersonByCmd(tx, dup);
-    if (found.ok()) return Taken();
-    if (!repo::IsNotFound(found.error())) return found.TakeError();
-    if (Error e = person_repo_->AddPerson(tx, &row)) return e;
-    if (req.person_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, id))) return e;
-    }
-    if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
-                                                  .res_id = id,
-                                                  .module = kPersonModule})) {
-      return e;
-    }
-    return extra_repo_->AddExtra(tx, extra);
+  // A drawn id that a stored person already holds undoes the attempt; another id is drawn.
+  return Done(util::WithDrawnIds([&](const auto& draw) {
+    return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+      const int64_t id = draw();
+      row.id = id;
+      repo::GetPersonCmd dup{.site_id = req.site_id(), .name = req.person_name()};
+      if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
+      if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
+      auto found = person_repo_->GetPersonByCmd(tx, dup);
+      if (found.ok()) return Taken();
+      if (!repo::IsNotFound(found.error())) return found.TakeError();
+      if (Error e = person_repo_->AddPerson(tx, &row)) return e;
+      if (req.person_tags_size() > 0) {
+        if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, id))) return e;
+      }
+      if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
+                                                    .res_id = id,
+                                                    .module = kPersonModule})) {
+        return e;
+      }
+      return extra_repo_->AddExtra(tx, PersonExtra(req, id, *star));
+    });
   }));
 }
 

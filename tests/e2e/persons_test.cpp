@@ -265,6 +265,15 @@ TEST_P(PersonsTest, StarsPopularityAndTags) {
                   "f_deleted_at = 0",
                   {tagged}),
             2);
+  // A refused update leaves the person, its tags and keywords as they were.
+  EXPECT_EQ(UpdatePerson(tagged, "新标", R"(,"area_id":424242,"person_keyword":"z")").body,
+            Refusal(404, "RESOURCE_NOT_FOUND", "地区不存在"));
+  EXPECT_EQ(PersonId("标", 1), tagged);
+  EXPECT_EQ(DbInt("SELECT COUNT(*) FROM t_tag_relation WHERE f_res_id = ? AND f_deleted_at = 0",
+                  {tagged}),
+            2);
+  EXPECT_EQ(
+      DbInt("SELECT COUNT(*) FROM t_keyword WHERE f_res_id = ? AND f_deleted_at = 0", {tagged}), 2);
   Ok(UpdatePerson(tagged, "标"));
   detail = Parse<person_api::PersonDetailRes>(
       Get("/v1/video/person/detail?person_id=" + std::to_string(tagged)));
