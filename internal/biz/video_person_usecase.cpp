@@ -99,6 +99,35 @@ repo::EditResTagCmd PersonTags(const Req& req, int64_t person_id) {
   return cmd;
 }
 
+// The duplicate test of a new person: its name in the site, with the category and the gender
+// when the rules hold them (a 0 of either compares nothing).
+Result<bool> ExistedPerson(const Ctx& tx, const repo::PersonRepo& persons,
+                           const std::vector<int32_t>& rules, const person_api::AddPersonReq& req) {
+  repo::GetPersonCmd dup{.site_id = req.site_id(), .name = req.person_name()};
+  if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
+  if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
+  auto found = persons.GetPersonByCmd(tx, dup);
+  if (found.ok()) return true;
+  if (repo::IsNotFound(found.error())) return false;
+  return found.TakeError();
+}
+
+// The duplicate test of a changed person within its stored site: two bearers of the name are a
+// clash whoever they are; one is, unless it is this person. An unknown person is "影人不存在".
+Result<bool> ExistedUpdatePerson(const Ctx& tx, const repo::PersonRepo& persons,
+                                 const std::vector<int32_t>& rules,
+                                 const person_api::UpdatePersonReq& req) {
+  auto stored = persons.GetPersonDetail(tx, req.person_id());
+  if (!stored.ok()) return stored.TakeError();
+  repo::ListPersonCmd dup{.name = req.person_name(), .site_id = stored->person.site_id, .limit = 2};
+  if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
+  if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
+  auto same = persons.GetPersonList(tx, dup);
+  if (!same.ok()) return same.TakeError();
+  const auto& rows = same->persons;
+  return rows.size() > 1 || (rows.size() == 1 && rows.front().id != req.person_id());
+}
+
 }  // namespace
 
 VideoUsecase::PersonSetting VideoUsecase::PersonConf(const Ctx& ctx) const {
@@ -240,12 +269,9 @@ Result<common_api::CommonRes> VideoUsecase::AddPerson(const Ctx& ctx,
     return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
       const int64_t id = draw();
       row.id = id;
-      repo::GetPersonCmd dup{.site_id = req.site_id(), .name = req.person_name()};
-      if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
-      if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
-      auto found = person_repo_->GetPersonByCmd(tx, dup);
-      if (found.ok()) return Taken();
-      if (!repo::IsNotFound(found.error())) return found.TakeError();
+      auto taken = ExistedPerson(tx, *person_repo_, rules, req);
+      if (!taken.ok()) return taken.TakeError();
+      if (*taken) return Taken();
       if (Error e = person_repo_->AddPerson(tx, &row)) return e;
       if (req.person_tags_size() > 0) {
         if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, id))) return e;
@@ -269,19 +295,9 @@ Result<common_api::CommonRes> VideoUsecase::UpdatePerson(
   const model::Extra extra = PersonExtra(req, req.person_id(), *star);
   const std::vector<int32_t> rules = PersonConf(ctx).put_rule;
   return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    auto stored = person_repo_->GetPersonDetail(tx, req.person_id());
-    if (!stored.ok()) return stored.TakeError();
-    repo::ListPersonCmd dup{
-        .name = req.person_name(), .site_id = stored->person.site_id, .limit = 2};
-    if (Holds(rules, PersonSet::category)) dup.categ_id = req.person_categ_id();
-    if (Holds(rules, PersonSet::gender)) dup.gender = req.person_gender();
-    auto same = person_repo_->GetPersonList(tx, dup);
-    if (!same.ok()) return same.TakeError();
-    // Two bearers of the name are a clash whoever they are; one is, unless it is this person.
-    if (same->persons.size() > 1 ||
-        (same->persons.size() == 1 && same->persons.front().id != req.person_id())) {
-      return Taken();
-    }
+    auto taken = ExistedUpdatePerson(tx, *person_repo_, rules, req);
+    if (!taken.ok()) return taken.TakeError();
+    if (*taken) return Taken();
     const bool counts = req.person_pop_compensated() == kCompensated;
     int64_t popularity = counts ? req.person_pop_add_total() : 0;
     auto record = extra_repo_->GetExtra(tx, req.person_id());
