@@ -69,7 +69,7 @@ class PersonImportTest : public CatalogueFixture {
   }
 };
 
-TEST_P(PersonImportTest, ManyNewPersonsGoInAsBatchesOfOneTransaction) {
+TEST_P(PersonImportTest, ManyNewPersonsGoToOneBatchedInsert) {
   const std::string library = database_->File("celebrities.json");
   WriteFile(library, Library(250));
   std::vector<std::string> lines;
