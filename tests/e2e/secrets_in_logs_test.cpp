@@ -3,12 +3,14 @@
 // server's captured output, even at the most talkative log level and on refused requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "common/encrypt/aes.h"
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
@@ -22,7 +24,19 @@ namespace fs = std::filesystem;
 constexpr char kInitialPassword[] = "Init-Pw-5c1e";
 constexpr char kNewPassword[] = "N3w-Secret-9a7b";
 constexpr char kOtherPassword[] = "Oth3r-Pw-44d2";
+constexpr char kStationCode[] = "Stn-Code-3e8f";
 constexpr char kForgedToken[] = "eyJhbGciOiJIUzI1NiJ9.eyJmb3JnZWQiOjF9.forged-sig-0c9d";
+
+// An access key of the platform naming a station code.
+std::string AccessKey(const std::string& code) {
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  auto sealed = encrypt::AesEncrypt(
+      R"({"timestamp":)" + std::to_string(now) + R"(,"code":")" + code + R"("})", kTestPlatformKey);
+  EXPECT_TRUE(sealed.ok());
+  return sealed.ok() ? *sealed : std::string();
+}
 
 std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -38,7 +52,8 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
   cfg.extra_yaml = std::string("  admin_password: \"") + kInitialPassword + "\"\n";
   std::string stdout_text, stderr_text;
   std::vector<std::string> secrets = {kTestJwtKey,  kTestPlatformKey, kInitialPassword,
-                                      kNewPassword, kOtherPassword,   kForgedToken};
+                                      kNewPassword, kOtherPassword,   kForgedToken,
+                                      kStationCode};
   {
     ServerProcess server = ServerProcess::Start(dir, cfg);
     const std::string token = MakeOperatorToken(dir);
@@ -74,6 +89,28 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
     // A failing route and the fallback, with a token attached.
     server.Get("/v1/video/list?site_id=x", {Bearer(token)});
     server.Get("/v1/nothing/here", {Bearer(ops_token)});
+    // The station code is set, and the platform calls with keys naming it, a wrong one and none.
+    auto code = server.Post("/v1/system/base/create",
+                            std::string(R"({"cms_code":")") + kStationCode + R"("})", json);
+    EXPECT_EQ(code.status, 200) << code.body;
+    const std::string good_key = AccessKey(kStationCode);
+    const std::string wrong_key = AccessKey(std::string(kStationCode) + "-wrong");
+    secrets.push_back(good_key);
+    secrets.push_back(wrong_key);
+    auto issued = server.Get("/v1/common/access_token/get?key=" + good_key);
+    EXPECT_EQ(issued.status, 200) << issued.body;
+    const std::string prefix = R"({"access_token":")";
+    if (issued.body.rfind(prefix, 0) == 0 && issued.body.size() > prefix.size() + 2) {
+      secrets.push_back(issued.body.substr(prefix.size(), issued.body.size() - prefix.size() - 2));
+      server.Get("/v1/system/base/get", {Bearer(secrets.back())});
+    }
+    for (const std::string& k : {good_key, wrong_key}) {
+      server.Get("/v1/common/custom_content/get?key=" + k);
+      server.Post(
+          "/v1/common/app_package/receive",
+          R"({"key":")" + k + R"(","file_name":"app","version_name":"1","file_data":"eA=="})");
+    }
+    server.Get("/v1/common/access_token/get?key=" + wrong_key);
     stdout_text = server.Stdout();
     stderr_text = server.Stderr();
     EXPECT_TRUE(server.Stop().has_value());
