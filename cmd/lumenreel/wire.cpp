@@ -13,6 +13,7 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
@@ -33,6 +34,7 @@
 #include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
+#include "internal/data/collect_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/extra_repo.h"
@@ -56,6 +58,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
 #include "internal/service/picture_album_service.h"
 #include "internal/service/picture_categ_service.h"
@@ -244,6 +247,7 @@ struct Shared {
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   std::shared_ptr<repo::SiteRepo> site_repo;
   std::shared_ptr<repo::TemplateRepo> template_repo;
+  std::shared_ptr<repo::CollectRepo> collect_repo;         // also the site list's task count
   std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
   std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
 };
@@ -321,8 +325,8 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   chains.components.push_back(type_service);
 }
 
-// The site and tag chains: their repositories, use cases and services. The article and
-// collection-task counts of the site list are 0 until those repositories are part of the server.
+// The site and tag chains: their repositories, use cases and services. The article counts of the
+// site list are 0 until that repository is part of the server.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
@@ -333,7 +337,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
   deps.picture_repo = shared.picture_repo;
   deps.article_repo = no_counts;
   deps.admin_repo = shared.admin_repo;
-  deps.collect_repo = no_counts;
+  deps.collect_repo = shared.collect_repo;
   deps.content_check = shared.content_check;
   deps.data = root;
   auto site_service = std::make_shared<service::SiteServiceService>(
@@ -368,6 +372,23 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
   chains.components.push_back(service);
 }
 
+// The collection chain: the one use case over the shared collection, site, catalogue and
+// settings repositories, and its service.
+void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  biz::CollectUseCaseDeps deps;
+  deps.data = root;
+  deps.collect_repo = shared.collect_repo;
+  deps.site_repo = shared.site_repo;
+  deps.video_repo = shared.video_repo;
+  deps.person_repo = shared.person_repo;
+  deps.extra_repo = shared.extra_repo;
+  deps.system_repo = shared.system_repo;
+  auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
+  chains.services.collect = service.get();
+  chains.components.push_back(service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
@@ -386,6 +407,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.content_check = shared.content_check;
   shared.site_repo = data::NewSiteRepo(root);
   shared.template_repo = data::NewTemplateRepo(root);
+  shared.collect_repo = data::NewCollectRepo(root);
 
   chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
   auto system_conf = WireSystem(bc, root, chains);
@@ -407,6 +429,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   // The page templates and the platform endpoints hold the same advertising repository.
   auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
   WireCommon(bc, shared, system_conf, adv_repo, chains);
+  WireCollect(root, shared, chains);
   return chains;
 }
 
