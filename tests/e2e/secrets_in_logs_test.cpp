@@ -25,6 +25,7 @@ constexpr char kInitialPassword[] = "Init-Pw-5c1e";
 constexpr char kNewPassword[] = "N3w-Secret-9a7b";
 constexpr char kOtherPassword[] = "Oth3r-Pw-44d2";
 constexpr char kStationCode[] = "Stn-Code-3e8f";
+constexpr char kSeedKey[] = "SeedKey-77ab31c0";
 constexpr char kForgedToken[] = "eyJhbGciOiJIUzI1NiJ9.eyJmb3JnZWQiOjF9.forged-sig-0c9d";
 
 // An access key of the platform naming a station code.
@@ -53,7 +54,7 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
   std::string stdout_text, stderr_text;
   std::vector<std::string> secrets = {kTestJwtKey,  kTestPlatformKey, kInitialPassword,
                                       kNewPassword, kOtherPassword,   kForgedToken,
-                                      kStationCode};
+                                      kStationCode, kSeedKey};
   {
     ServerProcess server = ServerProcess::Start(dir, cfg);
     const std::string token = MakeOperatorToken(dir);
@@ -111,6 +112,26 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
           R"({"key":")" + k + R"(","file_name":"app","version_name":"1","file_data":"eA=="})");
     }
     server.Get("/v1/common/access_token/get?key=" + wrong_key);
+    // A collection source holding a seed key: added, refused once, edited, listed and shown.
+    auto site =
+        server.Post("/v1/site/add", R"({"site_name":"s1","site_type":1,"site_status":1})", json);
+    EXPECT_EQ(site.status, 200) << site.body;
+    const std::string site_id = MainDbText(dir, "SELECT f_id FROM t_site WHERE f_site_name = 's1'");
+    const std::string source =
+        R"({"name":"src1","resource_type":1,"content_type":1,"collect_addr":"http://127.0.0.1:9",)"
+        R"("seed_key":")" +
+        std::string(kSeedKey) + R"(","video_resource_type":["m3u8"],"data_handing":1,"site_id":)" +
+        site_id + R"(,"status":1})";
+    auto added = server.Post("/v1/collect/create", source, json);
+    EXPECT_EQ(added.status, 200) << added.body;
+    server.Post("/v1/collect/create", source, json);  // the name is taken
+    const std::string source_id =
+        MainDbText(dir, "SELECT f_id FROM t_collect WHERE f_name = 'src1' AND f_deleted_at = 0");
+    auto edited =
+        server.Post("/v1/collect/update", R"({"id":)" + source_id + "," + source.substr(1), json);
+    EXPECT_EQ(edited.status, 200) << edited.body;
+    server.Get("/v1/collect/list?name=src", {Bearer(token)});
+    server.Get("/v1/collect/info?collect_id=" + source_id, {Bearer(token)});
     stdout_text = server.Stdout();
     stderr_text = server.Stderr();
     EXPECT_TRUE(server.Stop().has_value());
