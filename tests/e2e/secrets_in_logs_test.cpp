@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/encrypt/aes.h"
@@ -15,6 +16,7 @@
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
+#include "tests/support/fake_seed_site/fake_seed_site.h"
 
 namespace lr::e2e {
 namespace {
@@ -52,6 +54,9 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
   cfg.log_level = "debug";
   cfg.extra_yaml = std::string("  admin_password: \"") + kInitialPassword + "\"\n";
   std::string stdout_text, stderr_text;
+  lr::testing::FakeSeedSite seed;
+  seed.SetFilms({{.id = "f1", .name = "film 1", .category = "电影", .lines = {{"m3u8", "p1"}}},
+                 {.id = "f2", .name = "film 2", .category = "电影", .lines = {{"m3u8", "p2"}}}});
   std::vector<std::string> secrets = {kTestJwtKey,  kTestPlatformKey, kInitialPassword,
                                       kNewPassword, kOtherPassword,   kForgedToken,
                                       kStationCode, kSeedKey};
@@ -118,10 +123,10 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
     EXPECT_EQ(site.status, 200) << site.body;
     const std::string site_id = MainDbText(dir, "SELECT f_id FROM t_site WHERE f_site_name = 's1'");
     const std::string source =
-        R"({"name":"src1","resource_type":1,"content_type":1,"collect_addr":"http://127.0.0.1:9",)"
-        R"("seed_key":")" +
-        std::string(kSeedKey) + R"(","video_resource_type":["m3u8"],"data_handing":1,"site_id":)" +
-        site_id + R"(,"status":1})";
+        R"({"name":"src1","resource_type":1,"content_type":1,"collect_addr":")" + seed.Address() +
+        R"(","seed_key":")" + std::string(kSeedKey) +
+        R"(","video_resource_type":["m3u8"],"data_handing":1,"site_id":)" + site_id +
+        R"(,"status":1})";
     auto added = server.Post("/v1/collect/create", source, json);
     EXPECT_EQ(added.status, 200) << added.body;
     server.Post("/v1/collect/create", source, json);  // the name is taken
@@ -132,12 +137,43 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
     EXPECT_EQ(edited.status, 200) << edited.body;
     server.Get("/v1/collect/list?name=src", {Bearer(token)});
     server.Get("/v1/collect/info?collect_id=" + source_id, {Bearer(token)});
+    // A harvest and a pick from the seed site, which see the key's sealed form.
+    auto harvest = server.Post(
+        "/v1/collect/confirm",
+        R"({"collect_id":)" + source_id + R"(,"time_type":0,"distribute_type":1,"price_set":1})",
+        json);
+    EXPECT_EQ(harvest.status, 200) << harvest.body;
+    auto runs_reach = [&](const std::string& n) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (MainDbText(dir, "SELECT count(*) FROM t_collect_log") != n &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      EXPECT_EQ(MainDbText(dir, "SELECT count(*) FROM t_collect_log"), n);
+    };
+    runs_reach("1");
+    EXPECT_EQ(MainDbText(dir, "SELECT count(*) FROM t_video"), "2");
+    auto pick = server.Post(
+        "/v1/collect/source/movie/collect",
+        R"({"collect_id":)" + source_id + R"(,"distribute_type":1,"price_set":1,"film_id":["f1"]})",
+        json);
+    EXPECT_EQ(pick.status, 200) << pick.body;
+    runs_reach("2");
     stdout_text = server.Stdout();
     stderr_text = server.Stderr();
     EXPECT_TRUE(server.Stop().has_value());
     stdout_text = server.Stdout();
     stderr_text = server.Stderr();
   }
+  // The sealed key values the seed site received are secrets too.
+  int sealed = 0;
+  for (const auto& req : seed.Http().Requests()) {
+    if (auto k = lr::testing::FakeSeedSite::QueryValue(req.Query(), "key"); k && !k->empty()) {
+      secrets.push_back(*k);
+      ++sealed;
+    }
+  }
+  EXPECT_GE(sealed, 3);
   // Every stream and every log file of the working folder.
   std::vector<std::pair<std::string, std::string>> texts = {{"stdout", stdout_text},
                                                             {"stderr", stderr_text}};
