@@ -384,7 +384,27 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
 
 // The collection chain: the one use case over the shared collection, site, catalogue and
 // settings repositories, and its service.
-void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+// The harvests: one harvester over the shared repositories and the runner of operators' runs,
+// which the shutdown stops and joins before the data layer closes.
+void WireHarvests(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+                  const Shared& shared, biz::CollectUseCaseDeps& deps, Chains& chains) {
+  auto runner = std::make_shared<biz::HarvestRunner>();
+  biz::HarvestDeps harvest;
+  harvest.collect_repo = shared.collect_repo;
+  harvest.video_repo = shared.video_repo;
+  harvest.extra_repo = shared.extra_repo;
+  harvest.person_repo = shared.person_repo;
+  harvest.system_repo = shared.system_repo;
+  harvest.data = root;
+  harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(bc));
+  harvest.stop = runner->StopFlag();
+  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
+  deps.harvest_runner = runner;
+  chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
+}
+
+void WireCollect(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+                 const Shared& shared, Chains& chains) {
   biz::CollectUseCaseDeps deps;
   deps.data = root;
   deps.collect_repo = shared.collect_repo;
@@ -393,6 +413,7 @@ void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, 
   deps.person_repo = shared.person_repo;
   deps.extra_repo = shared.extra_repo;
   deps.system_repo = shared.system_repo;
+  WireHarvests(bc, root, shared, deps, chains);
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
@@ -440,7 +461,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   // The page templates and the platform endpoints hold the same advertising repository.
   auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
   WireCommon(bc, shared, system_conf, adv_repo, chains);
-  WireCollect(root, shared, chains);
+  WireCollect(bc, root, shared, chains);
   return chains;
 }
 
@@ -460,6 +481,12 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   auto link = WirePlatformLink(bc, chains.system_repo, log);
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
+  if (!chains.stop_before_close.empty()) {
+    data_cleanup = [stops = chains.stop_before_close, data_cleanup = std::move(data_cleanup)] {
+      for (const auto& stop : stops) stop();
+      data_cleanup();
+    };
+  }
   if (*link) {
     data_cleanup = [link = *link, data_cleanup = std::move(data_cleanup)] {
       link->Stop();

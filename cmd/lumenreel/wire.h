@@ -46,6 +46,8 @@ struct Chains {
   // Asks the platform before a site, template or advertising library is deleted.
   std::shared_ptr<const biz::ContentCheck> content_check;
   std::shared_ptr<const repo::OptionRepo> option_repo;  // the video and site lists
+  // Background work over the data layer (harvest runs), stopped and joined before it closes.
+  std::vector<std::function<void()>> stop_before_close;
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

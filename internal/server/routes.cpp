@@ -397,6 +397,11 @@ void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) 
   r.Bind(p + "ListCollectLog", s, &S::ListCollectLog);
   r.Bind(p + "ListCollectLogDetail", s, &S::ListCollectLogDetail);
   r.Bind(p + "StopCollect", s, &S::StopCollect);
+  r.Bind(p + "GetSourceCategory", s, &S::GetSourceCategory);
+  r.Bind(p + "GetSeedCategory", s, &S::GetSeedCategory);
+  r.Bind(p + "GetSeedSourceList", s, &S::GetSeedSourceList);
+  r.Bind(p + "CollectConfirm", s, &S::CollectConfirm);
+  r.Bind(p + "CollectBySeedSourceId", s, &S::CollectBySeedSourceId);
 }
 
 Routes BuildRoutes(const Services& services) {
