@@ -33,6 +33,7 @@
 #include "internal/data/area_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
+#include "internal/data/collect_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/extra_repo.h"
@@ -244,6 +245,7 @@ struct Shared {
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   std::shared_ptr<repo::SiteRepo> site_repo;
   std::shared_ptr<repo::TemplateRepo> template_repo;
+  std::shared_ptr<repo::CollectRepo> collect_repo;         // also the site list's task count
   std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
   std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
 };
@@ -321,8 +323,8 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   chains.components.push_back(type_service);
 }
 
-// The site and tag chains: their repositories, use cases and services. The article and
-// collection-task counts of the site list are 0 until those repositories are part of the server.
+// The site and tag chains: their repositories, use cases and services. The article counts of the
+// site list are 0 until that repository is part of the server.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
@@ -333,7 +335,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
   deps.picture_repo = shared.picture_repo;
   deps.article_repo = no_counts;
   deps.admin_repo = shared.admin_repo;
-  deps.collect_repo = no_counts;
+  deps.collect_repo = shared.collect_repo;
   deps.content_check = shared.content_check;
   deps.data = root;
   auto site_service = std::make_shared<service::SiteServiceService>(
@@ -386,6 +388,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   chains.content_check = shared.content_check;
   shared.site_repo = data::NewSiteRepo(root);
   shared.template_repo = data::NewTemplateRepo(root);
+  shared.collect_repo = data::NewCollectRepo(root);
 
   chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
   auto system_conf = WireSystem(bc, root, chains);
