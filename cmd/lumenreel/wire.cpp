@@ -13,6 +13,7 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
@@ -57,6 +58,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
 #include "internal/service/picture_album_service.h"
 #include "internal/service/picture_categ_service.h"
@@ -370,6 +372,23 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
   chains.components.push_back(service);
 }
 
+// The collection chain: the one use case over the shared collection, site, catalogue and
+// settings repositories, and its service.
+void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  biz::CollectUseCaseDeps deps;
+  deps.data = root;
+  deps.collect_repo = shared.collect_repo;
+  deps.site_repo = shared.site_repo;
+  deps.video_repo = shared.video_repo;
+  deps.person_repo = shared.person_repo;
+  deps.extra_repo = shared.extra_repo;
+  deps.system_repo = shared.system_repo;
+  auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
+  chains.services.collect = service.get();
+  chains.components.push_back(service);
+}
+
 }  // namespace
 
 Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
@@ -410,6 +429,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   // The page templates and the platform endpoints hold the same advertising repository.
   auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
   WireCommon(bc, shared, system_conf, adv_repo, chains);
+  WireCollect(root, shared, chains);
   return chains;
 }
 

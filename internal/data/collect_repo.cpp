@@ -42,9 +42,7 @@ class collectRepo final : public repo::CollectRepo {
   // ---- sources ----
 
   Error AddCollect(const Ctx& ctx, const model::Collect& row) const override {
-    auto q = Root(ctx);
-    model::Collect copy = row;
-    return Logged(ctx, q.Collect.WithContext(ctx).Create(&copy));
+    return Logged(ctx, InsertDrawn(ctx, row, [](const query::Query& q) { return q.Collect; }));
   }
 
   Error DeleteCollect(const Ctx& ctx, int64_t id) const override {
@@ -134,9 +132,7 @@ class collectRepo final : public repo::CollectRepo {
   // ---- tasks ----
 
   Error AddCollectTask(const Ctx& ctx, const model::CollectTask& row) const override {
-    auto q = Root(ctx);
-    model::CollectTask copy = row;
-    return Logged(ctx, q.CollectTask.WithContext(ctx).Create(&copy));
+    return Logged(ctx, InsertDrawn(ctx, row, [](const query::Query& q) { return q.CollectTask; }));
   }
 
   Error DeleteCollectTask(const Ctx& ctx, int64_t id) const override {
@@ -232,17 +228,8 @@ class collectRepo final : public repo::CollectRepo {
   }
 
   Error AddCollectDetail(const Ctx& ctx, const model::CollectDetail& row) const override {
-    model::CollectDetail copy = row;
-    FirstThenDrawn draw(row.id);
-    Error err = util::WithDrawnIds(
-        [&](const auto& next) -> Error {
-          copy.id = next();
-          return Root(ctx).Transaction([&](const query::Query& sp) -> Error {
-            return sp.CollectDetail.WithContext(ctx).Create(&copy);
-          });
-        },
-        [&] { return draw(); });
-    return Logged(ctx, std::move(err));
+    return Logged(ctx,
+                  InsertDrawn(ctx, row, [](const query::Query& q) { return q.CollectDetail; }));
   }
 
   Result<repo::CollectLogList> ListCollectLog(const Ctx& ctx,
@@ -282,6 +269,23 @@ class collectRepo final : public repo::CollectRepo {
  private:
   // The context's transaction, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
+
+  // Inserts the row under its own id, drawing another while the id meets a stored row's key
+  // (only the key is unique in these tables). Each attempt in a savepoint when a transaction is
+  // carried: PostgreSQL spoils a transaction at its first failed statement otherwise.
+  template <class R, class Table>
+  Error InsertDrawn(const Ctx& ctx, const R& row, const Table& table) const {
+    R copy = row;
+    FirstThenDrawn draw(row.id);
+    return util::WithDrawnIds(
+        [&](const auto& next) -> Error {
+          copy.id = next();
+          return Root(ctx).Transaction([&](const query::Query& sp) -> Error {
+            return table(sp).WithContext(ctx).Create(&copy);
+          });
+        },
+        [&] { return draw(); });
+  }
 
   int32_t MaxSourceOrder(const Ctx& ctx) const {
     auto q = Root(ctx);

@@ -102,7 +102,8 @@ class CollectRepo : public CollectTaskCounter {
   ~CollectRepo() override = default;
 
   // ---- sources ----
-  // A zero interface type is stored as 2.
+  // A zero interface type is stored as 2. An id that meets a stored row's key (another process
+  // drew it) is drawn again; so for every insert below.
   virtual Error AddCollect(const Ctx& ctx, const model::Collect& row) const = 0;
   // Soft-deletes the live source; no such source is no failure.
   virtual Error DeleteCollect(const Ctx& ctx, int64_t id) const = 0;

@@ -12,6 +12,7 @@
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
 #include "internal/service/picture_album_service.h"
 #include "internal/service/picture_categ_service.h"
@@ -363,6 +364,23 @@ void BindPictureTypeService(contract::Registry& r, const service::PictureTypeSer
   r.Bind(p + "BatchUpdateType", s, &S::BatchUpdateType);
 }
 
+void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) {
+  using S = service::CollectSrvService;
+  const std::string p = "api.duvevi_vovi.v1.collect.CollectSrv.";
+  r.Bind(p + "AddCollect", s, &S::AddCollect);
+  r.Bind(p + "UpdateCollect", s, &S::UpdateCollect);
+  r.Bind(p + "CollectInfo", s, &S::CollectInfo);
+  r.Bind(p + "CollectList", s, &S::CollectList);
+  r.Bind(p + "UpdateCollectStatus", s, &S::UpdateCollectStatus);
+  r.Bind(p + "BatchUpdateCollectStatus", s, &S::BatchUpdateCollectStatus);
+  r.Bind(p + "DeleteCollect", s, &S::DeleteCollect);
+  r.Bind(p + "BatchDeleteCollect", s, &S::BatchDeleteCollect);
+  r.Bind(p + "AdjustOrderCollect", s, &S::AdjustOrderCollect);
+  r.Bind(p + "ListCollectLog", s, &S::ListCollectLog);
+  r.Bind(p + "ListCollectLogDetail", s, &S::ListCollectLogDetail);
+  r.Bind(p + "StopCollect", s, &S::StopCollect);
+}
+
 Routes BuildRoutes(const Services& services) {
   // The registry walks the linked contracts; each feature binds its service's methods here.
   contract::Registry registry(LinkedServices());
@@ -389,6 +407,7 @@ Routes BuildRoutes(const Services& services) {
     BindPictureCategService(registry, *services.picture_categ);
   }
   if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
+  if (services.collect != nullptr) BindCollectSrv(registry, *services.collect);
   Routes routes;
   routes.operations = registry.Operations();
   routes.unbound = registry.UnboundMethods();

@@ -29,6 +29,7 @@ class PictureSrvService;
 class PictureCategServiceService;
 class PictureAlbumServiceService;
 class PictureTypeServiceService;
+class CollectSrvService;
 namespace common {
 class CommonService;
 }
@@ -57,6 +58,7 @@ struct Services {
   const service::PictureCategServiceService* picture_categ = nullptr;
   const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
+  const service::CollectSrvService* collect = nullptr;
   const service::common::CommonService* common = nullptr;  // the plain endpoints
 };
 

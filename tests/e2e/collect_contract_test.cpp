@@ -1,9 +1,10 @@
-// The collection routes through the real binary before any service serves them: decoding,
-// validation before the token check, the fallback for wrong verbs and slashes, secrets hidden
-// in the access log, and the not-implemented answer of every route.
+// The collection routes through the real binary, served or not: decoding, validation before the
+// token check, the fallback for wrong verbs and slashes, secrets hidden in the access log, and
+// the not-implemented answer of every route no service serves yet.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,7 +153,7 @@ TEST_F(CollectContractTest, SeedKeysAreHiddenInTheAccessLog) {
   EXPECT_EQ(server_->Stderr().find("hush-key-8"), std::string::npos);
 }
 
-// Every route is registered and, with a token and a valid message, reaches the service slot.
+// Every route is registered and, with a token and a valid message, reaches its service slot.
 TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
   struct Route {
     std::string rpc, verb, path, input;  // input: the query string or the JSON body
@@ -191,11 +192,22 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
       {"StopCollectTask", "POST", "/v1/collect/task/stop", ""},
       {"GetSeedCategory", "GET", "/v1/collect/get_seed_category", ""},
   };
+  // Served routes answer from their service; the rest are not implemented yet.
+  const std::set<std::string> served = {
+      "AddCollect",     "UpdateCollect",        "CollectInfo",
+      "CollectList",    "UpdateCollectStatus",  "BatchUpdateCollectStatus",
+      "DeleteCollect",  "BatchDeleteCollect",   "AdjustOrderCollect",
+      "ListCollectLog", "ListCollectLogDetail", "StopCollect"};
   for (const Route& r : routes) {
     HttpResponse res =
         r.verb == "GET"
             ? server_->Get(r.path + (r.input.empty() ? "" : "?" + r.input), {Bearer(*token_)})
             : server_->Post(r.path, r.input, Json(true));
+    if (served.count(r.rpc) != 0) {
+      EXPECT_NE(res.status, 501) << r.rpc << ": " << res.body;
+      EXPECT_NE(res.status, 401) << r.rpc << ": " << res.body;
+      continue;
+    }
     EXPECT_EQ(res.status, 501) << r.rpc << ": " << res.body;
     EXPECT_NE(res.body.find("\"message\":\"method " + r.rpc + " not implemented\""),
               std::string::npos)

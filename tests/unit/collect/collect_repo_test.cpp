@@ -446,6 +446,16 @@ TEST_P(CollectRepoTest, RunAndFilmIdsThatMeetAStoredKeyAreDrawnAgain) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_detail WHERE f_log_id = ?", {*drawn}), 0);
 }
 
+TEST_P(CollectRepoTest, SourcesAndTasksWhoseIdMeetsAStoredKeyAreDrawnAgain) {
+  Add(Source(40, "first", 1));
+  Add(Source(40, "second", 2));
+  AddTask(Task(50, 40, 1));
+  AddTask(Task(50, 40, 2));
+  EXPECT_EQ(Text("SELECT f_name FROM t_collect WHERE f_id = 40"), "first");
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect WHERE f_name = 'second' AND f_id <> 40"), 1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_task WHERE f_status = 2 AND f_id <> 50"), 1);
+}
+
 LR_ENGINE_SUITE(CollectRepoTest);
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The collection service: each route's request goes unchanged to its operation of the
+// collection use case, whose reply and failure come back unchanged.
+#pragma once
+
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/collect_usecase.h"
+
+namespace lr::service {
+
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
+
+class CollectSrvService final {
+ public:
+  explicit CollectSrvService(std::shared_ptr<const biz::CollectUseCase> use_case);
+
+  // ---- sources ----
+  Result<collect_api::ResponseNull> AddCollect(const Ctx& ctx,
+                                               const collect_api::AddCollectReq& req) const;
+  Result<collect_api::ResponseNull> UpdateCollect(const Ctx& ctx,
+                                                  const collect_api::UpdateCollectReq& req) const;
+  Result<collect_api::GetCollectInfoRes> CollectInfo(
+      const Ctx& ctx, const collect_api::GetCollectInfoReq& req) const;
+  Result<collect_api::GetCollectListRes> CollectList(
+      const Ctx& ctx, const collect_api::GetCollectListReq& req) const;
+  Result<collect_api::ResponseNull> UpdateCollectStatus(
+      const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const;
+  Result<collect_api::ResponseNull> BatchUpdateCollectStatus(
+      const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const;
+  Result<collect_api::ResponseNull> DeleteCollect(const Ctx& ctx,
+                                                  const collect_api::DeleteReq& req) const;
+  Result<collect_api::ResponseNull> BatchDeleteCollect(
+      const Ctx& ctx, const collect_api::BatchDeleteReq& req) const;
+  Result<collect_api::ResponseNull> AdjustOrderCollect(
+      const Ctx& ctx, const collect_api::AdjustOrderReq& req) const;
+  Result<collect_api::ResponseNull> StopCollect(const Ctx& ctx,
+                                                const collect_api::StopCollectReq& req) const;
+
+  // ---- harvest runs and their films ----
+  Result<collect_api::ListCollectLogRes> ListCollectLog(
+      const Ctx& ctx, const collect_api::ListCollectLogReq& req) const;
+  Result<collect_api::ListCollectDetailRes> ListCollectLogDetail(
+      const Ctx& ctx, const collect_api::ListCollectDetailReq& req) const;
+
+  // ---- seed-site browsing and harvests ----
+
+  // ---- scheduled tasks ----
+
+ private:
+  const std::shared_ptr<const biz::CollectUseCase> use_case_;
+};
+
+}  // namespace lr::service
