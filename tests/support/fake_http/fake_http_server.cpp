@@ -150,6 +150,7 @@ struct FakeHttpServer::Shared {
   mutable std::mutex mu;
   mutable std::condition_variable cv;  // a request arrived, a hold was released, or stopping
   std::map<std::pair<std::string, std::string>, std::vector<Reply>> routes;  // never empty
+  std::map<std::pair<std::string, std::string>, Responder> responders;
   std::vector<RecordedRequest> requests;
   bool released = false;
   bool stopping = false;
@@ -199,10 +200,17 @@ void FakeHttpServer::Shared::Serve(int fd) {
   }
 
   Reply reply(404);
+  Responder responder;
+  {
+    std::lock_guard lock(mu);
+    auto r = responders.find({req.method, req.Path()});
+    if (r != responders.end()) responder = r->second;
+  }
+  if (responder) reply = responder(req);
   {
     std::unique_lock lock(mu);
     auto it = routes.find({req.method, req.Path()});
-    if (it != routes.end()) {
+    if (!responder && it != routes.end()) {
       reply = it->second.front();
       if (it->second.size() > 1) it->second.erase(it->second.begin());
     }
@@ -287,7 +295,14 @@ void FakeHttpServer::On(std::string method, std::string path, Reply reply) {
 void FakeHttpServer::OnSequence(std::string method, std::string path, std::vector<Reply> replies) {
   if (replies.empty()) replies.emplace_back(404);
   std::lock_guard lock(shared_->mu);
+  shared_->responders.erase({method, path});
   shared_->routes[{std::move(method), std::move(path)}] = std::move(replies);
+}
+
+void FakeHttpServer::OnRequest(std::string method, std::string path, Responder responder) {
+  std::lock_guard lock(shared_->mu);
+  shared_->routes.erase({method, path});
+  shared_->responders[{std::move(method), std::move(path)}] = std::move(responder);
 }
 
 void FakeHttpServer::Release() {

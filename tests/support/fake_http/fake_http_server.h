@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,6 +88,10 @@ class FakeHttpServer {
   void On(std::string method, std::string path, Reply reply);
   // The same with replies taken in turn, one per request; the last one answers every later one.
   void OnSequence(std::string method, std::string path, std::vector<Reply> replies);
+  // Scripts a route whose reply is made per request (pages chosen by the query, say). The
+  // function runs on the connection's thread, outside the server's lock.
+  using Responder = std::function<Reply(const RecordedRequest&)>;
+  void OnRequest(std::string method, std::string path, Responder responder);
   // Every held reply, waiting or still to come, is answered from now on.
   void Release();
 

@@ -1,0 +1,73 @@
+// Turning a seed-site film into a video: the merge of its play lines into the video's play
+// sources, its price from a coin list, the collection settings for videos, the popularity
+// record of a new video, and the Douban fields of a found film. No database work here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "internal/data/gen/model/extra.h"
+#include "internal/data/gen/model/video.h"
+#include "internal/repo/person_repo.h"
+#include "lumenreel/v1/collect/seed_site.pb.h"
+#include "lumenreel/v1/common/douban.pb.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::biz {
+
+namespace seed_api = ::api::duvevi_vovi::v1::collect::seed;
+namespace douban_api = ::api::duvevi_vovi::v1::common::douban;
+namespace system_api = ::api::duvevi_vovi::v1::system;
+
+// The uniform draws of prices and popularity. The process has one, seeded from the system's
+// entropy; tests make their own with a fixed seed. Safe for concurrent callers. Not for secrets.
+class HarvestRandom {
+ public:
+  explicit HarvestRandom(uint64_t seed) : gen_(seed) {}
+  static HarvestRandom& Process();
+
+  // A whole number from 0 to n - 1; 0 when n is not above 0.
+  int64_t Below(int64_t n);
+
+ private:
+  std::mutex mu_;
+  std::mt19937_64 gen_;  // guarded by mu_
+};
+
+// Merges the film's play lines into video->play_url: new episodes of sources of the same name
+// on an existing video, new sources after the last one for names it does not have; a new video
+// (or one without play sources) gets one source per line that has a path, numbered by the
+// line's place. A film without play lines changes nothing.
+void HandlerPlayLine(model::Video* video, const seed_api::Film& film);
+
+// No coins: price 0; one: that amount; several: one drawn. Type 1 for a price not above 0,
+// else 2.
+void HandlerPrice(model::Video* video, const std::vector<int32_t>& coins, HarvestRandom& random);
+
+// The stored collection settings for videos (kind 7) over a start document whose sync_cover
+// is 1; an empty text, a JSON null or text that does not decode leaves the start document.
+system_api::CollectVideoSet ReadCollectVideoSet(const std::string& stored);
+
+// The popularity record of a new video (module 1), with the id given.
+model::Extra GetExtractInfo(const model::Video& video, const system_api::CollectVideoSet& set,
+                            HarvestRandom& random, int64_t id);
+
+// The Douban film's directors (type 2) and casts (type 1) as person links of the video.
+struct DoubanLinks {
+  repo::EditVideoPersonCmd directors;
+  repo::EditVideoPersonCmd actors;
+};
+
+// Fills the Douban columns of a new video from a found film: the cover (cover_file for a stored
+// cover, called only when sync_cover is 1), year, language, duration, release date, alias,
+// episode total, introduction, the Douban score (rating x 10, truncated) and the director and
+// actor names; returns the person links.
+using CoverFile = std::function<std::string(const douban_api::DoubanMovie&)>;
+DoubanLinks ApplyDoubanMovie(model::Video* video, const douban_api::DoubanMovie& movie,
+                             int32_t sync_cover, const CoverFile& cover_file);
+
+}  // namespace lr::biz
