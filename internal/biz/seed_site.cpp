@@ -167,14 +167,20 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
 
 CategoryBindMap::CategoryBindMap(
     const google::protobuf::RepeatedPtrField<collect_api::CategoryBind>& binds) {
-  for (const auto& b : binds) {
-    if (!b.origin_category().empty()) {
-      categ_[b.origin_category()] = {b.site_category_id(), b.site_category()};
-    }
-    if (!b.origin_sub_category().empty()) {
-      sub_[b.origin_category() + b.origin_sub_category()] = {b.site_sub_category_id(),
-                                                             b.site_sub_category()};
-    }
+  for (const auto& b : binds) Add(b);
+}
+
+CategoryBindMap::CategoryBindMap(const std::vector<collect_api::CategoryBind>& binds) {
+  for (const auto& b : binds) Add(b);
+}
+
+void CategoryBindMap::Add(const collect_api::CategoryBind& b) {
+  if (!b.origin_category().empty()) {
+    categ_[b.origin_category()] = {b.site_category_id(), b.site_category()};
+  }
+  if (!b.origin_sub_category().empty()) {
+    sub_[b.origin_category() + b.origin_sub_category()] = {b.site_sub_category_id(),
+                                                           b.site_sub_category()};
   }
 }
 

@@ -91,6 +91,7 @@ class CategoryBindMap {
  public:
   explicit CategoryBindMap(
       const google::protobuf::RepeatedPtrField<collect_api::CategoryBind>& binds = {});
+  explicit CategoryBindMap(const std::vector<collect_api::CategoryBind>& binds);
   int64_t Category(const std::string& film_category) const;
   int64_t SubCategory(const std::string& film_category, const std::string& film_sub_category) const;
   // The same keys to the bound names.
@@ -103,6 +104,7 @@ class CategoryBindMap {
     int64_t id = 0;
     std::string name;
   };
+  void Add(const collect_api::CategoryBind& b);
   std::unordered_map<std::string, Bound> categ_;
   std::unordered_map<std::string, Bound> sub_;
 };

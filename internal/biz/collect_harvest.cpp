@@ -1,0 +1,338 @@
+#include "internal/biz/collect_harvest.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <set>
+#include <utility>
+
+#include "common/log/log.h"
+#include "internal/biz/douban_gateway.h"
+#include "internal/repo/not_found.h"
+#include "internal/util/collectjson/collect_lists.h"
+#include "internal/util/id/id10.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr int64_t kPageSize = 100;
+// Films written in one transaction: one commit (one disk flush) per chunk, not per row.
+constexpr size_t kChunk = 100;
+constexpr int32_t kCollectVideoConf = 7;
+constexpr int32_t kVideoCover = 1;
+constexpr int32_t kAddOnly = 2;
+constexpr int32_t kUpdateOnly = 3;
+constexpr int32_t kBoundOnly = 2;
+constexpr int32_t kDataAdd = 1;
+constexpr int32_t kDataUpdate = 2;
+constexpr int32_t kWritten = 1;
+constexpr int32_t kRefused = 2;
+
+int64_t NowUnix() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The source released at the end of a run, however the run ends.
+class ReleaseSource {
+ public:
+  ReleaseSource(const repo::CollectRepo& repo, int64_t id) : repo_(repo), id_(id) {}
+  ~ReleaseSource() {
+    try {
+      model::Collect row;
+      row.id = id_;
+      row.collect_time = NowUnix();
+      row.status = 1;
+      IgnoreError(repo_.UpdateCollect(Ctx(), row), "the repository logs it; nothing else to do");
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw
+    }
+  }
+  ReleaseSource(const ReleaseSource&) = delete;
+  ReleaseSource& operator=(const ReleaseSource&) = delete;
+
+ private:
+  const repo::CollectRepo& repo_;
+  int64_t id_;
+};
+
+}  // namespace
+
+std::string FailureText(const Error& err) {
+  if (err.code() == 0 && err.reason().empty()) return err.message();
+  std::string md = "map[";
+  bool first = true;
+  for (const auto& [k, v] : err.metadata()) {
+    if (!first) md += ' ';
+    first = false;
+    md += k + ":" + v;
+  }
+  md += "]";
+  return "error: code = " + std::to_string(err.HttpStatus()) + " reason = " + err.reason() +
+         " message = " + err.message() + " metadata = " + md +
+         " cause = " + (err.cause().empty() ? std::string("<nil>") : err.cause());
+}
+
+std::string FilmText(const seed_api::Film& f) {
+  std::string out = "{Filetype:" + f.file_type() + " FilmCategory:" + f.film_category() +
+                    " FilmSubCategory:" + f.film_sub_category() + " FileId:" + f.file_id() +
+                    " FilmName:" + f.film_name() + " FileSizeByte:" + f.file_size_byte() +
+                    " FilmCreateTime:" + f.film_create_time() +
+                    " FilmUpdateTime:" + f.film_update_time() + " PlayLineList:[";
+  for (int i = 0; i < f.play_line_list_size(); ++i) {
+    const auto& l = f.play_line_list(i);
+    if (i > 0) out += ' ';
+    out += "{PlayLineId:" + l.play_line_id() + " PlayLineName:" + l.play_line_name() +
+           " PlayLineType:" + l.play_line_type() + " PlayHost:" + l.play_host() +
+           " PlayPath:" + l.play_path() + "}";
+  }
+  return out + "]}";
+}
+
+Harvester::Harvester(HarvestDeps deps) : deps_(std::move(deps)) {
+  if (deps_.stop != nullptr) {
+    deps_.seed.cancel = deps_.stop;
+    deps_.douban.cancel = deps_.stop;
+  }
+}
+
+HarvestRandom& Harvester::Random() const {
+  return deps_.random != nullptr ? *deps_.random : HarvestRandom::Process();
+}
+
+std::vector<seed_api::Film> Harvester::GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const {
+  std::vector<seed_api::Film> films;
+  for (int64_t offset = 0;; offset += kPageSize) {
+    auto page = CollectFilmList(ctx, url, offset, kPageSize, deps_.seed);
+    if (!page.ok()) {
+      log::Warn(ctx, "err", page.error());
+      break;
+    }
+    for (auto& f : *page->mutable_file_list()) films.push_back(std::move(f));
+    if (page->total() <= offset || Stopping()) break;
+  }
+  return films;
+}
+
+// One film on its way through a run: what it needs written, worked out before the chunk's
+// transaction opens, so no outside exchange (Douban, covers) runs while the database is held.
+struct Harvester::Prepared {
+  model::CollectDetail detail;
+  bool write = false;   // a video to add or update
+  bool exists = false;  // an update of the found video
+  model::Video video;
+  model::Extra extra;
+  DoubanLinks links;
+  Error refusal;  // refused by the source's data handling (not logged as a failure)
+  Error failure;  // failed before any write
+};
+
+void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
+                             const model::Collect& source,
+                             const collect_api::CollectConfirmReq& req) const {
+  const ReleaseSource release(*deps_.collect_repo, source.id);
+  const Ctx db;  // outlives the request that started the run
+  model::CollectLog run;
+  auto drawn = deps_.collect_repo->DrawCollectLogId(db);
+  run.id = drawn.ok() ? *drawn : util::GenerateId10();
+  run.collect_id = source.id;
+  run.resource_name = source.name;
+  run.resource_type = source.resource_type;
+  run.content_type = source.content_type;
+  run.site_id = source.site_id;
+  run.site_name = source.site_name;
+
+  std::vector<collectjson::CategoryBind> binds;
+  if (auto decoded = collectjson::DecodeBinds(source.category_bind); decoded.ok()) {
+    binds = std::move(*decoded);
+  } else {
+    log::Warn(ctx, "err", decoded.error());
+  }
+  const CategoryBindMap bind_map(binds);
+  const std::vector<int32_t> coins(req.coin_set().begin(), req.coin_set().end());
+
+  std::vector<Prepared> chunk;
+  std::set<std::string> chunk_keys;
+  system_api::CollectVideoSet set;
+  for (size_t i = 0; i <= films.size(); ++i) {
+    const bool last = i == films.size() || Stopping();
+    std::string key;
+    if (!last) {
+      const auto& f = films[i];
+      key = f.film_name() + '\x1f' + std::to_string(bind_map.Category(f.film_category())) + '\x1f' +
+            std::to_string(bind_map.SubCategory(f.film_category(), f.film_sub_category()));
+    }
+    // A chunk ends when full, at the end, or before a film that must see an earlier one of the
+    // chunk already written (the same name and categories).
+    if (last || chunk.size() >= kChunk || chunk_keys.count(key) > 0) {
+      WriteChunk(ctx, db, &chunk, &run);
+      chunk.clear();
+      chunk_keys.clear();
+    }
+    if (last) break;
+    if (chunk.empty()) set = VideoSettings();
+    chunk_keys.insert(key);
+    chunk.push_back(Prepare(ctx, db, films[i], source, req, bind_map, coins, set, run.id));
+  }
+  IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
+}
+
+system_api::CollectVideoSet Harvester::VideoSettings() const {
+  if (deps_.system_repo == nullptr) return ReadCollectVideoSet("");
+  auto row = deps_.system_repo->GetSystemConf(Ctx(), {.id = 0, .config_type = kCollectVideoConf});
+  return ReadCollectVideoSet(row.ok() ? row->value : "");
+}
+
+Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
+                                       const model::Collect& source,
+                                       const collect_api::CollectConfirmReq& req,
+                                       const CategoryBindMap& bind_map,
+                                       const std::vector<int32_t>& coins,
+                                       const system_api::CollectVideoSet& set,
+                                       int64_t log_id) const {
+  log::Info(ctx, "msg", "开始采集视频:" + FilmText(film));
+  Prepared p;
+  auto& detail = p.detail;
+  detail.id = util::GenerateId10();
+  detail.log_id = log_id;
+  detail.resource_name = film.film_name();
+  detail.category = film.film_category();
+  detail.sub_category = film.film_sub_category();
+  detail.site_category_id = bind_map.Category(film.film_category());
+  detail.site_sub_category_id =
+      bind_map.SubCategory(film.film_category(), film.film_sub_category());
+
+  repo::GetVideoInfoCmd lookup;
+  lookup.name = film.film_name();
+  lookup.categ_id = detail.site_category_id;
+  lookup.subcateg_id = detail.site_sub_category_id;
+  lookup.site_id = source.site_id;
+  auto found = deps_.video_repo->GetVideoByCmd(db, lookup);
+  if (!found.ok() && !repo::IsNotFound(found.error())) log::Warn(ctx, "err", found.error());
+  p.exists = found.ok();
+
+  if (source.data_handing == kAddOnly && p.exists) {
+    detail.data_type = kDataAdd;
+    p.refusal = Error::Plain("视频已存在，只新增");
+    return p;
+  }
+  if (source.data_handing == kUpdateOnly && !p.exists) {
+    detail.data_type = kDataUpdate;
+    p.refusal = Error::Plain("视频不存在，只更新已有影片");
+    return p;
+  }
+
+  p.video = p.exists ? std::move(*found) : model::Video();
+  p.video.name = film.film_name();
+  p.video.categ_id = detail.site_category_id;
+  p.video.subcateg_id = detail.site_sub_category_id;
+  p.video.site_id = source.site_id;
+  p.video.status = req.distribute_type();
+  HandlerPlayLine(&p.video, film);
+  HandlerPrice(&p.video, coins, Random());
+  if (p.exists) {
+    detail.data_type = kDataUpdate;
+    p.write = true;
+    return p;
+  }
+  detail.data_type = kDataAdd;
+  if (req.collect_scope() == kBoundOnly && p.video.categ_id == 0 && p.video.subcateg_id == 0) {
+    log::Info(ctx, "msg",
+              "只采集分类绑定了的影片，分类未绑定，不入库，film_name:" + film.film_name());
+    p.failure = Error::Plain("分类未绑定");
+    return p;
+  }
+  CompleteNewVideo(ctx, set, &p.video, &p.extra, &p.links);
+  p.write = true;
+  return p;
+}
+
+void Harvester::WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,
+                           model::CollectLog* run) const {
+  if (chunk->empty()) return;
+  int32_t success = 0;
+  int32_t failed = 0;
+  auto write = [&](const Ctx& tx) -> Error {
+    success = 0;
+    failed = 0;
+    for (auto& p : *chunk) {
+      Error err = p.refusal ? p.refusal : p.failure;
+      if (!err && p.write) {
+        // Each film in a savepoint of its own: a failure undoes that film alone.
+        err = Transact(tx, [&](const Ctx& film_tx) {
+          return p.exists ? deps_.video_repo->UpdateVideo(film_tx, &p.video)
+                          : SaveVideo(ctx, film_tx, &p.video, p.extra, p.links);
+        });
+      }
+      if (err && !p.refusal) log::Warn(ctx, "err", err);
+      if (err) {
+        p.detail.status = kRefused;
+        p.detail.remark = FailureText(err);
+        ++failed;
+      } else {
+        p.detail.status = kWritten;
+        ++success;
+      }
+      IgnoreError(deps_.collect_repo->AddCollectDetail(tx, p.detail),
+                  "the repository logs it and the run goes on");
+    }
+    return Error();
+  };
+  if (Error err = Transact(db, write)) {
+    // Nothing of the chunk was kept.
+    log::Warn(ctx, "err", err);
+    run->failed += static_cast<int32_t>(chunk->size());
+    return;
+  }
+  run->success += success;
+  run->failed += failed;
+}
+
+Error Harvester::Transact(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
+  if (deps_.data == nullptr) return fn(ctx);
+  return deps_.data->ExecTx(ctx, fn);
+}
+
+void Harvester::CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoSet& set,
+                                 model::Video* video, model::Extra* extra,
+                                 DoubanLinks* links) const {
+  video->id = util::GenerateId10();
+  links->directors.video_id = video->id;
+  links->directors.type = 2;
+  links->actors.video_id = video->id;
+  links->actors.type = 1;
+  auto movie = GetVideoDoubanInfo(ctx, video->name, deps_.douban);
+  if (movie.ok()) {
+    *links =
+        ApplyDoubanMovie(video, *movie, set.sync_cover(), [&](const douban_api::DoubanMovie& m) {
+          return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
+                                       deps_.cover_max_body);
+        });
+  }
+  *extra = GetExtractInfo(*video, set, Random(), util::GenerateId10());
+  video->popularity = extra->pop_add_total + extra->pop_total;
+  video->score = std::max(extra->pop_score, extra->pop_add_score);
+}
+
+Error Harvester::AddVideo(const Ctx& ctx, const Ctx& db, model::Video* video) const {
+  model::Extra extra;
+  DoubanLinks links;
+  CompleteNewVideo(ctx, VideoSettings(), video, &extra, &links);
+  return SaveVideo(ctx, db, video, extra, links);
+}
+
+Error Harvester::SaveVideo(const Ctx& ctx, const Ctx& db, model::Video* video,
+                           const model::Extra& extra, const DoubanLinks& links) const {
+  Error err = deps_.video_repo->AddVideo(db, video);
+  if (!err) err = deps_.extra_repo->AddExtra(db, extra);
+  if (!err && !links.directors.persons.empty()) {
+    err = deps_.person_repo->EditVideoPerson(db, links.directors);
+  }
+  if (!err && !links.actors.persons.empty()) {
+    err = deps_.person_repo->EditVideoPerson(db, links.actors);
+  }
+  if (err) log::Warn(ctx, "err", err);
+  return err;
+}
+
+}  // namespace lr::biz
