@@ -13,6 +13,7 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
@@ -383,7 +384,15 @@ void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, 
   deps.person_repo = shared.person_repo;
   deps.extra_repo = shared.extra_repo;
   deps.system_repo = shared.system_repo;
+  biz::HarvestDeps harvest;
+  harvest.collect_repo = shared.collect_repo;
+  harvest.video_repo = shared.video_repo;
+  harvest.extra_repo = shared.extra_repo;
+  harvest.person_repo = shared.person_repo;
+  harvest.system_repo = shared.system_repo;
+  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  chains.stop_schedules = [usecase] { usecase->StopSchedule(); };
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
   chains.components.push_back(service);
@@ -449,6 +458,12 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   auto link = WirePlatformLink(bc, chains.system_repo, log);
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
+  if (chains.stop_schedules) {
+    data_cleanup = [stop = chains.stop_schedules, data_cleanup = std::move(data_cleanup)] {
+      stop();
+      data_cleanup();
+    };
+  }
   if (*link) {
     data_cleanup = [link = *link, data_cleanup = std::move(data_cleanup)] {
       link->Stop();

@@ -197,7 +197,10 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
       "AddCollect",     "UpdateCollect",        "CollectInfo",
       "CollectList",    "UpdateCollectStatus",  "BatchUpdateCollectStatus",
       "DeleteCollect",  "BatchDeleteCollect",   "AdjustOrderCollect",
-      "ListCollectLog", "ListCollectLogDetail", "StopCollect"};
+      "ListCollectLog", "ListCollectLogDetail", "StopCollect",
+      "AddCollectTask", "UpdateCollectTask", "GetCollectTask", "ListCollectTask",
+      "UpdateCollectTaskStatus", "BatchUpdateCollectTaskStatus", "DeleteCollectTask",
+      "BatchDeleteCollectTask", "StopCollectTask"};
   for (const Route& r : routes) {
     HttpResponse res =
         r.verb == "GET"

@@ -29,10 +29,8 @@ struct Pending {
 const std::vector<Pending>& PendingMethods() {
   static const std::vector<Pending> pending = {
       {"api.duvevi_vovi.v1.collect.CollectSrv",
-       {"CollectConfirm", "AddCollectTask", "UpdateCollectTask", "GetCollectTask",
-        "ListCollectTask", "UpdateCollectTaskStatus", "BatchUpdateCollectTaskStatus",
-        "DeleteCollectTask", "BatchDeleteCollectTask", "GetSourceCategory", "GetSeedSourceList",
-        "CollectBySeedSourceId", "StopCollectTask", "GetSeedCategory"}},
+       {"CollectConfirm", "GetSourceCategory", "GetSeedSourceList", "CollectBySeedSourceId",
+        "GetSeedCategory"}},
       {"api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
        {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetArticle", "AddArticle",
         "DelArticle", "UpdateAlbumArticleOrder"}},
