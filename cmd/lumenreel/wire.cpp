@@ -19,6 +19,7 @@
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
@@ -390,9 +391,17 @@ void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, 
   harvest.extra_repo = shared.extra_repo;
   harvest.person_repo = shared.person_repo;
   harvest.system_repo = shared.system_repo;
+  // At the process's stop the runs under way end early (after their current film) and nothing
+  // new fires, before the data layer closes.
+  auto runner = std::make_shared<biz::HarvestRunner>();
+  harvest.stop = runner->StopFlag();
+  harvest.seed.cancel = runner->StopFlag();
   deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
-  chains.stop_schedules = [usecase] { usecase->StopSchedule(); };
+  chains.stop_schedules = [runner, usecase] {
+    runner->Stop();
+    usecase->StopSchedule();
+  };
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
   chains.components.push_back(service);

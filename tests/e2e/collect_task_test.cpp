@@ -280,6 +280,29 @@ TEST_F(CollectTaskTest, AFailingPageEndsTheRunWithTheTaskEnabled) {
   EXPECT_NE(TaskColumn("失败", "f_collect_time"), "0");
 }
 
+// A stop signal during a run ends it early: the process exits cleanly and the run still writes
+// its log row and sets its task back to 1.
+TEST_F(CollectTaskTest, AStopDuringARunEndsItAndLeavesTheTaskEnabled) {
+  FakeSeedSite site;
+  site.SetFilms({{.id = "f1",
+                  .name = "片一",
+                  .category = "电影",
+                  .update_time = "1700000000",
+                  .lines = {{"L", "p1"}}}});
+  site.SetTotal(250);
+  site.FailPageAt(100, Reply(200, R"({"total":250,"file_list":[]})").Held());
+  const int64_t source = AddSource("停止源", site.Address());
+  const std::string id = AddTask("停止", source, R"([")" + TimeAhead(3) + R"("])");
+  ASSERT_TRUE(site.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 2));
+  ASSERT_EQ(TaskStatus(id), 3);
+
+  EXPECT_EQ(server_->Stop(), 0);
+  server_.reset();
+  EXPECT_EQ(TaskColumn("停止", "f_status"), "1");
+  EXPECT_EQ(LogRows(source), 1);
+  EXPECT_EQ(site.CollectingRequests().size(), 2u);
+}
+
 TEST_F(CollectTaskTest, ADisabledSourceStopsTheRunBeforeItTouchesTheTask) {
   FakeSeedSite site;
   const int64_t source = AddSource("停用源", site.Address(), 2);
