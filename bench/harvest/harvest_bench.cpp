@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
     kratos::api::Data section;
     section.mutable_database()->set_dbtype("sqlite");
     section.mutable_database()->set_dbname((dir / "main.db").string());
+    // The pool as shipped (configs/config.yaml): connections stay open with their statements.
+    section.mutable_database()->set_maxidleconns(16);
+    section.mutable_database()->set_maxopenconns(16);
     section.mutable_back_db()->set_dbname((dir / "back.db").string());
     auto bundle = lr::data::NewData(&section, {});
     if (!bundle.ok()) throw std::runtime_error(bundle.error().message());

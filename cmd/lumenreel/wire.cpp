@@ -376,7 +376,28 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
 
 // The collection chain: the one use case over the shared collection, site, catalogue and
 // settings repositories, and its service.
-void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+// The harvests: one harvester over the shared repositories and the runner of operators' runs,
+// which the shutdown stops and joins before the data layer closes.
+void WireHarvests(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+                  const Shared& shared, biz::CollectUseCaseDeps& deps, Chains& chains) {
+  auto runner = std::make_shared<biz::HarvestRunner>();
+  biz::HarvestDeps harvest;
+  harvest.collect_repo = shared.collect_repo;
+  harvest.video_repo = shared.video_repo;
+  harvest.extra_repo = shared.extra_repo;
+  harvest.person_repo = shared.person_repo;
+  harvest.system_repo = shared.system_repo;
+  harvest.data = root;
+  harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(bc));
+  harvest.stop = runner->StopFlag();
+  harvest.seed.cancel = runner->StopFlag();
+  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
+  deps.harvest_runner = runner;
+  chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
+}
+
+void WireCollect(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+                 const Shared& shared, Chains& chains) {
   biz::CollectUseCaseDeps deps;
   deps.data = root;
   deps.collect_repo = shared.collect_repo;
@@ -385,23 +406,10 @@ void WireCollect(const std::shared_ptr<data::Data>& root, const Shared& shared, 
   deps.person_repo = shared.person_repo;
   deps.extra_repo = shared.extra_repo;
   deps.system_repo = shared.system_repo;
-  biz::HarvestDeps harvest;
-  harvest.collect_repo = shared.collect_repo;
-  harvest.video_repo = shared.video_repo;
-  harvest.extra_repo = shared.extra_repo;
-  harvest.person_repo = shared.person_repo;
-  harvest.system_repo = shared.system_repo;
-  // At the process's stop the runs under way end early (after their current film) and nothing
-  // new fires, before the data layer closes.
-  auto runner = std::make_shared<biz::HarvestRunner>();
-  harvest.stop = runner->StopFlag();
-  harvest.seed.cancel = runner->StopFlag();
-  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
+  WireHarvests(bc, root, shared, deps, chains);
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
-  chains.stop_schedules = [runner, usecase] {
-    runner->Stop();
-    usecase->StopSchedule();
-  };
+  // After the runner has raised the stop flag: scheduled runs end early too, and none starts.
+  chains.stop_before_close.emplace_back([usecase] { usecase->StopSchedule(); });
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
   chains.components.push_back(service);
@@ -447,7 +455,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   // The page templates and the platform endpoints hold the same advertising repository.
   auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
   WireCommon(bc, shared, system_conf, adv_repo, chains);
-  WireCollect(root, shared, chains);
+  WireCollect(bc, root, shared, chains);
   return chains;
 }
 
@@ -467,9 +475,9 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   auto link = WirePlatformLink(bc, chains.system_repo, log);
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
-  if (chains.stop_schedules) {
-    data_cleanup = [stop = chains.stop_schedules, data_cleanup = std::move(data_cleanup)] {
-      stop();
+  if (!chains.stop_before_close.empty()) {
+    data_cleanup = [stops = chains.stop_before_close, data_cleanup = std::move(data_cleanup)] {
+      for (const auto& stop : stops) stop();
       data_cleanup();
     };
   }

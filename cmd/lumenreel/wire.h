@@ -46,8 +46,8 @@ struct Chains {
   // Asks the platform before a site, template or advertising library is deleted.
   std::shared_ptr<const biz::ContentCheck> content_check;
   std::shared_ptr<const repo::OptionRepo> option_repo;  // the video and site lists
-  // Stops the collection tasks' scheduler and waits for its runs, before the data layer closes.
-  std::function<void()> stop_schedules;
+  // Background work over the data layer (harvest runs), stopped and joined before it closes.
+  std::vector<std::function<void()>> stop_before_close;
 };
 
 Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);

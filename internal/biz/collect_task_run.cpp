@@ -176,7 +176,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
   log::Info(ctx, "msg", "request url:" + url.Logged());
 
-  const std::vector<seed_api::Film> films = deps_.harvester->GatherFilmPages(ctx, url);
+  const std::vector<seed_api::Film> films = GatherFilmPages(ctx, url);
 
   auto coins = collectjson::DecodeInts(task.price);
   log::Info(ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
@@ -187,7 +187,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   req.set_collect_scope(task.collect_scope);
   req.set_price_set(task.price_set);
   if (coins.ok()) req.mutable_coin_set()->Add(coins->begin(), coins->end());
-  deps_.harvester->HandingVideo(ctx, films, *source, req);
+  HandingVideo(ctx, films, *source, req);
 }
 
 }  // namespace lr::biz

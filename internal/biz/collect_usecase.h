@@ -5,13 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "common/cron/clock.h"
+#include "internal/biz/collect_harvest.h"
+#include "internal/biz/harvest_runner.h"
+#include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/collect.h"
 #include "internal/data/gen/model/collect_task.h"
 #include "internal/repo/collect_repo.h"
@@ -26,7 +31,6 @@
 namespace lr::biz {
 
 class CronTask;
-class Harvester;
 
 namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
@@ -48,7 +52,11 @@ struct CollectUseCaseDeps {
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
 
   // ---- seed sites and harvests ----
+  // The harvest itself, over the same repositories (and the transactor), and the background
+  // runner of operators' harvests, stopped before the data layer closes. Without a runner a
+  // harvest runs on the caller's thread.
   std::shared_ptr<const Harvester> harvester;
+  std::shared_ptr<HarvestRunner> harvest_runner;
 
   // ---- scheduled tasks ----
   std::shared_ptr<const cron::Clock> schedule_clock;  // the task scheduler's; null: the wall clock
@@ -106,9 +114,37 @@ class CollectUseCase final {
   Result<collect_api::ListCollectDetailRes> ListLogDetails(
       const Ctx& ctx, const collect_api::ListCollectDetailReq& req) const;
 
-  // ---- seed-site browsing ----
+  // ---- seed-site browsing (collect_seed_usecase.cpp) ----
 
-  // ---- harvests ----
+  // The seed site's categories with the source's bindings filled in; collect_id 0 asks the
+  // request's address, key and kinds (a source not saved yet) with no bindings.
+  Result<collect_api::SeedCategoryRes> GetSourceCategory(
+      const Ctx& ctx, const collect_api::SeedCategoryReq& req) const;
+  // The seed site's categories, each with its sub-categories in reply order.
+  Result<collect_api::GetSeedCategoryRes> GetSeedCategory(
+      const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const;
+  // One page of the seed site's films, each with whether it is bound and already a video.
+  Result<collect_api::SeedSourceListRes> GetSeedFilmSource(
+      const Ctx& ctx, const collect_api::SeedSourceListReq& req) const;
+
+  // ---- harvests (collect_harvest_usecase.cpp) ----
+
+  // Checks the source, probes its seed site once, marks the source collecting (3) and replies;
+  // a background run then harvests every film listed (since today or this week by time_type).
+  Result<collect_api::ResponseNull> CollectConfirm(const Ctx& ctx,
+                                                   const collect_api::CollectConfirmReq& req) const;
+  // Checks the source, fetches the films picked by film_id and replies; a background run
+  // harvests them. The source's status is left alone until the run ends.
+  Result<collect_api::ResponseNull> CollectFilmBySeedIds(
+      const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
+  // The harvest of films already gathered, on the caller's thread: one detail row per film, the
+  // run's log row, and the source back to 1 with its collection time at the end. Scheduled
+  // harvests gather with GatherFilmPages (pages of 100) and end here.
+  void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
+                    const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
+  // Pages of 100 films of the address from offset 0 on while the total reported is above the
+  // page's offset; a failed page ends the paging (logged), keeping the films gathered.
+  std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
 
   // ---- scheduled tasks (collect_task_usecase.cpp, collect_task_run.cpp) ----
   // A task is read by its id only; a failed read is a missing task, and id 0 reads the live task
@@ -167,6 +203,12 @@ class CollectUseCase final {
   // The update time (Unix seconds) of the newest film the source's seed site lists; 0 when the
   // request fails (logged), no film comes back or the time is not a number.
   int64_t NewestFilmTime(const Ctx& ctx, const model::Collect& row) const;
+  const SeedSiteLimits& SeedLimits() const;
+
+  // ---- harvests ----
+  // Runs job in the background (on the caller's thread without a runner); false when the
+  // process is stopping and the job was not run.
+  bool StartHarvest(std::function<void()> job) const;
 
   // ---- scheduled tasks ----
   Result<model::CollectTask> ReadTask(const Ctx& ctx, int64_t id) const;

@@ -388,6 +388,11 @@ void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) 
   r.Bind(p + "DeleteCollectTask", s, &S::DeleteCollectTask);
   r.Bind(p + "BatchDeleteCollectTask", s, &S::BatchDeleteCollectTask);
   r.Bind(p + "StopCollectTask", s, &S::StopCollectTask);
+  r.Bind(p + "GetSourceCategory", s, &S::GetSourceCategory);
+  r.Bind(p + "GetSeedCategory", s, &S::GetSeedCategory);
+  r.Bind(p + "GetSeedSourceList", s, &S::GetSeedSourceList);
+  r.Bind(p + "CollectConfirm", s, &S::CollectConfirm);
+  r.Bind(p + "CollectBySeedSourceId", s, &S::CollectBySeedSourceId);
 }
 
 Routes BuildRoutes(const Services& services) {

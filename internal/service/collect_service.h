@@ -45,6 +45,17 @@ class CollectSrvService final {
       const Ctx& ctx, const collect_api::ListCollectDetailReq& req) const;
 
   // ---- seed-site browsing and harvests ----
+  // (collect_harvest_service.cpp)
+  Result<collect_api::SeedCategoryRes> GetSourceCategory(
+      const Ctx& ctx, const collect_api::SeedCategoryReq& req) const;
+  Result<collect_api::GetSeedCategoryRes> GetSeedCategory(
+      const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const;
+  Result<collect_api::SeedSourceListRes> GetSeedSourceList(
+      const Ctx& ctx, const collect_api::SeedSourceListReq& req) const;
+  Result<collect_api::ResponseNull> CollectConfirm(const Ctx& ctx,
+                                                   const collect_api::CollectConfirmReq& req) const;
+  Result<collect_api::ResponseNull> CollectBySeedSourceId(
+      const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
 
   // ---- scheduled tasks (collect_task_service.cpp) ----
   Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,

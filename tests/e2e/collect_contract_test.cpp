@@ -115,7 +115,8 @@ TEST_F(CollectContractTest, FileKindsByNameOrNumberGiveTheSameRequest) {
                             "fileTypeList=2&file_type_list=3&collect_scope=2"}) {
     auto res =
         server_->Get(std::string("/v1/collect/source/category/get?") + query, {Bearer(*token_)});
-    EXPECT_EQ(res.status, 501) << query << ": " << res.body;
+    // Served: the empty address reaches no seed site.
+    EXPECT_EQ(res.status, 500) << query << ": " << res.body;
   }
   const std::string args = R"("args":"file_type_list: mp4 file_type_list: m3u8 collect_scope: 2")";
   ASSERT_TRUE(Logged(args)) << server_->Stderr();
@@ -143,11 +144,11 @@ TEST_F(CollectContractTest, SeedKeysAreHiddenInTheAccessLog) {
   EXPECT_EQ(source.status, 401) << source.body;
   auto browse = server_->Get(
       "/v1/collect/source/category/"
-      "get?addr=http%3A%2F%2Fseed.example&key=hush-key-8&collect_scope=1",
+      "get?addr=http%3A%2F%2F127.0.0.1%3A1&key=hush-key-8&collect_scope=1",
       {Bearer(*token_)});
-  EXPECT_EQ(browse.status, 501) << browse.body;
+  EXPECT_EQ(browse.status, 500) << browse.body;  // nothing answers on port 1
   ASSERT_TRUE(Logged("CollectSrv/AddCollect")) << server_->Stderr();
-  ASSERT_TRUE(Logged(R"(addr: \"http://seed.example\" key: \"***\")")) << server_->Stderr();
+  ASSERT_TRUE(Logged(R"(addr: \"http://127.0.0.1:1\" key: \"***\")")) << server_->Stderr();
   EXPECT_TRUE(Logged(R"(seed_key: \"***\")")) << server_->Stderr();
   EXPECT_EQ(server_->Stderr().find("hush-seed-7"), std::string::npos);
   EXPECT_EQ(server_->Stderr().find("hush-key-8"), std::string::npos);
@@ -193,14 +194,33 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
       {"GetSeedCategory", "GET", "/v1/collect/get_seed_category", ""},
   };
   // Served routes answer from their service; the rest are not implemented yet.
-  const std::set<std::string> served = {
-      "AddCollect",     "UpdateCollect",        "CollectInfo",
-      "CollectList",    "UpdateCollectStatus",  "BatchUpdateCollectStatus",
-      "DeleteCollect",  "BatchDeleteCollect",   "AdjustOrderCollect",
-      "ListCollectLog", "ListCollectLogDetail", "StopCollect",
-      "AddCollectTask", "UpdateCollectTask", "GetCollectTask", "ListCollectTask",
-      "UpdateCollectTaskStatus", "BatchUpdateCollectTaskStatus", "DeleteCollectTask",
-      "BatchDeleteCollectTask", "StopCollectTask"};
+  // Every collection route is served.
+  const std::set<std::string> served = {"AddCollect",
+                                        "UpdateCollect",
+                                        "CollectInfo",
+                                        "CollectList",
+                                        "UpdateCollectStatus",
+                                        "BatchUpdateCollectStatus",
+                                        "DeleteCollect",
+                                        "BatchDeleteCollect",
+                                        "AdjustOrderCollect",
+                                        "ListCollectLog",
+                                        "ListCollectLogDetail",
+                                        "StopCollect",
+                                        "CollectConfirm",
+                                        "GetSourceCategory",
+                                        "GetSeedSourceList",
+                                        "CollectBySeedSourceId",
+                                        "GetSeedCategory",
+                                        "AddCollectTask",
+                                        "UpdateCollectTask",
+                                        "GetCollectTask",
+                                        "ListCollectTask",
+                                        "UpdateCollectTaskStatus",
+                                        "BatchUpdateCollectTaskStatus",
+                                        "DeleteCollectTask",
+                                        "BatchDeleteCollectTask",
+                                        "StopCollectTask"};
   for (const Route& r : routes) {
     HttpResponse res =
         r.verb == "GET"

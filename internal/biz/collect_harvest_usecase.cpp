@@ -1,0 +1,160 @@
+// Operators' harvests: the checks and the one seed-site request made while the operator waits,
+// then the background run that gathers the films and hands them to the harvest.
+#include <time.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "common/log/log.h"
+#include "internal/biz/collect_usecase.h"
+#include "internal/repo/not_found.h"
+#include "internal/util/collectjson/collect_lists.h"
+#include "internal/util/timeutil/date.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr const char* kSeedFailed = "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常";
+constexpr const char* kNoKinds = "采集视频资源类型不正确，请检查采集配置";
+
+int64_t NowUnix() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// 00:00:00 host local time of today, in Unix seconds.
+int64_t TodayStart() {
+  const time_t now = ::time(nullptr);
+  struct tm local {};
+  ::localtime_r(&now, &local);
+  local.tm_hour = 0;
+  local.tm_min = 0;
+  local.tm_sec = 0;
+  local.tm_isdst = -1;
+  return static_cast<int64_t>(::mktime(&local));
+}
+
+int64_t WeekStart() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             util::GetFirstDateOfWeek(std::chrono::system_clock::now()).time_since_epoch())
+      .count();
+}
+
+// A source's accepted kinds; text that does not decode is none.
+std::vector<int32_t> Kinds(const model::Collect& row) {
+  auto kinds = collectjson::DecodeInts(row.video_resource_type);
+  return kinds.ok() ? std::move(*kinds) : std::vector<int32_t>{};
+}
+
+// The run's own context: only the request's log tags, never its deadline or transaction.
+Ctx RunContext(const Ctx& ctx) {
+  return Ctx().WithTrace(ctx.trace_id(), ctx.span_id());
+}
+
+}  // namespace
+
+bool CollectUseCase::StartHarvest(std::function<void()> job) const {
+  if (deps_.harvest_runner == nullptr) {
+    job();
+    return true;
+  }
+  return deps_.harvest_runner->Start(std::move(job));
+}
+
+void CollectUseCase::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
+                                  const model::Collect& source,
+                                  const collect_api::CollectConfirmReq& req) const {
+  deps_.harvester->HandingVideo(ctx, films, source, req);
+}
+
+std::vector<seed_api::Film> CollectUseCase::GatherFilmPages(const Ctx& ctx,
+                                                            const SeedUrl& url) const {
+  return deps_.harvester->GatherFilmPages(ctx, url);
+}
+
+Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
+    const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+  if (!row.ok()) {
+    if (repo::IsNotFound(row.error())) return xerror::ResourceNotFound.ErrWithMsg("采集不存在");
+    return xerror::DbOperationErr.Error();
+  }
+  if (row->status != kCollectEnabled) {
+    return xerror::RequestParamErr.ErrWithMsg("采集状态不正确,请检查状态是否为启用中");
+  }
+  if (row->site_id == 0) return xerror::RequestParamErr.ErrWithMsg("采集未绑定站点");
+  const std::vector<int32_t> kinds = Kinds(*row);
+  if (kinds.empty()) return xerror::RequestParamErr.ErrWithMsg(kNoKinds);
+
+  // One address, key text included, for every request of the run.
+  SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, kinds, row->seed_key);
+  if (req.time_type() == 1) url.AddRaw("film_update_time_begin", std::to_string(TodayStart()));
+  if (req.time_type() == 2) url.AddRaw("film_update_time_begin", std::to_string(WeekStart()));
+  url.AddRaw("order", "update_time").AddRaw("sort", "desc");
+  log::Info(ctx, "msg", "request url:" + url.Logged());
+
+  auto probe = CollectFilmList(ctx, url, 0, 1, SeedLimits());
+  if (!probe.ok()) {
+    log::Warn(ctx, "err", probe.error());
+    return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+  }
+  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total()) + "条数据");
+
+  model::Collect mark;
+  mark.id = row->id;
+  mark.collect_time = NowUnix();
+  mark.status = kCollecting;
+  IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged; the run goes on");
+
+  auto harvester = deps_.harvester;
+  const bool started =
+      StartHarvest([harvester, url, source = *row, req, run_ctx = RunContext(ctx)] {
+        const std::vector<seed_api::Film> films = harvester->GatherFilmPages(run_ctx, url);
+        log::Info(run_ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
+        harvester->HandingVideo(run_ctx, films, source, req);
+      });
+  if (!started) {
+    // The process is stopping: the source is released at once.
+    mark.status = kCollectEnabled;
+    IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged");
+    return xerror::SystemErr.Error();
+  }
+  return collect_api::ResponseNull();
+}
+
+Result<collect_api::ResponseNull> CollectUseCase::CollectFilmBySeedIds(
+    const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+  if (!row.ok()) {
+    if (repo::IsNotFound(row.error())) {
+      return xerror::ResourceNotFound.ErrWithMsg("采集资源点不存在");
+    }
+    return xerror::DbOperationErr.Error();
+  }
+  if (row->status != kCollectEnabled) {
+    return xerror::RequestParamErr.ErrWithMsg("采集资源点状态不正确,请检查状态是否为启用中");
+  }
+  const std::vector<int32_t> kinds = Kinds(*row);
+  if (kinds.empty()) return xerror::RequestParamErr.ErrWithMsg(kNoKinds);
+
+  SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, kinds, row->seed_key);
+  for (const auto& id : req.film_id()) url.Add("file_id_list", id);
+  auto page = CollectFilmList(ctx, url, 0, req.film_id_size(), SeedLimits());
+  if (!page.ok()) {
+    log::Warn(ctx, "err", page.error());
+    return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+  }
+  std::vector<seed_api::Film> films(page->file_list().begin(), page->file_list().end());
+  auto harvester = deps_.harvester;
+  const bool started = StartHarvest(
+      [harvester, films = std::move(films), source = *row, req, run_ctx = RunContext(ctx)] {
+        harvester->HandingVideo(run_ctx, films, source, req);
+      });
+  if (!started) return xerror::SystemErr.Error();
+  return collect_api::ResponseNull();
+}
+
+}  // namespace lr::biz

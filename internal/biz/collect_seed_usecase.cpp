@@ -1,0 +1,173 @@
+// Browsing a source's seed site: its categories (with the source's bindings, or grouped for
+// choosing one) and one page of its films with what the site already holds.
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "common/log/log.h"
+#include "internal/biz/collect_usecase.h"
+#include "internal/util/collectjson/collect_lists.h"
+#include "internal/xerror/xerror.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr const char* kSeedFailed = "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常";
+constexpr const char* kNoSource = "采集资源点不存在";
+constexpr const char* kKindsUnreadable = "获取采集资源点分类绑定数据解析失败";
+
+std::vector<collectjson::CategoryBind> Binds(const Ctx& ctx, const model::Collect& row) {
+  auto binds = collectjson::DecodeBinds(row.category_bind);
+  if (!binds.ok()) {
+    log::Warn(ctx, "err", binds.error());
+    return {};
+  }
+  return std::move(*binds);
+}
+
+void LogStatus(const Ctx& ctx, long status) {
+  log::Warn(ctx, "msg", "请求返回状态码：" + std::to_string(status));
+}
+
+}  // namespace
+
+const SeedSiteLimits& CollectUseCase::SeedLimits() const {
+  static const SeedSiteLimits kDefault;
+  return deps_.harvester != nullptr ? deps_.harvester->SeedLimits() : kDefault;
+}
+
+Result<collect_api::SeedCategoryRes> CollectUseCase::GetSourceCategory(
+    const Ctx& ctx, const collect_api::SeedCategoryReq& req) const {
+  std::string addr = req.addr();
+  std::string key = req.key();
+  std::vector<int32_t> kinds(req.file_type_list().begin(), req.file_type_list().end());
+  std::vector<collectjson::CategoryBind> binds;
+  if (req.collect_id() != 0) {
+    auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+    if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
+    auto stored = collectjson::DecodeInts(row->video_resource_type);
+    if (!stored.ok()) {
+      log::Warn(ctx, "err", stored.error());
+      return xerror::SystemErr.ErrWithMsg(kKindsUnreadable);
+    }
+    addr = row->collect_addr;
+    key = row->seed_key;
+    kinds = std::move(*stored);
+    binds = Binds(ctx, *row);
+  }
+  const CategoryBindMap map(binds);
+  const SeedOverview overview =
+      FetchSeedOverview(ctx, SeedUrl::Make(addr, kSeedOverviewPath, kinds, key), SeedLimits());
+  switch (overview.outcome) {
+    case SeedOverview::Outcome::kTransport:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+    case SeedOverview::Outcome::kStatus:
+      LogStatus(ctx, overview.status);
+      return xerror::SystemErr.ErrWithMsg("获取种源数据失败，请检查采集地址是否正确");
+    case SeedOverview::Outcome::kUnreadable:
+    case SeedOverview::Outcome::kUndecodable:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg("解析数据失败");
+    case SeedOverview::Outcome::kOk:
+      break;
+  }
+  collect_api::SeedCategoryRes res;
+  for (const auto& e : overview.reply.film_overview_list()) {
+    auto* b = res.add_list();
+    b->set_origin_category(e.film_category());
+    b->set_origin_sub_category(e.film_sub_category());
+    b->set_site_category_id(map.Category(e.film_category()));
+    b->set_site_category(map.CategoryName(e.film_category()));
+    b->set_site_sub_category_id(map.SubCategory(e.film_category(), e.film_sub_category()));
+    b->set_site_sub_category(map.SubCategoryName(e.film_category(), e.film_sub_category()));
+    b->set_num(static_cast<int32_t>(DecimalOrZero(e.film_count())));
+  }
+  return res;
+}
+
+Result<collect_api::GetSeedCategoryRes> CollectUseCase::GetSeedCategory(
+    const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+  if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
+  auto kinds = collectjson::DecodeInts(row->video_resource_type);
+  if (!kinds.ok()) {
+    log::Warn(ctx, "err", kinds.error());
+    return xerror::SystemErr.ErrWithMsg(kKindsUnreadable);
+  }
+  const SeedOverview overview = FetchSeedOverview(
+      ctx, SeedUrl::Make(row->collect_addr, kSeedOverviewPath, *kinds, row->seed_key),
+      SeedLimits());
+  switch (overview.outcome) {
+    case SeedOverview::Outcome::kTransport:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+    case SeedOverview::Outcome::kStatus:
+      LogStatus(ctx, overview.status);
+      return xerror::RequestParamErr.ErrWithMsg("请求接口失败，请检查接口地址是否正确");
+    case SeedOverview::Outcome::kUnreadable:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg("读取数据失败");
+    case SeedOverview::Outcome::kUndecodable:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg("解析数据失败");
+    case SeedOverview::Outcome::kOk:
+      break;
+  }
+  // Categories in the order first met; their sub-categories in reply order.
+  collect_api::GetSeedCategoryRes res;
+  std::unordered_map<std::string, collect_api::SeedCategory*> by_name;
+  for (const auto& e : overview.reply.film_overview_list()) {
+    auto& group = by_name[e.film_category()];
+    if (group == nullptr) {
+      group = res.add_list();
+      group->set_category(e.film_category());
+    }
+    group->add_sub_category()->set_category(e.film_sub_category());
+  }
+  return res;
+}
+
+Result<collect_api::SeedSourceListRes> CollectUseCase::GetSeedFilmSource(
+    const Ctx& ctx, const collect_api::SeedSourceListReq& req) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+  if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
+  auto kinds = collectjson::DecodeInts(row->video_resource_type);
+  if (!kinds.ok() || kinds->empty()) {
+    return xerror::RequestParamErr.ErrWithMsg("采集视频资源类型不正确，请检查采集配置");
+  }
+  SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, *kinds, row->seed_key);
+  if (!req.category().empty()) url.Add("film_category", req.category());
+  if (!req.sub_category().empty()) url.Add("film_sub_category", req.sub_category());
+  if (!req.video_name().empty()) url.Add("search_keyword", req.video_name());
+  url.AddRaw("order", "update_time").AddRaw("sort", "desc");
+  auto page = CollectFilmList(ctx, url, req.offset(), req.limit(), SeedLimits());
+  if (!page.ok()) {
+    log::Warn(ctx, "err", page.error());
+    return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+  }
+  const CategoryBindMap map(Binds(ctx, *row));
+  collect_api::SeedSourceListRes res;
+  res.set_total(static_cast<int32_t>(page->total()));
+  for (const auto& f : page->file_list()) {
+    auto* s = res.add_list();
+    s->set_film_id(f.file_id());
+    s->set_name(f.film_name());
+    s->set_category(f.film_category());
+    s->set_sub_category(f.film_sub_category());
+    s->set_update_time(f.film_update_time());
+    const int64_t categ = map.Category(f.film_category());
+    const int64_t sub = map.SubCategory(f.film_category(), f.film_sub_category());
+    s->set_is_bind_category(categ != 0 || sub != 0);
+    repo::GetVideoInfoCmd cmd;
+    cmd.name = f.film_name();
+    cmd.categ_id = categ;
+    cmd.subcateg_id = sub;
+    cmd.site_id = row->site_id;
+    s->set_is_collect(deps_.video_repo->VideoIsExist(ctx, cmd));
+  }
+  return res;
+}
+
+}  // namespace lr::biz
