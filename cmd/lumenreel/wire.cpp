@@ -13,11 +13,13 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
@@ -398,6 +400,7 @@ void WireHarvests(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   harvest.data = root;
   harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(bc));
   harvest.stop = runner->StopFlag();
+  harvest.seed.cancel = runner->StopFlag();
   deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
   deps.harvest_runner = runner;
   chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
@@ -415,6 +418,8 @@ void WireCollect(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::D
   deps.system_repo = shared.system_repo;
   WireHarvests(bc, root, shared, deps, chains);
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  // After the runner has raised the stop flag: scheduled runs end early too, and none starts.
+  chains.stop_before_close.emplace_back([usecase] { usecase->StopSchedule(); });
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
   chains.components.push_back(service);

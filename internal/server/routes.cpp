@@ -397,6 +397,15 @@ void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) 
   r.Bind(p + "ListCollectLog", s, &S::ListCollectLog);
   r.Bind(p + "ListCollectLogDetail", s, &S::ListCollectLogDetail);
   r.Bind(p + "StopCollect", s, &S::StopCollect);
+  r.Bind(p + "AddCollectTask", s, &S::AddCollectTask);
+  r.Bind(p + "UpdateCollectTask", s, &S::UpdateCollectTask);
+  r.Bind(p + "GetCollectTask", s, &S::GetCollectTask);
+  r.Bind(p + "ListCollectTask", s, &S::ListCollectTask);
+  r.Bind(p + "UpdateCollectTaskStatus", s, &S::UpdateCollectTaskStatus);
+  r.Bind(p + "BatchUpdateCollectTaskStatus", s, &S::BatchUpdateCollectTaskStatus);
+  r.Bind(p + "DeleteCollectTask", s, &S::DeleteCollectTask);
+  r.Bind(p + "BatchDeleteCollectTask", s, &S::BatchDeleteCollectTask);
+  r.Bind(p + "StopCollectTask", s, &S::StopCollectTask);
   r.Bind(p + "GetSourceCategory", s, &S::GetSourceCategory);
   r.Bind(p + "GetSeedCategory", s, &S::GetSeedCategory);
   r.Bind(p + "GetSeedSourceList", s, &S::GetSeedSourceList);

@@ -28,10 +28,6 @@ struct Pending {
 
 const std::vector<Pending>& PendingMethods() {
   static const std::vector<Pending> pending = {
-      {"api.duvevi_vovi.v1.collect.CollectSrv",
-       {"AddCollectTask", "UpdateCollectTask", "GetCollectTask", "ListCollectTask",
-        "UpdateCollectTaskStatus", "BatchUpdateCollectTaskStatus", "DeleteCollectTask",
-        "BatchDeleteCollectTask", "StopCollectTask"}},
       {"api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
        {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetArticle", "AddArticle",
         "DelArticle", "UpdateAlbumArticleOrder"}},
