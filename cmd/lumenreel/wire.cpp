@@ -12,6 +12,7 @@
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/article_usecase.h"
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
@@ -31,6 +32,7 @@
 #include "internal/data/album_repo.h"
 #include "internal/data/app/app_repo.h"
 #include "internal/data/area_repo.h"
+#include "internal/data/article_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
 #include "internal/data/data.h"
@@ -55,6 +57,10 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/article_album_service.h"
+#include "internal/service/article_categ_service.h"
+#include "internal/service/article_service.h"
+#include "internal/service/article_type_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/common/common_service.h"
 #include "internal/service/picture_album_service.h"
@@ -241,6 +247,7 @@ struct Shared {
   std::shared_ptr<repo::PersonRepo> person_repo;
   std::shared_ptr<repo::RoleRepo> role_repo;
   std::shared_ptr<repo::PictureRepo> picture_repo;
+  std::shared_ptr<repo::ArticleRepo> article_repo;
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   std::shared_ptr<repo::SiteRepo> site_repo;
   std::shared_ptr<repo::TemplateRepo> template_repo;
@@ -297,7 +304,7 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
 // keyword and settings repositories, and the atlas services.
 void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
   biz::PictureUsecaseDeps deps;
-  deps.picture_repo = shared.picture_repo;
+  deps.content_repo = shared.picture_repo;
   deps.album_repo = shared.album_repo;
   deps.categ_repo = shared.categ_repo;
   deps.type_repo = shared.type_repo;
@@ -321,8 +328,36 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   chains.components.push_back(type_service);
 }
 
-// The site and tag chains: their repositories, use cases and services. The article and
-// collection-task counts of the site list are 0 until those repositories are part of the server.
+// The article chain: the article repository and use case over the same shared repositories as
+// the atlas chain, and the article services.
+void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  biz::ArticleUsecaseDeps deps;
+  deps.content_repo = shared.article_repo;
+  deps.album_repo = shared.album_repo;
+  deps.categ_repo = shared.categ_repo;
+  deps.type_repo = shared.type_repo;
+  deps.tag_repo = shared.tag_repo;
+  deps.extra_repo = shared.extra_repo;
+  deps.keyword_repo = shared.keyword_repo;
+  deps.system_repo = shared.system_repo;
+  deps.data = root;
+  auto usecase = std::make_shared<const biz::ArticleUsecase>(std::move(deps));
+  auto article_service = std::make_shared<service::ArticleSrvService>(usecase);
+  auto album_service = std::make_shared<service::ArticleAlbumServiceService>(usecase);
+  auto categ_service = std::make_shared<service::ArticleCategServiceService>(usecase);
+  auto type_service = std::make_shared<service::ArticleTypeServiceService>(usecase);
+  chains.services.article = article_service.get();
+  chains.services.article_album = album_service.get();
+  chains.services.article_categ = categ_service.get();
+  chains.services.article_type = type_service.get();
+  chains.components.push_back(article_service);
+  chains.components.push_back(album_service);
+  chains.components.push_back(categ_service);
+  chains.components.push_back(type_service);
+}
+
+// The site and tag chains: their repositories, use cases and services. The collection-task
+// counts of the site list are 0 until that repository is part of the server.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
   auto no_counts = std::make_shared<const data::NoContentCounts>();
@@ -331,7 +366,7 @@ void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
   deps.picture_repo = shared.picture_repo;
-  deps.article_repo = no_counts;
+  deps.article_repo = shared.article_repo;
   deps.admin_repo = shared.admin_repo;
   deps.collect_repo = no_counts;
   deps.content_check = shared.content_check;
@@ -382,6 +417,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.album_repo = data::NewAlbumRepo(root);
   shared.tag_repo = data::NewTagRepo(root);
   shared.picture_repo = data::NewPictureRepo(root);
+  shared.article_repo = data::NewArticleRepo(root);
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
   shared.site_repo = data::NewSiteRepo(root);
@@ -401,6 +437,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.system_repo = chains.system_repo;
   shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
   WirePictures(root, shared, chains);
+  WireArticles(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.template_repo, shared.content_check, chains);
   WireFrontEnd(root, chains);

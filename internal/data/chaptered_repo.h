@@ -15,6 +15,7 @@
 #include "internal/data/gen/model/album_collection.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/repo/chaptered_store.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -246,8 +247,8 @@ class ChapteredRepo : public M::Iface {
     return out;
   }
 
-  lr::Result<std::vector<model::AlbumCollection>> AlbumLinksOf(
-      const Ctx& ctx, const std::vector<int64_t>& ids) const {
+  lr::Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
+      const Ctx& ctx, const std::vector<int64_t>& ids) const override {
     if (ids.empty()) return std::vector<model::AlbumCollection>{};
     auto q = Root(ctx);
     const auto& link = q.AlbumCollection;
@@ -259,8 +260,8 @@ class ChapteredRepo : public M::Iface {
     return links;
   }
 
-  lr::Result<std::map<int64_t, int64_t>> EnabledByType(const Ctx& ctx,
-                                                       const std::vector<int64_t>& type_ids) const {
+  lr::Result<std::map<int64_t, int64_t>> CountEnabledByType(
+      const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
     std::map<int64_t, int64_t> out;
     if (type_ids.empty()) return out;
     auto q = Root(ctx);
@@ -278,10 +279,10 @@ class ChapteredRepo : public M::Iface {
     return out;
   }
 
-  template <class Counts>
-  lr::Result<Counts> ByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
-                             const std::vector<int64_t>& subcateg_ids) const {
-    Counts out;
+  lr::Result<repo::CategCounts> CountByCateg(
+      const Ctx& ctx, const std::vector<int64_t>& categ_ids,
+      const std::vector<int64_t>& subcateg_ids) const override {
+    repo::CategCounts out;
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     if (!categ_ids.empty()) {

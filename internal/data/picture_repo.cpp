@@ -24,15 +24,6 @@ struct ScanFields<repo::GetAlbumPictureResult> {
 
 namespace lr::data {
 
-std::string ChapteredIdText(const std::vector<int64_t>& ids) {
-  std::string out = "[";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += std::to_string(ids[i]);
-  }
-  return out + "]";
-}
-
 namespace {
 
 // What the atlas module brings to the shared chapter repository.
@@ -102,18 +93,6 @@ class pictureRepo final : public ChapteredRepo<PictureModule> {
   Result<repo::PictureList> GetPictureList(const Ctx& ctx,
                                            const repo::GetPictureCmd& cmd) const override {
     return ListRows<repo::PictureList>(ctx, cmd);
-  }
-  Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
-      const Ctx& ctx, const std::vector<int64_t>& ids) const override {
-    return AlbumLinksOf(ctx, ids);
-  }
-  Result<std::map<int64_t, int64_t>> CountEnabledByType(
-      const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
-    return EnabledByType(ctx, type_ids);
-  }
-  Result<repo::CategCounts> CountByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
-                                         const std::vector<int64_t>& subcateg_ids) const override {
-    return ByCateg<repo::CategCounts>(ctx, categ_ids, subcateg_ids);
   }
   Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const override {
     return UpdateRow(ctx, picture);

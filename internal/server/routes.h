@@ -29,6 +29,10 @@ class PictureSrvService;
 class PictureCategServiceService;
 class PictureAlbumServiceService;
 class PictureTypeServiceService;
+class ArticleSrvService;
+class ArticleCategServiceService;
+class ArticleAlbumServiceService;
+class ArticleTypeServiceService;
 namespace common {
 class CommonService;
 }
@@ -57,6 +61,10 @@ struct Services {
   const service::PictureCategServiceService* picture_categ = nullptr;
   const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
+  const service::ArticleSrvService* article = nullptr;
+  const service::ArticleCategServiceService* article_categ = nullptr;
+  const service::ArticleAlbumServiceService* article_album = nullptr;
+  const service::ArticleTypeServiceService* article_type = nullptr;
   const service::common::CommonService* common = nullptr;  // the plain endpoints
 };
 

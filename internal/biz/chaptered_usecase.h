@@ -1,0 +1,156 @@
+// The use case of the content kinds told in numbered chapters (atlases, articles): list, detail,
+// add, update and delete of the items, their categories, types and albums. One instance per
+// module, made at start-up and shared by that module's services. A module's traits M bring what
+// differs between the kinds; everything else is written once here (chaptered_usecase_impl.h).
+//
+// M provides, beside what TaxonomyOps asks (taxonomy_ops.h):
+//   Repo, Row, Detail, ListCmd, CountCmd, ChapterCmd; the aliases of LR_CHAPTERED_MESSAGES and
+//   LR_CATEG_MESSAGES;
+//   kSettingsKind (the collection settings that hold the duplicate rule), kExists (a duplicate),
+//   kUpdateMissing (an album of an update's album links is gone), kExistedLog (the "msg" logged
+//   when the add's duplicate test fails; empty logs nothing);
+//   the repository calls AddRow, UpdateRow, DeleteRows, CountRows, ListRows, DetailOf, ItemOf,
+//   ItemsOf, SetListId, SetListKeyword; the chapter mapping ChapterOf, FillChapter and the
+//   module's own chapter check CheckChapter;
+//   RowExtras, ListItemExtras, DetailExtras (the columns only the module has);
+//   DeleteFailure, ListFailure (how a failed delete or list answers).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/chapter_rules.h"
+#include "internal/biz/taxonomy_ops.h"
+#include "internal/repo/album_repo.h"
+#include "internal/repo/categ_repo.h"
+#include "internal/repo/extra_repo.h"
+#include "internal/repo/keyword_repo.h"
+#include "internal/repo/system_config_repo.h"
+#include "internal/repo/tag_repo.h"
+#include "internal/repo/transactor.h"
+#include "internal/repo/types_repo.h"
+#include "lumenreel/v1/common/common.pb.h"
+
+// The item messages of one chaptered module: NS its namespace, Item its word (Picture, Article).
+#define LR_CHAPTERED_MESSAGES(NS, Item)    \
+  using ListReq = NS::Item##ListReq;       \
+  using ListRes = NS::Item##ListRes;       \
+  using DetailReq = NS::Item##DetailReq;   \
+  using DetailRes = NS::Item##DetailRes;   \
+  using AddReq = NS::Add##Item##Req;       \
+  using UpdateReq = NS::Update##Item##Req; \
+  using DelReq = NS::Del##Item##Req;       \
+  using AlbumRef = NS::Item##Album;        \
+  using Chapter = NS::Chapter;
+
+// The category messages of one module's category file.
+#define LR_CATEG_MESSAGES(NS)                      \
+  using ListCategReq = NS::ListCategReq;           \
+  using ListCategRes = NS::ListCategRes;           \
+  using ListAllCategReq = NS::ListAllCategReq;     \
+  using ListAllCategRes = NS::ListAllCategRes;     \
+  using AddCategReq = NS::AddCategReq;             \
+  using UpdateCategReq = NS::UpdateCategReq;       \
+  using DelCategReq = NS::DelCategReq;             \
+  using AddSubcategReq = NS::AddSubcategReq;       \
+  using UpdateSubcategReq = NS::UpdateSubcategReq; \
+  using BatchUpdateCategReq = NS::BatchUpdateCategReq;
+
+namespace lr::biz {
+
+template <class Repo>
+struct ChapteredDeps {
+  std::shared_ptr<const Repo> content_repo;
+  std::shared_ptr<const repo::AlbumRepo> album_repo;
+  std::shared_ptr<const repo::CategRepo> categ_repo;
+  std::shared_ptr<const repo::TypesRepo> type_repo;
+  std::shared_ptr<const repo::TagRepo> tag_repo;
+  std::shared_ptr<const repo::ExtraRepo> extra_repo;
+  std::shared_ptr<const repo::KeywordRepo> keyword_repo;
+  std::shared_ptr<const repo::SystemConfigRepo> system_repo;
+  std::shared_ptr<const repo::Transactor> data;  // ExecTx
+};
+
+// What the chaptered modules' traits share: the type counts come from the content repository's
+// grouped read, and their albums carry nothing beyond the shared columns (position 0).
+struct ChapteredTraitsBase {
+  template <class Store>
+  static auto TypeCounts(const Store& store, const Ctx& ctx, const std::vector<int64_t>& ids) {
+    return store.CountEnabledByType(ctx, ids);
+  }
+  template <class Req>
+  static void AlbumExtras(model::Album*, const Req&) {}
+  template <class Msg>
+  static void ListedAlbumExtras(Msg*, const model::Album&) {}
+};
+
+template <class M>
+class ChapteredUsecase final : public TaxonomyOps<M> {
+  using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
+
+ public:
+  using Deps = ChapteredDeps<typename M::Repo>;
+  explicit ChapteredUsecase(Deps deps);
+
+  // A page of the site's items, each with its albums (read for the whole page at once).
+  Result<typename M::ListRes> List(const Ctx& ctx, const typename M::ListReq& req) const;
+  Result<typename M::DetailRes> Detail(const Ctx& ctx, const typename M::DetailReq& req) const;
+  // In one transaction: the duplicate rule, the row, its links, chapters, keyword rows and
+  // popularity record; any failure leaves nothing.
+  Result<CommonRes> Add(const Ctx& ctx, const typename M::AddReq& req) const;
+  // In one transaction; empty album, type and tag lists remove those links.
+  Result<CommonRes> Update(const Ctx& ctx, const typename M::UpdateReq& req) const;
+  Result<CommonRes> Del(const Ctx& ctx, const typename M::DelReq& req) const;
+  // The albums that hold the item.
+  Result<std::vector<typename M::AlbumRef>> GetResAlbum(const Ctx& ctx, int64_t id) const;
+
+  // ---- categories and sub-categories
+  // The tree with item counts; keyword keeps the rows whose name holds it, each matching
+  // sub-category with its category.
+  Result<typename M::ListCategRes> ListCateg(const Ctx& ctx,
+                                             const typename M::ListCategReq& req) const;
+  // Every top-level category of the site, whatever its status.
+  Result<typename M::ListAllCategRes> ListAllCateg(const Ctx& ctx,
+                                                   const typename M::ListAllCategReq& req) const;
+  Result<CommonRes> AddCateg(const Ctx& ctx, const typename M::AddCategReq& req) const;
+  Result<CommonRes> UpdateCateg(const Ctx& ctx, const typename M::UpdateCategReq& req) const;
+  // In one transaction: the sub-categories of the list, then its categories with their types.
+  // Ids that name no live row are skipped.
+  Result<CommonRes> DelCateg(const Ctx& ctx, const typename M::DelCategReq& req) const;
+  // One sub-category per comma-separated piece, each added on its own.
+  Result<CommonRes> AddSubcateg(const Ctx& ctx, const typename M::AddSubcategReq& req) const;
+  Result<CommonRes> UpdateSubcateg(const Ctx& ctx, const typename M::UpdateSubcategReq& req) const;
+  // In one transaction: the marked deletes, then the sub-category and category updates.
+  Result<CommonRes> BatchUpdateCateg(const Ctx& ctx,
+                                     const typename M::BatchUpdateCategReq& req) const;
+
+  // The request checks the field rules cannot say: coins, the module's chapter check, repeated
+  // chapter numbers.
+  template <class Req>
+  static Error ValidateRequest(const Req& req);
+
+ private:
+  // True when another item of the site has the name (and the category or author the settings
+  // add).
+  Result<bool> Existed(const Ctx& ctx, const typename M::AddReq& req,
+                       const DuplicateCriteria& c) const;
+  Result<bool> ExistedUpdate(const Ctx& ctx, const typename M::UpdateReq& req,
+                             const DuplicateCriteria& c) const;
+  // The links, chapters, keywords and popularity record of one written item.
+  template <class Req>
+  Error WriteAround(const Ctx& ctx, const Req& req, int64_t id, bool update) const;
+
+  using TaxonomyOps<M>::store_;
+  using TaxonomyOps<M>::album_repo_;
+  using TaxonomyOps<M>::type_repo_;
+  using TaxonomyOps<M>::data_;
+  const std::shared_ptr<const repo::CategRepo> categ_repo_;
+  const std::shared_ptr<const repo::TagRepo> tag_repo_;
+  const std::shared_ptr<const repo::ExtraRepo> extra_repo_;
+  const std::shared_ptr<const repo::KeywordRepo> keyword_repo_;
+  const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
+};
+
+}  // namespace lr::biz
