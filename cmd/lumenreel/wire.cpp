@@ -300,11 +300,14 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   return video_usecase;
 }
 
-// The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
-// keyword and settings repositories, and the atlas services.
-void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
-  biz::PictureUsecaseDeps deps;
-  deps.content_repo = shared.picture_repo;
+// One chaptered module's use case over its own repository and the shared taxonomy, tag,
+// popularity, keyword and settings repositories.
+template <class U>
+std::shared_ptr<const U> ChapteredUsecaseOf(const std::shared_ptr<data::Data>& root,
+                                            const Shared& shared,
+                                            std::shared_ptr<const typename U::Traits::Repo> repo) {
+  typename U::Deps deps;
+  deps.content_repo = std::move(repo);
   deps.album_repo = shared.album_repo;
   deps.categ_repo = shared.categ_repo;
   deps.type_repo = shared.type_repo;
@@ -313,47 +316,39 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   deps.keyword_repo = shared.keyword_repo;
   deps.system_repo = shared.system_repo;
   deps.data = root;
-  auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
-  auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
-  auto album_service = std::make_shared<service::PictureAlbumServiceService>(usecase);
-  auto categ_service = std::make_shared<service::PictureCategServiceService>(usecase);
-  auto type_service = std::make_shared<service::PictureTypeServiceService>(usecase);
-  chains.services.picture = picture_service.get();
-  chains.services.picture_album = album_service.get();
-  chains.services.picture_categ = categ_service.get();
-  chains.services.picture_type = type_service.get();
-  chains.components.push_back(picture_service);
-  chains.components.push_back(album_service);
-  chains.components.push_back(categ_service);
-  chains.components.push_back(type_service);
+  return std::make_shared<const U>(std::move(deps));
 }
 
-// The article chain: the article repository and use case over the same shared repositories as
-// the atlas chain, and the article services.
+// A service over the use case, kept alive with the components.
+template <class S, class U>
+const S* Serve(Components& components, std::shared_ptr<const U> usecase) {
+  auto service = std::make_shared<const S>(std::move(usecase));
+  components.push_back(service);
+  return service.get();
+}
+
+// The atlas chain: the atlas use case and its services.
+void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(root, shared, shared.picture_repo);
+  chains.services.picture = Serve<service::PictureSrvService>(chains.components, usecase);
+  chains.services.picture_album =
+      Serve<service::PictureAlbumServiceService>(chains.components, usecase);
+  chains.services.picture_categ =
+      Serve<service::PictureCategServiceService>(chains.components, usecase);
+  chains.services.picture_type =
+      Serve<service::PictureTypeServiceService>(chains.components, usecase);
+}
+
+// The article chain: the article use case and its services.
 void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
-  biz::ArticleUsecaseDeps deps;
-  deps.content_repo = shared.article_repo;
-  deps.album_repo = shared.album_repo;
-  deps.categ_repo = shared.categ_repo;
-  deps.type_repo = shared.type_repo;
-  deps.tag_repo = shared.tag_repo;
-  deps.extra_repo = shared.extra_repo;
-  deps.keyword_repo = shared.keyword_repo;
-  deps.system_repo = shared.system_repo;
-  deps.data = root;
-  auto usecase = std::make_shared<const biz::ArticleUsecase>(std::move(deps));
-  auto article_service = std::make_shared<service::ArticleSrvService>(usecase);
-  auto album_service = std::make_shared<service::ArticleAlbumServiceService>(usecase);
-  auto categ_service = std::make_shared<service::ArticleCategServiceService>(usecase);
-  auto type_service = std::make_shared<service::ArticleTypeServiceService>(usecase);
-  chains.services.article = article_service.get();
-  chains.services.article_album = album_service.get();
-  chains.services.article_categ = categ_service.get();
-  chains.services.article_type = type_service.get();
-  chains.components.push_back(article_service);
-  chains.components.push_back(album_service);
-  chains.components.push_back(categ_service);
-  chains.components.push_back(type_service);
+  auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(root, shared, shared.article_repo);
+  chains.services.article = Serve<service::ArticleSrvService>(chains.components, usecase);
+  chains.services.article_album =
+      Serve<service::ArticleAlbumServiceService>(chains.components, usecase);
+  chains.services.article_categ =
+      Serve<service::ArticleCategServiceService>(chains.components, usecase);
+  chains.services.article_type =
+      Serve<service::ArticleTypeServiceService>(chains.components, usecase);
 }
 
 // The site and tag chains: their repositories, use cases and services. The collection-task

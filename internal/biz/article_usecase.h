@@ -31,12 +31,7 @@ struct ArticleTraits : ChapteredTraitsBase {
   LR_CHAPTERED_MESSAGES(article_api, Article)
   LR_CATEG_MESSAGES(article_categ_api)
   LR_TAXONOMY_MESSAGES(article_type_api, article_album_api, Article)
-  using Repo = repo::ArticleRepo;
-  using Store = repo::ArticleRepo;
-  using Row = model::Article;
-  using ListCmd = repo::GetArticleCmd;
-  using CountCmd = repo::GetArticleCountCmd;
-  using ChapterCmd = repo::EditArticleChapterCmd;
+  LR_CHAPTERED_REPO(Article, article)
 
   static constexpr int32_t kModule = constant::kModuleArticle;
   static constexpr int32_t kSettingsKind = constant::kCollectArticleConf;
@@ -49,35 +44,7 @@ struct ArticleTraits : ChapteredTraitsBase {
   static constexpr bool kTypeBatchDeleteAs404 = false;
   static constexpr const char* kBadMemberId = "无效的文章ID";
 
-  static Error AddRow(const Repo& r, const Ctx& ctx, Row* row) { return r.AddArticle(ctx, row); }
-  static Error UpdateRow(const Repo& r, const Ctx& ctx, Row* row) {
-    return r.UpdateArticle(ctx, row);
-  }
-  static Error DeleteRows(const Repo& r, const Ctx& ctx, const std::vector<int64_t>& ids) {
-    return r.DeleteArticle(ctx, ids);
-  }
-  static auto CountRows(const Repo& r, const Ctx& ctx, const CountCmd& cmd) {
-    return r.GetArticleCount(ctx, cmd);
-  }
-  static auto ListRows(const Repo& r, const Ctx& ctx, const ListCmd& cmd) {
-    return r.GetArticleList(ctx, cmd);
-  }
-  static auto DetailOf(const Repo& r, const Ctx& ctx, int64_t id) {
-    return r.GetArticleDetail(ctx, id);
-  }
-  static auto Members(const Repo& r, const Ctx& ctx, int64_t album, int64_t id,
-                      const std::string& keyword) {
-    return r.GetArticleByAlbum(ctx, {.album_id = album, .article_id = id, .keyword = keyword});
-  }
-  static const Row& ItemOf(const repo::ArticleDetail& d) { return d.article; }
-  static const std::vector<Row>& ItemsOf(const repo::ArticleList& l) { return l.articles; }
-  static void SetListId(ListCmd* cmd, int64_t id) { cmd->article_id = id; }
-  static void SetListKeyword(ListCmd* cmd, const std::string& k) { cmd->article_keyword = k; }
-  static auto* AddListItem(ListRes* res) { return res->add_articles(); }
-  static auto* AddMember(AlbumMembersRes* res) { return res->add_articles(); }
-
-  static void SetChapterOwner(ChapterCmd* cmd, int64_t id) { cmd->article_id = id; }
-  static repo::ArticleChapterInput ChapterOf(const Chapter& c) {
+  static repo::ChapterInput ChapterOf(const Chapter& c) {
     return {c.article_content(), c.chapter_no(), c.chapter_name()};
   }
   static void FillChapter(Chapter* out, const model::ArticleChapter& c) {

@@ -3,15 +3,12 @@
 // module, made at start-up and shared by that module's services. A module's traits M bring what
 // differs between the kinds; everything else is written once here (chaptered_usecase_impl.h).
 //
-// M provides, beside what TaxonomyOps asks (taxonomy_ops.h):
-//   Repo, Row, Detail, ListCmd, CountCmd, ChapterCmd; the aliases of LR_CHAPTERED_MESSAGES and
-//   LR_CATEG_MESSAGES;
+// M provides, beside what TaxonomyOps asks (taxonomy_ops.h): what LR_CHAPTERED_REPO,
+//   LR_CHAPTERED_MESSAGES and LR_CATEG_MESSAGES give;
 //   kSettingsKind (the collection settings that hold the duplicate rule), kExists (a duplicate),
 //   kUpdateMissing (an album of an update's album links is gone), kExistedLog (the "msg" logged
 //   when the add's duplicate test fails; empty logs nothing);
-//   the repository calls AddRow, UpdateRow, DeleteRows, CountRows, ListRows, DetailOf, ItemOf,
-//   ItemsOf, SetListId, SetListKeyword; the chapter mapping ChapterOf, FillChapter and the
-//   module's own chapter check CheckChapter;
+//   the chapter mapping ChapterOf, FillChapter and the module's own chapter check CheckChapter;
 //   RowExtras, ListItemExtras, DetailExtras (the columns only the module has);
 //   DeleteFailure, ListFailure (how a failed delete or list answers).
 #pragma once
@@ -57,6 +54,59 @@
   using AddSubcategReq = NS::AddSubcategReq;       \
   using UpdateSubcategReq = NS::UpdateSubcategReq; \
   using BatchUpdateCategReq = NS::BatchUpdateCategReq;
+
+// The repository calls and records a chaptered module's traits derive from its item word
+// (Picture/picture, Article/article): AddPicture, GetPictureList, picture_id, pictures ...
+#define LR_CHAPTERED_REPO(Item, item)                                                           \
+  using Repo = repo::Item##Repo;                                                                \
+  using Store = repo::Item##Repo;                                                               \
+  using Row = model::Item;                                                                      \
+  using ListCmd = repo::Get##Item##Cmd;                                                         \
+  using CountCmd = repo::Get##Item##CountCmd;                                                   \
+  using ChapterCmd = repo::Edit##Item##ChapterCmd;                                              \
+  static Error AddRow(const Repo& r, const Ctx& ctx, Row* row) {                                \
+    return r.Add##Item(ctx, row);                                                               \
+  }                                                                                             \
+  static Error UpdateRow(const Repo& r, const Ctx& ctx, Row* row) {                             \
+    return r.Update##Item(ctx, row);                                                            \
+  }                                                                                             \
+  static Error DeleteRows(const Repo& r, const Ctx& ctx, const std::vector<int64_t>& ids) {     \
+    return r.Delete##Item(ctx, ids);                                                            \
+  }                                                                                             \
+  static auto CountRows(const Repo& r, const Ctx& ctx, const CountCmd& cmd) {                   \
+    return r.Get##Item##Count(ctx, cmd);                                                        \
+  }                                                                                             \
+  static auto ListRows(const Repo& r, const Ctx& ctx, const ListCmd& cmd) {                     \
+    return r.Get##Item##List(ctx, cmd);                                                         \
+  }                                                                                             \
+  static auto DetailOf(const Repo& r, const Ctx& ctx, int64_t id) {                             \
+    return r.Get##Item##Detail(ctx, id);                                                        \
+  }                                                                                             \
+  static auto Members(const Repo& r, const Ctx& ctx, int64_t album, int64_t id,                 \
+                      const std::string& keyword) {                                             \
+    return r.Get##Item##ByAlbum(ctx, {.album_id = album, .item##_id = id, .keyword = keyword}); \
+  }                                                                                             \
+  static const Row& ItemOf(const repo::Item##Detail& d) {                                       \
+    return d.item;                                                                              \
+  }                                                                                             \
+  static const std::vector<Row>& ItemsOf(const repo::Item##List& l) {                           \
+    return l.item##s;                                                                           \
+  }                                                                                             \
+  static void SetListId(ListCmd* cmd, int64_t id) {                                             \
+    cmd->item##_id = id;                                                                        \
+  }                                                                                             \
+  static void SetListKeyword(ListCmd* cmd, const std::string& k) {                              \
+    cmd->item##_keyword = k;                                                                    \
+  }                                                                                             \
+  static void SetChapterOwner(ChapterCmd* cmd, int64_t id) {                                    \
+    cmd->item##_id = id;                                                                        \
+  }                                                                                             \
+  static auto* AddListItem(ListRes* res) {                                                      \
+    return res->add_##item##s();                                                                \
+  }                                                                                             \
+  static auto* AddMember(AlbumMembersRes* res) {                                                \
+    return res->add_##item##s();                                                                \
+  }
 
 namespace lr::biz {
 

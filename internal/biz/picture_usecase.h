@@ -33,12 +33,7 @@ struct PictureTraits : ChapteredTraitsBase {
   LR_CHAPTERED_MESSAGES(picture_api, Picture)
   LR_CATEG_MESSAGES(picture_categ_api)
   LR_TAXONOMY_MESSAGES(picture_type_api, picture_album_api, Picture)
-  using Repo = repo::PictureRepo;
-  using Store = repo::PictureRepo;
-  using Row = model::Picture;
-  using ListCmd = repo::GetPictureCmd;
-  using CountCmd = repo::GetPictureCountCmd;
-  using ChapterCmd = repo::EditPictureChapterCmd;
+  LR_CHAPTERED_REPO(Picture, picture)
 
   static constexpr int32_t kModule = constant::kModulePicture;
   static constexpr int32_t kSettingsKind = constant::kCollectAtlasConf;
@@ -51,34 +46,6 @@ struct PictureTraits : ChapteredTraitsBase {
   static constexpr bool kTypeBatchDeleteAs404 = true;
   static constexpr const char* kBadMemberId = "无效的图集ID";
 
-  static Error AddRow(const Repo& r, const Ctx& ctx, Row* row) { return r.AddPicture(ctx, row); }
-  static Error UpdateRow(const Repo& r, const Ctx& ctx, Row* row) {
-    return r.UpdatePicture(ctx, row);
-  }
-  static Error DeleteRows(const Repo& r, const Ctx& ctx, const std::vector<int64_t>& ids) {
-    return r.DeletePicture(ctx, ids);
-  }
-  static auto CountRows(const Repo& r, const Ctx& ctx, const CountCmd& cmd) {
-    return r.GetPictureCount(ctx, cmd);
-  }
-  static auto ListRows(const Repo& r, const Ctx& ctx, const ListCmd& cmd) {
-    return r.GetPictureList(ctx, cmd);
-  }
-  static auto DetailOf(const Repo& r, const Ctx& ctx, int64_t id) {
-    return r.GetPictureDetail(ctx, id);
-  }
-  static auto Members(const Repo& r, const Ctx& ctx, int64_t album, int64_t id,
-                      const std::string& keyword) {
-    return r.GetPictureByAlbum(ctx, {.album_id = album, .picture_id = id, .keyword = keyword});
-  }
-  static const Row& ItemOf(const repo::PictureDetail& d) { return d.picture; }
-  static const std::vector<Row>& ItemsOf(const repo::PictureList& l) { return l.pictures; }
-  static void SetListId(ListCmd* cmd, int64_t id) { cmd->picture_id = id; }
-  static void SetListKeyword(ListCmd* cmd, const std::string& k) { cmd->picture_keyword = k; }
-  static auto* AddListItem(ListRes* res) { return res->add_pictures(); }
-  static auto* AddMember(AlbumMembersRes* res) { return res->add_pictures(); }
-
-  static void SetChapterOwner(ChapterCmd* cmd, int64_t id) { cmd->picture_id = id; }
   static repo::ChapterInput ChapterOf(const Chapter& c) {
     return {c.picture_url(), c.chapter_no(), c.chapter_name()};
   }

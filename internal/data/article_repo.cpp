@@ -7,21 +7,6 @@
 #include "internal/constant/types.h"
 #include "internal/data/chaptered_repo.h"
 
-namespace lr::query {
-
-template <>
-struct ScanFields<repo::GetAlbumArticleResult> {
-  static constexpr std::pair<const char*, model::Member<repo::GetAlbumArticleResult>> kFields[] = {
-      {"f_res_id", &repo::GetAlbumArticleResult::res_id},
-      {"f_res_order", &repo::GetAlbumArticleResult::res_order},
-      {"f_name", &repo::GetAlbumArticleResult::name},
-      {"f_price", &repo::GetAlbumArticleResult::price},
-      {"f_price_type", &repo::GetAlbumArticleResult::price_type},
-      {"f_popularity", &repo::GetAlbumArticleResult::popularity}};
-};
-
-}  // namespace lr::query
-
 namespace lr::data {
 namespace {
 
@@ -36,18 +21,13 @@ struct ArticleModule {
   static constexpr const char* kDeleteGone =
       "delete article err: articleId not exist, articleIds: ";
 
-  static const auto& Table(const query::Query& q) { return q.Article; }
-  static const auto& ChapterTable(const query::Query& q) { return q.ArticleChapter; }
-  template <class T>
-  static const auto& ChapterOwner(const T& chapters) {
-    return chapters.ArticleID;
-  }
-  static ChapterRow ChapterRowOf(int64_t owner, const repo::ArticleChapterInput& c) {
+  LR_CHAPTERED_NAMES(Article, article)
+  static ChapterRow ChapterRowOf(int64_t owner, const repo::ChapterInput& c) {
     ChapterRow row;
     row.article_id = owner;
     row.number = c.chapter_no;
     row.name = c.chapter_name;
-    row.content = c.article_content;
+    row.content = c.text;
     return row;
   }
   template <class T, class Do>
@@ -58,12 +38,6 @@ struct ArticleModule {
                                   t.CoverHorizontal, t.CoverHorizontalType, t.ChapterCount,
                                   t.Popularity, t.Keywords, t.UpdatedAt);
   }
-  static int64_t IdOf(const repo::GetArticleCmd& cmd) { return cmd.article_id; }
-  static const std::string& KeywordOf(const repo::GetArticleCmd& cmd) {
-    return cmd.article_keyword;
-  }
-  static model::Article& ItemOf(repo::ArticleDetail& d) { return d.article; }
-  static std::vector<model::Article>& ItemsOf(repo::ArticleList& l) { return l.articles; }
 };
 
 class articleRepo final : public ChapteredRepo<ArticleModule> {
@@ -81,7 +55,7 @@ class articleRepo final : public ChapteredRepo<ArticleModule> {
   }
   Result<std::vector<repo::GetAlbumArticleResult>> GetArticleByAlbum(
       const Ctx& ctx, const repo::GetArticleByAlbumCmd& cmd) const override {
-    return MembersOf<repo::GetAlbumArticleResult>(ctx, cmd, cmd.article_id);
+    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.article_id);
   }
   Result<int64_t> GetArticleCount(const Ctx& ctx,
                                   const repo::GetArticleCountCmd& cmd) const override {

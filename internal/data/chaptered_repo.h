@@ -54,6 +54,41 @@ struct lr::query::ScanFields<lr::data::SubcategCount> {
       {"f_count", &lr::data::SubcategCount::count}};
 };
 
+template <>
+struct lr::query::ScanFields<lr::repo::AlbumMemberResult> {
+  using R = lr::repo::AlbumMemberResult;
+  static constexpr std::pair<const char*, lr::model::Member<R>> kFields[] = {
+      {"f_res_id", &R::res_id}, {"f_res_order", &R::res_order},   {"f_name", &R::name},
+      {"f_price", &R::price},   {"f_price_type", &R::price_type}, {"f_popularity", &R::popularity}};
+};
+
+// The names a module description derives from its item word (Picture/picture, Article/article):
+// its tables, the chapter owner column, the list command's id and keyword and the records' item
+// fields.
+#define LR_CHAPTERED_NAMES(Item, item)                                   \
+  static const auto& Table(const query::Query& q) {                      \
+    return q.Item;                                                       \
+  }                                                                      \
+  static const auto& ChapterTable(const query::Query& q) {               \
+    return q.Item##Chapter;                                              \
+  }                                                                      \
+  template <class T>                                                     \
+  static const auto& ChapterOwner(const T& chapters) {                   \
+    return chapters.Item##ID;                                            \
+  }                                                                      \
+  static int64_t IdOf(const repo::Get##Item##Cmd& cmd) {                 \
+    return cmd.item##_id;                                                \
+  }                                                                      \
+  static const std::string& KeywordOf(const repo::Get##Item##Cmd& cmd) { \
+    return cmd.item##_keyword;                                           \
+  }                                                                      \
+  static model::Item& ItemOf(repo::Item##Detail& d) {                    \
+    return d.item;                                                       \
+  }                                                                      \
+  static std::vector<model::Item>& ItemsOf(repo::Item##List& l) {        \
+    return l.item##s;                                                    \
+  }
+
 namespace lr::data {
 
 // The ids as the delete failure prints them: "[1 2 3]".

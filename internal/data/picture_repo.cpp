@@ -7,21 +7,6 @@
 #include "internal/constant/types.h"
 #include "internal/data/chaptered_repo.h"
 
-namespace lr::query {
-
-template <>
-struct ScanFields<repo::GetAlbumPictureResult> {
-  static constexpr std::pair<const char*, model::Member<repo::GetAlbumPictureResult>> kFields[] = {
-      {"f_res_id", &repo::GetAlbumPictureResult::res_id},
-      {"f_res_order", &repo::GetAlbumPictureResult::res_order},
-      {"f_name", &repo::GetAlbumPictureResult::name},
-      {"f_price", &repo::GetAlbumPictureResult::price},
-      {"f_price_type", &repo::GetAlbumPictureResult::price_type},
-      {"f_popularity", &repo::GetAlbumPictureResult::popularity}};
-};
-
-}  // namespace lr::query
-
 namespace lr::data {
 
 namespace {
@@ -36,18 +21,13 @@ struct PictureModule {
   static constexpr const char* kDeleteGone =
       "delete picture err: pictureId not exist, pictureIds: ";
 
-  static const auto& Table(const query::Query& q) { return q.Picture; }
-  static const auto& ChapterTable(const query::Query& q) { return q.PictureChapter; }
-  template <class T>
-  static const auto& ChapterOwner(const T& chapters) {
-    return chapters.PictureID;
-  }
+  LR_CHAPTERED_NAMES(Picture, picture)
   static ChapterRow ChapterRowOf(int64_t owner, const repo::ChapterInput& c) {
     ChapterRow row;
     row.picture_id = owner;
     row.number = c.chapter_no;
     row.name = c.chapter_name;
-    row.url = c.picture_url;
+    row.url = c.text;
     return row;
   }
   template <class T, class Do>
@@ -58,12 +38,6 @@ struct PictureModule {
         t.CoverHorizontal, t.CoverHorizontalType, t.ChapterCount, t.PictureCount, t.Popularity,
         t.FileType, t.Keywords, t.UpdatedAt);
   }
-  static int64_t IdOf(const repo::GetPictureCmd& cmd) { return cmd.picture_id; }
-  static const std::string& KeywordOf(const repo::GetPictureCmd& cmd) {
-    return cmd.picture_keyword;
-  }
-  static model::Picture& ItemOf(repo::PictureDetail& d) { return d.picture; }
-  static std::vector<model::Picture>& ItemsOf(repo::PictureList& l) { return l.pictures; }
 };
 
 class pictureRepo final : public ChapteredRepo<PictureModule> {
@@ -81,7 +55,7 @@ class pictureRepo final : public ChapteredRepo<PictureModule> {
   }
   Result<std::vector<repo::GetAlbumPictureResult>> GetPictureByAlbum(
       const Ctx& ctx, const repo::GetPictureByAlbumCmd& cmd) const override {
-    return MembersOf<repo::GetAlbumPictureResult>(ctx, cmd, cmd.picture_id);
+    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.picture_id);
   }
   Result<int64_t> GetPictureCount(const Ctx& ctx,
                                   const repo::GetPictureCountCmd& cmd) const override {

@@ -45,28 +45,13 @@ struct GetArticleByAlbumCmd {
   std::string keyword{};
 };
 
-// One chapter as the console sends it: its text, stored unchanged.
-struct ArticleChapterInput {
-  std::string article_content{};
-  int64_t chapter_no = 0;
-  std::string chapter_name{};
-};
-
 // The complete new chapter list of one article.
 struct EditArticleChapterCmd {
-  std::vector<ArticleChapterInput> chapters{};
+  std::vector<ChapterInput> chapters{};
   int64_t article_id = 0;
 };
 
-// One album member: res_id and res_order from the album link, the rest from the article.
-struct GetAlbumArticleResult {
-  int64_t res_id = 0;
-  int64_t res_order = 0;
-  std::string name{};
-  int64_t price = 0;
-  int32_t price_type = 0;
-  int64_t popularity = 0;
-};
+using GetAlbumArticleResult = AlbumMemberResult;
 
 // An article with its popularity record (made up, module 3 and compensation flag 2, when none
 // is stored) and its live chapters.

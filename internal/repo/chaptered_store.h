@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "common/base/ctx.h"
@@ -11,6 +12,24 @@
 #include "internal/data/gen/model/album_collection.h"
 
 namespace lr::repo {
+
+// One chapter as the console sends it: its text (an atlas's image addresses joined by "\n", an
+// article's text), stored unchanged.
+struct ChapterInput {
+  std::string text{};
+  int64_t chapter_no = 0;
+  std::string chapter_name{};
+};
+
+// One album member: res_id and res_order from the album link, the rest from the item's row.
+struct AlbumMemberResult {
+  int64_t res_id = 0;
+  int64_t res_order = 0;
+  std::string name{};
+  int64_t price = 0;
+  int32_t price_type = 0;
+  int64_t popularity = 0;
+};
 
 struct CategCounts {
   std::map<int64_t, int64_t> categ;

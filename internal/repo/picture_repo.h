@@ -50,28 +50,13 @@ struct GetPictureByAlbumCmd {
   std::string keyword{};
 };
 
-// One chapter as the console sends it: its image addresses joined by "\n".
-struct ChapterInput {
-  std::string picture_url{};
-  int64_t chapter_no = 0;
-  std::string chapter_name{};
-};
-
 // The complete new chapter list of one atlas.
 struct EditPictureChapterCmd {
   std::vector<ChapterInput> chapters{};
   int64_t picture_id = 0;
 };
 
-// One album member: res_id and res_order from the album link, the rest from the atlas.
-struct GetAlbumPictureResult {
-  int64_t res_id = 0;
-  int64_t res_order = 0;
-  std::string name{};
-  int64_t price = 0;
-  int32_t price_type = 0;
-  int64_t popularity = 0;
-};
+using GetAlbumPictureResult = AlbumMemberResult;
 
 // An atlas with its popularity record (made up, module 2 and compensation flag 2, when none is
 // stored) and its live chapters.
