@@ -1,15 +1,22 @@
 // The video use case: one instance, made at start-up, behind the video services (catalogue,
 // taxonomy, persons and roles). Its operations take the request messages and answer the reply
-// messages; every row they hand to a shared repository carries module 1. The operations live in
-// one source file per group (video_categ_usecase.cpp, video_type_usecase.cpp, ...).
+// messages; every row they hand to a shared repository carries module 1. The type and album
+// operations are the shared ones (taxonomy_ops.h) with the video traits; the others live in one
+// source file per group (video_categ_usecase.cpp, video_area_usecase.cpp, ...).
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/douban_gateway.h"
+#include "internal/biz/module_fields.h"
+#include "internal/biz/position_list.h"
+#include "internal/biz/taxonomy_ops.h"
+#include "internal/constant/types.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
@@ -63,7 +70,37 @@ struct VideoUsecaseDeps {
   DoubanLimits douban{};  // the gateway's time-out and reply size cap
 };
 
-class VideoUsecase final {
+// The video module as the shared type and album operations see it: module 1, type counts read
+// per type, albums with display positions, and the video texts.
+struct VideoTaxonomy {
+  LR_MODULE_FIELDS(video)
+  LR_TAXONOMY_MESSAGES(type_api, album_api, Video)
+  using Store = repo::VideoRepo;
+  static constexpr int32_t kModule = constant::kModuleVideo;
+  static constexpr const char* kTypeTaken = "类型已存在";
+  static constexpr const char* kTypeBatchTaken = "类型名称重复";
+  static constexpr bool kTypeDeleteAs404 = false;
+  static constexpr bool kTypeBatchDeleteAs404 = false;
+  static constexpr const char* kBadMemberId = "无效的影片ID";
+
+  // The enabled videos linked to each type.
+  static Result<std::map<int64_t, int64_t>> TypeCounts(const Store& store, const Ctx& ctx,
+                                                       const std::vector<int64_t>& ids);
+  static auto Members(const Store& store, const Ctx& ctx, int64_t album, int64_t id,
+                      const std::string& keyword) {
+    return store.GetVideoByAlbum(ctx, {.album_id = album, .video_id = id, .keyword = keyword});
+  }
+  static auto* AddMember(AlbumMembersRes* res) { return res->add_videos(); }
+  template <class Req>
+  static void AlbumExtras(model::Album* row, const Req& req) {
+    row->position = PositionMask(req.album_position());
+  }
+  static void ListedAlbumExtras(album_api::Album* a, const model::Album& row) {
+    AppendPositions(row.position, a->mutable_album_position());
+  }
+};
+
+class VideoUsecase final : public TaxonomyOps<VideoTaxonomy> {
  public:
   explicit VideoUsecase(VideoUsecaseDeps deps);
 
@@ -91,43 +128,25 @@ class VideoUsecase final {
   Result<common_api::CommonRes> BatchUpdateCateg(const Ctx& ctx,
                                                  const categ_api::BatchUpdateCategReq& req) const;
 
-  // ---- types
-  // Types grouped by category (ascending id), each with the count of its enabled videos.
-  Result<type_api::ListTypeRes> ListType(const Ctx& ctx, const type_api::ListTypeReq& req) const;
-  // The enabled types of one category.
-  Result<type_api::ListTypeByCategRes> ListTypeByCateg(
-      const Ctx& ctx, const type_api::ListTypeByCategReq& req) const;
-  // One type per comma-separated piece, each added on its own.
-  Result<common_api::CommonRes> AddType(const Ctx& ctx, const type_api::AddTypeReq& req) const;
-  // Name and status; the position stays.
-  Result<common_api::CommonRes> UpdateType(const Ctx& ctx,
-                                           const type_api::UpdateTypeReq& req) const;
-  Result<common_api::CommonRes> DelType(const Ctx& ctx, const type_api::DelTypeReq& req) const;
-  // In one transaction: the marked deletes, then every other item's name, position and status.
-  Result<common_api::CommonRes> BatchUpdateType(const Ctx& ctx,
-                                                const type_api::BatchUpdateTypeReq& req) const;
-
-  // ---- albums and their members
-  // The site's video albums, highest position first, each with its member count and the
-  // popularity of its enabled members.
-  Result<album_api::ListAlbumRes> ListAlbum(const Ctx& ctx,
-                                            const album_api::ListAlbumReq& req) const;
-  // At the end of the site's video albums.
-  Result<common_api::CommonRes> AddAlbum(const Ctx& ctx, const album_api::AddAlbumReq& req) const;
-  // album_order above 0 moves the album and changes nothing else; otherwise an edit.
-  Result<common_api::CommonRes> UpdateAlbum(const Ctx& ctx,
-                                            const album_api::UpdateAlbumReq& req) const;
-  Result<common_api::CommonRes> DelAlbum(const Ctx& ctx, const album_api::DelAlbumReq& req) const;
+  // ---- types and albums: the shared operations (TaxonomyOps), and the member routes' names
   // The album's members, newest link first; video_id is decimal text, empty for all.
   Result<album_api::AlbumGetVideoRes> AlbumGetVideo(const Ctx& ctx,
-                                                    const album_api::AlbumGetVideoReq& req) const;
+                                                    const album_api::AlbumGetVideoReq& req) const {
+    return AlbumMembers(ctx, req);
+  }
   // Items are read from the content table of the album's own module.
   Result<common_api::CommonRes> AlbumAddVideo(const Ctx& ctx,
-                                              const album_api::AddAlbumVideoReq& req) const;
+                                              const album_api::AddAlbumVideoReq& req) const {
+    return AlbumAddMembers(ctx, req);
+  }
   Result<common_api::CommonRes> AlbumDelVideo(const Ctx& ctx,
-                                              const album_api::DelAlbumVideoReq& req) const;
+                                              const album_api::DelAlbumVideoReq& req) const {
+    return AlbumDelMembers(ctx, req);
+  }
   Result<common_api::CommonRes> UpdateAlbumVideoOrder(
-      const Ctx& ctx, const album_api::UpdateAlbumVideoOrderReq& req) const;
+      const Ctx& ctx, const album_api::UpdateAlbumVideoOrderReq& req) const {
+    return UpdateAlbumMemberOrder(ctx, req);
+  }
 
   // ---- areas
   Result<area_api::ListAreaRes> GetArea(const Ctx& ctx, const area_api::GetAreaReq& req) const;
@@ -197,9 +216,6 @@ class VideoUsecase final {
 
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
   const std::shared_ptr<const repo::CategRepo> categ_repo_;
-  const std::shared_ptr<const repo::TypesRepo> type_repo_;
-  const std::shared_ptr<const repo::Transactor> data_;
-  const std::shared_ptr<const repo::AlbumRepo> album_repo_;
   const std::shared_ptr<const repo::AreaRepo> area_repo_;
   const std::shared_ptr<const repo::OptionRepo> option_repo_;
   const std::shared_ptr<const repo::TagRepo> tag_repo_;
