@@ -42,19 +42,6 @@
   using AlbumRef = NS::Item##Album;        \
   using Chapter = NS::Chapter;
 
-// The category messages of one module's category file.
-#define LR_CATEG_MESSAGES(NS)                      \
-  using ListCategReq = NS::ListCategReq;           \
-  using ListCategRes = NS::ListCategRes;           \
-  using ListAllCategReq = NS::ListAllCategReq;     \
-  using ListAllCategRes = NS::ListAllCategRes;     \
-  using AddCategReq = NS::AddCategReq;             \
-  using UpdateCategReq = NS::UpdateCategReq;       \
-  using DelCategReq = NS::DelCategReq;             \
-  using AddSubcategReq = NS::AddSubcategReq;       \
-  using UpdateSubcategReq = NS::UpdateSubcategReq; \
-  using BatchUpdateCategReq = NS::BatchUpdateCategReq;
-
 // The repository calls and records a chaptered module's traits derive from its item word
 // (Picture/picture, Article/article): AddPicture, GetPictureList, picture_id, pictures ...
 #define LR_CHAPTERED_REPO(Item, item)                                                           \
@@ -123,12 +110,33 @@ struct ChapteredDeps {
   std::shared_ptr<const repo::Transactor> data;  // ExecTx
 };
 
-// What the chaptered modules' traits share: the type counts come from the content repository's
-// grouped read, and their albums carry nothing beyond the shared columns (position 0).
+// What the chaptered modules' traits share: the category and type counts come from the content
+// repository's grouped reads, categories carry a cover, and albums and categories nothing else
+// beyond the shared columns (position 0).
 struct ChapteredTraitsBase {
+  static constexpr const char* kCategBatchTaken = "分类名重复";
+  static constexpr const char* kSubcategBatchTaken = "子类名重复";
+
   template <class Store>
   static auto TypeCounts(const Store& store, const Ctx& ctx, const std::vector<int64_t>& ids) {
     return store.CountEnabledByType(ctx, ids);
+  }
+  template <class Store>
+  static auto CategCounts(const Store& store, const repo::CategRepo&, const Ctx& ctx,
+                          const std::vector<int64_t>& tops, const std::vector<int64_t>& subs) {
+    return store.CountByCateg(ctx, tops, subs);
+  }
+  template <class Req>
+  static void CategExtras(model::Categ* row, const Req& req) {
+    row->cover = req.categ_cover();
+  }
+  template <class Item>
+  static void BatchCategExtras(model::Categ* row, const Item& item) {
+    row->cover = item.cover();
+  }
+  template <class Node>
+  static void ListedCategExtras(Node* node, const model::Categ& row) {
+    node->set_cover(row.cover);
   }
   template <class Req>
   static void AlbumExtras(model::Album*, const Req&) {}
@@ -156,26 +164,6 @@ class ChapteredUsecase final : public TaxonomyOps<M> {
   // The albums that hold the item.
   Result<std::vector<typename M::AlbumRef>> GetResAlbum(const Ctx& ctx, int64_t id) const;
 
-  // ---- categories and sub-categories
-  // The tree with item counts; keyword keeps the rows whose name holds it, each matching
-  // sub-category with its category.
-  Result<typename M::ListCategRes> ListCateg(const Ctx& ctx,
-                                             const typename M::ListCategReq& req) const;
-  // Every top-level category of the site, whatever its status.
-  Result<typename M::ListAllCategRes> ListAllCateg(const Ctx& ctx,
-                                                   const typename M::ListAllCategReq& req) const;
-  Result<CommonRes> AddCateg(const Ctx& ctx, const typename M::AddCategReq& req) const;
-  Result<CommonRes> UpdateCateg(const Ctx& ctx, const typename M::UpdateCategReq& req) const;
-  // In one transaction: the sub-categories of the list, then its categories with their types.
-  // Ids that name no live row are skipped.
-  Result<CommonRes> DelCateg(const Ctx& ctx, const typename M::DelCategReq& req) const;
-  // One sub-category per comma-separated piece, each added on its own.
-  Result<CommonRes> AddSubcateg(const Ctx& ctx, const typename M::AddSubcategReq& req) const;
-  Result<CommonRes> UpdateSubcateg(const Ctx& ctx, const typename M::UpdateSubcategReq& req) const;
-  // In one transaction: the marked deletes, then the sub-category and category updates.
-  Result<CommonRes> BatchUpdateCateg(const Ctx& ctx,
-                                     const typename M::BatchUpdateCategReq& req) const;
-
   // The request checks the field rules cannot say: coins, the module's chapter check, repeated
   // chapter numbers.
   template <class Req>
@@ -196,7 +184,6 @@ class ChapteredUsecase final : public TaxonomyOps<M> {
   using TaxonomyOps<M>::album_repo_;
   using TaxonomyOps<M>::type_repo_;
   using TaxonomyOps<M>::data_;
-  const std::shared_ptr<const repo::CategRepo> categ_repo_;
   const std::shared_ptr<const repo::TagRepo> tag_repo_;
   const std::shared_ptr<const repo::ExtraRepo> extra_repo_;
   const std::shared_ptr<const repo::KeywordRepo> keyword_repo_;

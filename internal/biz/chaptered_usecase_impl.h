@@ -67,25 +67,15 @@ int64_t AddedPopularity(const Req& req) {
   return M::pop_compensated(req) == 1 ? M::pop_add_total(req) : 0;
 }
 
-template <class M>
-model::Categ Categ(int64_t id, const std::string& name, int64_t order, int32_t status) {
-  return CategRow(M::kModule, id, name, order, status);
-}
-
-inline int64_t CountOf(const std::map<int64_t, int64_t>& m, int64_t id) {
-  auto it = m.find(id);
-  return it == m.end() ? int64_t{0} : it->second;
-}
-
 }  // namespace chaptered
 
 template <class M>
 ChapteredUsecase<M>::ChapteredUsecase(Deps deps)
     : TaxonomyOps<M>({.store = deps.content_repo,
                       .album_repo = deps.album_repo,
+                      .categ_repo = deps.categ_repo,
                       .type_repo = deps.type_repo,
                       .data = deps.data}),
-      categ_repo_(std::move(deps.categ_repo)),
       tag_repo_(std::move(deps.tag_repo)),
       extra_repo_(std::move(deps.extra_repo)),
       keyword_repo_(std::move(deps.keyword_repo)),
@@ -380,176 +370,6 @@ Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Del(
   const std::vector<int64_t> ids(M::id(req).begin(), M::id(req).end());
   if (Error e = M::DeleteRows(*store_, ctx, ids)) return M::DeleteFailure(std::move(e));
   return CommonRes{};
-}
-
-// ---- categories and sub-categories
-
-template <class M>
-Result<typename M::ListCategRes> ChapteredUsecase<M>::ListCateg(
-    const Ctx& ctx, const typename M::ListCategReq& req) const {
-  auto read = categ_repo_->GetCategList(ctx, {.categ_id = req.categ_id(),
-                                              .site_id = req.site_id(),
-                                              .module = M::kModule,
-                                              .categ_status = req.categ_status()});
-  if (!read.ok()) return read.TakeError();
-  std::vector<model::Categ> rows = std::move(*read);
-  if (!req.keyword().empty()) rows = NarrowCategs(rows, req.keyword());
-
-  // The item counts of every listed node in one grouped read per level.
-  std::vector<int64_t> tops, subs;
-  for (const auto& row : rows) (IsTopCateg(row) ? tops : subs).push_back(row.id);
-  auto counts = store_->CountByCateg(ctx, tops, subs);
-  if (!counts.ok()) return counts.TakeError();
-
-  typename M::ListCategRes res;
-  using Node = std::remove_pointer_t<decltype(res.add_categ())>;
-  std::unordered_map<int64_t, Node*> listed;
-  for (const auto& row : rows) {
-    if (!IsTopCateg(row)) continue;
-    Node* c = res.add_categ();
-    c->set_id(row.id);
-    c->set_name(row.name);
-    c->set_order(row.order);
-    c->set_cover(row.cover);
-    M::set_count(c, chaptered::CountOf(counts->categ, row.id));
-    c->set_status(row.status);
-    c->set_level(1);
-    listed.emplace(row.id, c);
-  }
-  for (const auto& row : rows) {
-    if (IsTopCateg(row)) continue;
-    auto parent = listed.find(row.parent_id);
-    if (parent == listed.end()) continue;  // its category is not listed
-    auto* s = parent->second->add_subcateg();
-    s->set_id(row.id);
-    s->set_name(row.name);
-    s->set_order(row.order);
-    M::set_count(s, chaptered::CountOf(counts->subcateg, row.id));
-    s->set_status(row.status);
-    s->set_level(2);
-    s->set_categ_id(row.parent_id);
-  }
-  return res;
-}
-
-template <class M>
-Result<typename M::ListAllCategRes> ChapteredUsecase<M>::ListAllCateg(
-    const Ctx& ctx, const typename M::ListAllCategReq& req) const {
-  auto rows = categ_repo_->GetCategList(ctx, {.site_id = req.site_id(), .module = M::kModule});
-  if (!rows.ok()) return rows.TakeError();
-  typename M::ListAllCategRes res;
-  for (const auto& row : *rows) {
-    if (!IsTopCateg(row)) continue;
-    auto* c = res.add_categ();
-    c->set_id(row.id);
-    c->set_name(row.name);
-  }
-  return res;
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::AddCateg(
-    const Ctx& ctx, const typename M::AddCategReq& req) const {
-  model::Categ row =
-      chaptered::Categ<M>(0, req.categ_name(), req.categ_order(), req.categ_status());
-  row.site_id = req.site_id();
-  row.cover = req.categ_cover();
-  return Done(ClashAs(categ_repo_->AddCateg(ctx, row), "分类已存在"));
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::UpdateCateg(
-    const Ctx& ctx, const typename M::UpdateCategReq& req) const {
-  model::Categ row =
-      chaptered::Categ<M>(req.categ_id(), req.categ_name(), req.categ_order(), req.categ_status());
-  row.cover = req.categ_cover();
-  return Done(ClashAs(categ_repo_->UpdateCateg(ctx, row), "分类已存在"));
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::DelCateg(
-    const Ctx& ctx, const typename M::DelCategReq& req) const {
-  return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    std::vector<int64_t> categs, subcategs;
-    for (int64_t id : req.categ_id()) {
-      auto top = categ_repo_->IsCateg(tx, id);
-      if (!top.ok()) {
-        if (repo::IsNotFound(top.error())) continue;
-        return top.TakeError();
-      }
-      (*top ? categs : subcategs).push_back(id);
-    }
-    // Sub-categories first, so a category sent with all its children can go.
-    if (Error e = categ_repo_->DeleteSubCateg(tx, subcategs)) return e;
-    if (Error e = categ_repo_->DeleteCateg(tx, categs)) return e;
-    return type_repo_->DeleteTypeByCategIds(tx, categs);
-  }));
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::AddSubcateg(
-    const Ctx& ctx, const typename M::AddSubcategReq& req) const {
-  const std::vector<std::string> names = SplitNames(req.subcateg_name());
-  if (AnyNameLongerThan(names, kMaxSubcategName)) {
-    return xerror::RequestParamErr.ErrWithMsg("单个子类名称不超过30个字");
-  }
-  // Each piece on its own: those added before a failing one stay.
-  for (const auto& name : names) {
-    model::Categ row = chaptered::Categ<M>(0, name, req.subcateg_order(), req.subcateg_status());
-    row.parent_id = req.categ_id();
-    if (Error e = categ_repo_->AddSubCateg(ctx, row)) return ClashAs(std::move(e), "子类已存在");
-  }
-  return CommonRes();
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::UpdateSubcateg(
-    const Ctx& ctx, const typename M::UpdateSubcategReq& req) const {
-  const model::Categ row = chaptered::Categ<M>(req.subcateg_id(), req.subcateg_name(),
-                                               req.subcateg_order(), req.subcateg_status());
-  return Done(ClashAs(categ_repo_->UpdateSubCateg(ctx, row), "子类已存在"));
-}
-
-template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::BatchUpdateCateg(
-    const Ctx& ctx, const typename M::BatchUpdateCategReq& req) const {
-  std::vector<int64_t> deleted_categs, deleted_subcategs;
-  std::vector<model::Categ> categs, subcategs;
-  for (const auto& item : req.categs()) {
-    if (item.deleted() == 1) {
-      // The items under a deleted category are not read.
-      deleted_categs.push_back(item.id());
-      continue;
-    }
-    categs.push_back(chaptered::Categ<M>(item.id(), item.name(), item.order(), item.status()));
-    categs.back().cover = item.cover();
-    for (const auto& sub : item.subcateg()) {
-      if (sub.deleted() == 1) {
-        deleted_subcategs.push_back(sub.id());
-      } else {
-        subcategs.push_back(chaptered::Categ<M>(sub.id(), sub.name(), sub.order(), sub.status()));
-      }
-    }
-  }
-  return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    if (!deleted_subcategs.empty()) {
-      if (Error e = categ_repo_->DeleteSubCateg(tx, deleted_subcategs)) return e;
-    }
-    if (!deleted_categs.empty()) {
-      if (Error e = categ_repo_->DeleteCateg(tx, deleted_categs)) return e;
-    }
-    for (const auto& row : subcategs) {
-      if (Error e = categ_repo_->UpdateSubCategAll(tx, row)) {
-        return ClashAs(std::move(e), "子类名重复");
-      }
-    }
-    for (const auto& row : categs) {
-      if (Error e = categ_repo_->UpdateCategAll(tx, row)) {
-        return ClashAs(std::move(e), "分类名重复");
-      }
-    }
-    return Error();
-  }));
 }
 
 }  // namespace lr::biz

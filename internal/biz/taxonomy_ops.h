@@ -1,10 +1,15 @@
-// The type and album operations that the video, atlas and article use cases share. A module's
-// traits T bring what differs: the module number, the messages (their fields through
-// LR_MODULE_FIELDS), the texts of its refusals, how it counts the items of a type and reads an
-// album's members, and what its albums carry beyond the shared columns.
+// The category, type and album operations that the video, atlas and article use cases share. A
+// module's traits T bring what differs: the module number, the messages (their fields through
+// LR_MODULE_FIELDS), the texts of its refusals, how it counts the items of a category or type and
+// reads an album's members, and what its categories and albums carry beyond the shared columns.
 //
 // T provides:
-//   kModule; the aliases of LR_TAXONOMY_MESSAGES; the accessors of LR_MODULE_FIELDS;
+//   kModule; the aliases of LR_CATEG_MESSAGES and LR_TAXONOMY_MESSAGES; the accessors of
+//   LR_MODULE_FIELDS;
+//   kCategBatchTaken, kSubcategBatchTaken (a name clash in the category batch);
+//   CategCounts(store, categ repo, ctx, category ids, sub-category ids) -> Result<CategCounts>;
+//   CategExtras(model::Categ*, add or update req), BatchCategExtras(model::Categ*, batch item),
+//   ListedCategExtras(Categ*, const model::Categ&);
 //   Store, the content repository the counts and members come from;
 //   kTypeTaken, kTypeBatchTaken (a name clash in the single and the batch type writes);
 //   kTypeDeleteAs404, kTypeBatchDeleteAs404 (a failed type delete answers a bare 404);
@@ -26,10 +31,14 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/album_price.h"
+#include "internal/biz/categ_tree.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/name_list.h"
 #include "internal/constant/types.h"
 #include "internal/repo/album_repo.h"
+#include "internal/repo/categ_repo.h"
+#include "internal/repo/chaptered_store.h"
+#include "internal/repo/not_found.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/types_repo.h"
 #include "internal/xerror/xerror.h"
@@ -57,6 +66,19 @@
   using DelMembersReq = ALBUM_NS::DelAlbum##Item##Req;    \
   using MemberOrderReq = ALBUM_NS::UpdateAlbum##Item##OrderReq;
 
+// The category messages of one module's category file.
+#define LR_CATEG_MESSAGES(NS)                      \
+  using ListCategReq = NS::ListCategReq;           \
+  using ListCategRes = NS::ListCategRes;           \
+  using ListAllCategReq = NS::ListAllCategReq;     \
+  using ListAllCategRes = NS::ListAllCategRes;     \
+  using AddCategReq = NS::AddCategReq;             \
+  using UpdateCategReq = NS::UpdateCategReq;       \
+  using DelCategReq = NS::DelCategReq;             \
+  using AddSubcategReq = NS::AddSubcategReq;       \
+  using UpdateSubcategReq = NS::UpdateSubcategReq; \
+  using BatchUpdateCategReq = NS::BatchUpdateCategReq;
+
 namespace lr::biz {
 
 // The repositories the shared operations use, taken once at start-up.
@@ -64,6 +86,7 @@ template <class Store>
 struct TaxonomyDeps {
   std::shared_ptr<const Store> store;
   std::shared_ptr<const repo::AlbumRepo> album_repo;
+  std::shared_ptr<const repo::CategRepo> categ_repo;
   std::shared_ptr<const repo::TypesRepo> type_repo;
   std::shared_ptr<const repo::Transactor> data;  // ExecTx
 };
@@ -84,8 +107,163 @@ class TaxonomyOps {
   explicit TaxonomyOps(TaxonomyDeps<typename T::Store> deps)
       : store_(std::move(deps.store)),
         album_repo_(std::move(deps.album_repo)),
+        categ_repo_(std::move(deps.categ_repo)),
         type_repo_(std::move(deps.type_repo)),
         data_(std::move(deps.data)) {}
+
+  // ---- categories and sub-categories
+  Result<typename T::ListCategRes> ListCateg(const Ctx& ctx,
+                                             const typename T::ListCategReq& req) const {
+    auto read = categ_repo_->GetCategList(ctx, {.categ_id = req.categ_id(),
+                                                .site_id = req.site_id(),
+                                                .module = T::kModule,
+                                                .categ_status = req.categ_status()});
+    if (!read.ok()) return read.TakeError();
+    std::vector<model::Categ> rows = std::move(*read);
+    if (!req.keyword().empty()) rows = NarrowCategs(rows, req.keyword());
+
+    // The item counts of every listed node in one grouped read per level.
+    std::vector<int64_t> tops, subs;
+    for (const auto& row : rows) (IsTopCateg(row) ? tops : subs).push_back(row.id);
+    auto counts = T::CategCounts(*store_, *categ_repo_, ctx, tops, subs);
+    if (!counts.ok()) return counts.TakeError();
+
+    typename T::ListCategRes res;
+    using Node = std::remove_pointer_t<decltype(res.add_categ())>;
+    std::unordered_map<int64_t, Node*> listed;
+    for (const auto& row : rows) {
+      if (!IsTopCateg(row)) continue;
+      Node* c = res.add_categ();
+      c->set_id(row.id);
+      c->set_name(row.name);
+      c->set_order(row.order);
+      T::ListedCategExtras(c, row);
+      T::set_count(c, CountOf(counts->categ, row.id));
+      c->set_status(row.status);
+      c->set_level(1);
+      listed.emplace(row.id, c);
+    }
+    for (const auto& row : rows) {
+      if (IsTopCateg(row)) continue;
+      auto parent = listed.find(row.parent_id);
+      if (parent == listed.end()) continue;  // its category is not listed
+      auto* s = parent->second->add_subcateg();
+      s->set_id(row.id);
+      s->set_name(row.name);
+      s->set_order(row.order);
+      T::set_count(s, CountOf(counts->subcateg, row.id));
+      s->set_status(row.status);
+      s->set_level(2);
+      s->set_categ_id(row.parent_id);
+    }
+    return res;
+  }
+
+  Result<typename T::ListAllCategRes> ListAllCateg(const Ctx& ctx,
+                                                   const typename T::ListAllCategReq& req) const {
+    auto rows = categ_repo_->GetCategList(ctx, {.site_id = req.site_id(), .module = T::kModule});
+    if (!rows.ok()) return rows.TakeError();
+    typename T::ListAllCategRes res;
+    for (const auto& row : *rows) {
+      if (!IsTopCateg(row)) continue;
+      auto* c = res.add_categ();
+      c->set_id(row.id);
+      c->set_name(row.name);
+    }
+    return res;
+  }
+
+  Result<CommonRes> AddCateg(const Ctx& ctx, const typename T::AddCategReq& req) const {
+    model::Categ row = Row(0, req.categ_name(), req.categ_order(), req.categ_status());
+    row.site_id = req.site_id();
+    T::CategExtras(&row, req);
+    return Done(ClashAs(categ_repo_->AddCateg(ctx, row), "分类已存在"));
+  }
+
+  Result<CommonRes> UpdateCateg(const Ctx& ctx, const typename T::UpdateCategReq& req) const {
+    model::Categ row = Row(req.categ_id(), req.categ_name(), req.categ_order(), req.categ_status());
+    T::CategExtras(&row, req);
+    return Done(ClashAs(categ_repo_->UpdateCateg(ctx, row), "分类已存在"));
+  }
+
+  Result<CommonRes> DelCateg(const Ctx& ctx, const typename T::DelCategReq& req) const {
+    return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+      std::vector<int64_t> categs, subcategs;
+      for (int64_t id : req.categ_id()) {
+        auto top = categ_repo_->IsCateg(tx, id);
+        if (!top.ok()) {
+          if (repo::IsNotFound(top.error())) continue;
+          return top.TakeError();
+        }
+        (*top ? categs : subcategs).push_back(id);
+      }
+      // Sub-categories first, so a category sent with all its children can go.
+      if (Error e = categ_repo_->DeleteSubCateg(tx, subcategs)) return e;
+      if (Error e = categ_repo_->DeleteCateg(tx, categs)) return e;
+      return type_repo_->DeleteTypeByCategIds(tx, categs);
+    }));
+  }
+
+  Result<CommonRes> AddSubcateg(const Ctx& ctx, const typename T::AddSubcategReq& req) const {
+    const std::vector<std::string> names = SplitNames(req.subcateg_name());
+    if (AnyNameLongerThan(names, kMaxSubcategName)) {
+      return xerror::RequestParamErr.ErrWithMsg("单个子类名称不超过30个字");
+    }
+    // Each piece on its own: those added before a failing one stay.
+    for (const auto& name : names) {
+      model::Categ row = Row(0, name, req.subcateg_order(), req.subcateg_status());
+      row.parent_id = req.categ_id();
+      if (Error e = categ_repo_->AddSubCateg(ctx, row)) return ClashAs(std::move(e), "子类已存在");
+    }
+    return CommonRes();
+  }
+
+  Result<CommonRes> UpdateSubcateg(const Ctx& ctx, const typename T::UpdateSubcategReq& req) const {
+    const model::Categ row =
+        Row(req.subcateg_id(), req.subcateg_name(), req.subcateg_order(), req.subcateg_status());
+    return Done(ClashAs(categ_repo_->UpdateSubCateg(ctx, row), "子类已存在"));
+  }
+
+  Result<CommonRes> BatchUpdateCateg(const Ctx& ctx,
+                                     const typename T::BatchUpdateCategReq& req) const {
+    std::vector<int64_t> deleted_categs, deleted_subcategs;
+    std::vector<model::Categ> categs, subcategs;
+    for (const auto& item : req.categs()) {
+      if (item.deleted() == 1) {
+        // The items under a deleted category are not read.
+        deleted_categs.push_back(item.id());
+        continue;
+      }
+      categs.push_back(Row(item.id(), item.name(), item.order(), item.status()));
+      T::BatchCategExtras(&categs.back(), item);
+      for (const auto& sub : item.subcateg()) {
+        if (sub.deleted() == 1) {
+          deleted_subcategs.push_back(sub.id());
+        } else {
+          subcategs.push_back(Row(sub.id(), sub.name(), sub.order(), sub.status()));
+        }
+      }
+    }
+    return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+      if (!deleted_subcategs.empty()) {
+        if (Error e = categ_repo_->DeleteSubCateg(tx, deleted_subcategs)) return e;
+      }
+      if (!deleted_categs.empty()) {
+        if (Error e = categ_repo_->DeleteCateg(tx, deleted_categs)) return e;
+      }
+      for (const auto& row : subcategs) {
+        if (Error e = categ_repo_->UpdateSubCategAll(tx, row)) {
+          return ClashAs(std::move(e), T::kSubcategBatchTaken);
+        }
+      }
+      for (const auto& row : categs) {
+        if (Error e = categ_repo_->UpdateCategAll(tx, row)) {
+          return ClashAs(std::move(e), T::kCategBatchTaken);
+        }
+      }
+      return Error();
+    }));
+  }
 
   // ---- types
   // Types grouped by category (ascending id), each with the count of its enabled items.
@@ -315,11 +493,20 @@ class TaxonomyOps {
 
   const std::shared_ptr<const typename T::Store> store_;
   const std::shared_ptr<const repo::AlbumRepo> album_repo_;
+  const std::shared_ptr<const repo::CategRepo> categ_repo_;
   const std::shared_ptr<const repo::TypesRepo> type_repo_;
   const std::shared_ptr<const repo::Transactor> data_;
 
  private:
   static constexpr std::size_t kMaxTypeName = 30;
+
+  static model::Categ Row(int64_t id, const std::string& name, int64_t order, int32_t status) {
+    return CategRow(T::kModule, id, name, order, status);
+  }
+  static int64_t CountOf(const std::map<int64_t, int64_t>& m, int64_t id) {
+    auto it = m.find(id);
+    return it == m.end() ? int64_t{0} : it->second;
+  }
   static constexpr char kAlbumNameTaken[] = "专辑名称已存在";
 
   template <class Req>

@@ -20,6 +20,7 @@
 #include "internal/repo/album_repo.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
+#include "internal/repo/chaptered_store.h"
 #include "internal/repo/extra_repo.h"
 #include "internal/repo/keyword_repo.h"
 #include "internal/repo/option_repo.h"
@@ -70,19 +71,36 @@ struct VideoUsecaseDeps {
   DoubanLimits douban{};  // the gateway's time-out and reply size cap
 };
 
-// The video module as the shared type and album operations see it: module 1, type counts read
-// per type, albums with display positions, and the video texts.
+// The video module as the shared category, type and album operations see it: module 1, counts
+// read per category and per type, categories and albums with display positions, the video texts.
 struct VideoTaxonomy {
   LR_MODULE_FIELDS(video)
+  LR_CATEG_MESSAGES(categ_api)
   LR_TAXONOMY_MESSAGES(type_api, album_api, Video)
   using Store = repo::VideoRepo;
   static constexpr int32_t kModule = constant::kModuleVideo;
+  static constexpr const char* kCategBatchTaken = "分类名称重复";
+  static constexpr const char* kSubcategBatchTaken = "子类名称重复";
   static constexpr const char* kTypeTaken = "类型已存在";
   static constexpr const char* kTypeBatchTaken = "类型名称重复";
   static constexpr bool kTypeDeleteAs404 = false;
   static constexpr bool kTypeBatchDeleteAs404 = false;
   static constexpr const char* kBadMemberId = "无效的影片ID";
 
+  // The videos filed under each category or sub-category, whatever their status.
+  static Result<repo::CategCounts> CategCounts(const Store& store, const repo::CategRepo& categs,
+                                               const Ctx& ctx, const std::vector<int64_t>& tops,
+                                               const std::vector<int64_t>& subs);
+  template <class Req>
+  static void CategExtras(model::Categ* row, const Req& req) {
+    row->position = PositionMask(req.categ_position());
+  }
+  // The batch writes names, orders and statuses only.
+  template <class Item>
+  static void BatchCategExtras(model::Categ*, const Item&) {}
+  static void ListedCategExtras(categ_api::Categ* node, const model::Categ& row) {
+    AppendPositions(row.position, node->mutable_categ_position());
+  }
   // The enabled videos linked to each type.
   static Result<std::map<int64_t, int64_t>> TypeCounts(const Store& store, const Ctx& ctx,
                                                        const std::vector<int64_t>& ids);
@@ -104,31 +122,8 @@ class VideoUsecase final : public TaxonomyOps<VideoTaxonomy> {
  public:
   explicit VideoUsecase(VideoUsecaseDeps deps);
 
-  // ---- categories and sub-categories
-  // The tree with video counts; keyword keeps the rows whose name holds it, each matching
-  // sub-category with its category.
-  Result<categ_api::ListCategRes> ListCateg(const Ctx& ctx,
-                                            const categ_api::ListCategReq& req) const;
-  // Every top-level category of the site, whatever its status.
-  Result<categ_api::ListAllCategRes> ListAllCateg(const Ctx& ctx,
-                                                  const categ_api::ListAllCategReq& req) const;
-  Result<common_api::CommonRes> AddCateg(const Ctx& ctx, const categ_api::AddCategReq& req) const;
-  Result<common_api::CommonRes> UpdateCateg(const Ctx& ctx,
-                                            const categ_api::UpdateCategReq& req) const;
-  // In one transaction: the sub-categories of the list, then its categories with their types.
-  // Ids that name no live row are skipped.
-  Result<common_api::CommonRes> DelCateg(const Ctx& ctx, const categ_api::DelCategReq& req) const;
-  // One sub-category per comma-separated piece, each added on its own.
-  Result<common_api::CommonRes> AddSubcateg(const Ctx& ctx,
-                                            const categ_api::AddSubcategReq& req) const;
-  Result<common_api::CommonRes> UpdateSubcateg(const Ctx& ctx,
-                                               const categ_api::UpdateSubcategReq& req) const;
-  // In one transaction: the marked deletes, then the sub-category and category updates. Names,
-  // orders and statuses only; no types are deleted.
-  Result<common_api::CommonRes> BatchUpdateCateg(const Ctx& ctx,
-                                                 const categ_api::BatchUpdateCategReq& req) const;
-
-  // ---- types and albums: the shared operations (TaxonomyOps), and the member routes' names
+  // ---- categories, types and albums: the shared operations (TaxonomyOps), and the member
+  // routes' names
   // The album's members, newest link first; video_id is decimal text, empty for all.
   Result<album_api::AlbumGetVideoRes> AlbumGetVideo(const Ctx& ctx,
                                                     const album_api::AlbumGetVideoReq& req) const {
@@ -215,7 +210,6 @@ class VideoUsecase final : public TaxonomyOps<VideoTaxonomy> {
   std::vector<int32_t> VideoPutInRules(const Ctx& ctx) const;
 
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
-  const std::shared_ptr<const repo::CategRepo> categ_repo_;
   const std::shared_ptr<const repo::AreaRepo> area_repo_;
   const std::shared_ptr<const repo::OptionRepo> option_repo_;
   const std::shared_ptr<const repo::TagRepo> tag_repo_;
