@@ -43,34 +43,7 @@ struct ArticleModule {
 class articleRepo final : public ChapteredRepo<ArticleModule> {
  public:
   using ChapteredRepo::ChapteredRepo;
-
-  Error AddArticle(const Ctx& ctx, model::Article* article) const override {
-    return AddRow(ctx, article);
-  }
-  Error DeleteArticle(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
-    return DeleteRows(ctx, ids);
-  }
-  Error EditChapter(const Ctx& ctx, const repo::EditArticleChapterCmd& cmd) const override {
-    return ReplaceChapters(ctx, cmd, cmd.article_id);
-  }
-  Result<std::vector<repo::GetAlbumArticleResult>> GetArticleByAlbum(
-      const Ctx& ctx, const repo::GetArticleByAlbumCmd& cmd) const override {
-    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.article_id);
-  }
-  Result<int64_t> GetArticleCount(const Ctx& ctx,
-                                  const repo::GetArticleCountCmd& cmd) const override {
-    return CountRows(ctx, cmd);
-  }
-  Result<repo::ArticleDetail> GetArticleDetail(const Ctx& ctx, int64_t id) const override {
-    return DetailOf<repo::ArticleDetail>(ctx, id);
-  }
-  Result<repo::ArticleList> GetArticleList(const Ctx& ctx,
-                                           const repo::GetArticleCmd& cmd) const override {
-    return ListRows<repo::ArticleList>(ctx, cmd);
-  }
-  Error UpdateArticle(const Ctx& ctx, model::Article* article) const override {
-    return UpdateRow(ctx, article);
-  }
+  LR_CHAPTERED_REPO_OPERATIONS(Article, article)
 };
 
 }  // namespace

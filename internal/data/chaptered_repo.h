@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/data/album_member_scan.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/model/album_collection.h"
 #include "internal/data/gen/query/query.h"
@@ -54,14 +55,6 @@ struct lr::query::ScanFields<lr::data::SubcategCount> {
       {"f_count", &lr::data::SubcategCount::count}};
 };
 
-template <>
-struct lr::query::ScanFields<lr::repo::AlbumMemberResult> {
-  using R = lr::repo::AlbumMemberResult;
-  static constexpr std::pair<const char*, lr::model::Member<R>> kFields[] = {
-      {"f_res_id", &R::res_id}, {"f_res_order", &R::res_order},   {"f_name", &R::name},
-      {"f_price", &R::price},   {"f_price_type", &R::price_type}, {"f_popularity", &R::popularity}};
-};
-
 // The names a module description derives from its item word (Picture/picture, Article/article):
 // its tables, the chapter owner column, the list command's id and keyword and the records' item
 // fields.
@@ -87,6 +80,37 @@ struct lr::query::ScanFields<lr::repo::AlbumMemberResult> {
   }                                                                      \
   static std::vector<model::Item>& ItemsOf(repo::Item##List& l) {        \
     return l.item##s;                                                    \
+  }
+
+// The named operations of a module's repository interface (AddPicture, GetArticleList ...),
+// each one of the shared ones of ChapteredRepo.
+#define LR_CHAPTERED_REPO_OPERATIONS(Item, item)                                              \
+  Error Add##Item(const Ctx& ctx, model::Item* row) const override {                          \
+    return AddRow(ctx, row);                                                                  \
+  }                                                                                           \
+  Error Delete##Item(const Ctx& ctx, const std::vector<int64_t>& ids) const override {        \
+    return DeleteRows(ctx, ids);                                                              \
+  }                                                                                           \
+  Error EditChapter(const Ctx& ctx, const repo::Edit##Item##ChapterCmd& cmd) const override { \
+    return ReplaceChapters(ctx, cmd, cmd.item##_id);                                          \
+  }                                                                                           \
+  Result<std::vector<repo::AlbumMemberResult>> Get##Item##ByAlbum(                            \
+      const Ctx& ctx, const repo::Get##Item##ByAlbumCmd& cmd) const override {                \
+    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.item##_id);                       \
+  }                                                                                           \
+  Result<int64_t> Get##Item##Count(const Ctx& ctx, const repo::Get##Item##CountCmd& cmd)      \
+      const override {                                                                        \
+    return CountRows(ctx, cmd);                                                               \
+  }                                                                                           \
+  Result<repo::Item##Detail> Get##Item##Detail(const Ctx& ctx, int64_t id) const override {   \
+    return DetailOf<repo::Item##Detail>(ctx, id);                                             \
+  }                                                                                           \
+  Result<repo::Item##List> Get##Item##List(const Ctx& ctx, const repo::Get##Item##Cmd& cmd)   \
+      const override {                                                                        \
+    return ListRows<repo::Item##List>(ctx, cmd);                                              \
+  }                                                                                           \
+  Error Update##Item(const Ctx& ctx, model::Item* row) const override {                       \
+    return UpdateRow(ctx, row);                                                               \
   }
 
 namespace lr::data {

@@ -43,34 +43,7 @@ struct PictureModule {
 class pictureRepo final : public ChapteredRepo<PictureModule> {
  public:
   using ChapteredRepo::ChapteredRepo;
-
-  Error AddPicture(const Ctx& ctx, model::Picture* picture) const override {
-    return AddRow(ctx, picture);
-  }
-  Error DeletePicture(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
-    return DeleteRows(ctx, ids);
-  }
-  Error EditChapter(const Ctx& ctx, const repo::EditPictureChapterCmd& cmd) const override {
-    return ReplaceChapters(ctx, cmd, cmd.picture_id);
-  }
-  Result<std::vector<repo::GetAlbumPictureResult>> GetPictureByAlbum(
-      const Ctx& ctx, const repo::GetPictureByAlbumCmd& cmd) const override {
-    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.picture_id);
-  }
-  Result<int64_t> GetPictureCount(const Ctx& ctx,
-                                  const repo::GetPictureCountCmd& cmd) const override {
-    return CountRows(ctx, cmd);
-  }
-  Result<repo::PictureDetail> GetPictureDetail(const Ctx& ctx, int64_t id) const override {
-    return DetailOf<repo::PictureDetail>(ctx, id);
-  }
-  Result<repo::PictureList> GetPictureList(const Ctx& ctx,
-                                           const repo::GetPictureCmd& cmd) const override {
-    return ListRows<repo::PictureList>(ctx, cmd);
-  }
-  Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const override {
-    return UpdateRow(ctx, picture);
-  }
+  LR_CHAPTERED_REPO_OPERATIONS(Picture, picture)
 };
 
 }  // namespace

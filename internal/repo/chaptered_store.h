@@ -10,6 +10,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/data/gen/model/album_collection.h"
+#include "internal/repo/album_member.h"
 
 namespace lr::repo {
 
@@ -19,16 +20,6 @@ struct ChapterInput {
   std::string text{};
   int64_t chapter_no = 0;
   std::string chapter_name{};
-};
-
-// One album member: res_id and res_order from the album link, the rest from the item's row.
-struct AlbumMemberResult {
-  int64_t res_id = 0;
-  int64_t res_order = 0;
-  std::string name{};
-  int64_t price = 0;
-  int32_t price_type = 0;
-  int64_t popularity = 0;
 };
 
 struct CategCounts {
