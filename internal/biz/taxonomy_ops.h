@@ -15,7 +15,8 @@
 //   kTypeDeleteAs404, kTypeBatchDeleteAs404 (a failed type delete answers a bare 404);
 //   kBadMemberId (the member list's id that is not a decimal number);
 //   TypeCounts(store, ctx, type ids) -> Result<map of type id to count>;
-//   Members(store, ctx, album id, member id, keyword) -> Result<vector of member results>;
+//   Members(store, ctx, album id, member id, keyword) -> Result<vector of member results> and
+//   AddMember(member list reply) -> the new reply item;
 //   AlbumExtras(model::Album*, req) and ListedAlbumExtras(Album*, const model::Album&).
 #pragma once
 
