@@ -2,7 +2,7 @@
 // taxonomy, persons and roles). Its operations take the request messages and answer the reply
 // messages; every row they hand to a shared repository carries module 1. The type and album
 // operations are the shared ones (taxonomy_ops.h) with the video traits; the others live in one
-// source file per group (video_categ_usecase.cpp, video_area_usecase.cpp, ...).
+// source file per group (video_area_usecase.cpp, video_role_usecase.cpp, ...).
 #pragma once
 
 #include <map>
