@@ -12,6 +12,7 @@
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/article_usecase.h"
 #include "internal/biz/backups_usecase.h"
 #include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
@@ -34,6 +35,7 @@
 #include "internal/data/album_repo.h"
 #include "internal/data/app/app_repo.h"
 #include "internal/data/area_repo.h"
+#include "internal/data/article_repo.h"
 #include "internal/data/backups_repo.h"
 #include "internal/data/categ_repo.h"
 #include "internal/data/collect_repo.h"
@@ -41,7 +43,6 @@
 #include "internal/data/domain_replace_repo.h"
 #include "internal/data/extra_repo.h"
 #include "internal/data/keyword_repo.h"
-#include "internal/data/no_content_counts.h"
 #include "internal/data/option_repo.h"
 #include "internal/data/person_repo.h"
 #include "internal/data/picture_repo.h"
@@ -59,6 +60,10 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/article_album_service.h"
+#include "internal/service/article_categ_service.h"
+#include "internal/service/article_service.h"
+#include "internal/service/article_type_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
@@ -247,6 +252,7 @@ struct Shared {
   std::shared_ptr<repo::PersonRepo> person_repo;
   std::shared_ptr<repo::RoleRepo> role_repo;
   std::shared_ptr<repo::PictureRepo> picture_repo;
+  std::shared_ptr<repo::ArticleRepo> article_repo;
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   std::shared_ptr<repo::SiteRepo> site_repo;
   std::shared_ptr<repo::TemplateRepo> template_repo;
@@ -309,11 +315,14 @@ void WireVideoPersons(const std::shared_ptr<const biz::VideoUsecase>& video_usec
   components.push_back(person_service);
 }
 
-// The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
-// keyword and settings repositories, and the atlas services.
-void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
-  biz::PictureUsecaseDeps deps;
-  deps.picture_repo = shared.picture_repo;
+// One chaptered module's use case over its own repository and the shared taxonomy, tag,
+// popularity, keyword and settings repositories.
+template <class U>
+std::shared_ptr<const U> ChapteredUsecaseOf(const std::shared_ptr<data::Data>& root,
+                                            const Shared& shared,
+                                            std::shared_ptr<const typename U::Traits::Repo> repo) {
+  typename U::Deps deps;
+  deps.content_repo = std::move(repo);
   deps.album_repo = shared.album_repo;
   deps.categ_repo = shared.categ_repo;
   deps.type_repo = shared.type_repo;
@@ -322,32 +331,50 @@ void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared,
   deps.keyword_repo = shared.keyword_repo;
   deps.system_repo = shared.system_repo;
   deps.data = root;
-  auto usecase = std::make_shared<const biz::PictureUsecase>(std::move(deps));
-  auto picture_service = std::make_shared<service::PictureSrvService>(usecase);
-  auto album_service = std::make_shared<service::PictureAlbumServiceService>(usecase);
-  auto categ_service = std::make_shared<service::PictureCategServiceService>(usecase);
-  auto type_service = std::make_shared<service::PictureTypeServiceService>(usecase);
-  chains.services.picture = picture_service.get();
-  chains.services.picture_album = album_service.get();
-  chains.services.picture_categ = categ_service.get();
-  chains.services.picture_type = type_service.get();
-  chains.components.push_back(picture_service);
-  chains.components.push_back(album_service);
-  chains.components.push_back(categ_service);
-  chains.components.push_back(type_service);
+  return std::make_shared<const U>(std::move(deps));
 }
 
-// The site and tag chains: their repositories, use cases and services. The article counts of the
-// site list are 0 until that repository is part of the server.
+// A service over the use case, kept alive with the components.
+template <class S, class U>
+const S* Serve(Components& components, std::shared_ptr<const U> usecase) {
+  auto service = std::make_shared<const S>(std::move(usecase));
+  components.push_back(service);
+  return service.get();
+}
+
+// The atlas chain: the atlas use case and its services.
+void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(root, shared, shared.picture_repo);
+  chains.services.picture = Serve<service::PictureSrvService>(chains.components, usecase);
+  chains.services.picture_album =
+      Serve<service::PictureAlbumServiceService>(chains.components, usecase);
+  chains.services.picture_categ =
+      Serve<service::PictureCategServiceService>(chains.components, usecase);
+  chains.services.picture_type =
+      Serve<service::PictureTypeServiceService>(chains.components, usecase);
+}
+
+// The article chain: the article use case and its services.
+void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
+  auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(root, shared, shared.article_repo);
+  chains.services.article = Serve<service::ArticleSrvService>(chains.components, usecase);
+  chains.services.article_album =
+      Serve<service::ArticleAlbumServiceService>(chains.components, usecase);
+  chains.services.article_categ =
+      Serve<service::ArticleCategServiceService>(chains.components, usecase);
+  chains.services.article_type =
+      Serve<service::ArticleTypeServiceService>(chains.components, usecase);
+}
+
+// The site and tag chains: their repositories, use cases and services.
 void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
                       server::Services& services, Components& components) {
-  auto no_counts = std::make_shared<const data::NoContentCounts>();
   biz::SiteUsecaseDeps deps;
   deps.site_repo = shared.site_repo;
   deps.video_repo = shared.video_repo;
   deps.option_repo = shared.option_repo;
   deps.picture_repo = shared.picture_repo;
-  deps.article_repo = no_counts;
+  deps.article_repo = shared.article_repo;
   deps.admin_repo = shared.admin_repo;
   deps.collect_repo = shared.collect_repo;
   deps.content_check = shared.content_check;
@@ -439,6 +466,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.album_repo = data::NewAlbumRepo(root);
   shared.tag_repo = data::NewTagRepo(root);
   shared.picture_repo = data::NewPictureRepo(root);
+  shared.article_repo = data::NewArticleRepo(root);
   chains.option_repo = shared.option_repo;
   chains.content_check = shared.content_check;
   shared.site_repo = data::NewSiteRepo(root);
@@ -460,6 +488,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
   WireVideoPersons(shared.video_usecase, chains.services, chains.components);
   WirePictures(root, shared, chains);
+  WireArticles(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.template_repo, shared.content_check, chains);
   WireFrontEnd(root, chains);

@@ -7,9 +7,9 @@
 namespace lr::biz {
 
 DuplicateCriteria ReadDuplicateCriteria(const repo::SystemConfigRepo& settings,
-                                        const ContentModule& m) {
+                                        int32_t settings_kind) {
   DuplicateCriteria out;
-  auto row = settings.GetSystemConf(Ctx::Background(), {.config_type = m.settings_kind});
+  auto row = settings.GetSystemConf(Ctx::Background(), {.config_type = settings_kind});
   if (!row.ok()) return out;
   // The rule lists of the kinds share their numbering: 1 category, 2 author.
   ::api::duvevi_vovi::v1::system::CollectAtlasSet doc;

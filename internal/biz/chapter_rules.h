@@ -1,5 +1,4 @@
-// The rules that the chaptered content kinds (atlases, articles) share, over a small description
-// of the module: its number, its settings kind and its texts.
+// The rules that the chaptered content kinds (atlases, articles) share.
 #pragma once
 
 #include <cstdint>
@@ -13,23 +12,16 @@
 
 namespace lr::biz {
 
-struct ContentModule {
-  int32_t module = 0;
-  int32_t settings_kind = 0;        // the collection settings that hold the duplicate rule
-  const char* exists = "";          // a duplicate by the duplicate rule
-  const char* update_missing = "";  // the atlas or an album of an update's album links is gone
-};
-
 // Which criteria the duplicate rule adds to the site and the exact name.
 struct DuplicateCriteria {
   bool category = false;
   bool author = false;
 };
 
-// Reads the module's collection settings outside any transaction (a fresh context); a failed
-// read, a missing setting and an unreadable value add no criterion.
+// Reads the module's collection settings (kind 8 atlases, 9 articles) outside any transaction
+// (a fresh context); a failed read, a missing setting and an unreadable value add no criterion.
 DuplicateCriteria ReadDuplicateCriteria(const repo::SystemConfigRepo& settings,
-                                        const ContentModule& m);
+                                        int32_t settings_kind);
 
 // "金币数不能为0" unless the price type is free (1) or the price above 0.
 Error CheckCoins(int32_t price_type, int64_t price);

@@ -1,9 +1,11 @@
 // The video use case: one instance, made at start-up, behind the video services (catalogue,
 // taxonomy, persons and roles). Its operations take the request messages and answer the reply
-// messages; every row they hand to a shared repository carries module 1. The operations live in
-// one source file per group (video_categ_usecase.cpp, video_type_usecase.cpp, ...).
+// messages; every row they hand to a shared repository carries module 1. The type and album
+// operations are the shared ones (taxonomy_ops.h) with the video traits; the others live in one
+// source file per group (video_area_usecase.cpp, video_role_usecase.cpp, ...).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +13,14 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/douban_gateway.h"
+#include "internal/biz/module_fields.h"
+#include "internal/biz/position_list.h"
+#include "internal/biz/taxonomy_ops.h"
+#include "internal/constant/types.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/categ_repo.h"
+#include "internal/repo/chaptered_store.h"
 #include "internal/repo/extra_repo.h"
 #include "internal/repo/keyword_repo.h"
 #include "internal/repo/option_repo.h"
@@ -68,71 +75,77 @@ struct VideoUsecaseDeps {
   std::string person_library = "./share/file/celebrities.json";
 };
 
-class VideoUsecase final {
+// The video module as the shared category, type and album operations see it: module 1, counts
+// read per category and per type, categories and albums with display positions, the video texts.
+struct VideoTaxonomy {
+  LR_MODULE_FIELDS(video)
+  LR_CATEG_MESSAGES(categ_api)
+  LR_TAXONOMY_MESSAGES(type_api, album_api, Video)
+  using Store = repo::VideoRepo;
+  static constexpr int32_t kModule = constant::kModuleVideo;
+  static constexpr const char* kCategBatchTaken = "分类名称重复";
+  static constexpr const char* kSubcategBatchTaken = "子类名称重复";
+  static constexpr const char* kTypeTaken = "类型已存在";
+  static constexpr const char* kTypeBatchTaken = "类型名称重复";
+  static constexpr bool kTypeDeleteAs404 = false;
+  static constexpr bool kTypeBatchDeleteAs404 = false;
+  static constexpr const char* kBadMemberId = "无效的影片ID";
+
+  // The videos filed under each category or sub-category, whatever their status.
+  static Result<repo::CategCounts> CategCounts(const Store& store, const repo::CategRepo& categs,
+                                               const Ctx& ctx, const std::vector<int64_t>& tops,
+                                               const std::vector<int64_t>& subs);
+  template <class Req>
+  static void CategExtras(model::Categ* row, const Req& req) {
+    row->position = PositionMask(req.categ_position());
+  }
+  // The batch writes names, orders and statuses only.
+  template <class Item>
+  static void BatchCategExtras(model::Categ*, const Item&) {}
+  static void ListedCategExtras(categ_api::Categ* node, const model::Categ& row) {
+    AppendPositions(row.position, node->mutable_categ_position());
+  }
+  // The enabled videos linked to each type.
+  static Result<std::map<int64_t, int64_t>> TypeCounts(const Store& store, const Ctx& ctx,
+                                                       const std::vector<int64_t>& ids);
+  static auto Members(const Store& store, const Ctx& ctx, int64_t album, int64_t id,
+                      const std::string& keyword) {
+    return store.GetVideoByAlbum(ctx, {.album_id = album, .video_id = id, .keyword = keyword});
+  }
+  static auto* AddMember(AlbumMembersRes* res) { return res->add_videos(); }
+  template <class Req>
+  static void AlbumExtras(model::Album* row, const Req& req) {
+    row->position = PositionMask(req.album_position());
+  }
+  static void ListedAlbumExtras(album_api::Album* a, const model::Album& row) {
+    AppendPositions(row.position, a->mutable_album_position());
+  }
+};
+
+class VideoUsecase final : public TaxonomyOps<VideoTaxonomy> {
  public:
   explicit VideoUsecase(VideoUsecaseDeps deps);
 
-  // ---- categories and sub-categories
-  // The tree with video counts; keyword keeps the rows whose name holds it, each matching
-  // sub-category with its category.
-  Result<categ_api::ListCategRes> ListCateg(const Ctx& ctx,
-                                            const categ_api::ListCategReq& req) const;
-  // Every top-level category of the site, whatever its status.
-  Result<categ_api::ListAllCategRes> ListAllCateg(const Ctx& ctx,
-                                                  const categ_api::ListAllCategReq& req) const;
-  Result<common_api::CommonRes> AddCateg(const Ctx& ctx, const categ_api::AddCategReq& req) const;
-  Result<common_api::CommonRes> UpdateCateg(const Ctx& ctx,
-                                            const categ_api::UpdateCategReq& req) const;
-  // In one transaction: the sub-categories of the list, then its categories with their types.
-  // Ids that name no live row are skipped.
-  Result<common_api::CommonRes> DelCateg(const Ctx& ctx, const categ_api::DelCategReq& req) const;
-  // One sub-category per comma-separated piece, each added on its own.
-  Result<common_api::CommonRes> AddSubcateg(const Ctx& ctx,
-                                            const categ_api::AddSubcategReq& req) const;
-  Result<common_api::CommonRes> UpdateSubcateg(const Ctx& ctx,
-                                               const categ_api::UpdateSubcategReq& req) const;
-  // In one transaction: the marked deletes, then the sub-category and category updates. Names,
-  // orders and statuses only; no types are deleted.
-  Result<common_api::CommonRes> BatchUpdateCateg(const Ctx& ctx,
-                                                 const categ_api::BatchUpdateCategReq& req) const;
-
-  // ---- types
-  // Types grouped by category (ascending id), each with the count of its enabled videos.
-  Result<type_api::ListTypeRes> ListType(const Ctx& ctx, const type_api::ListTypeReq& req) const;
-  // The enabled types of one category.
-  Result<type_api::ListTypeByCategRes> ListTypeByCateg(
-      const Ctx& ctx, const type_api::ListTypeByCategReq& req) const;
-  // One type per comma-separated piece, each added on its own.
-  Result<common_api::CommonRes> AddType(const Ctx& ctx, const type_api::AddTypeReq& req) const;
-  // Name and status; the position stays.
-  Result<common_api::CommonRes> UpdateType(const Ctx& ctx,
-                                           const type_api::UpdateTypeReq& req) const;
-  Result<common_api::CommonRes> DelType(const Ctx& ctx, const type_api::DelTypeReq& req) const;
-  // In one transaction: the marked deletes, then every other item's name, position and status.
-  Result<common_api::CommonRes> BatchUpdateType(const Ctx& ctx,
-                                                const type_api::BatchUpdateTypeReq& req) const;
-
-  // ---- albums and their members
-  // The site's video albums, highest position first, each with its member count and the
-  // popularity of its enabled members.
-  Result<album_api::ListAlbumRes> ListAlbum(const Ctx& ctx,
-                                            const album_api::ListAlbumReq& req) const;
-  // At the end of the site's video albums.
-  Result<common_api::CommonRes> AddAlbum(const Ctx& ctx, const album_api::AddAlbumReq& req) const;
-  // album_order above 0 moves the album and changes nothing else; otherwise an edit.
-  Result<common_api::CommonRes> UpdateAlbum(const Ctx& ctx,
-                                            const album_api::UpdateAlbumReq& req) const;
-  Result<common_api::CommonRes> DelAlbum(const Ctx& ctx, const album_api::DelAlbumReq& req) const;
+  // ---- categories, types and albums: the shared operations (TaxonomyOps), and the member
+  // routes' names
   // The album's members, newest link first; video_id is decimal text, empty for all.
   Result<album_api::AlbumGetVideoRes> AlbumGetVideo(const Ctx& ctx,
-                                                    const album_api::AlbumGetVideoReq& req) const;
+                                                    const album_api::AlbumGetVideoReq& req) const {
+    return AlbumMembers(ctx, req);
+  }
   // Items are read from the content table of the album's own module.
   Result<common_api::CommonRes> AlbumAddVideo(const Ctx& ctx,
-                                              const album_api::AddAlbumVideoReq& req) const;
+                                              const album_api::AddAlbumVideoReq& req) const {
+    return AlbumAddMembers(ctx, req);
+  }
   Result<common_api::CommonRes> AlbumDelVideo(const Ctx& ctx,
-                                              const album_api::DelAlbumVideoReq& req) const;
+                                              const album_api::DelAlbumVideoReq& req) const {
+    return AlbumDelMembers(ctx, req);
+  }
   Result<common_api::CommonRes> UpdateAlbumVideoOrder(
-      const Ctx& ctx, const album_api::UpdateAlbumVideoOrderReq& req) const;
+      const Ctx& ctx, const album_api::UpdateAlbumVideoOrderReq& req) const {
+    return UpdateAlbumMemberOrder(ctx, req);
+  }
 
   // ---- areas
   Result<area_api::ListAreaRes> GetArea(const Ctx& ctx, const area_api::GetAreaReq& req) const;
@@ -254,10 +267,6 @@ class VideoUsecase final {
   PersonSetting PersonConf(const Ctx& ctx) const;
 
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
-  const std::shared_ptr<const repo::CategRepo> categ_repo_;
-  const std::shared_ptr<const repo::TypesRepo> type_repo_;
-  const std::shared_ptr<const repo::Transactor> data_;
-  const std::shared_ptr<const repo::AlbumRepo> album_repo_;
   const std::shared_ptr<const repo::AreaRepo> area_repo_;
   const std::shared_ptr<const repo::OptionRepo> option_repo_;
   const std::shared_ptr<const repo::TagRepo> tag_repo_;

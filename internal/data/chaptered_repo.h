@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "internal/data/album_member_scan.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/model/album_collection.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/repo/chaptered_store.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -52,6 +54,64 @@ struct lr::query::ScanFields<lr::data::SubcategCount> {
       {"f_subcateg_id", &lr::data::SubcategCount::subcateg_id},
       {"f_count", &lr::data::SubcategCount::count}};
 };
+
+// The names a module description derives from its item word (Picture/picture, Article/article):
+// its tables, the chapter owner column, the list command's id and keyword and the records' item
+// fields.
+#define LR_CHAPTERED_NAMES(Item, item)                                   \
+  static const auto& Table(const query::Query& q) {                      \
+    return q.Item;                                                       \
+  }                                                                      \
+  static const auto& ChapterTable(const query::Query& q) {               \
+    return q.Item##Chapter;                                              \
+  }                                                                      \
+  template <class T>                                                     \
+  static const auto& ChapterOwner(const T& chapters) {                   \
+    return chapters.Item##ID;                                            \
+  }                                                                      \
+  static int64_t IdOf(const repo::Get##Item##Cmd& cmd) {                 \
+    return cmd.item##_id;                                                \
+  }                                                                      \
+  static const std::string& KeywordOf(const repo::Get##Item##Cmd& cmd) { \
+    return cmd.item##_keyword;                                           \
+  }                                                                      \
+  static model::Item& ItemOf(repo::Item##Detail& d) {                    \
+    return d.item;                                                       \
+  }                                                                      \
+  static std::vector<model::Item>& ItemsOf(repo::Item##List& l) {        \
+    return l.item##s;                                                    \
+  }
+
+// The named operations of a module's repository interface (AddPicture, GetArticleList ...),
+// each one of the shared ones of ChapteredRepo.
+#define LR_CHAPTERED_REPO_OPERATIONS(Item, item)                                              \
+  Error Add##Item(const Ctx& ctx, model::Item* row) const override {                          \
+    return AddRow(ctx, row);                                                                  \
+  }                                                                                           \
+  Error Delete##Item(const Ctx& ctx, const std::vector<int64_t>& ids) const override {        \
+    return DeleteRows(ctx, ids);                                                              \
+  }                                                                                           \
+  Error EditChapter(const Ctx& ctx, const repo::Edit##Item##ChapterCmd& cmd) const override { \
+    return ReplaceChapters(ctx, cmd, cmd.item##_id);                                          \
+  }                                                                                           \
+  Result<std::vector<repo::AlbumMemberResult>> Get##Item##ByAlbum(                            \
+      const Ctx& ctx, const repo::Get##Item##ByAlbumCmd& cmd) const override {                \
+    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.item##_id);                       \
+  }                                                                                           \
+  Result<int64_t> Get##Item##Count(const Ctx& ctx, const repo::Get##Item##CountCmd& cmd)      \
+      const override {                                                                        \
+    return CountRows(ctx, cmd);                                                               \
+  }                                                                                           \
+  Result<repo::Item##Detail> Get##Item##Detail(const Ctx& ctx, int64_t id) const override {   \
+    return DetailOf<repo::Item##Detail>(ctx, id);                                             \
+  }                                                                                           \
+  Result<repo::Item##List> Get##Item##List(const Ctx& ctx, const repo::Get##Item##Cmd& cmd)   \
+      const override {                                                                        \
+    return ListRows<repo::Item##List>(ctx, cmd);                                              \
+  }                                                                                           \
+  Error Update##Item(const Ctx& ctx, model::Item* row) const override {                       \
+    return UpdateRow(ctx, row);                                                               \
+  }
 
 namespace lr::data {
 
@@ -246,8 +306,8 @@ class ChapteredRepo : public M::Iface {
     return out;
   }
 
-  lr::Result<std::vector<model::AlbumCollection>> AlbumLinksOf(
-      const Ctx& ctx, const std::vector<int64_t>& ids) const {
+  lr::Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
+      const Ctx& ctx, const std::vector<int64_t>& ids) const override {
     if (ids.empty()) return std::vector<model::AlbumCollection>{};
     auto q = Root(ctx);
     const auto& link = q.AlbumCollection;
@@ -259,8 +319,8 @@ class ChapteredRepo : public M::Iface {
     return links;
   }
 
-  lr::Result<std::map<int64_t, int64_t>> EnabledByType(const Ctx& ctx,
-                                                       const std::vector<int64_t>& type_ids) const {
+  lr::Result<std::map<int64_t, int64_t>> CountEnabledByType(
+      const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
     std::map<int64_t, int64_t> out;
     if (type_ids.empty()) return out;
     auto q = Root(ctx);
@@ -278,10 +338,10 @@ class ChapteredRepo : public M::Iface {
     return out;
   }
 
-  template <class Counts>
-  lr::Result<Counts> ByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
-                             const std::vector<int64_t>& subcateg_ids) const {
-    Counts out;
+  lr::Result<repo::CategCounts> CountByCateg(
+      const Ctx& ctx, const std::vector<int64_t>& categ_ids,
+      const std::vector<int64_t>& subcateg_ids) const override {
+    repo::CategCounts out;
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     if (!categ_ids.empty()) {

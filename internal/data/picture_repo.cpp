@@ -7,31 +7,7 @@
 #include "internal/constant/types.h"
 #include "internal/data/chaptered_repo.h"
 
-namespace lr::query {
-
-template <>
-struct ScanFields<repo::GetAlbumPictureResult> {
-  static constexpr std::pair<const char*, model::Member<repo::GetAlbumPictureResult>> kFields[] = {
-      {"f_res_id", &repo::GetAlbumPictureResult::res_id},
-      {"f_res_order", &repo::GetAlbumPictureResult::res_order},
-      {"f_name", &repo::GetAlbumPictureResult::name},
-      {"f_price", &repo::GetAlbumPictureResult::price},
-      {"f_price_type", &repo::GetAlbumPictureResult::price_type},
-      {"f_popularity", &repo::GetAlbumPictureResult::popularity}};
-};
-
-}  // namespace lr::query
-
 namespace lr::data {
-
-std::string ChapteredIdText(const std::vector<int64_t>& ids) {
-  std::string out = "[";
-  for (size_t i = 0; i < ids.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += std::to_string(ids[i]);
-  }
-  return out + "]";
-}
 
 namespace {
 
@@ -45,18 +21,13 @@ struct PictureModule {
   static constexpr const char* kDeleteGone =
       "delete picture err: pictureId not exist, pictureIds: ";
 
-  static const auto& Table(const query::Query& q) { return q.Picture; }
-  static const auto& ChapterTable(const query::Query& q) { return q.PictureChapter; }
-  template <class T>
-  static const auto& ChapterOwner(const T& chapters) {
-    return chapters.PictureID;
-  }
+  LR_CHAPTERED_NAMES(Picture, picture)
   static ChapterRow ChapterRowOf(int64_t owner, const repo::ChapterInput& c) {
     ChapterRow row;
     row.picture_id = owner;
     row.number = c.chapter_no;
     row.name = c.chapter_name;
-    row.url = c.picture_url;
+    row.url = c.text;
     return row;
   }
   template <class T, class Do>
@@ -67,57 +38,12 @@ struct PictureModule {
         t.CoverHorizontal, t.CoverHorizontalType, t.ChapterCount, t.PictureCount, t.Popularity,
         t.FileType, t.Keywords, t.UpdatedAt);
   }
-  static int64_t IdOf(const repo::GetPictureCmd& cmd) { return cmd.picture_id; }
-  static const std::string& KeywordOf(const repo::GetPictureCmd& cmd) {
-    return cmd.picture_keyword;
-  }
-  static model::Picture& ItemOf(repo::PictureDetail& d) { return d.picture; }
-  static std::vector<model::Picture>& ItemsOf(repo::PictureList& l) { return l.pictures; }
 };
 
 class pictureRepo final : public ChapteredRepo<PictureModule> {
  public:
   using ChapteredRepo::ChapteredRepo;
-
-  Error AddPicture(const Ctx& ctx, model::Picture* picture) const override {
-    return AddRow(ctx, picture);
-  }
-  Error DeletePicture(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
-    return DeleteRows(ctx, ids);
-  }
-  Error EditChapter(const Ctx& ctx, const repo::EditPictureChapterCmd& cmd) const override {
-    return ReplaceChapters(ctx, cmd, cmd.picture_id);
-  }
-  Result<std::vector<repo::GetAlbumPictureResult>> GetPictureByAlbum(
-      const Ctx& ctx, const repo::GetPictureByAlbumCmd& cmd) const override {
-    return MembersOf<repo::GetAlbumPictureResult>(ctx, cmd, cmd.picture_id);
-  }
-  Result<int64_t> GetPictureCount(const Ctx& ctx,
-                                  const repo::GetPictureCountCmd& cmd) const override {
-    return CountRows(ctx, cmd);
-  }
-  Result<repo::PictureDetail> GetPictureDetail(const Ctx& ctx, int64_t id) const override {
-    return DetailOf<repo::PictureDetail>(ctx, id);
-  }
-  Result<repo::PictureList> GetPictureList(const Ctx& ctx,
-                                           const repo::GetPictureCmd& cmd) const override {
-    return ListRows<repo::PictureList>(ctx, cmd);
-  }
-  Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
-      const Ctx& ctx, const std::vector<int64_t>& ids) const override {
-    return AlbumLinksOf(ctx, ids);
-  }
-  Result<std::map<int64_t, int64_t>> CountEnabledByType(
-      const Ctx& ctx, const std::vector<int64_t>& type_ids) const override {
-    return EnabledByType(ctx, type_ids);
-  }
-  Result<repo::CategCounts> CountByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
-                                         const std::vector<int64_t>& subcateg_ids) const override {
-    return ByCateg<repo::CategCounts>(ctx, categ_ids, subcateg_ids);
-  }
-  Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const override {
-    return UpdateRow(ctx, picture);
-  }
+  LR_CHAPTERED_REPO_OPERATIONS(Picture, picture)
 };
 
 }  // namespace

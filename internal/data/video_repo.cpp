@@ -6,24 +6,10 @@
 #include <vector>
 
 #include "internal/constant/types.h"
+#include "internal/data/album_member_scan.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/xerror/xerror.h"
-
-namespace lr::query {
-
-template <>
-struct ScanFields<repo::GetAlbumVideoResult> {
-  static constexpr std::pair<const char*, model::Member<repo::GetAlbumVideoResult>> kFields[] = {
-      {"f_res_id", &repo::GetAlbumVideoResult::res_id},
-      {"f_res_order", &repo::GetAlbumVideoResult::res_order},
-      {"f_name", &repo::GetAlbumVideoResult::name},
-      {"f_price", &repo::GetAlbumVideoResult::price},
-      {"f_price_type", &repo::GetAlbumVideoResult::price_type},
-      {"f_popularity", &repo::GetAlbumVideoResult::popularity}};
-};
-
-}  // namespace lr::query
 
 namespace lr::data {
 namespace {

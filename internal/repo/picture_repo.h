@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/picture.h"
 #include "internal/data/gen/model/picture_chapter.h"
+#include "internal/repo/chaptered_store.h"
 #include "internal/repo/content_counters.h"
 
 namespace lr::repo {
@@ -50,28 +50,13 @@ struct GetPictureByAlbumCmd {
   std::string keyword{};
 };
 
-// One chapter as the console sends it: its image addresses joined by "\n".
-struct ChapterInput {
-  std::string picture_url{};
-  int64_t chapter_no = 0;
-  std::string chapter_name{};
-};
-
 // The complete new chapter list of one atlas.
 struct EditPictureChapterCmd {
   std::vector<ChapterInput> chapters{};
   int64_t picture_id = 0;
 };
 
-// One album member: res_id and res_order from the album link, the rest from the atlas.
-struct GetAlbumPictureResult {
-  int64_t res_id = 0;
-  int64_t res_order = 0;
-  std::string name{};
-  int64_t price = 0;
-  int32_t price_type = 0;
-  int64_t popularity = 0;
-};
+using GetAlbumPictureResult = AlbumMemberResult;
 
 // An atlas with its popularity record (made up, module 2 and compensation flag 2, when none is
 // stored) and its live chapters.
@@ -87,14 +72,9 @@ struct PictureList {
   int64_t total = 0;
 };
 
-struct CategCounts {
-  std::map<int64_t, int64_t> categ;
-  std::map<int64_t, int64_t> subcateg;
-};
-
 // Database failures come back unchanged after a warning line ("err" and the failure) unless an
 // operation says otherwise. Business failures are 404 "RESOURCE_NOT_FOUND" with their message.
-class PictureRepo : public PictureCounter {
+class PictureRepo : public PictureCounter, public ChapteredStore {
  public:
   // Checks the category (and, with one, the sub-category under it) when its id is above 0,
   // copying their names into the row ("分类不存在", "子分类不存在" when missing), stamps both
@@ -115,17 +95,6 @@ class PictureRepo : public PictureCounter {
   virtual Result<PictureDetail> GetPictureDetail(const Ctx& ctx, int64_t id) const = 0;
   // The page and the number of all matches (no count query for a short, non-empty page).
   virtual Result<PictureList> GetPictureList(const Ctx& ctx, const GetPictureCmd& cmd) const = 0;
-  // The live album links of the atlases of the list, in one read, oldest first.
-  virtual Result<std::vector<model::AlbumCollection>> GetAlbumLinks(
-      const Ctx& ctx, const std::vector<int64_t>& ids) const = 0;
-  // For each type of the list, the number of live enabled atlases with a live link to it, in
-  // one grouped read; types without such atlases are absent.
-  virtual Result<std::map<int64_t, int64_t>> CountEnabledByType(
-      const Ctx& ctx, const std::vector<int64_t>& type_ids) const = 0;
-  // The live atlases filed under each of the categories and sub-categories, whatever their
-  // status, in one grouped read each; nodes without atlases are absent.
-  virtual Result<CategCounts> CountByCateg(const Ctx& ctx, const std::vector<int64_t>& categ_ids,
-                                           const std::vector<int64_t>& subcateg_ids) const = 0;
   // Category check as on add, then writes every column but the id, site and creation time of
   // the live atlas with the row's id; no such atlas changes nothing.
   virtual Error UpdatePicture(const Ctx& ctx, model::Picture* picture) const = 0;

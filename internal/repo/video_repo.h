@@ -14,6 +14,7 @@
 #include "common/base/result.h"
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/video.h"
+#include "internal/repo/album_member.h"
 
 namespace lr::repo {
 
@@ -81,15 +82,7 @@ struct GetVideoByAlbumCmd {
   std::string keyword{};
 };
 
-// One album member: res_id and res_order from the album link, the rest from the video.
-struct GetAlbumVideoResult {
-  int64_t res_id = 0;
-  int64_t res_order = 0;
-  std::string name{};
-  int64_t price = 0;
-  int32_t price_type = 0;
-  int64_t popularity = 0;
-};
+using GetAlbumVideoResult = AlbumMemberResult;
 
 // A video with its popularity record (made up, module 1 and compensation flag 2, when the
 // video has none stored).

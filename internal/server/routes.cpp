@@ -11,6 +11,10 @@
 #include "internal/service/admin_service.h"
 #include "internal/service/advertising_service.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/article_album_service.h"
+#include "internal/service/article_categ_service.h"
+#include "internal/service/article_service.h"
+#include "internal/service/article_type_service.h"
 #include "internal/service/backups_service.h"
 #include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
@@ -345,22 +349,38 @@ void BindPictureService(contract::Registry& r, const service::PictureSrvService&
   r.Bind(p + "DelPicture", s, &S::DelPicture);
 }
 
-void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumServiceService& s) {
-  using S = service::PictureAlbumServiceService;
-  const std::string p = "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService.";
+// The album routes the modules name alike.
+template <class S>
+void BindAlbumBasics(contract::Registry& r, const std::string& p, const S& s) {
   r.Bind(p + "ListAlbum", s, &S::ListAlbum);
   r.Bind(p + "AddAlbum", s, &S::AddAlbum);
   r.Bind(p + "UpdateAlbum", s, &S::UpdateAlbum);
   r.Bind(p + "DelAlbum", s, &S::DelAlbum);
+}
+
+void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumServiceService& s) {
+  using S = service::PictureAlbumServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService.";
+  BindAlbumBasics<S::AlbumService>(r, p, s);
   r.Bind(p + "AlbumGetPicture", s, &S::AlbumGetPicture);
   r.Bind(p + "AddPicture", s, &S::AddPicture);
   r.Bind(p + "DelPicture", s, &S::DelPicture);
   r.Bind(p + "UpdateAlbumPictureOrder", s, &S::UpdateAlbumPictureOrder);
 }
 
-void BindPictureCategService(contract::Registry& r, const service::PictureCategServiceService& s) {
-  using S = service::PictureCategServiceService;
-  const std::string p = "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.";
+void BindArticleAlbumService(contract::Registry& r, const service::ArticleAlbumServiceService& s) {
+  using S = service::ArticleAlbumServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.article.album.ArticleAlbumService.";
+  BindAlbumBasics<S::AlbumService>(r, p, s);
+  r.Bind(p + "AlbumGetArticle", s, &S::AlbumGetArticle);
+  r.Bind(p + "AddArticle", s, &S::AddArticle);
+  r.Bind(p + "DelArticle", s, &S::DelArticle);
+  r.Bind(p + "UpdateAlbumArticleOrder", s, &S::UpdateAlbumArticleOrder);
+}
+
+// The category routes of a module's category service (p: "package.Service.").
+template <class S>
+void BindCategService(contract::Registry& r, const std::string& p, const S& s) {
   r.Bind(p + "ListCateg", s, &S::ListCateg);
   r.Bind(p + "ListAllCateg", s, &S::ListAllCateg);
   r.Bind(p + "AddCateg", s, &S::AddCateg);
@@ -371,9 +391,9 @@ void BindPictureCategService(contract::Registry& r, const service::PictureCategS
   r.Bind(p + "BatchUpdateCateg", s, &S::BatchUpdateCateg);
 }
 
-void BindPictureTypeService(contract::Registry& r, const service::PictureTypeServiceService& s) {
-  using S = service::PictureTypeServiceService;
-  const std::string p = "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.";
+// The type routes of a module's type service.
+template <class S>
+void BindTypeService(contract::Registry& r, const std::string& p, const S& s) {
   r.Bind(p + "ListType", s, &S::ListType);
   r.Bind(p + "ListTypeByCateg", s, &S::ListTypeByCateg);
   r.Bind(p + "AddType", s, &S::AddType);
@@ -413,6 +433,16 @@ void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) 
   r.Bind(p + "CollectBySeedSourceId", s, &S::CollectBySeedSourceId);
 }
 
+void BindArticleService(contract::Registry& r, const service::ArticleSrvService& s) {
+  using S = service::ArticleSrvService;
+  const std::string p = "api.duvevi_vovi.v1.content.article.ArticleService.";
+  r.Bind(p + "ArticleList", s, &S::ArticleList);
+  r.Bind(p + "ArticleDetail", s, &S::ArticleDetail);
+  r.Bind(p + "AddArticle", s, &S::AddArticle);
+  r.Bind(p + "UpdateArticle", s, &S::UpdateArticle);
+  r.Bind(p + "DelArticle", s, &S::DelArticle);
+}
+
 Routes BuildRoutes(const Services& services) {
   // The registry walks the linked contracts; each feature binds its service's methods here.
   contract::Registry registry(LinkedServices());
@@ -437,9 +467,29 @@ Routes BuildRoutes(const Services& services) {
     BindPictureAlbumService(registry, *services.picture_album);
   }
   if (services.picture_categ != nullptr) {
-    BindPictureCategService(registry, *services.picture_categ);
+    BindCategService<service::CategService<biz::PictureUsecase>>(
+        registry, "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.",
+        *services.picture_categ);
   }
-  if (services.picture_type != nullptr) BindPictureTypeService(registry, *services.picture_type);
+  if (services.picture_type != nullptr) {
+    BindTypeService<service::TypeService<biz::PictureUsecase>>(
+        registry, "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.",
+        *services.picture_type);
+  }
+  if (services.article_album != nullptr) {
+    BindArticleAlbumService(registry, *services.article_album);
+  }
+  if (services.article_categ != nullptr) {
+    BindCategService<service::CategService<biz::ArticleUsecase>>(
+        registry, "api.duvevi_vovi.v1.content.article.categ.ArticleCategService.",
+        *services.article_categ);
+  }
+  if (services.article != nullptr) BindArticleService(registry, *services.article);
+  if (services.article_type != nullptr) {
+    BindTypeService<service::TypeService<biz::ArticleUsecase>>(
+        registry, "api.duvevi_vovi.v1.content.article.type.ArticleTypeService.",
+        *services.article_type);
+  }
   if (services.collect != nullptr) BindCollectSrv(registry, *services.collect);
   Routes routes;
   routes.operations = registry.Operations();

@@ -31,6 +31,10 @@ class PictureCategServiceService;
 class PictureAlbumServiceService;
 class PictureTypeServiceService;
 class CollectSrvService;
+class ArticleSrvService;
+class ArticleCategServiceService;
+class ArticleAlbumServiceService;
+class ArticleTypeServiceService;
 namespace common {
 class CommonService;
 }
@@ -61,6 +65,10 @@ struct Services {
   const service::PictureAlbumServiceService* picture_album = nullptr;
   const service::PictureTypeServiceService* picture_type = nullptr;
   const service::CollectSrvService* collect = nullptr;
+  const service::ArticleSrvService* article = nullptr;
+  const service::ArticleCategServiceService* article_categ = nullptr;
+  const service::ArticleAlbumServiceService* article_album = nullptr;
+  const service::ArticleTypeServiceService* article_type = nullptr;
   const service::common::CommonService* common = nullptr;  // the plain endpoints
 };
 

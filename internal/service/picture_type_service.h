@@ -2,36 +2,14 @@
 // same name, whose reply and failure come back unchanged.
 #pragma once
 
-#include <memory>
-
-#include "common/base/ctx.h"
-#include "common/base/result.h"
 #include "internal/biz/picture_usecase.h"
+#include "internal/service/taxonomy_services.h"
 
 namespace lr::service {
 
-namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
-namespace common_api = ::api::duvevi_vovi::v1::common;
-
-class PictureTypeServiceService final {
+class PictureTypeServiceService final : public TypeService<biz::PictureUsecase> {
  public:
-  explicit PictureTypeServiceService(std::shared_ptr<const biz::PictureUsecase> p_use);
-
-  Result<picture_type_api::ListTypeRes> ListType(const Ctx& ctx,
-                                                 const picture_type_api::ListTypeReq& req) const;
-  Result<picture_type_api::ListTypeByCategRes> ListTypeByCateg(
-      const Ctx& ctx, const picture_type_api::ListTypeByCategReq& req) const;
-  Result<common_api::CommonRes> AddType(const Ctx& ctx,
-                                        const picture_type_api::AddTypeReq& req) const;
-  Result<common_api::CommonRes> UpdateType(const Ctx& ctx,
-                                           const picture_type_api::UpdateTypeReq& req) const;
-  Result<common_api::CommonRes> DelType(const Ctx& ctx,
-                                        const picture_type_api::DelTypeReq& req) const;
-  Result<common_api::CommonRes> BatchUpdateType(
-      const Ctx& ctx, const picture_type_api::BatchUpdateTypeReq& req) const;
-
- private:
-  const std::shared_ptr<const biz::PictureUsecase> p_use_;
+  using TypeService::TypeService;
 };
 
 }  // namespace lr::service

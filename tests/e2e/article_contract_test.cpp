@@ -1,6 +1,5 @@
 // The article contracts through the real binary: decoding, validation and the token check run
-// in that order, every route is registered, and each valid request reaches its (not yet
-// implemented) service.
+// in that order, every route is registered, and each valid request reaches its service.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -84,9 +83,8 @@ TEST_F(ArticleContractTest, TheMemberListLivesOnlyUnderThePicturePrefix) {
   EXPECT_EQ(res.status, 404);
   EXPECT_EQ(res.body, R"({"code":404,"reason":"RESOURCE_NOT_FOUND","message":"资源为未找到"})");
   auto served = server_->Get("/v1/picture/album/getarticle?album_id=3", {Bearer(*token_)});
-  EXPECT_EQ(served.status, 501) << served.body;
-  EXPECT_NE(served.body.find("method AlbumGetArticle not implemented"), std::string::npos)
-      << served.body;
+  EXPECT_EQ(served.status, 200) << served.body;
+  EXPECT_EQ(served.body, R"({"articles":[]})");
 }
 
 // Each route with a token and a valid request passes decoding, validation and the token check
@@ -147,9 +145,9 @@ TEST_F(ArticleContractTest, EveryRouteReachesItsOperation) {
     SCOPED_TRACE(c.verb + " " + c.target);
     HttpResponse res = c.verb == "GET" ? server_->Get(c.target, {Bearer(*token_)})
                                        : PostJson(c.target, c.body, true);
-    EXPECT_EQ(res.status, 501) << res.body;
-    EXPECT_NE(res.body.find("\"method " + c.method + " not implemented\""), std::string::npos)
-        << res.body;
+    // The operation's own answer: neither the unbound method's 501 nor the fallback's 404.
+    EXPECT_NE(res.status, 501) << c.method << ": " << res.body;
+    EXPECT_EQ(res.body.find("资源为未找到"), std::string::npos) << c.method << ": " << res.body;
   }
 }
 

@@ -38,7 +38,7 @@ TEST_P(PictureListCostTest, PageOfTwentyCostsWhatAPageOfTwoCosts) {
   auto traced = Traced(&lines);
   ASSERT_TRUE(traced);
   biz::PictureUsecaseDeps deps;
-  deps.picture_repo = data::NewPictureRepo(traced);
+  deps.content_repo = data::NewPictureRepo(traced);
   deps.album_repo = data::NewAlbumRepo(traced);
   const biz::PictureUsecase usecase(std::move(deps));
 
@@ -48,7 +48,7 @@ TEST_P(PictureListCostTest, PageOfTwentyCostsWhatAPageOfTwoCosts) {
     biz::picture_api::PictureListReq req;
     req.set_site_id(1);
     req.set_limit(limit);
-    auto res = usecase.PictureList(Ctx(), req);
+    auto res = usecase.List(Ctx(), req);
     ASSERT_TRUE(res.ok()) << res.error().message();
     ASSERT_EQ(res->pictures_size(), limit);
     for (const auto& p : res->pictures()) {

@@ -28,16 +28,6 @@ struct Pending {
 
 const std::vector<Pending>& PendingMethods() {
   static const std::vector<Pending> pending = {
-      {"api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
-       {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetArticle", "AddArticle",
-        "DelArticle", "UpdateAlbumArticleOrder"}},
-      {"api.duvevi_vovi.v1.content.article.categ.ArticleCategService",
-       {"ListCateg", "ListAllCateg", "AddCateg", "UpdateCateg", "DelCateg", "AddSubcateg",
-        "UpdateSubcateg", "BatchUpdateCateg"}},
-      {"api.duvevi_vovi.v1.content.article.ArticleService",
-       {"ArticleList", "ArticleDetail", "AddArticle", "UpdateArticle", "DelArticle"}},
-      {"api.duvevi_vovi.v1.content.article.type.ArticleTypeService",
-       {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
       // Never bound: the plain import and template endpoints answer these two paths first.

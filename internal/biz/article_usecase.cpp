@@ -1,0 +1,9 @@
+#include "internal/biz/article_usecase.h"
+
+#include "internal/biz/chaptered_usecase_impl.h"
+
+namespace lr::biz {
+
+template class ChapteredUsecase<ArticleTraits>;
+
+}  // namespace lr::biz

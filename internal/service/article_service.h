@@ -1,0 +1,35 @@
+// The article service: list, detail, add, update and delete go to the article use case's
+// operation of the same name; replies and failures come back unchanged.
+#pragma once
+
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/article_usecase.h"
+
+namespace lr::service {
+
+namespace article_api = ::api::duvevi_vovi::v1::content::article;
+namespace common_api = ::api::duvevi_vovi::v1::common;
+
+class ArticleSrvService final {
+ public:
+  explicit ArticleSrvService(std::shared_ptr<const biz::ArticleUsecase> p_use);
+
+  Result<article_api::ArticleListRes> ArticleList(const Ctx& ctx,
+                                                  const article_api::ArticleListReq& req) const;
+  Result<article_api::ArticleDetailRes> ArticleDetail(
+      const Ctx& ctx, const article_api::ArticleDetailReq& req) const;
+  Result<common_api::CommonRes> AddArticle(const Ctx& ctx,
+                                           const article_api::AddArticleReq& req) const;
+  Result<common_api::CommonRes> UpdateArticle(const Ctx& ctx,
+                                              const article_api::UpdateArticleReq& req) const;
+  Result<common_api::CommonRes> DelArticle(const Ctx& ctx,
+                                           const article_api::DelArticleReq& req) const;
+
+ private:
+  const std::shared_ptr<const biz::ArticleUsecase> p_use_;
+};
+
+}  // namespace lr::service
