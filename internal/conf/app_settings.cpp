@@ -32,4 +32,9 @@ int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap) {
   return int64_t{mb > 0 ? mb : kDefaultUpgradeMaxMb} << 20;
 }
 
+int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap) {
+  const int32_t mb = bootstrap.app().douban_max_mb();
+  return int64_t{mb > 0 ? mb : kDefaultDoubanMaxMb} << 20;
+}
+
 }  // namespace lr::conf

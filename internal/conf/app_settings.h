@@ -18,6 +18,7 @@ inline constexpr std::string_view kDefaultAdminPassword = "wxyz.8076";
 inline constexpr std::string_view kDefaultCaptchaFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr int32_t kDefaultUpgradeMaxMb = 512;
+inline constexpr int32_t kDefaultDoubanMaxMb = 8;
 
 // The HS256 key that signs and verifies operator tokens.
 std::string JwtKey(const kratos::api::Bootstrap& bootstrap);
@@ -30,5 +31,7 @@ std::string PlatformKey(const kratos::api::Bootstrap& bootstrap);
 std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap);
 // The largest upgrade package the online upgrade downloads, in bytes.
 int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap);
+// The largest Douban gateway reply body read, in bytes; a longer one fails as unreadable.
+int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap);
 
 }  // namespace lr::conf
