@@ -143,8 +143,8 @@ int BodyFilter::OnMessageComplete(http_parser* p) {
 
 std::string BodyFilter::RewrittenHead() const {
   std::string out = head_.method + " " + head_.target + " HTTP/" +
-                    std::to_string(parser_.http_major) + "." +
-                    std::to_string(parser_.http_minor) + "\r\n";
+                    std::to_string(parser_.http_major) + "." + std::to_string(parser_.http_minor) +
+                    "\r\n";
   for (const auto& [name, value] : head_.headers) {
     if (IEquals(name, "content-length") || IEquals(name, "transfer-encoding") ||
         IEquals(name, "expect") || IEquals(name, kSpoolHeader)) {

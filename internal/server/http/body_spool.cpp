@@ -28,8 +28,8 @@ Error Errno(const std::string& what) {
 
 Result<std::unique_ptr<SpooledBody>> SpooledBody::Create() {
   const char* dir = std::getenv("TMPDIR");
-  std::string tmpl = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-                     "/lumenreel-body-XXXXXX";
+  std::string tmpl =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lumenreel-body-XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int fd = ::mkostemp(name.data(), O_CLOEXEC);

@@ -135,7 +135,8 @@ class GuardedSocket : public asio::ip::tcp::socket {
       auto local = local_endpoint(ec);
       filter_ = std::make_unique<BodyFilter>(*policy_, SpoolKey(remote, local.port()));
     }
-    ReadFiltered(asio::mutable_buffer(buffer), std::decay_t<Handler>(std::forward<Handler>(handler)));
+    ReadFiltered(asio::mutable_buffer(buffer),
+                 std::decay_t<Handler>(std::forward<Handler>(handler)));
   }
 
  private:
@@ -156,16 +157,14 @@ class GuardedSocket : public asio::ip::tcp::socket {
     }
     if (filter_->stopped()) {
       // Nothing more is read from a refused connection; it closes after the reply.
-      asio::post(get_executor(), [h = std::move(handler)]() mutable {
-        h(asio::error::operation_aborted, 0);
-      });
+      asio::post(get_executor(),
+                 [h = std::move(handler)]() mutable { h(asio::error::operation_aborted, 0); });
       return;
     }
     if (!chunk_) chunk_ = std::make_unique<char[]>(kReadChunk);
     Base::async_read_some(
         asio::buffer(chunk_.get(), kReadChunk),
-        [this, buffer, h = std::move(handler)](const asio::error_code& ec,
-                                               std::size_t n) mutable {
+        [this, buffer, h = std::move(handler)](const asio::error_code& ec, std::size_t n) mutable {
           if (ec) {
             h(ec, 0);
             return;

@@ -423,8 +423,8 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
   BodyPolicy body_policy;
   if (!streamed.empty()) {
-    body_policy = [streamed = std::move(streamed)](
-                      const RequestHead& head) -> std::optional<uint64_t> {
+    body_policy = [streamed =
+                       std::move(streamed)](const RequestHead& head) -> std::optional<uint64_t> {
       SplitTarget split = SplitRequestTarget(head.target);
       std::optional<std::string> path = PercentDecode(split.raw_path);
       if (!path) return std::nullopt;
@@ -456,9 +456,9 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   };
   Result<std::unique_ptr<Router>> router = Router::Build(std::move(rc));
   if (!router.ok()) return router.error();
-  auto impl = std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(),
-                                                 timeout, std::move(listen),
-                                                 std::move(body_policy));
+  auto impl =
+      std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(), timeout,
+                                         std::move(listen), std::move(body_policy));
   return std::make_unique<HttpServer>(std::move(impl));
 }
 

@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -290,8 +290,7 @@ std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
       {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler),
        image_limit},
       {"/v1/tag/batchadd", Guarded(this, &CommonService::BatchAddTagHandler), import_limit},
-      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler),
-       import_limit},
+      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler), import_limit},
       {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate), {}},
       {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate), {}},
       {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken), {}},
