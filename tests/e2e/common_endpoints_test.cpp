@@ -550,8 +550,10 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
        Failure(400, bad, "上传表格大小不能超过200MB")},
       {"", "/v1/video/area/batchadd", true, 1ull << 40, 400,
        Failure(400, bad, "上传表格大小不能超过200MB")},
-      // The token check still comes first.
+      // The token check still comes first, and without a token no body is taken at all.
       {"", "/v1/tag/batchadd", false, 1ull << 40, 401,
+       Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
+      {"", "/v1/common/img/upload", false, 100, 401,
        Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
       // Without an image setting the built-in volume reads as 10485760 KB.
       {"", "/v1/common/img/upload", true, 11ull << 30, 400,

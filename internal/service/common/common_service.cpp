@@ -128,7 +128,23 @@ void CommonService::GetImageConf(const Ctx& ctx, ImageLimits* limits) const {
   ApplyImageSettings(*set, limits);
 }
 
-uint64_t CommonService::ImageBodyLimit(const http::HttpRequest&) const {
+namespace {
+
+// The context of a request known by its head alone, for the token check.
+Ctx HeadCtx(const http::HttpRequest& head) {
+  auto t = std::make_shared<Transport>();
+  t->method = head.method;
+  t->url = head.target;
+  t->path = head.path;
+  t->headers = head.headers;
+  return Ctx().WithTransport(std::move(t));
+}
+
+}  // namespace
+
+uint64_t CommonService::ImageBodyLimit(const http::HttpRequest& head) const {
+  // Without a valid token no byte of the body is taken: the handler answers the token check.
+  if (CheckToken(HeadCtx(head))) return 0;
   ImageLimits limits;
   GetImageConf(Ctx::Background(), &limits);
   // "use_default_conf" may stand in the form, after the head: the larger limit holds here.
@@ -137,7 +153,8 @@ uint64_t CommonService::ImageBodyLimit(const http::HttpRequest&) const {
   return std::max(kGeneralBodyLimit, image + kFormAllowance);
 }
 
-uint64_t CommonService::ImportBodyLimit(const http::HttpRequest&) const {
+uint64_t CommonService::ImportBodyLimit(const http::HttpRequest& head) const {
+  if (CheckToken(HeadCtx(head))) return 0;
   return static_cast<uint64_t>(kExcelMaxSize) + kFormAllowance;
 }
 

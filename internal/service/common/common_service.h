@@ -70,7 +70,8 @@ class CommonService final {
   int64_t Now() const;
   // The byte limits of the streamed bodies: the uploads' from the image settings, never below
   // the server's general limit, and the imports' from the largest workbook; each leaves room
-  // for the form around the file.
+  // for the form around the file. 0 when the head carries no valid token, so that nobody
+  // without one can have a body stored.
   uint64_t ImageBodyLimit(const http::HttpRequest& head) const;
   uint64_t ImportBodyLimit(const http::HttpRequest& head) const;
   // The answer to a body that was not read (past the limit, or not stored); empty otherwise.
