@@ -259,6 +259,16 @@ TEST_F(StreamedBodyServerTest, HandlersGetTheBodyOrItsRefusal) {
   ExpectNoBodyFiles();
 }
 
+TEST_F(StreamedBodyServerTest, ABodyThatCannotBeStoredEndsTheConnectionAfterTheReply) {
+  ::setenv("TMPDIR", (*tmp_ + "/missing").c_str(), 1);
+  RawResponse res = Exchange(server_->port(), Post(kStreamed, "hello"));
+  ::setenv("TMPDIR", tmp_->c_str(), 1);
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "3:");
+  EXPECT_EQ(res.Header("connection"), "close");
+  ExpectNoBodyFiles();
+}
+
 TEST_F(StreamedBodyServerTest, KeepAliveAndPipelinedRequestsAroundAStreamedOne) {
   const std::string raw =
       RawExchange(server_->port(), Post(kStreamed, "one") + Post(kWhole, "mid") +
