@@ -73,7 +73,7 @@ struct Fed {
   bool stopped = false;
 };
 
-Fed FeedInPieces(const std::string& bytes, size_t piece) {
+Fed FeedInSlices(const std::string& bytes, size_t slice) {
   const std::string key = "filter-test";
   http::BodyFilter filter(Policy, key);
   Fed fed;
@@ -84,7 +84,7 @@ Fed FeedInPieces(const std::string& bytes, size_t piece) {
     if (!unfed.empty()) {
       chunk.swap(unfed);
     } else {
-      chunk = bytes.substr(at, piece);
+      chunk = bytes.substr(at, slice);
       at += chunk.size();
     }
     size_t used = filter.Feed(chunk.data(), chunk.size(), &fed.out);
@@ -147,9 +147,9 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
       {"an empty body is no stream", Post(kStreamed, ""), Post(kStreamed, ""), {}, false},
   };
   for (const Case& c : cases) {
-    for (size_t piece : {size_t{1}, size_t{5}, c.in.size()}) {
-      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
-      Fed fed = FeedInPieces(c.in, piece);
+    for (size_t slice : {size_t{1}, size_t{5}, c.in.size()}) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      Fed fed = FeedInSlices(c.in, slice);
       EXPECT_EQ(fed.out, c.out);
       EXPECT_EQ(fed.outcomes, c.outcomes);
       EXPECT_EQ(fed.stopped, c.stopped);
