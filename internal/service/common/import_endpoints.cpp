@@ -53,7 +53,8 @@ Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::Htt
   if (NameSuffix(file->filename) != ".xlsx") {
     return xerror::RequestParamErr.ErrWithMsg("仅支持xlsx表格");
   }
-  auto wb = xlsx::Workbook::Open(file->content);
+  // The upload stays in the request's body, which outlives the workbook.
+  auto wb = xlsx::Workbook::OpenInPlace(file->content);
   if (!wb.ok()) {
     log::Warn(ctx, "err", wb.error());
     // The tag import answers the reader's own failure, which carries no status: 500 "{}".
