@@ -255,6 +255,7 @@ struct Shared {
   std::shared_ptr<repo::ArticleRepo> article_repo;
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   std::shared_ptr<repo::SiteRepo> site_repo;
+  biz::DoubanLimits douban;  // the gateway's time-out and reply size cap
   std::shared_ptr<repo::TemplateRepo> template_repo;
   std::shared_ptr<repo::CollectRepo> collect_repo;         // also the site list's task count
   std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
@@ -281,6 +282,7 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   deps.person_repo = shared.person_repo;
   deps.role_repo = shared.role_repo;
   deps.system_repo = shared.system_repo;
+  deps.douban = shared.douban;
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
@@ -485,6 +487,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.person_repo = data::NewPersonRepo(root);
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
+  shared.douban.max_body = static_cast<size_t>(conf::DoubanMaxBytes(bc));
   shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
   WireVideoPersons(shared.video_usecase, chains.services, chains.components);
   WirePictures(root, shared, chains);

@@ -37,4 +37,9 @@ int64_t SeedSiteMaxBytes(const kratos::api::Bootstrap& bootstrap) {
   return int64_t{mb > 0 ? mb : kDefaultSeedSiteMaxMb} << 20;
 }
 
+int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap) {
+  const int32_t mb = bootstrap.app().douban_max_mb();
+  return int64_t{mb > 0 ? mb : kDefaultDoubanMaxMb} << 20;
+}
+
 }  // namespace lr::conf

@@ -19,6 +19,7 @@ inline constexpr std::string_view kDefaultCaptchaFont =
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 inline constexpr int32_t kDefaultUpgradeMaxMb = 512;
 inline constexpr int32_t kDefaultSeedSiteMaxMb = 32;
+inline constexpr int32_t kDefaultDoubanMaxMb = 8;
 
 // The HS256 key that signs and verifies operator tokens.
 std::string JwtKey(const kratos::api::Bootstrap& bootstrap);
@@ -33,5 +34,7 @@ std::string CaptchaFont(const kratos::api::Bootstrap& bootstrap);
 int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap);
 // The largest reply body a harvest or seed-site browse reads from a seed site, in bytes.
 int64_t SeedSiteMaxBytes(const kratos::api::Bootstrap& bootstrap);
+// The largest Douban gateway reply body read, in bytes; a longer one fails as unreadable.
+int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap);
 
 }  // namespace lr::conf

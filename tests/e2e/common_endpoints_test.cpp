@@ -3,9 +3,17 @@
 // content).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zip.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,6 +24,7 @@
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::e2e {
 namespace {
@@ -76,8 +85,30 @@ std::string Multipart(const std::vector<Part>& parts) {
 class CommonEndpointsE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The server's temporary files go to a folder of the test's own.
+    std::filesystem::create_directories(dir_.File("tmp"));
+    ::setenv("TMPDIR", dir_.File("tmp").c_str(), 1);
     server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
+    ::unsetenv("TMPDIR");
     token_ = MakeOperatorToken(dir_);
+  }
+  // No streamed body is left behind: no name in the folder, no descriptor of the server's open
+  // on one. The descriptor goes a moment after the reply, so this waits for it.
+  void ExpectNoBodyFiles() const {
+    const std::string tmp = dir_.File("tmp");
+    const std::string fds = "/proc/" + std::to_string(server_->pid()) + "/fd";
+    auto open_in_tmp = [&] {
+      int n = 0;
+      for (const auto& e : std::filesystem::directory_iterator(fds)) {
+        std::error_code ec;
+        auto target = std::filesystem::read_symlink(e.path(), ec);
+        if (!ec && target.string().rfind(tmp, 0) == 0) ++n;
+      }
+      return n;
+    };
+    EXPECT_TRUE(lr::testing::WaitUntil([&] { return open_in_tmp() == 0; }))
+        << open_in_tmp() << " body files still open";
+    EXPECT_TRUE(std::filesystem::is_empty(tmp));
   }
   void SetStationCode(const std::string& code) {
     auto res = server_->Post("/v1/system/base/create", R"({"cms_code":")" + code + R"("})",
@@ -424,6 +455,144 @@ TEST_F(CommonEndpointsE2eTest, TemplatesAreSentOpenAsAttachments) {
   EXPECT_EQ(res.Header("content-type"), "application/octect-stream");
   EXPECT_EQ(res.Header("content-disposition"), "attachment;filename=\"tag.xlsx\"");
   ExpectFailure(server_->Get("/v1/video/area/template"), 500, "SYSTEM_ERROR", "系统内部错误");
+}
+
+// A workbook of the given rows grown past size bytes by a stored entry of random bytes that
+// the reader never opens.
+std::string PaddedWorkbook(const Workdir& dir, const std::vector<std::vector<std::string>>& rows,
+                           size_t size) {
+  const std::string path = dir.File("padded.xlsx");
+  dir.Write("padded.xlsx", Workbook(rows));
+  std::string pad(size, '\0');
+  std::mt19937_64 rng(7);
+  for (size_t i = 0; i + 8 <= pad.size(); i += 8) {
+    uint64_t v = rng();
+    memcpy(&pad[i], &v, 8);
+  }
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), 0, &err);
+  EXPECT_NE(z, nullptr);
+  if (z == nullptr) return {};
+  zip_source_t* src = zip_source_buffer(z, pad.data(), pad.size(), 0);
+  zip_int64_t at = zip_file_add(z, "xl/media/pad.bin", src, ZIP_FL_OVERWRITE);
+  EXPECT_GE(at, 0);
+  zip_set_file_compression(z, static_cast<zip_uint64_t>(at), ZIP_CM_STORE, 0);
+  EXPECT_EQ(zip_close(z), 0);
+  std::string out = dir.Read("padded.xlsx");
+  std::filesystem::remove(path);
+  return out;
+}
+
+// Sends a request's head and the first bytes of its body, and reads the answer until the server
+// closes the connection.
+HttpResponse HeadOnly(const std::string& base_url, const std::string& head) {
+  HttpResponse res;
+  const uint16_t port = static_cast<uint16_t>(std::stoi(base_url.substr(base_url.rfind(':') + 1)));
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const timeval limit{lr::testing::kWaitLimit.count(), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string raw;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    const std::string bytes = head + std::string("--") + kBoundary + "\r\n";
+    (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  size_t end = raw.find("\r\n\r\n");
+  if (end == std::string::npos) {
+    res.error = "no answer: " + raw;
+    return res;
+  }
+  res.status = std::atoi(raw.c_str() + raw.find(' ') + 1);
+  res.body = raw.substr(end + 4);
+  return res;
+}
+
+TEST_F(CommonEndpointsE2eTest, AWorkbookPastTheGeneralBodyLimitIsImported) {
+  // 40 MiB, above the 32 MiB the server holds in memory for other routes.
+  const std::string big =
+      PaddedWorkbook(dir_, {{"序号", "模块", "标签名称"}, {"x", "影片", "大表"}}, 40u << 20);
+  ASSERT_GT(big.size(), 40u << 20);
+  auto res = Upload("/v1/tag/batchadd", {{"file", "big.xlsx", big}, {"site_id", "", "5"}});
+  EXPECT_EQ(res.status, 200) << res.error << res.body;
+  EXPECT_EQ(res.body, "{}");
+  EXPECT_EQ(MainDbText(dir_, "SELECT f_site_id FROM t_tag WHERE f_name = ?", {std::string("大表")}),
+            "5");
+  ExpectNoBodyFiles();
+
+  // A failed import lets its file go the same way.
+  auto broken = Upload("/v1/tag/batchadd",
+                       {{"file", "big.xlsx", std::string(3u << 20, 'z')}, {"site_id", "", "5"}});
+  EXPECT_EQ(broken.status, 500);
+  EXPECT_EQ(broken.body, "{}");
+  ExpectNoBodyFiles();
+}
+
+TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
+  const std::string bad = "REQUEST_PARAMETER_ERROR";
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  struct Case {
+    std::string volume_kb;  // the image setting saved first; empty: none
+    std::string path;
+    bool token;
+    uint64_t length;
+    int status;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"", "/v1/tag/batchadd", true, 209715200ull + (2u << 20), 400,
+       Failure(400, bad, "上传表格大小不能超过200MB")},
+      {"", "/v1/video/area/batchadd", true, 1ull << 40, 400,
+       Failure(400, bad, "上传表格大小不能超过200MB")},
+      // The token check still comes first, and without a token no body is taken at all.
+      {"", "/v1/tag/batchadd", false, 1ull << 40, 401,
+       Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
+      {"", "/v1/common/img/upload", false, 100, 401,
+       Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
+      // Without an image setting the built-in volume reads as 10485760 KB.
+      {"", "/v1/common/img/upload", true, 11ull << 30, 400,
+       Failure(400, bad, "上传图片大小不能超过10240MB")},
+      // Below the server's general limit an image body may still reach 32 MiB.
+      {"1024", "/v1/common/img/upload", true, 33u << 20, 400,
+       Failure(400, bad, "上传图片大小不能超过1MB")},
+      {"1024", "/v1/common/img/upload?use_default_conf=true", true, 33u << 20, 400,
+       Failure(400, bad, "上传图片大小不能超过10MB")},
+      {"1024", "/v1/common/img/multi_upload", true, 64u << 20, 400,
+       Failure(400, bad, "上传图片大小不能超过1MB")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + " " + c.volume_kb);
+    if (!c.volume_kb.empty()) {
+      auto set = server_->Post("/v1/system/image_set/create",
+                               R"({"volume":)" + c.volume_kb + R"(,"img_type":[1]})",
+                               {{"Content-Type", "application/json"}, Bearer(token_)});
+      ASSERT_EQ(set.status, 200) << set.body;
+    }
+    std::string head = "POST " + c.path + " HTTP/1.1\r\nHost: t\r\n" +
+                       "Content-Type: multipart/form-data; boundary=" + kBoundary + "\r\n" +
+                       "Content-Length: " + std::to_string(c.length) + "\r\n";
+    if (c.token) head += "Authorization: Bearer " + token_ + "\r\n";
+    // Only the head and a line of the body are sent: the answer cannot wait for the rest.
+    HttpResponse res = HeadOnly(server_->base_url(), head + "\r\n");
+    EXPECT_EQ(res.status, c.status) << res.error;
+    EXPECT_EQ(res.body, c.body);
+  }
+  // With an image limit above the general one, an upload past the general limit is stored.
+  auto set = server_->Post("/v1/system/image_set/create", R"({"volume":40960,"img_type":[1]})",
+                           {{"Content-Type", "application/json"}, Bearer(token_)});
+  ASSERT_EQ(set.status, 200) << set.body;
+  auto stored = Upload("/v1/common/img/upload",
+                       {{"file", "wide.png", std::string(33u << 20, 'p')}, {"img_type", "", "2"}});
+  EXPECT_EQ(stored.status, 200) << stored.error << stored.body;
+  EXPECT_NE(stored.body.find("share/static/upload/images/picture/"), std::string::npos)
+      << stored.body;
+  ExpectNoBodyFiles();
 }
 
 }  // namespace

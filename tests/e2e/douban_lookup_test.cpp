@@ -10,8 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/e2e/harness/main_db.h"
-#include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_http/fake_http_server.h"
 
@@ -24,11 +23,17 @@ using lr::testing::Reply;
 const char kFailed[] =
     R"({"code":500,"reason":"SYSTEM_ERROR","message":"获取资料失败，请检查接口配置","metadata":{}})";
 
-class DoubanLookupTest : public ::testing::Test {
+// On each database engine.
+class DoubanLookupTest : public ::testing::TestWithParam<db::Dialect> {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    ServerConfig cfg;
+    // Replies past 1 MiB are unreadable.
+    cfg.extra_yaml = "  douban_max_mb: 1\n";
+    engine_ = std::make_unique<EngineServer>(dir_, GetParam(), cfg);
+    server_ = &engine_->server();
+    token_ = engine_->OperatorToken();
   }
 
   HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
@@ -50,12 +55,13 @@ class DoubanLookupTest : public ::testing::Test {
   }
 
   Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
+  std::unique_ptr<EngineServer> engine_;
+  ServerProcess* server_ = nullptr;
   std::string token_;
   FakeHttpServer gateway_;
 };
 
-TEST_F(DoubanLookupTest, FailuresAnswerTheConfigurationMessage) {
+TEST_P(DoubanLookupTest, FailuresAnswerTheConfigurationMessage) {
   // No address saved yet.
   EXPECT_EQ(Get("/v1/video/list/douban?video_name=x").body, kFailed);
   EXPECT_EQ(Get("/v1/video/detail/douban?douban_id=1&site_id=3").body, kFailed);
@@ -68,6 +74,8 @@ TEST_F(DoubanLookupTest, FailuresAnswerTheConfigurationMessage) {
       {"too slow", Reply(200, R"({"movies":[]})").Delayed(std::chrono::seconds(6))},
       {"not the reply", Reply(200, R"({"movies":"many"})")},
       {"not JSON", Reply(200, "<html>")},
+      {"past the size cap",
+       Reply(200, R"({"movies":[],"pad":")" + std::string(1u << 20, 'x') + "\"}")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,7 +84,7 @@ TEST_F(DoubanLookupTest, FailuresAnswerTheConfigurationMessage) {
   }
 }
 
-TEST_F(DoubanLookupTest, SearchIsEscapedAndNothingFoundIsEmpty) {
+TEST_P(DoubanLookupTest, SearchIsEscapedAndNothingFoundIsEmpty) {
   UseGateway();
   gateway_.On("GET", "/movies", Reply(404, "[]"));
   auto list = Get("/v1/video/list/douban?video_name=a%20b%26c");
@@ -91,12 +99,12 @@ TEST_F(DoubanLookupTest, SearchIsEscapedAndNothingFoundIsEmpty) {
   EXPECT_EQ(gateway_.Requests("GET", "/movies").back().Query(), "id=9");
 }
 
-TEST_F(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
+TEST_P(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
   UseGateway();
-  MainDbRows(dir_,
-             "INSERT INTO t_person (f_id, f_name, f_gender, f_birthday, f_site_id, f_status, "
-             "f_name_alias, f_created_at, f_updated_at, f_deleted_at) "
-             "VALUES (77, '张三', 1, '1970-01-01', 3, 1, '', 1, 1, 0)");
+  engine_->Rows(
+      "INSERT INTO t_person (f_id, f_name, f_gender, f_birthday, f_site_id, f_status, "
+      "f_name_alias, f_created_at, f_updated_at, f_deleted_at) "
+      "VALUES (77, '张三', 1, '1970-01-01', 3, 1, '', 1, 1, 0)");
   gateway_.On("GET", "/movies",
               Reply(200, R"({"COUNT":1,"Movies":[{"DOUBANID":"123","Title":"长夜","rating":"",)"
                          R"("numEpisode":24,"localCover":"/view/p123.jpg","countries":"火星",)"
@@ -121,7 +129,7 @@ TEST_F(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
   EXPECT_EQ(Stored("share/static/upload/images/video/123.jpg"), "JPEGDATA");
 }
 
-TEST_F(DoubanLookupTest, UnsafeCoverNamesStoreNothing) {
+TEST_P(DoubanLookupTest, UnsafeCoverNamesStoreNothing) {
   UseGateway();
   gateway_.On("GET", "/view/p.jpg", Reply(200, "JPEGDATA"));
   for (const std::string id : {"../evil", "c:evil", "a/b"}) {
@@ -138,6 +146,9 @@ TEST_F(DoubanLookupTest, UnsafeCoverNamesStoreNothing) {
   EXPECT_TRUE(gateway_.Requests("GET", "/view/p.jpg").empty());
   EXPECT_FALSE(std::filesystem::exists(dir_.File("share/static/upload/images/evil")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DoubanLookupTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
 
 }  // namespace
 }  // namespace lr::e2e

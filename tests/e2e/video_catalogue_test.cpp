@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/main_db.h"
-#include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
@@ -17,11 +16,14 @@ namespace {
 
 constexpr int64_t kSite = 3;
 
-class VideoCatalogueApiTest : public ::testing::Test {
+// On each database engine.
+class VideoCatalogueApiTest : public ::testing::TestWithParam<db::Dialect> {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
+    engine_ = std::make_unique<EngineServer>(dir_, GetParam());
+    server_ = &engine_->server();
+    token_ = engine_->OperatorToken();
   }
 
   HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
@@ -41,7 +43,7 @@ class VideoCatalogueApiTest : public ::testing::Test {
     return body + "}";
   }
   std::string Db(const std::string& sql, const std::vector<SqlArg>& args = {}) {
-    return MainDbText(dir_, sql, args);
+    return engine_->Text(sql, args);
   }
   std::string VideoId(const std::string& name) {
     return Db("SELECT f_id FROM t_video WHERE f_deleted_at = 0 AND f_name = ?", {name});
@@ -51,11 +53,12 @@ class VideoCatalogueApiTest : public ::testing::Test {
   }
 
   Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
+  std::unique_ptr<EngineServer> engine_;
+  ServerProcess* server_ = nullptr;
   std::string token_;
 };
 
-TEST_F(VideoCatalogueApiTest, PriceRuleAndPlaySources) {
+TEST_P(VideoCatalogueApiTest, PriceRuleAndPlaySources) {
   auto paid = Post("/v1/video/add", Video("收费片", R"("video_price_type":2,"video_price":0)"));
   EXPECT_EQ(paid.status, 400);
   EXPECT_EQ(paid.body, Failure(400, "REQUEST_PARAMETER_ERROR", "金币数不能为0"));
@@ -69,13 +72,13 @@ TEST_F(VideoCatalogueApiTest, PriceRuleAndPlaySources) {
   EXPECT_NE(detail.body.find(R"("video_play_url":[],)"), std::string::npos) << detail.body;
 
   // A stored text that is not play sources answers the internal error.
-  MainDbRows(dir_, "UPDATE t_video SET f_play_url = ? WHERE f_id = ?",
-             {std::string("{broken"), std::stoll(id)});
+  engine_->Rows("UPDATE t_video SET f_play_url = ? WHERE f_id = ?",
+                {std::string("{broken"), std::stoll(id)});
   auto broken = Get("/v1/video/detail?video_id=" + id);
   EXPECT_EQ(broken.body, Failure(500, "SYSTEM_ERROR", "系统内部错误"));
 }
 
-TEST_F(VideoCatalogueApiTest, DuplicateRuleFollowsTheSetting) {
+TEST_P(VideoCatalogueApiTest, DuplicateRuleFollowsTheSetting) {
   const std::string cast = R"("actor":[{"person_name":"甲"}],"director":[{"person_name":"乙"}])";
   ASSERT_EQ(Post("/v1/video/add", Video("同名", cast + R"(,"video_year":"2001")")).status, 200);
   struct Case {
@@ -109,7 +112,7 @@ TEST_F(VideoCatalogueApiTest, DuplicateRuleFollowsTheSetting) {
        {"same year", Video("同名", R"("video_year":"2001")"), true}});
 }
 
-TEST_F(VideoCatalogueApiTest, ScoresAndPopularity) {
+TEST_P(VideoCatalogueApiTest, ScoresAndPopularity) {
   struct Case {
     const char* what;
     std::string fields;
@@ -150,8 +153,8 @@ TEST_F(VideoCatalogueApiTest, ScoresAndPopularity) {
   EXPECT_NE(list.body.find(R"("video_score":7.8,)"), std::string::npos) << list.body;
 
   // The counted record at 40 and 90: the added total counts, the higher score wins.
-  MainDbRows(dir_, "UPDATE t_extra SET f_pop_total = 40, f_pop_score = 90 WHERE f_res_id = ?",
-             {std::stoll(id)});
+  engine_->Rows("UPDATE t_extra SET f_pop_total = 40, f_pop_score = 90 WHERE f_res_id = ?",
+                {std::stoll(id)});
   auto up =
       Post("/v1/video/update", R"({"video_id":")" + id +
                                    R"(","video_name":"热片","video_status":1,"video_price_type":1,)"
@@ -163,7 +166,7 @@ TEST_F(VideoCatalogueApiTest, ScoresAndPopularity) {
   EXPECT_EQ(Db("SELECT f_pop_add_score FROM t_extra WHERE f_res_id = ?", {std::stoll(id)}), "85");
 }
 
-TEST_F(VideoCatalogueApiTest, FailedSavesLeaveNothingAndEmptyListsUnlink) {
+TEST_P(VideoCatalogueApiTest, FailedSavesLeaveNothingAndEmptyListsUnlink) {
   const std::string links = R"("video_keyword":"a,b","video_tags":[{"tag_id":1,"tag_name":"t"}])";
   auto bad_star = Post("/v1/video/add", Video("星片", links + R"(,"video_pop_add_star":5.5)"));
   EXPECT_EQ(bad_star.body, Failure(400, "REQUEST_PARAMETER_ERROR", "无效的星级"));
@@ -189,7 +192,7 @@ TEST_F(VideoCatalogueApiTest, FailedSavesLeaveNothingAndEmptyListsUnlink) {
   EXPECT_EQ(VideoId("链片"), "<none>");
 }
 
-TEST_F(VideoCatalogueApiTest, Roles) {
+TEST_P(VideoCatalogueApiTest, Roles) {
   ASSERT_EQ(Post("/v1/video/add", Video("角色片")).status, 200);
   const std::string video = VideoId("角色片");
   const std::string role = R"({"video_id":")" + video +
@@ -207,6 +210,10 @@ TEST_F(VideoCatalogueApiTest, Roles) {
   auto list = Get("/v1/video/role/list?site_id=3");
   EXPECT_NE(list.body.find(R"("role_video_name":"角色片")"), std::string::npos) << list.body;
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, VideoCatalogueApiTest,
+                         ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
 
 }  // namespace
 }  // namespace lr::e2e

@@ -7,18 +7,24 @@
 // sockets it accepts into are spread over the serving threads' contexts, so every connection is
 // read, served and answered on one thread of its own and no request changes threads.
 //
+// The socket also hands what it reads to a BodyFilter when the server streams the bodies of
+// some routes to files (see body_filter.h): the request parser then reads the filter's output.
+//
 // Included only by the server's implementation file: it pulls in the networking headers.
 #pragma once
 
 #include <sys/socket.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <restinio/asio_include.hpp>
+
+#include "internal/server/http/body_filter.h"
 
 namespace lr::http {
 
@@ -29,6 +35,8 @@ inline thread_local int t_refusal = 0;
 // Set by the thread that builds a server: the contexts its accepting sockets go to, in turn.
 inline thread_local const std::vector<asio::io_context*>* t_spread = nullptr;
 inline thread_local std::size_t t_next = 0;
+// Set by the thread that builds a server: the policy of the bodies streamed to files.
+inline thread_local const BodyPolicy* t_policy = nullptr;
 
 inline asio::io_context& ContextFor(asio::io_context& given) {
   if (t_spread == nullptr || t_spread->empty()) return given;
@@ -37,13 +45,18 @@ inline asio::io_context& ContextFor(asio::io_context& given) {
 }  // namespace guard_detail
 
 // Spreads the sockets made on this thread over the contexts while it lives.
+// The sockets also get the body policy (null: every body is read by the parser).
 class SocketSpread {
  public:
-  explicit SocketSpread(const std::vector<asio::io_context*>& contexts) {
+  SocketSpread(const std::vector<asio::io_context*>& contexts, const BodyPolicy* policy) {
     guard_detail::t_spread = &contexts;
     guard_detail::t_next = 0;
+    guard_detail::t_policy = policy;
   }
-  ~SocketSpread() { guard_detail::t_spread = nullptr; }
+  ~SocketSpread() {
+    guard_detail::t_spread = nullptr;
+    guard_detail::t_policy = nullptr;
+  }
   SocketSpread(const SocketSpread&) = delete;
   SocketSpread& operator=(const SocketSpread&) = delete;
 };
@@ -71,21 +84,129 @@ class GuardLogger {
   }
 };
 
+// The key under which a connection hands its streamed bodies to its handlers.
+inline std::string SpoolKey(const asio::ip::tcp::endpoint& remote, uint16_t local_port) {
+  return remote.address().to_string() + "|" + std::to_string(remote.port()) + "|" +
+         std::to_string(local_port);
+}
+
 class GuardedSocket : public asio::ip::tcp::socket {
+  using Base = asio::ip::tcp::socket;
+
  public:
   // A socket moved from keeps its context, so each accepting slot hands all its connections to
   // the same serving thread.
   explicit GuardedSocket(asio::io_context& io)
-      : asio::ip::tcp::socket(guard_detail::ContextFor(io)) {}
-  GuardedSocket(GuardedSocket&&) = default;
-  GuardedSocket& operator=(GuardedSocket&&) = default;
+      : Base(guard_detail::ContextFor(io)),
+        policy_(guard_detail::t_policy ? std::make_shared<BodyPolicy>(*guard_detail::t_policy)
+                                       : nullptr) {}
+  // The accepting slot keeps its policy for the next connection; the reading state is the
+  // connection's own.
+  GuardedSocket(GuardedSocket&& other) noexcept
+      : Base(std::move(other)), policy_(other.policy_), filter_(std::move(other.filter_)) {
+    pending_.swap(other.pending_);
+    unfed_.swap(other.unfed_);
+  }
+  GuardedSocket& operator=(GuardedSocket&& other) noexcept {
+    Base::operator=(std::move(other));
+    policy_ = other.policy_;
+    filter_ = std::move(other.filter_);
+    pending_.swap(other.pending_);
+    unfed_.swap(other.unfed_);
+    return *this;
+  }
 
   void shutdown(shutdown_type what, asio::error_code& ec) {
     if (int status = std::exchange(guard_detail::t_refusal, 0)) Refuse(status);
-    asio::ip::tcp::socket::shutdown(what, ec);
+    if (filter_ && filter_->stopped()) Drain();
+    Base::shutdown(what, ec);
+  }
+
+  // The request parser's reads. With a body policy, the bytes go through the filter first.
+  template <class Buffer, class Handler>
+  void async_read_some(const Buffer& buffer, Handler&& handler) {
+    if (!policy_) {
+      Base::async_read_some(buffer, std::forward<Handler>(handler));
+      return;
+    }
+    if (!filter_) {
+      asio::error_code ec;
+      auto remote = remote_endpoint(ec);
+      auto local = local_endpoint(ec);
+      filter_ = std::make_unique<BodyFilter>(*policy_, SpoolKey(remote, local.port()));
+    }
+    ReadFiltered(asio::mutable_buffer(buffer),
+                 std::decay_t<Handler>(std::forward<Handler>(handler)));
   }
 
  private:
+  static constexpr std::size_t kReadChunk = 64 * 1024;
+
+  template <class Handler>
+  void ReadFiltered(asio::mutable_buffer buffer, Handler handler) {
+    if (pending_.empty() && !unfed_.empty()) {
+      std::string rest = std::move(unfed_);
+      unfed_.clear();
+      Take(rest.data(), rest.size());
+    }
+    if (!pending_.empty()) {
+      std::size_t n = Deliver(buffer);
+      asio::post(get_executor(),
+                 [h = std::move(handler), n]() mutable { h(asio::error_code(), n); });
+      return;
+    }
+    if (filter_->stopped()) {
+      // Nothing more is read from a refused connection; it closes after the reply.
+      asio::post(get_executor(),
+                 [h = std::move(handler)]() mutable { h(asio::error::operation_aborted, 0); });
+      return;
+    }
+    if (!chunk_) chunk_ = std::make_unique<char[]>(kReadChunk);
+    Base::async_read_some(
+        asio::buffer(chunk_.get(), kReadChunk),
+        [this, buffer, h = std::move(handler)](const asio::error_code& ec, std::size_t n) mutable {
+          if (ec) {
+            h(ec, 0);
+            return;
+          }
+          Take(chunk_.get(), n);
+          if (!pending_.empty()) {
+            h(asio::error_code(), Deliver(buffer));
+          } else if (filter_->stopped()) {
+            h(asio::error::operation_aborted, 0);
+          } else {
+            ReadFiltered(buffer, std::move(h));
+          }
+        });
+  }
+
+  // Feeds bytes to the filter; what it does not take yet waits for the next read.
+  void Take(const char* data, std::size_t n) {
+    std::size_t used = filter_->Feed(data, n, &pending_);
+    if (used < n) unfed_.append(data + used, n - used);
+    if (filter_->TakeContinue()) {
+      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+      // The parser reads again only after the previous reply went out: nothing else writes now.
+      (void)::send(native_handle(), kContinue.data(), kContinue.size(),
+                   MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+  }
+
+  std::size_t Deliver(asio::mutable_buffer buffer) {
+    std::size_t n = asio::buffer_copy(buffer, asio::buffer(pending_));
+    pending_.erase(0, n);
+    return n;
+  }
+
+  // What the client already sent of a refused body is read away unseen, so that the close does
+  // not reset the connection before the answer is read.
+  void Drain() {
+    char sink[16 * 1024];
+    for (int i = 0; i < 64; ++i) {
+      if (::recv(native_handle(), sink, sizeof sink, MSG_DONTWAIT) <= 0) break;
+    }
+  }
+
   void Refuse(int status) {
     std::string_view body = status == 413 ? std::string_view(
                                                 "{\"code\":413,\"reason\":\"REQUEST_TOO_LARGE\","
@@ -103,11 +224,14 @@ class GuardedSocket : public asio::ip::tcp::socket {
     (void)::send(fd, reply.data(), reply.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     // What the client already sent is read away, so that the close does not reset the
     // connection before the answer is read.
-    char sink[16 * 1024];
-    for (int i = 0; i < 64; ++i) {
-      if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) break;
-    }
+    Drain();
   }
+
+  std::shared_ptr<const BodyPolicy> policy_;
+  std::unique_ptr<BodyFilter> filter_;
+  std::string pending_;  // the filter's output not yet read by the parser
+  std::string unfed_;    // bytes read but not yet taken by the filter
+  std::unique_ptr<char[]> chunk_;
 };
 
 }  // namespace lr::http

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <condition_variable>
 #include <future>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -106,11 +107,13 @@ std::string Lower(std::string_view s) {
 class HttpServer::Impl {
  public:
   Impl(HttpServerDeps deps, std::unique_ptr<Router> router,
-       std::optional<std::chrono::steady_clock::duration> timeout, std::string listen)
+       std::optional<std::chrono::steady_clock::duration> timeout, std::string listen,
+       BodyPolicy body_policy)
       : deps_(std::move(deps)),
         router_(std::move(router)),
         timeout_(timeout),
-        listen_(std::move(listen)) {}
+        listen_(std::move(listen)),
+        body_policy_(std::move(body_policy)) {}
 
   ~Impl() {
     if (running_) IgnoreError(Stop(), "a destructor has no one to tell");
@@ -134,6 +137,7 @@ class HttpServer::Impl {
   std::unique_ptr<Router> router_;
   std::optional<std::chrono::steady_clock::duration> timeout_;
   std::string listen_;
+  BodyPolicy body_policy_;  // empty: no route streams its body
 
   // The listener's context (accepting, connection time limits) and one context per serving
   // thread, each running the connections handed to it from reading to the written reply.
@@ -171,6 +175,13 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     });
     hr.body = req->body();
     hr.remote_addr = EndpointText(req->remote_endpoint());
+    if (body_policy_ && hr.HasHeader(std::string(kSpoolHeader))) {
+      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_.port()))) {
+        hr.body_state = outcome->state;
+        hr.body_file = std::move(outcome->body);
+        hr.body = hr.body_file ? hr.body_file->view() : std::string_view();
+      }
+    }
     if (!path) {
       Finish(req, hr, PlainTextReply(400, "400 Bad Request"));
       return restinio::request_accepted();
@@ -214,7 +225,11 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpR
       std::string(StatusText(reply.status))});
   resp.append_header_date_field();
   for (auto& [name, value] : reply.headers) resp.append_header(name, std::move(value));
-  if (stopping_.load()) resp.connection_close();
+  // The rest of a refused body was never read: the connection cannot carry another request.
+  if (stopping_.load() || hr.body_state == BodyState::kTooLarge ||
+      hr.body_state == BodyState::kUnstored) {
+    resp.connection_close();
+  }
   resp.set_content_length(static_cast<size_t>(reply.BodySize()));
   // A HEAD answer has the headers of the GET answer and no body.
   if (hr.method != "HEAD" && reply.status != 304) {
@@ -292,7 +307,7 @@ Error HttpServer::Impl::Start() {
       .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& a) { bound_ = a.local_endpoint(); })
       .request_handler([this](restinio::request_handle_t req) { return Handle(req); });
   {
-    SocketSpread spreading(spread);
+    SocketSpread spreading(spread, body_policy_ ? &body_policy_ : nullptr);
     server_ = std::make_unique<RestinioServer>(restinio::external_io_context(*accept_io_),
                                                std::move(settings));
   }
@@ -401,6 +416,30 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
 
   using namespace lr::middleware;
+  // The routes that stream their bodies, found by the decoded path of the request's head.
+  std::map<std::string, BodyLimit> streamed;
+  for (const PlainEndpoint& p : deps.plain) {
+    if (p.body_limit) streamed.emplace(p.path, p.body_limit);
+  }
+  BodyPolicy body_policy;
+  if (!streamed.empty()) {
+    body_policy = [streamed =
+                       std::move(streamed)](const RequestHead& head) -> std::optional<uint64_t> {
+      SplitTarget split = SplitRequestTarget(head.target);
+      std::optional<std::string> path = PercentDecode(split.raw_path);
+      if (!path) return std::nullopt;
+      auto it = streamed.find(*path);
+      if (it == streamed.end()) return std::nullopt;
+      HttpRequest hr;
+      hr.method = head.method;
+      hr.target = head.target;
+      hr.path = std::move(*path);
+      hr.raw_query = std::move(split.raw_query);
+      for (const auto& [name, value] : head.headers) hr.headers.emplace(Lower(name), value);
+      return it->second(hr);
+    };
+  }
+
   RouterConfig rc;
   rc.static_dir = deps.static_dir;
   rc.plain = std::move(deps.plain);
@@ -417,8 +456,9 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   };
   Result<std::unique_ptr<Router>> router = Router::Build(std::move(rc));
   if (!router.ok()) return router.error();
-  auto impl = std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(),
-                                                 timeout, std::move(listen));
+  auto impl =
+      std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(), timeout,
+                                         std::move(listen), std::move(body_policy));
   return std::make_unique<HttpServer>(std::move(impl));
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/base/ctx.h"
+#include "internal/server/http/body_spool.h"
 
 namespace lr::http {
 
@@ -23,6 +24,10 @@ struct HttpRequest {
   std::multimap<std::string, std::string> headers;  // lower-case names
   std::string_view body;                            // valid while the request is being served
   std::string remote_addr;                          // "ip:port"
+  // A route that streams its bodies to files: what became of this one. When spooled, body views
+  // the mapped file, which body_file keeps.
+  BodyState body_state = BodyState::kInMemory;
+  std::shared_ptr<const SpooledBody> body_file;
 
   // The first value of the header, empty when absent.
   std::string Header(const std::string& lower_name) const {
@@ -78,9 +83,17 @@ struct HttpReply {
 // A handler that writes its own answer, beside the middleware chain.
 using PlainHandler = std::function<HttpReply(const Ctx& ctx, const HttpRequest& req)>;
 
+// The byte limit of a route's body, decided from the request's head; the body is then streamed
+// to a temporary file instead of being held, and a longer one is refused unread.
+using BodyLimit = std::function<uint64_t(const HttpRequest& head)>;
+
 struct PlainEndpoint {
+  PlainEndpoint(std::string p, PlainHandler h, BodyLimit limit = {})
+      : path(std::move(p)), handler(std::move(h)), body_limit(std::move(limit)) {}
+
   std::string path;  // exact path, any method
   PlainHandler handler;
+  BodyLimit body_limit;  // empty: the body is read whole under the server's own limit
 };
 
 }  // namespace lr::http

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -27,6 +28,11 @@ namespace lr::service::common {
 namespace {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
+
+// The server's limit of bodies read whole, and the room left beside a file for the rest of its
+// form (boundaries, part headers, the other fields).
+constexpr uint64_t kGeneralBodyLimit = uint64_t{32} << 20;
+constexpr uint64_t kFormAllowance = uint64_t{1} << 20;
 
 // The token's row names this fixed account: the platform acts as no operator of its own.
 constexpr int64_t kPlatformAdminId = 1;
@@ -122,9 +128,55 @@ void CommonService::GetImageConf(const Ctx& ctx, ImageLimits* limits) const {
   ApplyImageSettings(*set, limits);
 }
 
+namespace {
+
+// The context of a request known by its head alone, for the token check.
+Ctx HeadCtx(const http::HttpRequest& head) {
+  auto t = std::make_shared<Transport>();
+  t->method = head.method;
+  t->url = head.target;
+  t->path = head.path;
+  t->headers = head.headers;
+  return Ctx().WithTransport(std::move(t));
+}
+
+}  // namespace
+
+uint64_t CommonService::ImageBodyLimit(const http::HttpRequest& head) const {
+  // Without a valid token no byte of the body is taken: the handler answers the token check.
+  if (CheckToken(HeadCtx(head))) return 0;
+  ImageLimits limits;
+  GetImageConf(Ctx::Background(), &limits);
+  // "use_default_conf" may stand in the form, after the head: the larger limit holds here.
+  const uint64_t image =
+      static_cast<uint64_t>(std::max<int64_t>(limits.max_size, kDefaultImageMaxSize));
+  return std::max(kGeneralBodyLimit, image + kFormAllowance);
+}
+
+uint64_t CommonService::ImportBodyLimit(const http::HttpRequest& head) const {
+  if (CheckToken(HeadCtx(head))) return 0;
+  return static_cast<uint64_t>(kExcelMaxSize) + kFormAllowance;
+}
+
+Error CommonService::UnreadBody(const Ctx& ctx, const http::HttpRequest& req, bool image) const {
+  if (req.body_state == http::BodyState::kUnstored) {
+    log::Warn(ctx, "err", "the request body could not be stored");
+    return xerror::SystemErr.Error();
+  }
+  if (req.body_state != http::BodyState::kTooLarge) return Error();
+  if (!image) {
+    return xerror::RequestParamErr.ErrWithMsg("上传表格大小不能超过" +
+                                              std::to_string(kExcelMaxSize >> 20) + "MB");
+  }
+  ImageLimits limits;
+  if (FormValue(req, nullptr, "use_default_conf") != "true") GetImageConf(ctx, &limits);
+  return ImageTooLarge(limits.max_size);
+}
+
 http::HttpReply CommonService::UploadImageHandler(const Ctx& ctx,
                                                   const http::HttpRequest& req) const {
   if (Error err = CheckToken(ctx)) return ReturnErr(err);
+  if (Error err = UnreadBody(ctx, req, true)) return ReturnErr(err);
   auto form = ReadMultipart(req);
   const FormFile* file = form.ok() ? form->File("file") : nullptr;
   if (file == nullptr) {
@@ -147,6 +199,7 @@ http::HttpReply CommonService::UploadImageHandler(const Ctx& ctx,
 http::HttpReply CommonService::MultiUploadImageHandler(const Ctx& ctx,
                                                        const http::HttpRequest& req) const {
   if (Error err = CheckToken(ctx)) return ReturnErr(err);
+  if (Error err = UnreadBody(ctx, req, true)) return ReturnErr(err);
   auto form = ReadMultipart(req);
   const Form* parsed = form.ok() ? &*form : nullptr;
   std::string img_type = FormValue(req, parsed, "img_type");
@@ -246,16 +299,20 @@ http::HttpReply CommonService::GetCustomContent(const Ctx& ctx,
 }
 
 std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
+  // The uploads and imports stream their bodies to temporary files under their own limits.
+  auto image_limit = [this](const http::HttpRequest& head) { return ImageBodyLimit(head); };
+  auto import_limit = [this](const http::HttpRequest& head) { return ImportBodyLimit(head); };
   return {
-      {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler)},
-      {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler)},
-      {"/v1/tag/batchadd", Guarded(this, &CommonService::BatchAddTagHandler)},
-      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler)},
-      {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate)},
-      {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate)},
-      {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken)},
-      {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage)},
-      {"/v1/common/custom_content/get", Guarded(this, &CommonService::GetCustomContent)},
+      {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler), image_limit},
+      {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler),
+       image_limit},
+      {"/v1/tag/batchadd", Guarded(this, &CommonService::BatchAddTagHandler), import_limit},
+      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler), import_limit},
+      {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate), {}},
+      {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate), {}},
+      {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken), {}},
+      {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage), {}},
+      {"/v1/common/custom_content/get", Guarded(this, &CommonService::GetCustomContent), {}},
   };
 }
 

@@ -24,6 +24,8 @@ class VideoUsecase;
 
 namespace lr::service::common {
 
+inline constexpr int64_t kExcelMaxSize = 209715200;  // the largest workbook imported
+
 struct CommonServiceDeps {
   std::shared_ptr<const biz::SystemConfUseCase> conf;
   std::shared_ptr<const biz::CommonUseCase> common;
@@ -66,6 +68,14 @@ class CommonService final {
   // The request's image limits from the settings; the built-in ones when they cannot be read.
   void GetImageConf(const Ctx& ctx, ImageLimits* limits) const;
   int64_t Now() const;
+  // The byte limits of the streamed bodies: the uploads' from the image settings, never below
+  // the server's general limit, and the imports' from the largest workbook; each leaves room
+  // for the form around the file. 0 when the head carries no valid token, so that nobody
+  // without one can have a body stored.
+  uint64_t ImageBodyLimit(const http::HttpRequest& head) const;
+  uint64_t ImportBodyLimit(const http::HttpRequest& head) const;
+  // The answer to a body that was not read (past the limit, or not stored); empty otherwise.
+  Error UnreadBody(const Ctx& ctx, const http::HttpRequest& req, bool image) const;
   // An import's checks up to the opened workbook; a failure is the reply.
   Result<xlsx::Workbook> OpenImport(const Ctx& ctx, const http::HttpRequest& req, bool area,
                                     int64_t* site_id) const;

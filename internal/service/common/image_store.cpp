@@ -59,6 +59,12 @@ void ApplyImageSettings(const system_api::ImageSet& set, ImageLimits* limits) {
   limits->suffixes = std::move(text);
 }
 
+Error ImageTooLarge(int64_t max_size) {
+  int64_t mb = max_size / 1048576;
+  if (mb >= 1) return Fail("上传图片大小不能超过" + std::to_string(mb) + "MB");
+  return Fail("上传图片大小不能超过" + std::to_string(max_size / 1024) + "KB");
+}
+
 std::string NameSuffix(std::string_view name) {
   for (size_t i = name.size(); i > 0; --i) {
     char c = name[i - 1];
@@ -72,11 +78,7 @@ Result<std::string> SaveImage(const ImageLimits& limits, std::string_view conten
                               std::string_view img_type, std::string_view filename,
                               const std::string& images_root) {
   std::string suffix = NameSuffix(filename);
-  if (static_cast<int64_t>(content.size()) > limits.max_size) {
-    int64_t mb = limits.max_size / 1048576;
-    if (mb >= 1) return Fail("上传图片大小不能超过" + std::to_string(mb) + "MB");
-    return Fail("上传图片大小不能超过" + std::to_string(limits.max_size / 1024) + "KB");
-  }
+  if (static_cast<int64_t>(content.size()) > limits.max_size) return ImageTooLarge(limits.max_size);
   // The suffix holds no "/" or "\"; passing the substring test it holds no control character.
   std::string probe = suffix == ".jpeg" ? ".jpg" : suffix;
   if (limits.suffixes.find(probe) == std::string::npos) {

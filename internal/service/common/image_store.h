@@ -25,6 +25,9 @@ struct ImageLimits {
 // Replaces the limits by those the settings give (a zero volume or an empty list keeps them).
 void ApplyImageSettings(const ::api::duvevi_vovi::v1::system::ImageSet& set, ImageLimits* limits);
 
+// The refusal of an image over the limit ("上传图片大小不能超过%dMB", or KB under one MiB).
+Error ImageTooLarge(int64_t max_size);
+
 // The name's suffix: from its last "." on; empty when no "." follows its last "/" or "\".
 std::string NameSuffix(std::string_view name);
 

@@ -20,8 +20,6 @@
 namespace lr::service::common {
 namespace {
 
-constexpr int64_t kExcelMaxSize = 209715200;
-
 // A signed decimal 64-bit number, an optional sign and digits only.
 bool ParseInt64(const std::string& s, int64_t* out) {
   std::string_view v = s;
@@ -36,6 +34,7 @@ bool ParseInt64(const std::string& s, int64_t* out) {
 Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::HttpRequest& req,
                                                  bool area, int64_t* site_id) const {
   if (Error err = CheckToken(ctx)) return err;
+  if (Error err = UnreadBody(ctx, req, false)) return err;
   auto form = ReadMultipart(req);
   const FormFile* file = form.ok() ? form->File("file") : nullptr;
   if (file == nullptr) {
@@ -54,7 +53,8 @@ Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::Htt
   if (NameSuffix(file->filename) != ".xlsx") {
     return xerror::RequestParamErr.ErrWithMsg("仅支持xlsx表格");
   }
-  auto wb = xlsx::Workbook::Open(file->content);
+  // The upload stays in the request's body, which outlives the workbook.
+  auto wb = xlsx::Workbook::OpenInPlace(file->content);
   if (!wb.ok()) {
     log::Warn(ctx, "err", wb.error());
     // The tag import answers the reader's own failure, which carries no status: 500 "{}".

@@ -114,6 +114,7 @@ Result<Form> ReadMultipart(const http::HttpRequest& req) {
   at += at == 0 && body.rfind(dash, 0) == 0 ? dash.size() : delim.size();
 
   Form form;
+  size_t value_bytes = 0;
   while (true) {
     std::string_view rest = body.substr(at);
     if (rest.rfind("--", 0) == 0) break;  // the closing delimiter
@@ -159,6 +160,8 @@ Result<Form> ReadMultipart(const http::HttpRequest& req) {
     if (has_filename) {
       form.files.push_back(FormFile{name, filename, content});
     } else {
+      value_bytes += content.size();
+      if (value_bytes > kMaxFormValueBytes) return Malformed("message too large");
       form.values.emplace(name, std::string(content));
     }
   }

@@ -1,5 +1,7 @@
-// Reading a multipart/form-data body. The body is already bounded by the server's body limit and
-// held by the request, so parts are views into it, never copies.
+// Reading a multipart/form-data body. The body is bounded by its route's limit and is either
+// held by the request or, for the uploads and imports, mapped from the temporary file it was
+// streamed to; files are views into it, never copies. Only the plain fields are copied, at most
+// kMaxFormValueBytes of them together.
 #pragma once
 
 #include <map>
@@ -11,6 +13,8 @@
 #include "internal/server/http/http_types.h"
 
 namespace lr::service::common {
+
+inline constexpr size_t kMaxFormValueBytes = size_t{32} << 20;
 
 struct FormFile {
   std::string field;     // the form field's name

@@ -65,7 +65,8 @@ int ColumnOf(std::string_view ref) {
 
 struct Workbook::Impl {
   zip_t* za = nullptr;
-  std::string bytes;  // the archive, which libzip reads in place
+  std::string owned;       // the archive's copy, when Open made one
+  std::string_view bytes;  // the archive, which libzip reads in place
   mutable uint64_t total_read = 0;
   std::map<std::string, std::string> sheets;  // name -> part path
   std::vector<std::string> shared;
@@ -113,7 +114,18 @@ Workbook& Workbook::operator=(Workbook&&) noexcept = default;
 
 Result<Workbook> Workbook::Open(std::string_view bytes) {
   auto impl = std::make_unique<Impl>();
-  impl->bytes.assign(bytes.data(), bytes.size());
+  impl->owned.assign(bytes.data(), bytes.size());
+  impl->bytes = impl->owned;
+  return OpenImpl(std::move(impl));
+}
+
+Result<Workbook> Workbook::OpenInPlace(std::string_view bytes) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes = bytes;
+  return OpenImpl(std::move(impl));
+}
+
+Result<Workbook> Workbook::OpenImpl(std::unique_ptr<Impl> impl) {
   zip_error_t err;
   zip_error_init(&err);
   zip_source_t* src = zip_source_buffer_create(impl->bytes.data(), impl->bytes.size(), 0, &err);

@@ -25,6 +25,8 @@ class Workbook {
 
   // Fails when the bytes are no zip archive or hold no readable workbook part.
   static Result<Workbook> Open(std::string_view bytes);
+  // The same without a copy: the bytes must stay valid while the workbook is used.
+  static Result<Workbook> OpenInPlace(std::string_view bytes);
 
   // The rows of the named sheet from the first row on, each the cell texts from column A up to
   // its last non-empty cell; rows the sheet skips are empty, trailing empty rows left out.
@@ -34,6 +36,7 @@ class Workbook {
  private:
   struct Impl;
   explicit Workbook(std::unique_ptr<Impl> impl);
+  static Result<Workbook> OpenImpl(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

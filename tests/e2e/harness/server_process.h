@@ -77,6 +77,7 @@ class ServerProcess {
   std::string Stdout() const;
   std::string Stderr() const;
   const std::string& base_url() const { return base_url_; }
+  int pid() const { return pid_; }
 
   HttpResponse Get(const std::string& path,
                    std::vector<std::pair<std::string, std::string>> headers = {}) const;

@@ -86,5 +86,39 @@ TEST(MultipartTest, ReadsValuesAndFilesOrRefusesWhatIsNoForm) {
   }
 }
 
+TEST(MultipartTest, PlainFieldsAreBoundedAndFilesAreViews) {
+  auto part = [](const std::string& disposition, const std::string& content) {
+    return "--b\r\nContent-Disposition: form-data; " + disposition + "\r\n\r\n" + content + "\r\n";
+  };
+  const std::string half(kMaxFormValueBytes / 2, 'v');
+  const std::string big_file(kMaxFormValueBytes + 1, 'f');
+  struct Case {
+    const char* name;
+    std::string body;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"values up to the bound", part("name=\"a\"", half) + part("name=\"b\"", half), true},
+      {"values past the bound",
+       part("name=\"a\"", half) + part("name=\"b\"", half) + part("name=\"c\"", "x"), false},
+      {"a file past it", part("name=\"f\"; filename=\"f.png\"", big_file), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    http::HttpRequest req;
+    req.headers.emplace("content-type", "multipart/form-data; boundary=b");
+    const std::string body = c.body + "--b--\r\n";
+    req.body = body;
+    auto form = ReadMultipart(req);
+    EXPECT_EQ(form.ok(), c.ok);
+    if (const FormFile* f = form.ok() ? form->File("f") : nullptr) {
+      // The file's bytes stay where the body is.
+      EXPECT_EQ(f->content.size(), big_file.size());
+      EXPECT_GE(f->content.data(), body.data());
+      EXPECT_LE(f->content.data() + f->content.size(), body.data() + body.size());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lr::service::common

@@ -66,6 +66,23 @@ TEST(ConfAppSettingsTest, UpgradeCapIsGivenInMebibytes) {
   }
 }
 
+TEST(ConfAppSettingsTest, DoubanReplyCapIsGivenInMebibytes) {
+  struct Case {
+    const char* yaml;
+    int64_t bytes;
+  } cases[] = {
+      {"server: {}\n", int64_t{8} << 20},
+      {"app:\n  douban_max_mb: 1\n", int64_t{1} << 20},
+      {"app:\n  doubanMaxMb: 32\n", int64_t{32} << 20},
+      {"app:\n  douban_max_mb: 0\n", int64_t{8} << 20},
+      {"app:\n  douban_max_mb: -1\n", int64_t{8} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    EXPECT_EQ(DoubanMaxBytes(LoadText(c.yaml)), c.bytes);
+  }
+}
+
 TEST(ConfRequiredSectionsTest, NamesTheMissingSection) {
   struct Case {
     const char* yaml;

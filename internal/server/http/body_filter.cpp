@@ -1,0 +1,239 @@
+#include "internal/server/http/body_filter.h"
+
+#include <strings.h>
+
+#include <climits>
+
+namespace lr::http {
+namespace {
+
+// A head longer than this is not held back: it passes on, under the server's usual limits.
+constexpr size_t kMaxHeldHead = 1u << 20;
+
+bool IEquals(const std::string& a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+BodyFilter* Self(http_parser* p) {
+  return static_cast<BodyFilter*>(p->data);
+}
+
+}  // namespace
+
+BodyFilter::BodyFilter(BodyPolicy policy, std::string key)
+    : policy_(std::move(policy)), key_(std::move(key)) {
+  http_parser_init(&parser_, HTTP_REQUEST);
+  parser_.data = this;
+  http_parser_settings_init(&settings_);
+  settings_.on_message_begin = &BodyFilter::OnMessageBegin;
+  settings_.on_url = &BodyFilter::OnUrl;
+  settings_.on_header_field = &BodyFilter::OnHeaderField;
+  settings_.on_header_value = &BodyFilter::OnHeaderValue;
+  settings_.on_headers_complete = &BodyFilter::OnHeadersComplete;
+  settings_.on_body = &BodyFilter::OnBody;
+  settings_.on_message_complete = &BodyFilter::OnMessageComplete;
+}
+
+BodyFilter::~BodyFilter() {
+  // An outcome no handler took goes with its connection.
+  DropSpoolOutcome(key_);
+}
+
+void BodyFilter::Reset() {
+  mode_ = Mode::kHead;
+  message_done_ = false;
+  raw_.clear();
+  head_ = RequestHead();
+  last_was_value_ = false;
+  headers_done_ = false;
+  limit_ = 0;
+  received_ = 0;
+  body_.reset();
+}
+
+int BodyFilter::OnMessageBegin(http_parser* p) {
+  BodyFilter* f = Self(p);
+  f->head_ = RequestHead();
+  f->last_was_value_ = false;
+  f->headers_done_ = false;
+  return 0;
+}
+
+int BodyFilter::OnUrl(http_parser* p, const char* at, size_t n) {
+  Self(p)->head_.target.append(at, n);
+  return 0;
+}
+
+int BodyFilter::OnHeaderField(http_parser* p, const char* at, size_t n) {
+  BodyFilter* f = Self(p);
+  if (f->headers_done_) return 0;  // trailers
+  if (f->last_was_value_ || f->head_.headers.empty()) f->head_.headers.emplace_back();
+  f->head_.headers.back().first.append(at, n);
+  f->last_was_value_ = false;
+  return 0;
+}
+
+int BodyFilter::OnHeaderValue(http_parser* p, const char* at, size_t n) {
+  BodyFilter* f = Self(p);
+  if (f->headers_done_ || f->head_.headers.empty()) return 0;
+  f->head_.headers.back().second.append(at, n);
+  f->last_was_value_ = true;
+  return 0;
+}
+
+int BodyFilter::OnHeadersComplete(http_parser* p) {
+  BodyFilter* f = Self(p);
+  f->headers_done_ = true;
+  f->head_.method = http_method_str(static_cast<http_method>(p->method));
+  const bool chunked = (p->flags & F_CHUNKED) != 0;
+  const bool sized = p->content_length != ULLONG_MAX && p->content_length > 0;
+  std::optional<uint64_t> limit;
+  if ((chunked || sized) && !p->upgrade) {
+    try {
+      limit = f->policy_(f->head_);
+    } catch (...) {
+      limit.reset();
+    }
+  }
+  if (!limit) {
+    f->mode_ = Mode::kPass;
+    return 0;
+  }
+  f->mode_ = Mode::kSpool;
+  f->limit_ = *limit;
+  if (sized && p->content_length > f->limit_) {
+    f->refused_ = true;
+    http_parser_pause(p, 1);
+    return 0;
+  }
+  auto body = SpooledBody::Create();
+  if (!body.ok()) {
+    f->failed_ = true;
+    http_parser_pause(p, 1);
+    return 0;
+  }
+  f->body_ = std::move(body).value();
+  for (const auto& [name, value] : f->head_.headers) {
+    if (IEquals(name, "expect") && IEquals(value, "100-continue")) f->continue_ = true;
+  }
+  return 0;
+}
+
+int BodyFilter::OnBody(http_parser* p, const char* at, size_t n) {
+  BodyFilter* f = Self(p);
+  if (f->mode_ != Mode::kSpool) return 0;
+  if (f->received_ + n > f->limit_) {
+    f->refused_ = true;
+    http_parser_pause(p, 1);
+    return 0;
+  }
+  f->received_ += n;
+  if (f->body_->Append(at, n)) {
+    f->failed_ = true;
+    http_parser_pause(p, 1);
+  }
+  return 0;
+}
+
+int BodyFilter::OnMessageComplete(http_parser* p) {
+  Self(p)->message_done_ = true;
+  http_parser_pause(p, 1);
+  return 0;
+}
+
+std::string BodyFilter::RewrittenHead() const {
+  std::string out = head_.method + " " + head_.target + " HTTP/" +
+                    std::to_string(parser_.http_major) + "." + std::to_string(parser_.http_minor) +
+                    "\r\n";
+  for (const auto& [name, value] : head_.headers) {
+    if (IEquals(name, "content-length") || IEquals(name, "transfer-encoding") ||
+        IEquals(name, "expect") || IEquals(name, kSpoolHeader)) {
+      continue;
+    }
+    out += name + ": " + value + "\r\n";
+  }
+  out += "Content-Length: 0\r\n";
+  out += std::string(kSpoolHeader) + ": 1\r\n\r\n";
+  return out;
+}
+
+void BodyFilter::Conclude(BodyState state, std::string* out) {
+  SpoolOutcome outcome;
+  outcome.state = state;
+  if (state == BodyState::kSpooled) {
+    if (body_->Finish()) {
+      outcome.state = BodyState::kUnstored;
+    } else {
+      outcome.body = std::shared_ptr<SpooledBody>(std::move(body_));
+    }
+  }
+  body_.reset();
+  PutSpoolOutcome(key_, std::move(outcome));
+  out->append(RewrittenHead());
+}
+
+size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
+  if (stopped_) return size;
+  size_t taken = 0;
+  while (taken < size) {
+    const char* at = data + taken;
+    const size_t left = size - taken;
+    if (mode_ == Mode::kRaw) {
+      out->append(at, left);
+      return size;
+    }
+    const size_t used = http_parser_execute(&parser_, &settings_, at, left);
+    const auto err = static_cast<http_errno>(HTTP_PARSER_ERRNO(&parser_));
+    switch (mode_) {
+      case Mode::kHead:
+        raw_.append(at, used);
+        if (raw_.size() > kMaxHeldHead) {
+          // Left to the server's own limits; from here on everything passes as it came.
+          out->append(raw_);
+          raw_.clear();
+          mode_ = Mode::kRaw;
+        }
+        break;
+      case Mode::kPass:
+        out->append(raw_);
+        raw_.clear();
+        out->append(at, used);
+        break;
+      case Mode::kSpool:  // the head is rewritten, the body went to the file
+        raw_.clear();
+        break;
+      case Mode::kRaw:
+        break;
+    }
+    taken += used;
+    if (mode_ == Mode::kRaw) continue;
+    if (err == HPE_PAUSED) {
+      http_parser_pause(&parser_, 0);
+      if (refused_ || failed_) {
+        Conclude(refused_ ? BodyState::kTooLarge : BodyState::kUnstored, out);
+        stopped_ = true;
+        return size;
+      }
+      if (message_done_) {
+        const bool rewritten = mode_ == Mode::kSpool;
+        if (rewritten) Conclude(BodyState::kSpooled, out);
+        Reset();
+        if (rewritten) return taken;
+      }
+      continue;
+    }
+    if (err != HPE_OK || parser_.upgrade) {
+      // Not a request this filter can follow (the parser behind refuses it, or the connection
+      // changes protocol): everything from here on passes as it came.
+      out->append(raw_);
+      raw_.clear();
+      mode_ = Mode::kRaw;
+      out->append(at + used, left - used);
+      return size;
+    }
+    if (used == 0) break;  // nothing more can be taken from these bytes
+  }
+  return taken;
+}
+
+}  // namespace lr::http

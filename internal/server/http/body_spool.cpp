@@ -1,0 +1,93 @@
+#include "internal/server/http/body_spool.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace lr::http {
+namespace {
+
+std::mutex g_mu;
+std::map<std::string, SpoolOutcome>& Outcomes() {
+  static auto* outcomes = new std::map<std::string, SpoolOutcome>();
+  return *outcomes;
+}
+
+Error Errno(const std::string& what) {
+  return Error::Plain(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Result<std::unique_ptr<SpooledBody>> SpooledBody::Create() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lumenreel-body-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Errno("create body file in " + tmpl);
+  // Nameless from here on: nothing is left behind, whichever way the request ends.
+  ::unlink(name.data());
+  return std::unique_ptr<SpooledBody>(new SpooledBody(fd));
+}
+
+SpooledBody::~SpooledBody() {
+  if (map_ != nullptr) ::munmap(map_, size_);
+  ::close(fd_);
+}
+
+Error SpooledBody::Append(const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return Errno("write body file");
+    data += n;
+    size -= static_cast<size_t>(n);
+    size_ += static_cast<uint64_t>(n);
+  }
+  return Error();
+}
+
+Error SpooledBody::Finish() {
+  if (size_ == 0 || map_ != nullptr) return Error();
+  void* at = ::mmap(nullptr, size_, PROT_READ, MAP_SHARED, fd_, 0);
+  if (at == MAP_FAILED) return Errno("map body file");
+  map_ = at;
+  view_ = std::string_view(static_cast<const char*>(at), size_);
+  return Error();
+}
+
+void PutSpoolOutcome(const std::string& key, SpoolOutcome outcome) {
+  std::lock_guard<std::mutex> lock(g_mu);
+  Outcomes()[key] = std::move(outcome);
+}
+
+std::optional<SpoolOutcome> TakeSpoolOutcome(const std::string& key) {
+  SpoolOutcome out;
+  {
+    std::lock_guard<std::mutex> lock(g_mu);
+    auto it = Outcomes().find(key);
+    if (it == Outcomes().end()) return std::nullopt;
+    out = std::move(it->second);
+    Outcomes().erase(it);
+  }
+  return out;
+}
+
+void DropSpoolOutcome(const std::string& key) {
+  SpoolOutcome gone;  // released outside the lock
+  std::lock_guard<std::mutex> lock(g_mu);
+  auto it = Outcomes().find(key);
+  if (it == Outcomes().end()) return;
+  gone = std::move(it->second);
+  Outcomes().erase(it);
+}
+}  // namespace lr::http

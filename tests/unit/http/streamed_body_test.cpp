@@ -1,0 +1,292 @@
+// Bodies that routes stream to temporary files: the bytes the request parser sees, the body the
+// handler gets, the refusal of a body past its limit before it is read, keep-alive and pipelined
+// requests around a streamed one, and no temporary file left open or named afterwards.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "internal/server/http/body_filter.h"
+#include "tests/unit/http/raw_client.h"
+#include "tests/unit/http/test_server.h"
+#include "tests/unit/support/wait.h"
+
+namespace lr::httptest {
+namespace {
+
+constexpr char kStreamed[] = "/v1/tag/batchadd";             // streamed, limit kLimit
+constexpr char kWhole[] = "/v1/common/app_package/receive";  // read whole as usual
+constexpr uint64_t kLimit = 64;
+
+std::string Chunked(const std::vector<std::string>& chunks) {
+  std::string out;
+  char size[32];
+  for (const auto& c : chunks) {
+    snprintf(size, sizeof size, "%zx\r\n", c.size());
+    out += size + c + "\r\n";
+  }
+  return out + "0\r\n\r\n";
+}
+
+std::string Post(const std::string& path, const std::string& body, bool close = false,
+                 const std::string& extra = "") {
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\n" + extra +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n" +
+         (close ? "Connection: close\r\n" : "") + "\r\n" + body;
+}
+
+std::string PostChunked(const std::string& path, const std::vector<std::string>& chunks) {
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n" +
+         "Connection: close\r\n\r\n" + Chunked(chunks);
+}
+
+std::string Head(const std::string& path, const std::string& extra = "") {
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\n" + extra +
+         "Content-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n";
+}
+
+std::optional<uint64_t> Policy(const http::RequestHead& head) {
+  if (head.target.rfind(kStreamed, 0) == 0) return kLimit;
+  return std::nullopt;
+}
+
+// ---- the filter alone, fed as a socket would feed it
+
+struct Outcome {
+  http::BodyState state;
+  std::string body;
+  bool operator==(const Outcome& o) const { return state == o.state && body == o.body; }
+};
+
+struct Fed {
+  std::string out;
+  std::vector<Outcome> outcomes;
+  bool stopped = false;
+};
+
+Fed FeedInSlices(const std::string& bytes, size_t slice) {
+  const std::string key = "filter-test";
+  http::BodyFilter filter(Policy, key);
+  Fed fed;
+  size_t at = 0;
+  std::string unfed;
+  for (int guard = 0; guard < 100000 && (at < bytes.size() || !unfed.empty()); ++guard) {
+    std::string chunk;
+    if (!unfed.empty()) {
+      chunk.swap(unfed);
+    } else {
+      chunk = bytes.substr(at, slice);
+      at += chunk.size();
+    }
+    size_t used = filter.Feed(chunk.data(), chunk.size(), &fed.out);
+    if (auto o = http::TakeSpoolOutcome(key)) {
+      fed.outcomes.push_back({o->state, o->body ? std::string(o->body->view()) : ""});
+    }
+    if (used < chunk.size()) unfed = chunk.substr(used);
+    if (filter.stopped()) break;
+  }
+  fed.stopped = filter.stopped();
+  return fed;
+}
+
+TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
+  using S = http::BodyState;
+  const std::string get = "GET /v1/x?a=1 HTTP/1.1\r\nHost: t\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+    std::vector<Outcome> outcomes;
+    bool stopped;
+  };
+  const std::vector<Case> cases = {
+      {"other routes pass byte for byte",
+       get + Post(kWhole, "abc") + get + PostChunked("/y", {"q"}),
+       get + Post(kWhole, "abc") + get + PostChunked("/y", {"q"}),
+       {},
+       false},
+      {"a sized body goes to the file",
+       Post(kStreamed, "hello"),
+       Head(kStreamed),
+       {{S::kSpooled, "hello"}},
+       false},
+      {"a chunked body arrives whole",
+       PostChunked(kStreamed, {"ab", "cde"}),
+       Head(kStreamed, "Connection: close\r\n"),
+       {{S::kSpooled, "abcde"}},
+       false},
+      {"a sized body past the limit is refused unread",
+       Post(kStreamed, std::string(kLimit + 1, 'x')),
+       Head(kStreamed),
+       {{S::kTooLarge, ""}},
+       true},
+      {"a chunked body is refused once past the limit",
+       PostChunked(kStreamed, {std::string(40, 'a'), std::string(40, 'b'), "c"}),
+       Head(kStreamed, "Connection: close\r\n"),
+       {{S::kTooLarge, ""}},
+       true},
+      {"a client's own mark is dropped",
+       Post(kStreamed, "hi", false, "X-Lumenreel-Body: 1\r\n"),
+       Head(kStreamed),
+       {{S::kSpooled, "hi"}},
+       false},
+      {"pipelined requests keep their order and bodies",
+       Post(kStreamed, "one") + get + Post(kStreamed + std::string("?site_id=2"), "two"),
+       Head(kStreamed) + get + Head(kStreamed + std::string("?site_id=2")),
+       {{S::kSpooled, "one"}, {S::kSpooled, "two"}},
+       false},
+      {"an empty body is no stream", Post(kStreamed, ""), Post(kStreamed, ""), {}, false},
+  };
+  for (const Case& c : cases) {
+    for (size_t slice : {size_t{1}, size_t{5}, c.in.size()}) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      Fed fed = FeedInSlices(c.in, slice);
+      EXPECT_EQ(fed.out, c.out);
+      EXPECT_EQ(fed.outcomes, c.outcomes);
+      EXPECT_EQ(fed.stopped, c.stopped);
+    }
+  }
+}
+
+// ---- through the server
+
+std::string RawExchange(uint16_t port, const std::string& bytes) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const timeval limit{lr::testing::kWaitLimit.count(), 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string got;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+    (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return got;
+}
+
+// The descriptors of this process that lead into the folder.
+std::vector<std::string> OpenIn(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    auto target = std::filesystem::read_symlink(e.path(), ec);
+    if (!ec && target.string().rfind(dir, 0) == 0) out.push_back(target.string());
+  }
+  return out;
+}
+
+class StreamedBodyServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp_ = new std::string(std::filesystem::temp_directory_path() /
+                           ("lr-streamed-" + std::to_string(::getpid())));
+    std::filesystem::create_directories(*tmp_);
+    ::setenv("TMPDIR", tmp_->c_str(), 1);
+    auto echo = [](const Ctx&, const http::HttpRequest& req) {
+      http::HttpReply r;
+      r.body = std::to_string(static_cast<int>(req.body_state)) + ":" + std::string(req.body);
+      return r;
+    };
+    TestServerOptions opts;
+    opts.plain.push_back({kStreamed, echo, [](const http::HttpRequest&) { return kLimit; }});
+    opts.plain.push_back({kWhole, echo});
+    server_ = new TestServer(std::move(opts));
+  }
+  static void TearDownTestSuite() {
+    delete server_;
+    ::unsetenv("TMPDIR");
+    std::filesystem::remove_all(*tmp_);
+    delete tmp_;
+  }
+
+  // Nothing of the bodies is left: no name in the folder, no descriptor open on one.
+  static void ExpectNoBodyFiles() {
+    EXPECT_TRUE(lr::testing::WaitUntil([] { return OpenIn(*tmp_).empty(); }))
+        << OpenIn(*tmp_).size() << " still open";
+    EXPECT_TRUE(std::filesystem::is_empty(*tmp_));
+  }
+
+  static TestServer* server_;
+  static std::string* tmp_;
+};
+
+TestServer* StreamedBodyServerTest::server_ = nullptr;
+std::string* StreamedBodyServerTest::tmp_ = nullptr;
+
+TEST_F(StreamedBodyServerTest, HandlersGetTheBodyOrItsRefusal) {
+  struct Case {
+    const char* name;
+    std::string request;
+    std::string body;
+    bool closes;
+  };
+  const Case cases[] = {
+      {"sized", Post(kStreamed, "hello", true), "1:hello", false},
+      {"chunked", PostChunked(kStreamed, {"he", "llo"}), "1:hello", false},
+      {"read whole elsewhere", Post(kWhole, "hello", true), "0:hello", false},
+      {"a client's mark elsewhere", Post(kWhole, "hi", true, "X-Lumenreel-Body: 1\r\n"), "0:hi",
+       false},
+      // Only the head is sent: the answer comes without waiting for the body.
+      {"declared past the limit",
+       "POST " + std::string(kStreamed) + " HTTP/1.1\r\nHost: t\r\nContent-Length: 1000000\r\n\r\n",
+       "2:", true},
+      {"chunked past the limit",
+       PostChunked(kStreamed, {std::string(50, 'a'), std::string(50, 'b')}), "2:", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawResponse res = Exchange(server_->port(), c.request);
+    EXPECT_EQ(res.status, 200);
+    EXPECT_EQ(res.body, c.body);
+    if (c.closes) {
+      EXPECT_EQ(res.Header("connection"), "close");
+    }
+  }
+  ExpectNoBodyFiles();
+}
+
+TEST_F(StreamedBodyServerTest, ABodyThatCannotBeStoredEndsTheConnectionAfterTheReply) {
+  ::setenv("TMPDIR", (*tmp_ + "/missing").c_str(), 1);
+  RawResponse res = Exchange(server_->port(), Post(kStreamed, "hello"));
+  ::setenv("TMPDIR", tmp_->c_str(), 1);
+  EXPECT_EQ(res.status, 200);
+  EXPECT_EQ(res.body, "3:");
+  EXPECT_EQ(res.Header("connection"), "close");
+  ExpectNoBodyFiles();
+}
+
+TEST_F(StreamedBodyServerTest, KeepAliveAndPipelinedRequestsAroundAStreamedOne) {
+  const std::string raw =
+      RawExchange(server_->port(), Post(kStreamed, "one") + Post(kWhole, "mid") +
+                                       Post(kStreamed, "two") + Post(kWhole, "end", true));
+  std::vector<std::string> bodies;
+  for (const char* b : {"1:one", "0:mid", "1:two", "0:end"}) {
+    size_t at = raw.find(std::string("\r\n\r\n") + b);
+    EXPECT_NE(at, std::string::npos) << b << " in " << raw;
+    bodies.push_back(at == std::string::npos ? "" : std::to_string(at));
+  }
+  // In the order sent.
+  for (size_t i = 1; i < bodies.size(); ++i) {
+    if (!bodies[i - 1].empty() && !bodies[i].empty()) {
+      EXPECT_LT(std::stoul(bodies[i - 1]), std::stoul(bodies[i]));
+    }
+  }
+  ExpectNoBodyFiles();
+}
+
+}  // namespace
+}  // namespace lr::httptest
