@@ -13,11 +13,13 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
@@ -72,6 +74,7 @@
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_person_service.h"
 #include "internal/service/video_role_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/video_video_service.h"
@@ -297,6 +300,15 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   return video_usecase;
 }
 
+// The person service over the one video use case: persons, their categories, the Douban person
+// lookups and the person library import.
+void WireVideoPersons(const std::shared_ptr<const biz::VideoUsecase>& video_usecase,
+                      server::Services& services, Components& components) {
+  auto person_service = std::make_shared<service::VideoPersonServiceService>(video_usecase);
+  services.video_person = person_service.get();
+  components.push_back(person_service);
+}
+
 // The atlas chain: the atlas repository and use case over the shared taxonomy, tag, popularity,
 // keyword and settings repositories, and the atlas services.
 void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
@@ -388,6 +400,7 @@ void WireHarvests(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   harvest.data = root;
   harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(bc));
   harvest.stop = runner->StopFlag();
+  harvest.seed.cancel = runner->StopFlag();
   deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
   deps.harvest_runner = runner;
   chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
@@ -405,6 +418,8 @@ void WireCollect(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::D
   deps.system_repo = shared.system_repo;
   WireHarvests(bc, root, shared, deps, chains);
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  // After the runner has raised the stop flag: scheduled runs end early too, and none starts.
+  chains.stop_before_close.emplace_back([usecase] { usecase->StopSchedule(); });
   auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
   chains.services.collect = service.get();
   chains.components.push_back(service);
@@ -443,6 +458,7 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
   shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
+  WireVideoPersons(shared.video_usecase, chains.services, chains.components);
   WirePictures(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);
   WireTemplate(root, shared.template_repo, shared.content_check, chains);

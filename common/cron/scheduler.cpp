@@ -41,6 +41,13 @@ size_t Scheduler::Size() const {
   return entries_.size();
 }
 
+std::optional<TimePoint> Scheduler::NextFire(EntryId id) const {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto it = entries_.find(id);
+  if (it == entries_.end()) return std::nullopt;
+  return it->second.next;
+}
+
 void Scheduler::Start() {
   std::lock_guard<std::mutex> lock(mu_);
   if (running_) return;
@@ -94,7 +101,7 @@ void Scheduler::Loop() {
 void Scheduler::Launch(const Job& job) {
   ++jobs_running_;
   try {
-    std::thread([this, job] {
+    std::thread([this, job = Job(job)]() mutable {
       try {
         job();
       } catch (const std::exception& e) {
@@ -102,6 +109,8 @@ void Scheduler::Launch(const Job& job) {
       } catch (...) {
         lr::log::Warn(lr::Ctx::Background(), "err", "unknown exception in a cron job");
       }
+      // What the job holds goes before Stop can return, not after the scheduler is gone.
+      job = nullptr;
       std::lock_guard<std::mutex> lock(mu_);
       --jobs_running_;
       idle_cv_.notify_all();

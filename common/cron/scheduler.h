@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -36,6 +37,9 @@ class Scheduler {
   // Removes an entry; an unknown id changes nothing. A run already started goes on.
   void Remove(EntryId id);
   size_t Size() const;
+  // When the entry fires next: nothing for an unknown entry, before Start, or when its schedule
+  // never comes round again.
+  std::optional<TimePoint> NextFire(EntryId id) const;
 
   // Starts the timer thread; a second call does nothing.
   void Start();

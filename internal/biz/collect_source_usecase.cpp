@@ -5,6 +5,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/collect_usecase.h"
+#include "internal/biz/cron_task.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/id/id10.h"
@@ -27,7 +28,13 @@ Error NotFoundOr(const Error& err, const xerror::XError& value, const std::strin
 
 }  // namespace
 
-CollectUseCase::CollectUseCase(CollectUseCaseDeps deps) : deps_(std::move(deps)) {}
+CollectUseCase::CollectUseCase(CollectUseCaseDeps deps)
+    : deps_(std::move(deps)), cron_task_(NewCronTask(deps_.schedule_clock)) {
+  cron_task_->Run();
+  ScanAllCollectTask(Ctx::Background());
+}
+
+CollectUseCase::~CollectUseCase() = default;
 
 collect_api::Collect CollectUseCase::SourceView(const Ctx& ctx, const model::Collect& row) {
   collect_api::Collect c;

@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "common/cron/clock.h"
 #include "internal/biz/collect_harvest.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/collect.h"
+#include "internal/data/gen/model/collect_task.h"
 #include "internal/repo/collect_repo.h"
 #include "internal/repo/extra_repo.h"
 #include "internal/repo/person_repo.h"
@@ -25,6 +29,8 @@
 #include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::biz {
+
+class CronTask;
 
 namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
@@ -53,11 +59,14 @@ struct CollectUseCaseDeps {
   std::shared_ptr<HarvestRunner> harvest_runner;
 
   // ---- scheduled tasks ----
+  std::shared_ptr<const cron::Clock> schedule_clock;  // the task scheduler's; null: the wall clock
 };
 
 class CollectUseCase final {
  public:
+  // Starts the task scheduler and registers every enabled task before it returns.
   explicit CollectUseCase(CollectUseCaseDeps deps);
+  ~CollectUseCase();
 
   // ---- sources (collect_source_usecase.cpp) ----
   // Write operations answer the empty reply; failures are error values with the operator's
@@ -137,7 +146,53 @@ class CollectUseCase final {
   // page's offset; a failed page ends the paging (logged), keeping the films gathered.
   std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
 
-  // ---- scheduled tasks ----
+  // ---- scheduled tasks (collect_task_usecase.cpp, collect_task_run.cpp) ----
+  // A task is read by its id only; a failed read is a missing task, and id 0 reads the live task
+  // with the lowest id. Schedule problems never fail a request: they are logged.
+
+  // The name must be free among live tasks and the source must exist; no times give 00:00:00.
+  // Registered when enabled.
+  Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,
+                                                   const collect_api::AddCollectTaskReq& req) const;
+  // Refused while the task runs. Writes the non-zero fields (no times or coins are stored as
+  // null); enabled: registered again, disabled: its entries dropped.
+  Result<collect_api::ResponseNull> UpdateCollectTask(
+      const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const;
+  // Soft delete, refused while the task runs; its entries are dropped.
+  Result<collect_api::ResponseNull> DeleteCollectTask(const Ctx& ctx,
+                                                      const collect_api::DeleteReq& req) const;
+  // Item by item; the first refusal ends it and the tasks before it stay deleted.
+  Result<collect_api::ResponseNull> BatchDeleteCollectTask(
+      const Ctx& ctx, const collect_api::BatchDeleteReq& req) const;
+  // Refused while the task runs. Writes only the status, and registers (1) or drops (2) the
+  // task's entries as an edit does.
+  Result<collect_api::ResponseNull> UpdateCollectTaskStatus(
+      const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const;
+  // Item by item, as the single switch; the tasks before a refusal keep their new status.
+  Result<collect_api::ResponseNull> BatchUpdateCollectTaskStatus(
+      const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const;
+  Result<collect_api::GetCollectTaskResp> GetCollectTask(
+      const Ctx& ctx, const collect_api::GetCollectTaskReq& req) const;
+  // Lowest position first, the most recently updated first among equals.
+  Result<collect_api::TaskListRes> GetListTask(const Ctx& ctx,
+                                               const collect_api::TaskListReq& req) const;
+  // Only a running task; sets it enabled, the run goes on to its end.
+  Result<collect_api::ResponseNull> SotpCollectTask(
+      const Ctx& ctx, const collect_api::StopCollectTaskReq& req) const;
+
+  // Registers the enabled task's entries, one per readable time of day, replacing those it had.
+  // Everything it meets is logged, nothing returned.
+  void CollectTaskByTaskId(int64_t task_id) const;
+  // Registers every enabled task; start-up calls it.
+  void ScanAllCollectTask(const Ctx& ctx) const;
+  // One scheduled run over the task row as it was registered: the task is at 3 while the run
+  // pages through the source's seed site and harvests, and at 1 however the run ends.
+  void TaskCollect(const Ctx& ctx, const model::CollectTask& task) const;
+
+  // No firing starts after this and the runs under way have ended: for the process's stop,
+  // before the data layer closes.
+  void StopSchedule() const;
+  const CronTask& cron_task() const { return *cron_task_; }
 
  private:
   // ---- sources ----
@@ -155,7 +210,16 @@ class CollectUseCase final {
   // process is stopping and the job was not run.
   bool StartHarvest(std::function<void()> job) const;
 
+  // ---- scheduled tasks ----
+  Result<model::CollectTask> ReadTask(const Ctx& ctx, int64_t id) const;
+  bool TaskNameTaken(const Ctx& ctx, const std::string& name) const;
+  // The status routes' one item: the refusals carry the id where the texts have "%d".
+  Error SwitchTask(const Ctx& ctx, int64_t id, int32_t status, std::string_view missing,
+                   std::string_view collecting) const;
+
   const CollectUseCaseDeps deps_;
+  // Last: it stops, and its runs end, before the repositories go.
+  const std::unique_ptr<CronTask> cron_task_;
 };
 
 }  // namespace lr::biz

@@ -15,7 +15,10 @@ namespace lr::biz {
 namespace {
 
 constexpr int32_t kVideoImage = 1;
+constexpr int32_t kPersonImage = 2;
 constexpr int32_t kStoredCover = 1;
+constexpr int32_t kOutsideCover = 2;
+constexpr int32_t kSyncCover = 1;
 
 Error LookupFailed() {
   return xerror::SystemErr.ErrWithMsg("获取资料失败，请检查接口配置");
@@ -98,6 +101,61 @@ Result<video_api::VideoDetailRes> VideoUsecase::VideoDetailByDouban(
   res.set_video_cover_vertical(
       CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_.max_body));
   res.set_video_cover_vertical_type(kStoredCover);
+  return res;
+}
+
+Result<person_api::PersonListByDoubanRes> VideoUsecase::PersonListByDouban(
+    const Ctx& ctx, const person_api::PersonListByDoubanReq& req) const {
+  auto reply = GetDoubanPersonList(ctx, req.person_name(), "", douban_);
+  if (!reply.ok()) {
+    log::Warn(ctx, "msg", "PersonListByDouban err", "err", reply.error());
+    return LookupFailed();
+  }
+  const std::string cover_base = global::DoubanUrlCover();
+  person_api::PersonListByDoubanRes res;
+  for (const auto& c : reply->persons()) {
+    auto* p = res.add_persons();
+    p->set_person_name(util::GetChineseName(c.name()));
+    p->set_person_sex(c.sex());
+    p->set_person_birth(c.birthday());
+    p->set_douban_id(c.doubanid());
+    p->set_cover(cover_base + c.localcover());
+  }
+  return res;
+}
+
+Result<person_api::PersonDetailByDoubanRes> VideoUsecase::PersonDetailByDouban(
+    const Ctx& ctx, const person_api::PersonDetailByDoubanReq& req) const {
+  auto reply = GetDoubanPersonList(ctx, "", req.douban_id(), douban_);
+  if (!reply.ok()) {
+    log::Warn(ctx, "msg", "PersonDetailByDouban err", "err", reply.error());
+    return LookupFailed();
+  }
+  if (reply->persons_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影人未找到");
+  const auto& c = reply->persons(0);
+  const PersonSetting setting = PersonConf(ctx);
+  person_api::PersonDetailByDoubanRes res;
+  person_api::PersonDetailRes* p = res.mutable_person();
+  p->set_person_name(util::GetChineseName(c.name()));
+  p->set_person_name_alias(c.morechineseaka());
+  p->set_person_name_eng(c.moreenglishaka());
+  p->set_person_gender(constant::DoubanSexValueOf(c.sex()));
+  p->set_person_constellation(c.zodiac());
+  p->set_person_birthday(c.birthday());
+  p->set_person_birthplace(c.birthplace());
+  p->set_person_profession(c.occupation());
+  p->set_person_introduction(c.introduction());
+  p->set_person_cover_vertical(c.cover());
+  p->set_person_cover_vertical_type(kOutsideCover);
+  const auto store = [&] {
+    p->set_person_cover_vertical(
+        CollectingDoubanImage(ctx, c.localcover(), c.doubanid(), kPersonImage, douban_.max_body));
+    p->set_person_cover_vertical_type(kStoredCover);
+  };
+  if (!c.localcover().empty()) store();
+  // A second download when the setting asks for local pictures: with no gateway path it stores
+  // nothing and leaves an empty local cover.
+  if (setting.sync_cover == kSyncCover) store();
   return res;
 }
 

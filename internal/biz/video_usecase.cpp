@@ -18,6 +18,7 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
       person_repo_(std::move(deps.person_repo)),
       role_repo_(std::move(deps.role_repo)),
       system_repo_(std::move(deps.system_repo)),
-      douban_(deps.douban) {}
+      douban_(deps.douban),
+      person_library_(std::move(deps.person_library)) {}
 
 }  // namespace lr::biz

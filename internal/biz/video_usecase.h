@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "common/base/ctx.h"
@@ -29,6 +30,7 @@
 #include "lumenreel/v1/content/video/categ.pb.h"
 #include "lumenreel/v1/content/video/option.pb.h"
 #include "lumenreel/v1/content/video/type.pb.h"
+#include "lumenreel/v1/content/video/video_person.pb.h"
 #include "lumenreel/v1/content/video/video_role.pb.h"
 #include "lumenreel/v1/content/video/video_video.pb.h"
 
@@ -41,6 +43,7 @@ namespace album_api = ::api::duvevi_vovi::v1::content::video::album;
 namespace area_api = ::api::duvevi_vovi::v1::content::video::area;
 namespace option_api = ::api::duvevi_vovi::v1::content::video::option;
 namespace role_api = ::api::duvevi_vovi::v1::content::video::role;
+namespace person_api = ::api::duvevi_vovi::v1::content::video::person;
 namespace video_api = ::api::duvevi_vovi::v1::content::video;
 
 // What the use case works with, taken once at start-up; each group of operations adds the
@@ -61,6 +64,8 @@ struct VideoUsecaseDeps {
   std::shared_ptr<const repo::RoleRepo> role_repo{};
   std::shared_ptr<const repo::SystemConfigRepo> system_repo{};
   DoubanLimits douban{};  // the gateway's time-out and reply size cap
+  // The person library the import reads, relative to the working folder.
+  std::string person_library = "./share/file/celebrities.json";
 };
 
 class VideoUsecase final {
@@ -190,10 +195,63 @@ class VideoUsecase final {
   // The shared role repository (the delete route calls it directly).
   const repo::RoleRepo& RoleStore() const { return *role_repo_; }
 
+  // ---- persons (companion rows carry module 4)
+  // One page, each person with its video count and its portrait, else its avatar.
+  Result<person_api::ListPersonRes> ListPerson(const Ctx& ctx,
+                                               const person_api::ListPersonReq& req) const;
+  // The person with its tags, popularity record and windows; "影人不存在" when none.
+  Result<person_api::PersonDetailRes> PersonDetail(const Ctx& ctx,
+                                                   const person_api::PersonDetailReq& req) const;
+  // The star is checked before any database work ("无效的星级"); then in one transaction the
+  // duplicate rule of setting kind 10 ("影人已存在"), the row, tags, keywords and record.
+  Result<common_api::CommonRes> AddPerson(const Ctx& ctx,
+                                          const person_api::AddPersonReq& req) const;
+  // As AddPerson; an unknown person is "影人不存在", an empty tag list removes every tag.
+  Result<common_api::CommonRes> UpdatePerson(const Ctx& ctx,
+                                             const person_api::UpdatePersonReq& req) const;
+  Result<common_api::CommonRes> DelPerson(const Ctx& ctx,
+                                          const person_api::DelPersonReq& req) const;
+  // The shared person repository (the delete routes call it directly).
+  const repo::PersonRepo& PersonStore() const { return *person_repo_; }
+
+  // ---- person categories
+  // Every matching category; each with its persons of the requested site unless need_count is
+  // not 0 (then 0).
+  Result<person_api::ListPersonCategRes> ListPersonCateg(
+      const Ctx& ctx, const person_api::ListPersonCategReq& req) const;
+  // At the end of the site's list; a name the site holds is "分类名称已存在".
+  Result<common_api::CommonRes> AddPersonCateg(const Ctx& ctx,
+                                               const person_api::AddPersonCategReq& req) const;
+  // person_categ_order above 0 moves the category; otherwise a rename and status change.
+  Result<common_api::CommonRes> UpdatePersonCateg(
+      const Ctx& ctx, const person_api::UpdatePersonCategReq& req) const;
+  Result<common_api::CommonRes> DelPersonCateg(const Ctx& ctx,
+                                               const person_api::DelPersonCategReq& req) const;
+
+  // ---- Douban persons and the person library
+  // Persons of that name on the Douban gateway (at most 10 asked for).
+  Result<person_api::PersonListByDoubanRes> PersonListByDouban(
+      const Ctx& ctx, const person_api::PersonListByDoubanReq& req) const;
+  // One Douban person as a filled person form; its picture stored locally when the gateway
+  // names one or "sync_cover" is 1. No person: 404 "影人未找到".
+  Result<person_api::PersonDetailByDoubanRes> PersonDetailByDouban(
+      const Ctx& ctx, const person_api::PersonDetailByDoubanReq& req) const;
+  // Every record of the person library the site lacks, added in one batch on contexts of its
+  // own: no file 400 "影人库不存在", unreadable 500, a locked database 408
+  // "正在导入中，请稍候再试".
+  Result<common_api::CommonRes> ImportPerson(const Ctx& ctx,
+                                             const person_api::ImportPersonReq& req) const;
+
  private:
   // The duplicate rule of setting kind 7: [0, 2, 3] without a readable row, the stored list
   // otherwise (empty for a document that is not JSON).
   std::vector<int32_t> VideoPutInRules(const Ctx& ctx) const;
+  // The person collection setting of kind 10; empty without a readable row.
+  struct PersonSetting {
+    std::vector<int32_t> put_rule;
+    int32_t sync_cover = 0;
+  };
+  PersonSetting PersonConf(const Ctx& ctx) const;
 
   const std::shared_ptr<const repo::VideoRepo> video_repo_;
   const std::shared_ptr<const repo::CategRepo> categ_repo_;
@@ -209,6 +267,7 @@ class VideoUsecase final {
   const std::shared_ptr<const repo::RoleRepo> role_repo_;
   const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
   const DoubanLimits douban_;
+  const std::string person_library_;
 };
 
 }  // namespace lr::biz

@@ -7,6 +7,7 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/person_categ_ops.h"
 #include "internal/data/repo_util.h"
 #include "internal/xerror/xerror.h"
 
@@ -223,6 +224,29 @@ class personRepo final : public repo::PersonRepo {
                        .UpdateColumn(tx.Role.PersonName, person->name);
       return Logged(ctx, std::move(roles.error));
     });
+  }
+
+  Error AddPersonCateg(const Ctx& ctx, model::PersonCateg* categ) const override {
+    return personcateg::Add(Root(ctx), ctx, categ);
+  }
+
+  Error UpdatePersonCateg(const Ctx& ctx, const model::PersonCateg& categ) const override {
+    return personcateg::Update(Root(ctx), ctx, categ);
+  }
+
+  Error DeletePersonCateg(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
+    if (ids.empty()) return Error();
+    return personcateg::Delete(Root(ctx), ctx, ids);
+  }
+
+  Result<std::vector<model::PersonCateg>> GetPersonCategList(
+      const Ctx& ctx, const repo::GetPersonCategCmd& cmd) const override {
+    return personcateg::List(Root(ctx), ctx, cmd);
+  }
+
+  Result<int64_t> GetPersonCategCount(const Ctx& ctx, int64_t categ_id,
+                                      int64_t site_id) const override {
+    return personcateg::Count(Root(ctx), ctx, categ_id, site_id);
   }
 
  private:

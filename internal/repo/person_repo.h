@@ -13,6 +13,7 @@
 #include "common/base/result.h"
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/person.h"
+#include "internal/data/gen/model/person_categ.h"
 
 namespace lr::repo {
 
@@ -83,6 +84,13 @@ struct PersonList {
   int64_t total = 0;
 };
 
+// The category list: the site only when above 0, the name containing keyword ("%" and "_"
+// act as wildcards) only when not empty.
+struct GetPersonCategCmd {
+  std::string keyword{};
+  int64_t site_id = 0;
+};
+
 // Database failures come back unchanged after a warning line ("err" and the failure) unless an
 // operation says otherwise. Business failures are 404 "RESOURCE_NOT_FOUND" with their message.
 class PersonRepo {
@@ -121,6 +129,25 @@ class PersonRepo {
   // that person; video links keep the name they were written with. No such person writes no
   // person and is no failure.
   virtual Error UpdatePerson(const Ctx& ctx, model::Person* person) const = 0;
+
+  // ---- person categories: each site's ordered list (positions from 1, gaps left by deletes)
+  // In one transaction: the row takes its site's highest position + 1 and is inserted under the
+  // caller's id (a clash with a stored id draws another). A name a live category of the site
+  // holds is a unique violation.
+  virtual Error AddPersonCateg(const Ctx& ctx, model::PersonCateg* categ) const = 0;
+  // In one transaction. order 0 or less: name and status, and the name into every live person
+  // of the category (their update time kept); an unknown id changes nothing. order above 0: a
+  // move, positions only; an unknown id is the query layer's record-not-found (not logged).
+  virtual Error UpdatePersonCateg(const Ctx& ctx, const model::PersonCateg& categ) const = 0;
+  // In one transaction: 400 OPERATION_NOT_SUPPORTED "分类下存在影人，无法删除" when a live person
+  // of any site names one of the ids, deleting nothing; else the live categories of the list.
+  virtual Error DeletePersonCateg(const Ctx& ctx, const std::vector<int64_t>& ids) const = 0;
+  // Every live match, unpaged, in the order the database yields them.
+  virtual Result<std::vector<model::PersonCateg>> GetPersonCategList(
+      const Ctx& ctx, const GetPersonCategCmd& cmd) const = 0;
+  // The live persons of the site whose category is the id.
+  virtual Result<int64_t> GetPersonCategCount(const Ctx& ctx, int64_t categ_id,
+                                              int64_t site_id) const = 0;
 };
 
 }  // namespace lr::repo

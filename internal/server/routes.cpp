@@ -26,6 +26,7 @@
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_person_service.h"
 #include "internal/service/video_role_service.h"
 #include "internal/service/video_type_service.h"
 #include "internal/service/video_video_service.h"
@@ -303,6 +304,23 @@ void BindVideoRoleService(contract::Registry& r, const service::VideoRoleService
   r.Bind(p + "DelRole", s, &S::DelRole);
 }
 
+void BindVideoPersonService(contract::Registry& r, const service::VideoPersonServiceService& s) {
+  using S = service::VideoPersonServiceService;
+  const std::string p = "api.duvevi_vovi.v1.content.video.person.VideoPersonService.";
+  r.Bind(p + "ListPerson", s, &S::ListPerson);
+  r.Bind(p + "PersonDetail", s, &S::PersonDetail);
+  r.Bind(p + "PersonListByDouban", s, &S::PersonListByDouban);
+  r.Bind(p + "PersonDetailByDouban", s, &S::PersonDetailByDouban);
+  r.Bind(p + "AddPerson", s, &S::AddPerson);
+  r.Bind(p + "ImportPerson", s, &S::ImportPerson);
+  r.Bind(p + "UpdatePerson", s, &S::UpdatePerson);
+  r.Bind(p + "DelPerson", s, &S::DelPerson);
+  r.Bind(p + "ListPersonCateg", s, &S::ListPersonCateg);
+  r.Bind(p + "AddPersonCateg", s, &S::AddPersonCateg);
+  r.Bind(p + "UpdatePersonCateg", s, &S::UpdatePersonCateg);
+  r.Bind(p + "DelPersonCateg", s, &S::DelPersonCateg);
+}
+
 void BindVideoVideoService(contract::Registry& r, const service::VideoVideoServiceService& s) {
   using S = service::VideoVideoServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.video.VideoVideoService.";
@@ -379,6 +397,15 @@ void BindCollectSrv(contract::Registry& r, const service::CollectSrvService& s) 
   r.Bind(p + "ListCollectLog", s, &S::ListCollectLog);
   r.Bind(p + "ListCollectLogDetail", s, &S::ListCollectLogDetail);
   r.Bind(p + "StopCollect", s, &S::StopCollect);
+  r.Bind(p + "AddCollectTask", s, &S::AddCollectTask);
+  r.Bind(p + "UpdateCollectTask", s, &S::UpdateCollectTask);
+  r.Bind(p + "GetCollectTask", s, &S::GetCollectTask);
+  r.Bind(p + "ListCollectTask", s, &S::ListCollectTask);
+  r.Bind(p + "UpdateCollectTaskStatus", s, &S::UpdateCollectTaskStatus);
+  r.Bind(p + "BatchUpdateCollectTaskStatus", s, &S::BatchUpdateCollectTaskStatus);
+  r.Bind(p + "DeleteCollectTask", s, &S::DeleteCollectTask);
+  r.Bind(p + "BatchDeleteCollectTask", s, &S::BatchDeleteCollectTask);
+  r.Bind(p + "StopCollectTask", s, &S::StopCollectTask);
   r.Bind(p + "GetSourceCategory", s, &S::GetSourceCategory);
   r.Bind(p + "GetSeedCategory", s, &S::GetSeedCategory);
   r.Bind(p + "GetSeedSourceList", s, &S::GetSeedSourceList);
@@ -404,6 +431,7 @@ Routes BuildRoutes(const Services& services) {
   if (services.video_option != nullptr) BindVideoOptionService(registry, *services.video_option);
   if (services.video_role != nullptr) BindVideoRoleService(registry, *services.video_role);
   if (services.video_video != nullptr) BindVideoVideoService(registry, *services.video_video);
+  if (services.video_person != nullptr) BindVideoPersonService(registry, *services.video_person);
   if (services.picture != nullptr) BindPictureService(registry, *services.picture);
   if (services.picture_album != nullptr) {
     BindPictureAlbumService(registry, *services.picture_album);

@@ -24,6 +24,7 @@ class VideoAlbumServiceService;
 class VideoAreaServiceService;
 class VideoOptionServiceService;
 class VideoRoleServiceService;
+class VideoPersonServiceService;
 class VideoVideoServiceService;
 class PictureSrvService;
 class PictureCategServiceService;
@@ -53,6 +54,7 @@ struct Services {
   const service::VideoAreaServiceService* video_area = nullptr;
   const service::VideoOptionServiceService* video_option = nullptr;
   const service::VideoRoleServiceService* video_role = nullptr;
+  const service::VideoPersonServiceService* video_person = nullptr;
   const service::VideoVideoServiceService* video_video = nullptr;
   const service::PictureSrvService* picture = nullptr;
   const service::PictureCategServiceService* picture_categ = nullptr;

@@ -57,7 +57,25 @@ class CollectSrvService final {
   Result<collect_api::ResponseNull> CollectBySeedSourceId(
       const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
 
-  // ---- scheduled tasks ----
+  // ---- scheduled tasks (collect_task_service.cpp) ----
+  Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,
+                                                   const collect_api::AddCollectTaskReq& req) const;
+  Result<collect_api::ResponseNull> UpdateCollectTask(
+      const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const;
+  Result<collect_api::GetCollectTaskResp> GetCollectTask(
+      const Ctx& ctx, const collect_api::GetCollectTaskReq& req) const;
+  Result<collect_api::TaskListRes> ListCollectTask(const Ctx& ctx,
+                                                   const collect_api::TaskListReq& req) const;
+  Result<collect_api::ResponseNull> UpdateCollectTaskStatus(
+      const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const;
+  Result<collect_api::ResponseNull> BatchUpdateCollectTaskStatus(
+      const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const;
+  Result<collect_api::ResponseNull> DeleteCollectTask(const Ctx& ctx,
+                                                      const collect_api::DeleteReq& req) const;
+  Result<collect_api::ResponseNull> BatchDeleteCollectTask(
+      const Ctx& ctx, const collect_api::BatchDeleteReq& req) const;
+  Result<collect_api::ResponseNull> StopCollectTask(
+      const Ctx& ctx, const collect_api::StopCollectTaskReq& req) const;
 
  private:
   const std::shared_ptr<const biz::CollectUseCase> use_case_;

@@ -194,15 +194,33 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
       {"GetSeedCategory", "GET", "/v1/collect/get_seed_category", ""},
   };
   // Served routes answer from their service; the rest are not implemented yet.
-  const std::set<std::string> served = {"AddCollect",           "UpdateCollect",
-                                        "CollectInfo",          "CollectList",
-                                        "UpdateCollectStatus",  "BatchUpdateCollectStatus",
-                                        "DeleteCollect",        "BatchDeleteCollect",
-                                        "AdjustOrderCollect",   "ListCollectLog",
-                                        "ListCollectLogDetail", "StopCollect",
-                                        "CollectConfirm",       "GetSourceCategory",
-                                        "GetSeedSourceList",    "CollectBySeedSourceId",
-                                        "GetSeedCategory"};
+  // Every collection route is served.
+  const std::set<std::string> served = {"AddCollect",
+                                        "UpdateCollect",
+                                        "CollectInfo",
+                                        "CollectList",
+                                        "UpdateCollectStatus",
+                                        "BatchUpdateCollectStatus",
+                                        "DeleteCollect",
+                                        "BatchDeleteCollect",
+                                        "AdjustOrderCollect",
+                                        "ListCollectLog",
+                                        "ListCollectLogDetail",
+                                        "StopCollect",
+                                        "CollectConfirm",
+                                        "GetSourceCategory",
+                                        "GetSeedSourceList",
+                                        "CollectBySeedSourceId",
+                                        "GetSeedCategory",
+                                        "AddCollectTask",
+                                        "UpdateCollectTask",
+                                        "GetCollectTask",
+                                        "ListCollectTask",
+                                        "UpdateCollectTaskStatus",
+                                        "BatchUpdateCollectTaskStatus",
+                                        "DeleteCollectTask",
+                                        "BatchDeleteCollectTask",
+                                        "StopCollectTask"};
   for (const Route& r : routes) {
     HttpResponse res =
         r.verb == "GET"

@@ -3,7 +3,8 @@
 // be lost: afterwards every counter equals the writes that were answered 200.
 //
 // Bounded by default (64 connections, a few seconds, a request cap); LR_LOAD_LONG=1 runs the
-// long profile (256 connections for 60 s). LR_LOAD_CONNS / LR_LOAD_SECONDS override either.
+// long profile (256 connections for 60 s). LR_LOAD_CONNS / LR_LOAD_SECONDS override either; a
+// given LR_LOAD_SECONDS lifts the request cap (LR_LOAD_SECONDS=30: the 64-connection, 30 s run).
 // SQLite always; PostgreSQL and MariaDB when their test servers are up.
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ Profile LoadProfile() {
   Profile p{long_run ? 256 : 64, long_run ? 60 : 4, long_run ? 1000000 : 40};
   p.connections = EnvInt("LR_LOAD_CONNS", p.connections);
   p.seconds = EnvInt("LR_LOAD_SECONDS", p.seconds);
+  // A run given its own length runs for all of it.
+  if (std::getenv("LR_LOAD_SECONDS") != nullptr) p.max_requests_per_connection = 1000000;
   return p;
 }
 

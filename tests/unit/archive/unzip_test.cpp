@@ -134,6 +134,10 @@ TEST_F(UnzipTest, RefusesEntriesThatLeaveTheTargetOrAreLinks) {
       {"deep parent step", {"a/../../outside/y.txt", "y", false}, "outside the target"},
       {"inner parent step", {"a/../z.txt", "z", false}, "outside the target"},
       {"absolute", {outside, "abs", false}, "outside the target"},
+      {"absolute, doubled slash", {"/" + outside, "abs", false}, "outside the target"},
+      {"current then parent", {"./../outside/w.txt", "w", false}, "outside the target"},
+      {"doubled slash then parents", {"a//../../outside/v.txt", "v", false}, "outside the target"},
+      {"parent folder entry", {"a/../../outside/", "", true}, "outside the target"},
       {"symbolic link", {"bin/link", "/etc/passwd", false, 0120777}, "symbolic link"},
   };
   for (const Case& c : cases) {
@@ -149,6 +153,30 @@ TEST_F(UnzipTest, RefusesEntriesThatLeaveTheTargetOrAreLinks) {
     EXPECT_EQ(CountFiles(root_ / "outside"), 0u);
     EXPECT_EQ(log_.size(), 1u);
   }
+}
+
+// Names that are hostile elsewhere (backslash steps, a drive letter) are plain names here, and
+// entries typed as devices or pipes, or carrying every mode bit, become ordinary files.
+TEST_F(UnzipTest, OddNamesAndTypesStayOrdinaryFilesInside) {
+  const std::string zip = MakeZip("odd.zip", {
+                                                 {"..\\..\\outside\\b.txt", "b", false},
+                                                 {"C:\\x.txt", "c", false},
+                                                 {"pipe", "p", false, 0010644},
+                                                 {"device", "d", false, 0020666},
+                                                 {"all-bits", "a", false, 0107777},
+                                             });
+  const fs::path work = root_ / "work";
+  lr::Error err = Unzip(zip, work.string());
+  ASSERT_FALSE(err) << err.message();
+  for (const char* name : {"..\\..\\outside\\b.txt", "C:\\x.txt", "pipe", "device", "all-bits"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work / name)));
+    EXPECT_EQ(Mode(work / name) & (S_ISUID | S_ISGID | S_ISVTX | S_IWOTH), 0u);
+  }
+  EXPECT_EQ(Read(work / "device"), "d");
+  EXPECT_EQ(Mode(work / "all-bits"), 0775u);
+  EXPECT_EQ(CountFiles(work), 5u);
+  EXPECT_EQ(CountFiles(root_ / "outside"), 0u);
 }
 
 TEST_F(UnzipTest, RefusesWhatIsNotAZipArchive) {

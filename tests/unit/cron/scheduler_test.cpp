@@ -10,29 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/unit/cron/fake_clock.h"
 #include "tests/unit/log/test_support.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::cron {
 namespace {
 
+using lr::testing::FakeClock;
 using lr::testing::LocalTime;
 using namespace std::chrono_literals;
-
-// Time moves only when the test says so; the scheduler looks again after a short real pause.
-class FakeClock final : public Clock {
- public:
-  explicit FakeClock(TimePoint t) : now_(t.time_since_epoch().count()) {}
-  TimePoint Now() const override { return TimePoint(TimePoint::duration(now_.load())); }
-  void WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock,
-                 TimePoint) const override {
-    cv.wait_for(lock, 1ms);
-  }
-  void Set(TimePoint t) { now_.store(t.time_since_epoch().count()); }
-
- private:
-  std::atomic<TimePoint::rep> now_;
-};
 
 // Records job runs; Wait blocks until a name has run a number of times (a hang guard, not a
 // timing check).
@@ -156,6 +143,23 @@ TEST_F(SchedulerTest, RemovedAndLaterAddedEntries) {
   ASSERT_TRUE(runs_.Wait("kept", 2));
   s.Stop();
   EXPECT_EQ(runs_.Count("gone"), 0);
+}
+
+TEST_F(SchedulerTest, NextFireIsKnownFromStartAndMovesOnWithEachFiring) {
+  Scheduler s(clock_);
+  auto id = s.Add("*/10 * * * * *", [&] { runs_.Add("tick"); });
+  ASSERT_TRUE(id.ok());
+  EXPECT_FALSE(s.NextFire(*id).has_value());  // not started
+  s.Start();
+  EXPECT_EQ(s.NextFire(*id), LocalTime(2024, 1, 1, 0, 0, 10));
+  clock_->Set(LocalTime(2024, 1, 1, 0, 0, 10));
+  ASSERT_TRUE(runs_.Wait("tick", 1));
+  ASSERT_TRUE(
+      lr::testing::WaitUntil([&] { return s.NextFire(*id) == LocalTime(2024, 1, 1, 0, 0, 20); }));
+  s.Remove(*id);
+  EXPECT_FALSE(s.NextFire(*id).has_value());
+  EXPECT_FALSE(s.NextFire(999).has_value());
+  s.Stop();
 }
 
 TEST_F(SchedulerTest, BadSpecIsRefusedAndAJobThatThrowsEndsOnlyItsRun) {

@@ -28,10 +28,6 @@ struct Pending {
 
 const std::vector<Pending>& PendingMethods() {
   static const std::vector<Pending> pending = {
-      {"api.duvevi_vovi.v1.collect.CollectSrv",
-       {"AddCollectTask", "UpdateCollectTask", "GetCollectTask", "ListCollectTask",
-        "UpdateCollectTaskStatus", "BatchUpdateCollectTaskStatus", "DeleteCollectTask",
-        "BatchDeleteCollectTask", "StopCollectTask"}},
       {"api.duvevi_vovi.v1.content.article.album.ArticleAlbumService",
        {"ListAlbum", "AddAlbum", "UpdateAlbum", "DelAlbum", "AlbumGetArticle", "AddArticle",
         "DelArticle", "UpdateAlbumArticleOrder"}},
@@ -44,10 +40,6 @@ const std::vector<Pending>& PendingMethods() {
        {"ListType", "ListTypeByCateg", "AddType", "UpdateType", "DelType", "BatchUpdateType"}},
       // Served by the plain import and template endpoints ahead of their routes.
       {"api.duvevi_vovi.v1.content.video.area.VideoAreaService", {"BatchAddArea", "GetTemplate"}},
-      {"api.duvevi_vovi.v1.content.video.person.VideoPersonService",
-       {"ListPerson", "PersonDetail", "PersonListByDouban", "PersonDetailByDouban", "AddPerson",
-        "ImportPerson", "UpdatePerson", "DelPerson", "ListPersonCateg", "AddPersonCateg",
-        "UpdatePersonCateg", "DelPersonCateg"}},
       // Never bound: the plain import and template endpoints answer these two paths first.
       {"api.duvevi_vovi.v1.content.tag.TagService", {"BatchAddTag", "GetTemplate"}},
   };

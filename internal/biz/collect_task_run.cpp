@@ -1,0 +1,193 @@
+// Scheduled harvests: a task's times become scheduler entries, and each firing pages through the
+// source's seed site and hands the films to the harvest.
+#include <chrono>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "common/log/log.h"
+#include "internal/biz/collect_harvest.h"
+#include "internal/biz/collect_task_schedule.h"
+#include "internal/biz/collect_usecase.h"
+#include "internal/biz/cron_task.h"
+#include "internal/biz/seed_site.h"
+#include "internal/util/collectjson/collect_lists.h"
+#include "internal/util/timeutil/date.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr int32_t kTaskEnabled = kCollectEnabled;
+constexpr int32_t kTaskDisabled = kCollectDisabled;
+constexpr int32_t kTaskCollecting = kCollecting;
+constexpr int32_t kSourceEnabled = kCollectEnabled;
+
+// [08:00:00 20:30:15], as the log lines show a list.
+std::string TimesText(const std::vector<std::string>& times) {
+  std::string out = "[";
+  for (size_t i = 0; i < times.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += times[i];
+  }
+  return out + "]";
+}
+
+std::string WithId(std::string_view text, int64_t id) {
+  return std::string(text) + std::to_string(id);
+}
+
+// 00:00:00 local of the day, week (from Monday) or month of now, in Unix seconds; nothing for
+// scope 4 (every film).
+std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time_point now) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+  tm.tm_isdst = -1;
+  switch (scope) {
+    case 1:
+      return static_cast<int64_t>(std::mktime(&tm));
+    case 2:
+      return std::chrono::duration_cast<std::chrono::seconds>(
+                 util::GetFirstDateOfWeek(now).time_since_epoch())
+          .count();
+    case 3:
+      tm.tm_mday = 1;
+      return static_cast<int64_t>(std::mktime(&tm));
+    default:
+      return std::nullopt;
+  }
+}
+
+// Sets the task back to 1 however the run ends.
+class TaskBackToEnabled {
+ public:
+  TaskBackToEnabled(const repo::CollectRepo& repo, const Ctx& ctx, int64_t id)
+      : repo_(repo), ctx_(ctx), id_(id) {}
+  ~TaskBackToEnabled() {
+    model::CollectTask row;
+    row.id = id_;
+    row.status = kTaskEnabled;
+    if (auto err = repo_.UpdateCollectTask(ctx_, row)) log::Warn(ctx_, "err", err);
+  }
+  TaskBackToEnabled(const TaskBackToEnabled&) = delete;
+  TaskBackToEnabled& operator=(const TaskBackToEnabled&) = delete;
+
+ private:
+  const repo::CollectRepo& repo_;
+  const Ctx& ctx_;
+  int64_t id_;
+};
+
+}  // namespace
+
+void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
+  const Ctx ctx = Ctx::Background();
+  auto task = deps_.collect_repo->GetCollectTask(ctx, {.id = task_id});
+  if (!task.ok()) {
+    log::Warn(ctx, "err", task.error());
+    return;
+  }
+  if (task->status == kTaskDisabled) {
+    log::Warn(ctx, "msg", "采集任务已经禁用");
+    return;
+  }
+  if (task->status == kTaskCollecting) {
+    log::Warn(ctx, "msg", "采集任务正在采集中");
+    return;
+  }
+  // A time list that does not decode counts as none.
+  auto decoded = collectjson::DecodeTexts(task->task_time);
+  const std::vector<std::string> times =
+      decoded.ok() ? std::move(*decoded) : std::vector<std::string>{};
+  log::Warn(ctx, "msg", "采集任务:" + std::to_string(task_id) + " 执行时间:" + TimesText(times));
+  if (times.empty()) log::Warn(ctx, "msg", "没有配置采集任务执行时间");
+
+  // A date list that does not read as day numbers gives no entries, as a refused expression
+  // does: the task's earlier entries go and the failure is logged.
+  std::vector<std::string> exprs;
+  Error refused;
+  for (const std::string& item : times) {
+    const auto at = ReadTaskTime(item);
+    if (!at) continue;
+    auto expr = TaskCronExpression(task->task_rule, task->task_date, *at);
+    if (!expr.ok()) {
+      refused = expr.TakeError();
+      break;
+    }
+    log::Info(ctx, "msg", "cron Str:" + *expr + " ");
+    exprs.push_back(std::move(*expr));
+  }
+  Error err = cron_task_->AddCollectTask(
+      task_id, exprs, [this, row = *task] { TaskCollect(Ctx::Background(), row); });
+  if (refused) err = std::move(refused);
+  if (err) {
+    log::Warn(ctx, "msg", "添加采集任务 " + std::to_string(task_id) + " 失败:" + err.message());
+  }
+}
+
+void CollectUseCase::StopSchedule() const {
+  cron_task_->Stop();
+}
+
+void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
+  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = kTaskEnabled});
+  if (!tasks.ok()) {
+    log::Warn(ctx, "err", tasks.error());
+    return;
+  }
+  for (const model::CollectTask& task : tasks->list) CollectTaskByTaskId(task.id);
+}
+
+void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task) const {
+  auto source = deps_.collect_repo->GetCollect(ctx, {.id = task.collect_id});
+  if (!source.ok()) {
+    log::Warn(ctx, "msg", WithId("采集资源点不存在: collectId:", task.collect_id));
+    return;
+  }
+  if (source->status != kSourceEnabled) {
+    log::Warn(ctx, "msg",
+              WithId("采集状态不正确,请检查状态是否为启用中 collectId:", task.collect_id));
+    return;
+  }
+  auto kinds = collectjson::DecodeInts(source->video_resource_type);
+  if (!kinds.ok() || kinds->empty()) {
+    log::Warn(ctx, "msg",
+              WithId("采集视频资源类型不正确，请检查采集配置 collectId:", task.collect_id));
+    return;
+  }
+
+  model::CollectTask start;
+  start.id = task.id;
+  start.collect_time = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+  start.status = kTaskCollecting;
+  if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, start)) {
+    log::Warn(ctx, "err", err);
+    return;
+  }
+  TaskBackToEnabled back(*deps_.collect_repo, ctx, task.id);
+
+  SeedUrl url = SeedUrl::Make(source->collect_addr, kSeedCollectingPath, *kinds, source->seed_key);
+  if (const auto begin = ScopeBegin(task.collect_scope, std::chrono::system_clock::now())) {
+    url.AddRaw("film_update_time_begin", std::to_string(*begin));
+  }
+  url.AddRaw("order", "update_time").AddRaw("sort", "desc");
+  log::Info(ctx, "msg", "request url:" + url.Logged());
+
+  const std::vector<seed_api::Film> films = GatherFilmPages(ctx, url);
+
+  auto coins = collectjson::DecodeInts(task.price);
+  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
+
+  collect_api::CollectConfirmReq req;
+  req.set_collect_id(task.collect_id);
+  req.set_distribute_type(task.content_distribute);
+  req.set_collect_scope(task.collect_scope);
+  req.set_price_set(task.price_set);
+  if (coins.ok()) req.mutable_coin_set()->Add(coins->begin(), coins->end());
+  HandingVideo(ctx, films, *source, req);
+}
+
+}  // namespace lr::biz

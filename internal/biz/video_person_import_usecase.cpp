@@ -1,0 +1,89 @@
+// The person library import: the records of the library file a site lacks become its persons.
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/log/log.h"
+#include "internal/biz/common_reply.h"
+#include "internal/biz/video_usecase.h"
+#include "internal/constant/tables.h"
+#include "internal/global/global.h"
+#include "internal/repo/busy.h"
+#include "internal/repo/not_found.h"
+#include "internal/server/contract/plain_json.h"
+#include "internal/util/id/drawn_ids.h"
+#include "internal/xerror/xerror.h"
+#include "lumenreel/v1/common/douban.pb.h"
+#include "lumenreel/v1/system/system.pb.h"
+
+namespace lr::biz {
+namespace {
+
+constexpr int32_t kOutsideCover = 2;
+constexpr int32_t kEnabled = 1;
+
+using PersonSet = ::api::duvevi_vovi::v1::system::CollectPersonSet;
+
+}  // namespace
+
+Result<common_api::CommonRes> VideoUsecase::ImportPerson(
+    const Ctx& ctx, const person_api::ImportPersonReq& req) const {
+  std::ifstream in(person_library_, std::ios::binary);
+  if (!in) return xerror::OperationNotSupported.ErrWithMsg("影人库不存在");
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  douban_api::PersonLibrary library;
+  if (in.bad()) {
+    log::Warn(ctx, "msg", "ImportPerson read err", "file", person_library_);
+    return xerror::SystemErr.Error();
+  }
+  if (auto read = contract::DecodePlain(text, &library); !read.ok()) {
+    log::Warn(ctx, "msg", "ImportPerson decode err", "err", read.error());
+    return xerror::SystemErr.Error();
+  }
+
+  // The import runs to its end even when the caller goes away, outside any request transaction.
+  const Ctx own = Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id());
+  const std::vector<int32_t> rules = PersonConf(ctx).put_rule;
+  const bool by_gender = std::find(rules.begin(), rules.end(), PersonSet::gender) != rules.end();
+  const std::string cover_base = global::DoubanUrlCover();
+
+  std::vector<model::Person> fresh;
+  for (const auto& r : library.records()) {
+    const int32_t gender = constant::DoubanSexValueOf(r.sex());
+    auto found = person_repo_->GetPersonByCmd(
+        own, {.site_id = req.site_id(), .name = r.name(), .gender = by_gender ? gender : 0});
+    if (found.ok()) continue;
+    if (!repo::IsNotFound(found.error())) return found.TakeError();
+    model::Person p;
+    p.name = r.name();
+    p.name_alias = r.more_chinese_aka();
+    p.name_eng = r.more_english_aka();
+    p.gender = gender;
+    p.constellation = r.zodiac();
+    p.birthday = r.birthday();
+    p.birthplace = r.birthplace();
+    p.profession = r.occupation();
+    p.cover_vertical = cover_base + r.local_cover();
+    p.cover_vertical_type = kOutsideCover;
+    p.avatar = p.cover_vertical;
+    p.avatar_type = kOutsideCover;
+    p.status = kEnabled;
+    p.site_id = req.site_id();
+    p.created_at = static_cast<int64_t>(std::time(nullptr));
+    p.updated_at = p.created_at;
+    fresh.push_back(std::move(p));
+  }
+  // The batch goes in whole or not at all; one that meets a stored id goes again under new ids.
+  Error err = util::WithDrawnIds([&](const auto& draw) {
+    for (auto& p : fresh) p.id = draw();
+    return person_repo_->BatchAddPerson(own, fresh);
+  });
+  // Another writer holds the database: most likely an import already running.
+  if (repo::IsBusy(err)) return xerror::SystemBusy.ErrWithMsg("正在导入中，请稍候再试");
+  return Done(std::move(err));
+}
+
+}  // namespace lr::biz
