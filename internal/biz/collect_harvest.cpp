@@ -1,9 +1,12 @@
 #include "internal/biz/collect_harvest.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "common/log/log.h"
@@ -18,6 +21,7 @@ namespace {
 constexpr int64_t kPageSize = 100;
 // Films written in one transaction: one commit (one disk flush) per chunk, not per row.
 constexpr size_t kChunk = 100;
+constexpr size_t kDoubanParallel = 8;
 constexpr int32_t kCollectVideoConf = 7;
 constexpr int32_t kVideoCover = 1;
 constexpr int32_t kAddOnly = 2;
@@ -118,8 +122,9 @@ std::vector<seed_api::Film> Harvester::GatherFilmPages(const Ctx& ctx, const See
 // transaction opens, so no outside exchange (Douban, covers) runs while the database is held.
 struct Harvester::Prepared {
   model::CollectDetail detail;
-  bool write = false;   // a video to add or update
-  bool exists = false;  // an update of the found video
+  bool write = false;     // a video to add or update
+  bool exists = false;    // an update of the found video
+  bool complete = false;  // a new video still to complete from Douban
   model::Video video;
   model::Extra extra;
   DoubanLinks links;
@@ -165,6 +170,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     // A chunk ends when full, at the end, or before a film that must see an earlier one of the
     // chunk already written (the same name and categories).
     if (last || chunk.size() >= kChunk || chunk_keys.count(key) > 0) {
+      CompleteChunk(ctx, set, &chunk);
       WriteChunk(ctx, db, &chunk, &run);
       chunk.clear();
       chunk_keys.clear();
@@ -172,7 +178,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     if (last) break;
     if (chunk.empty()) set = VideoSettings();
     chunk_keys.insert(key);
-    chunk.push_back(Prepare(ctx, db, films[i], source, req, bind_map, coins, set, run.id));
+    chunk.push_back(Prepare(ctx, db, films[i], source, req, bind_map, coins, run.id));
   }
   IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
 }
@@ -187,9 +193,7 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
                                        const model::Collect& source,
                                        const collect_api::CollectConfirmReq& req,
                                        const CategoryBindMap& bind_map,
-                                       const std::vector<int32_t>& coins,
-                                       const system_api::CollectVideoSet& set,
-                                       int64_t log_id) const {
+                                       const std::vector<int32_t>& coins, int64_t log_id) const {
   log::Info(ctx, "msg", "开始采集视频:" + FilmText(film));
   Prepared p;
   auto& detail = p.detail;
@@ -242,9 +246,36 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
     p.failure = Error::Plain("分类未绑定");
     return p;
   }
-  CompleteNewVideo(ctx, set, &p.video, &p.extra, &p.links);
   p.write = true;
+  p.complete = true;  // from Douban, with the chunk's other new videos
   return p;
+}
+
+void Harvester::CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+                              std::vector<Prepared>* chunk) const {
+  std::vector<Prepared*> todo;
+  for (auto& p : *chunk) {
+    if (p.complete) todo.push_back(&p);
+  }
+  // The Douban exchanges of a chunk overlap, a few at a time: each waits on the gateway.
+  const size_t workers = std::min(todo.size(), kDoubanParallel);
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < todo.size(); i = next++) {
+      Prepared& p = *todo[i];
+      CompleteNewVideo(ctx, set, &p.video, &p.extra, &p.links);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < workers; ++i) {
+    try {
+      threads.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer helpers; this thread does the rest
+    }
+  }
+  work();
+  for (auto& t : threads) t.join();
 }
 
 void Harvester::WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,

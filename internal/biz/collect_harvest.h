@@ -68,8 +68,9 @@ class Harvester {
   // request's distribution, scope and coins; writes one detail row per film and the run's log
   // row, and on every way out sets the source to 1 with its collection time now. ctx only tags
   // the log lines: the database work uses a context of its own. The films are looked up and
-  // completed (Douban) outside any transaction, then written a chunk at a time, each film in a
-  // savepoint of its own, so a failing film undoes only itself.
+  // completed (Douban, up to 8 lookups of a chunk at a time) outside any transaction, then
+  // written a chunk at a time in film order, each film in a savepoint of its own, so a failing
+  // film undoes only itself.
   void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
                     const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
 
@@ -85,7 +86,9 @@ class Harvester {
   Prepared Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
                    const model::Collect& source, const collect_api::CollectConfirmReq& req,
                    const CategoryBindMap& bind_map, const std::vector<int32_t>& coins,
-                   const system_api::CollectVideoSet& set, int64_t log_id) const;
+                   int64_t log_id) const;
+  void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+                     std::vector<Prepared>* chunk) const;
   void WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,
                   model::CollectLog* run) const;
   // The Douban fields, identifier and popularity of a new video.

@@ -45,6 +45,11 @@ void HarvestRunner::Stop() {
   idle_.wait(lock, [this] { return active_ == 0; });
 }
 
+void HarvestRunner::WaitIdle() {
+  std::unique_lock lock(mu_);
+  idle_.wait(lock, [this] { return active_ == 0; });
+}
+
 size_t HarvestRunner::Active() const {
   std::lock_guard lock(mu_);
   return active_;

@@ -28,6 +28,9 @@ class HarvestRunner {
   // Refuses new runs, raises the stop flag and waits until every run has ended.
   void Stop();
 
+  // Waits until no run is in flight, without stopping anything (tests).
+  void WaitIdle();
+
   // Runs in flight (tests).
   size_t Active() const;
 

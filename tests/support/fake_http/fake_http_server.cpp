@@ -203,6 +203,8 @@ void FakeHttpServer::Shared::Serve(int fd) {
   Responder responder;
   {
     std::lock_guard lock(mu);
+    requests.push_back(req);
+    cv.notify_all();
     auto r = responders.find({req.method, req.Path()});
     if (r != responders.end()) responder = r->second;
   }
@@ -214,8 +216,6 @@ void FakeHttpServer::Shared::Serve(int fd) {
       reply = it->second.front();
       if (it->second.size() > 1) it->second.erase(it->second.begin());
     }
-    requests.push_back(req);
-    cv.notify_all();
     if (reply.delay.count() > 0) {
       cv.wait_for(lock, reply.delay, [this] { return stopping; });
     }

@@ -1,0 +1,446 @@
+// The harvest and seed-site operations of the collection use case over the real repositories
+// on every engine, against a scripted seed site on loopback: the checks and the one request
+// made before the reply, the background run (joined through the runner), a stop during a run,
+// a run abandoned by the process stopping, and the browse operations.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "internal/biz/collect_usecase.h"
+#include "internal/data/collect_repo.h"
+#include "internal/data/extra_repo.h"
+#include "internal/data/person_repo.h"
+#include "internal/data/site_repo.h"
+#include "internal/data/system_repo.h"
+#include "internal/data/video_repo.h"
+#include "internal/global/global.h"
+#include "tests/support/fake_http/fake_http_server.h"
+#include "tests/support/fake_seed_site/fake_seed_site.h"
+#include "tests/unit/catalogue_repo/catalogue_fixture.h"
+
+namespace lr::biz {
+namespace {
+
+using lr::testing::FakeHttpServer;
+using lr::testing::FakeSeedSite;
+using lr::testing::RecordedRequest;
+using lr::testing::Reply;
+using lr::testing::SeedFilm;
+
+constexpr int64_t kSite = 7;
+constexpr int64_t kSource = 5001;
+
+int64_t NowUnix() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+class CollectHarvestTest : public cataloguetest::CatalogueFixture {
+ protected:
+  void SetUp() override {
+    CatalogueFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    collect_repo_ = data::NewCollectRepo(data_);
+    runner_ = std::make_shared<HarvestRunner>();
+    HarvestDeps h;
+    h.collect_repo = collect_repo_;
+    h.video_repo = data::NewVideoRepo(data_);
+    h.extra_repo = data::NewExtraRepo(data_);
+    h.person_repo = data::NewPersonRepo(data_);
+    h.system_repo = data::NewSystemRepo(data_);
+    h.data = data_;
+    h.stop = runner_->StopFlag();
+    CollectUseCaseDeps deps;
+    deps.data = data_;
+    deps.collect_repo = collect_repo_;
+    deps.site_repo = data::NewSiteRepo(data_);
+    deps.video_repo = h.video_repo;
+    deps.person_repo = h.person_repo;
+    deps.extra_repo = h.extra_repo;
+    deps.system_repo = h.system_repo;
+    deps.harvester = std::make_shared<const Harvester>(h);
+    deps.harvest_runner = runner_;
+    use_ = std::make_unique<CollectUseCase>(std::move(deps));
+    global::SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
+    douban_.On("GET", "/movie", Reply(200, R"({"count":0,"movies":[]})"));
+  }
+  void TearDown() override {
+    if (runner_) runner_->Stop();
+    global::SetDoubanUrls({});
+  }
+
+  model::Collect Source(int32_t status = 1, std::string kinds = "[1,3]", int64_t site = kSite,
+                        std::string binds = "null") {
+    model::Collect c;
+    c.id = kSource;
+    c.name = "种子站";
+    c.resource_type = 1;
+    c.content_type = 1;
+    c.video_resource_type = std::move(kinds);
+    c.collect_addr = seed_.Address();
+    c.data_handing = 1;
+    c.site_id = site;
+    c.site_name = "站点";
+    c.status = status;
+    c.category_bind = std::move(binds);
+    EXPECT_FALSE(collect_repo_->AddCollect(Ctx(), c));
+    return c;
+  }
+
+  static collect_api::CollectConfirmReq Confirm(int32_t time_type = 0,
+                                                std::vector<std::string> films = {}) {
+    collect_api::CollectConfirmReq req;
+    req.set_collect_id(kSource);
+    req.set_distribute_type(1);
+    req.set_price_set(1);
+    req.set_time_type(time_type);
+    for (auto& f : films) req.add_film_id(f);
+    return req;
+  }
+
+  static std::vector<SeedFilm> Films(int n) {
+    std::vector<SeedFilm> out;
+    for (int i = 0; i < n; ++i) {
+      out.push_back({.id = "f" + std::to_string(i),
+                     .name = "片" + std::to_string(i),
+                     .category = "电影",
+                     .update_time = std::to_string(1700000000 + i),
+                     .lines = {{"L", "/p/" + std::to_string(i)}}});
+    }
+    return out;
+  }
+
+  int64_t SourceStatus() {
+    return Int("SELECT f_status FROM t_collect WHERE f_id = ?", {db::Value(kSource)});
+  }
+  int64_t SourceTime() {
+    return Int("SELECT f_collect_time FROM t_collect WHERE f_id = ?", {db::Value(kSource)});
+  }
+
+  // "offset/limit" of each collecting request.
+  std::vector<std::string> Pages() const {
+    std::vector<std::string> out;
+    for (const auto& r : seed_.CollectingRequests()) {
+      out.push_back(FakeSeedSite::QueryValue(r.Query(), "offset").value_or("?") + "/" +
+                    FakeSeedSite::QueryValue(r.Query(), "limit").value_or("?"));
+    }
+    return out;
+  }
+
+  FakeSeedSite seed_;
+  FakeHttpServer douban_;
+  std::shared_ptr<repo::CollectRepo> collect_repo_;
+  std::shared_ptr<HarvestRunner> runner_;
+  std::unique_ptr<CollectUseCase> use_;
+};
+
+TEST_P(CollectHarvestTest, ConfirmRefusesBeforeAskingAndMarksNothingOnAFailedProbe) {
+  struct Case {
+    const char* name;
+    int32_t status;
+    std::string kinds;
+    int64_t site;
+    bool stored;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", 1, "[1]", kSite, false, 404, "采集不存在"},
+      {"disabled", 2, "[1]", kSite, true, 400, "采集状态不正确,请检查状态是否为启用中"},
+      {"collecting", 3, "[1]", kSite, true, 400, "采集状态不正确,请检查状态是否为启用中"},
+      {"no site", 1, "[1]", 0, true, 400, "采集未绑定站点"},
+      {"no kinds", 1, "null", kSite, true, 400, "采集视频资源类型不正确，请检查采集配置"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM t_collect");
+    if (c.stored) Source(c.status, c.kinds, c.site);
+    auto res = use_->CollectConfirm(Ctx(), Confirm());
+    ASSERT_FALSE(res.ok());
+    EXPECT_EQ(res.error().code(), c.code);
+    EXPECT_EQ(res.error().message(), c.message);
+  }
+  EXPECT_TRUE(seed_.CollectingRequests().empty());
+
+  Exec("DELETE FROM t_collect");
+  Source();
+  seed_.FailPageAt(0, Reply(500, "down"));
+  auto res = use_->CollectConfirm(Ctx(), Confirm());
+  ASSERT_FALSE(res.ok());
+  EXPECT_EQ(res.error().reason(), "SYSTEM_ERROR");
+  EXPECT_EQ(res.error().message(), "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常");
+  runner_->WaitIdle();
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"0/1"}));
+  EXPECT_EQ(SourceStatus(), 1);
+  EXPECT_EQ(SourceTime(), 0);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_log"), 0);
+}
+
+TEST_P(CollectHarvestTest, ConfirmProbesMarksRepliesAndHarvestsEveryPageInTheBackground) {
+  Source();
+  seed_.SetFilms(Films(150));
+  auto res = use_->CollectConfirm(Ctx(), Confirm(1));
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  runner_->WaitIdle();
+
+  EXPECT_EQ(Pages(), (std::vector<std::string>{"0/1", "0/100", "100/100", "200/100"}));
+  const auto asked = seed_.CollectingRequests();
+  // The probe and the pages share one address, key text included.
+  const std::string first = asked[0].target.substr(0, asked[0].target.find("&offset="));
+  for (const auto& r : asked) EXPECT_EQ(r.target.substr(0, first.size()), first);
+  EXPECT_EQ(first.rfind("/api/v1/collect/collecting?file_type_list=p2p&file_type_list=m3u8"
+                        "&film_update_time_begin=",
+                        0),
+            0u)
+      << first;
+  EXPECT_NE(first.find("&order=update_time&sort=desc"), std::string::npos);
+  const int64_t begin =
+      std::atoll(FakeSeedSite::QueryValue(asked[0].Query(), "film_update_time_begin")->c_str());
+  EXPECT_LE(begin, NowUnix());
+  EXPECT_GT(begin, NowUnix() - 86400 - 3600);
+
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_video WHERE f_deleted_at = 0 AND f_site_id = ?",
+                {db::Value(kSite)}),
+            150);
+  EXPECT_EQ(Int("SELECT f_success FROM t_collect_log WHERE f_collect_id = ?", {db::Value(kSource)}),
+            150);
+  EXPECT_EQ(SourceStatus(), 1);
+  EXPECT_GT(SourceTime(), 0);
+}
+
+TEST_P(CollectHarvestTest, StopDuringARunReleasesAtOnceAndTheEndReleasesAgain) {
+  Source();
+  seed_.SetFilms(Films(3));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> paging;
+  std::atomic<bool> held{false};  // only the first page waits
+  // The probe answers; the run's first page waits until the test lets it go.
+  seed_.Http().OnRequest("GET", FakeSeedSite::kCollectingPath, [&](const RecordedRequest& r) {
+    std::string body = R"({"total":3,"file_list":[)";
+    for (int i = 0; i < 3; ++i) {
+      if (i > 0) body += ',';
+      body += FakeSeedSite::FilmJson(Films(3)[static_cast<size_t>(i)]);
+    }
+    body += "]}";
+    if (FakeSeedSite::QueryValue(r.Query(), "limit") == "100" && !held.exchange(true)) {
+      paging.set_value();
+      released.wait();
+    }
+    if (FakeSeedSite::QueryValue(r.Query(), "offset") != "0") {
+      return Reply(200, R"({"total":3,"file_list":[]})");
+    }
+    return Reply(200, body);
+  });
+  ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok());
+  paging.get_future().wait();
+  EXPECT_EQ(SourceStatus(), 3);
+  const int64_t marked = SourceTime();
+  EXPECT_GT(marked, 0);
+
+  collect_api::StopCollectReq stop;
+  stop.set_id(kSource);
+  ASSERT_TRUE(use_->SotpCollect(Ctx(), stop).ok());
+  EXPECT_EQ(SourceStatus(), 1);
+  Exec("UPDATE t_collect SET f_collect_time = 5");
+
+  release.set_value();
+  runner_->WaitIdle();
+  EXPECT_EQ(SourceStatus(), 1);
+  EXPECT_GE(SourceTime(), marked) << "the end of the run stamps the time again";
+  EXPECT_EQ(Int("SELECT f_success FROM t_collect_log"), 3);
+}
+
+TEST_P(CollectHarvestTest, AStoppingProcessAbandonsTheRunAndStillReleasesTheSource) {
+  Source();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> paging;
+  std::atomic<bool> held{false};  // only the first page waits
+  seed_.Http().OnRequest("GET", FakeSeedSite::kCollectingPath, [&](const RecordedRequest& r) {
+    if (FakeSeedSite::QueryValue(r.Query(), "limit") == "100" && !held.exchange(true)) {
+      paging.set_value();
+      released.wait();
+    }
+    return Reply(200, R"({"total":500,"file_list":[]})");
+  });
+  ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok());
+  paging.get_future().wait();
+  EXPECT_EQ(SourceStatus(), 3);
+  runner_->Stop();  // returns once the held exchange is abandoned and the run has ended
+  EXPECT_EQ(SourceStatus(), 1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_log WHERE f_success = 0 AND f_failed = 0"), 1);
+  EXPECT_EQ(Pages().size(), 2u) << "no page after the stop";
+  EXPECT_FALSE(use_->CollectConfirm(Ctx(), Confirm()).ok()) << "no run starts once stopping";
+  EXPECT_EQ(SourceStatus(), 1);
+  release.set_value();
+}
+
+TEST_P(CollectHarvestTest, PickedFilmsAreAskedByIdAndHarvestedWithoutMarkingTheSource) {
+  Source();
+  seed_.SetFilms(Films(12));
+  ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"f1", "f 2&"})).ok());
+  runner_->WaitIdle();
+  const auto asked = seed_.CollectingRequests();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].target,
+            "/api/v1/collect/collecting?file_type_list=p2p&file_type_list=m3u8&file_id_list=f1"
+            "&file_id_list=f+2%26&offset=0&limit=2");
+  // The fake pages by offset and limit: the first two films.
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_video WHERE f_deleted_at = 0"), 2);
+  EXPECT_EQ(SourceStatus(), 1);
+  EXPECT_GT(SourceTime(), 0);
+
+  struct Case {
+    const char* name;
+    int32_t status;
+    std::string kinds;
+    bool stored;
+    std::string message;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"missing", 1, "[1]", false, "采集资源点不存在"},
+           {"disabled", 2, "[1]", true, "采集资源点状态不正确,请检查状态是否为启用中"},
+           {"no kinds", 1, "[]", true, "采集视频资源类型不正确，请检查采集配置"},
+       }) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM t_collect");
+    if (c.stored) Source(c.status, c.kinds);
+    auto res = use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"f1"}));
+    ASSERT_FALSE(res.ok());
+    EXPECT_EQ(res.error().message(), c.message);
+  }
+}
+
+TEST_P(CollectHarvestTest, AnEmptyPickAsksForTenFilms) {
+  Source(1, "[0]");
+  seed_.SetFilms(Films(12));
+  ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm()).ok());
+  runner_->WaitIdle();
+  EXPECT_EQ(seed_.CollectingRequests().at(0).target,
+            "/api/v1/collect/collecting?file_type_list=__&offset=0&limit=10");
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_video WHERE f_deleted_at = 0"), 10);
+}
+
+TEST_P(CollectHarvestTest, SourceCategoriesCarryTheBindingsAndCounts) {
+  Source(1, "[2]", kSite,
+         R"([{"origin_category":"A","site_category":"甲","site_category_id":11},)"
+         R"({"origin_category":"A","origin_sub_category":"x","site_category":"甲",)"
+         R"("site_category_id":11,"site_sub_category":"子","site_sub_category_id":12}])");
+  seed_.SetOverview({{"A", "x", "7"}, {"B", "y", "n/a"}, {"A", "z", "2"}});
+  collect_api::SeedCategoryReq req;
+  req.set_collect_id(kSource);
+  req.set_addr("http://ignored");
+  auto res = use_->GetSourceCategory(Ctx(), req);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  EXPECT_EQ(seed_.OverviewRequests().at(0).target, "/api/v1/collect/overview?file_type_list=mp4");
+  ASSERT_EQ(res->list_size(), 3);
+  EXPECT_EQ(res->list(0).site_category_id(), 11);
+  EXPECT_EQ(res->list(0).site_category(), "甲");
+  EXPECT_EQ(res->list(0).site_sub_category_id(), 12);
+  EXPECT_EQ(res->list(0).site_sub_category(), "子");
+  EXPECT_EQ(res->list(0).num(), 7);
+  EXPECT_EQ(res->list(1).site_category_id(), 0);
+  EXPECT_EQ(res->list(1).num(), 0);
+  EXPECT_EQ(res->list(2).site_category_id(), 11);
+  EXPECT_EQ(res->list(2).site_sub_category_id(), 0);
+
+  // Without a source: the request's address and kinds, nothing bound.
+  collect_api::SeedCategoryReq trial;
+  trial.set_addr(seed_.Address());
+  trial.add_file_type_list(collect_api::m3u8);
+  auto tried = use_->GetSourceCategory(Ctx(), trial);
+  ASSERT_TRUE(tried.ok());
+  EXPECT_EQ(seed_.OverviewRequests().at(1).target, "/api/v1/collect/overview?file_type_list=m3u8");
+  EXPECT_EQ(tried->list(0).site_category_id(), 0);
+
+  seed_.Http().On("GET", FakeSeedSite::kOverviewPath, Reply(503, "busy"));
+  auto failed = use_->GetSourceCategory(Ctx(), req);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message(), "获取种源数据失败，请检查采集地址是否正确");
+  collect_api::GetSeedCategoryReq group_req;
+  group_req.set_collect_id(kSource);
+  auto group_failed = use_->GetSeedCategory(Ctx(), group_req);
+  ASSERT_FALSE(group_failed.ok());
+  EXPECT_EQ(group_failed.error().reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(group_failed.error().message(), "请求接口失败，请检查接口地址是否正确");
+}
+
+TEST_P(CollectHarvestTest, SeedCategoriesGroupSubCategoriesInReplyOrder) {
+  Source();
+  seed_.SetOverview({{"A", "x", "1"}, {"B", "y", "1"}, {"A", "z", "1"}, {"A", "x", "1"}});
+  collect_api::GetSeedCategoryReq req;
+  req.set_collect_id(kSource);
+  auto res = use_->GetSeedCategory(Ctx(), req);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  std::map<std::string, std::vector<std::string>> got;
+  for (const auto& g : res->list()) {
+    for (const auto& s : g.sub_category()) got[g.category()].push_back(s.category());
+  }
+  EXPECT_EQ(
+      got, (std::map<std::string, std::vector<std::string>>{{"A", {"x", "z", "x"}}, {"B", {"y"}}}));
+  req.set_collect_id(999);
+  EXPECT_EQ(use_->GetSeedCategory(Ctx(), req).error().message(), "采集资源点不存在");
+}
+
+TEST_P(CollectHarvestTest, SeedFilmListShowsBindingAndWhatTheSiteHolds) {
+  Source(1, "[3]", kSite,
+         R"([{"origin_category":"电影","site_category_id":0},)"
+         R"({"origin_category":"剧","origin_sub_category":"古装","site_sub_category_id":0}])");
+  std::vector<SeedFilm> films = Films(2);
+  films[1].category = "无";
+  seed_.SetFilms(films);
+  model::Video held;
+  held.id = 1;
+  held.name = "片0";
+  held.site_id = kSite;
+  ASSERT_FALSE(data::NewVideoRepo(data_)->AddVideo(Ctx(), &held));
+
+  collect_api::SeedSourceListReq req;
+  req.set_collect_id(kSource);
+  req.set_category("电影");
+  req.set_video_name("片 &");
+  req.set_limit(0);
+  auto res = use_->GetSeedFilmSource(Ctx(), req);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  EXPECT_EQ(seed_.CollectingRequests().at(0).target,
+            "/api/v1/collect/collecting?file_type_list=m3u8&film_category=%E7%94%B5%E5%BD%B1"
+            "&search_keyword=%E7%89%87+%26&order=update_time&sort=desc&offset=0&limit=10");
+  EXPECT_EQ(res->total(), 2);
+  ASSERT_EQ(res->list_size(), 2);
+  EXPECT_EQ(res->list(0).film_id(), "f0");
+  EXPECT_EQ(res->list(0).update_time(), "1700000000");
+  EXPECT_TRUE(res->list(0).is_collect());
+  EXPECT_FALSE(res->list(1).is_collect());
+  EXPECT_FALSE(res->list(0).is_bind_category()) << "a binding to 0 binds nothing";
+
+  Exec("UPDATE t_collect SET f_video_resource_type = 'null'");
+  EXPECT_EQ(use_->GetSeedFilmSource(Ctx(), req).error().message(),
+            "采集视频资源类型不正确，请检查采集配置");
+}
+
+TEST_P(CollectHarvestTest, ListedSourcesShowTheirNewestFilm) {
+  Source();
+  seed_.SetFilms(Films(3));
+  collect_api::GetCollectListReq req;
+  auto res = use_->CollectList(Ctx(), req);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  ASSERT_EQ(res->list_size(), 1);
+  EXPECT_EQ(res->list(0).update_at(), 1700000000);
+  EXPECT_EQ(seed_.CollectingRequests().at(0).target,
+            "/api/v1/collect/collecting?file_type_list=p2p&file_type_list=m3u8&order=update_time"
+            "&sort=desc&offset=0&limit=1");
+}
+
+LR_ENGINE_SUITE(CollectHarvestTest);
+
+}  // namespace
+}  // namespace lr::biz
