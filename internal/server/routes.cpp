@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "internal/server/contract/no_limit.h"
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/advertising_service.h"
@@ -214,6 +215,13 @@ void BindApp(contract::Registry& r, const service::AppService& s) {
   r.Bind(p + "PictureChapterListApp", s, &S::PictureChapterListApp);
   r.Bind(p + "GetResourceBasicApp", s, &S::GetResourceBasicApp);
   r.Bind(p + "ResourceBasicList", s, &S::ResourceBasicList);
+  // Replies that may hold a whole table: the search ignores paging, and a zero limit lists all.
+  r.MarkUnbounded(p + "SearchApp", [](const contract::Message&) { return true; });
+  for (const char* list : {"VideoRecommendApp", "VideoListApp", "ActorListApp", "ActorWithVideoApp",
+                           "PictureRecommendApp", "PictureListApp", "ArticleRecommendApp",
+                           "ArticleListApp", "ArticleChapterListApp", "PictureChapterListApp"}) {
+    r.MarkUnbounded(p + list, contract::AsksNoLimit);
+  }
 }
 
 void BindAdvertisingSrv(contract::Registry& r, const service::AdvertisingSrvService& s) {
