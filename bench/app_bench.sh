@@ -20,6 +20,19 @@ app_wrk() {
 
 vm_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
 
+# Waits (at most 60 s) until the server has used no CPU for a second: requests that wrk left
+# behind (whole-table replies waiting their turn) would otherwise weigh on the next runs.
+settle() {  # pid
+  local last now
+  last=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  for _ in $(seq 1 60); do
+    sleep 1
+    now=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    [ $((now - last)) -le 2 ] && return 0
+    last=$now
+  done
+}
+
 # Pathological requests, one at a time with a pause between them, against a server that is
 # otherwise idle: each must answer within its bound, and the resident memory must fall back to
 # about the idle level afterwards (within 5 s). Prints one line per probe.
@@ -117,6 +130,7 @@ app_bench() {
   rows+=("mix $(VIDEOS=$BENCH_VIDEOS app_wrk "http://127.0.0.1:$APP_PORT")")
   local peak_kb
   peak_kb=$(vm_kb "$app_pid" VmHWM)
+  settle "$app_pid"
 
   local routes
   routes=$(awk -F' = function' '/^  [a-z_]+ = function/ {gsub(/ /, "", $1); print $1}' \
@@ -125,6 +139,7 @@ app_bench() {
     for r in $routes; do
       log "route $r"
       rows+=("$r $(VIDEOS=$BENCH_VIDEOS ROUTE=$r APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
+      settle "$app_pid"
     done
   fi
   kill -INT "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null
