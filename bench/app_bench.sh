@@ -4,6 +4,7 @@
 #
 #   BENCH_VIDEOS   catalogue size (default 100000); the seed is kept in $BUILD_DIR/bench-seed-N
 #   BENCH_ROUTES   0 skips the per-route runs
+#   BENCH_PROBES   0 skips the pathological probes (run first, on the idle server)
 APP_PORT="${APP_PORT:-18103}"
 
 # "requests/s p50_us p99_us requests socket_errors non_2xx" of one wrk run with the mix script.
@@ -18,6 +19,50 @@ app_wrk() {
 }
 
 vm_kb() { awk -v k="$2:" '$1 == k {print $2}' "/proc/$1/status"; }
+
+# Waits (at most 60 s) until the server has used no CPU for a second: requests that wrk left
+# behind (whole-table replies waiting their turn) would otherwise weigh on the next runs.
+settle() {  # pid
+  local last now
+  last=$(awk '{print $14 + $15}' "/proc/$1/stat")
+  for _ in $(seq 1 60); do
+    sleep 1
+    now=$(awk '{print $14 + $15}' "/proc/$1/stat")
+    [ $((now - last)) -le 2 ] && return 0
+    last=$now
+  done
+}
+
+# Pathological requests, one at a time with a pause between them, against a server that is
+# otherwise idle: each must answer within its bound, and the resident memory must fall back to
+# about the idle level afterwards (within 5 s). Prints one line per probe.
+PROBES=(
+  "limit=0 list|/v1/app/video?site_id=1&limit=0"
+  "empty keyword search|/v1/app/video_search?site_id=1&keyword="
+  "keyword=% search|/v1/app/video_search?site_id=1&keyword=%25"
+  "offset=9999999|/v1/app/video?site_id=1&limit=20&offset=9999999"
+  "person_id=0|/v1/app/video?site_id=1&limit=20&person_id=0"
+  "actor videos, person_id=0|/v1/app/actor_with_video?site_id=1&limit=20&person_id=0"
+)
+app_probes() {  # port pid idle_kb
+  local port=$1 pid=$2 idle=$3
+  printf '\n%-28s %6s %12s %8s %10s %7s\n' probe status bytes seconds "rss kB" "x idle"
+  for entry in "${PROBES[@]}"; do
+    local name=${entry%%|*} path=${entry#*|} out rss
+    out=$(curl -s -o /dev/null --max-time 120 -w '%{http_code} %{size_download} %{time_total}' \
+      "http://127.0.0.1:$port$path" || echo "000 0 120")
+    # Memory settles once the reply is written and freed.
+    for _ in $(seq 1 50); do
+      rss=$(vm_kb "$pid" VmRSS)
+      [ "$rss" -le $((idle * 3 / 2 + 20480)) ] && break
+      sleep 0.1
+    done
+    read -r code bytes secs <<<"$out"
+    awk -v n="$name" -v c="$code" -v b="$bytes" -v s="$secs" -v r="$rss" -v i="$idle" 'BEGIN {
+      printf "%-28s %6s %12d %8.2f %10d %7.2f\n", n, c, b, s, r, r / i }'
+    sleep 1
+  done
+}
 
 
 app_config() {  # dir db log_level port
@@ -68,6 +113,11 @@ app_bench() {
   sleep 1
   local idle_kb
   idle_kb=$(vm_kb "$app_pid" VmRSS)
+  local probes=""
+  if [ "${BENCH_PROBES:-1}" != 0 ]; then
+    log "pathological probes"
+    probes=$(app_probes "$APP_PORT" "$app_pid" "$idle_kb")
+  fi
 
   log "bare handler latency"
   local base
@@ -80,6 +130,7 @@ app_bench() {
   rows+=("mix $(VIDEOS=$BENCH_VIDEOS app_wrk "http://127.0.0.1:$APP_PORT")")
   local peak_kb
   peak_kb=$(vm_kb "$app_pid" VmHWM)
+  settle "$app_pid"
 
   local routes
   routes=$(awk -F' = function' '/^  [a-z_]+ = function/ {gsub(/ /, "", $1); print $1}' \
@@ -88,6 +139,7 @@ app_bench() {
     for r in $routes; do
       log "route $r"
       rows+=("$r $(VIDEOS=$BENCH_VIDEOS ROUTE=$r APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
+      settle "$app_pid"
     done
   fi
   kill -INT "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null
@@ -125,5 +177,6 @@ app_bench() {
   done
   printf '\nidle resident %d kB, peak under the mix %d kB; seed of %d videos\n' "$idle_kb" \
     "$peak_kb" "$BENCH_VIDEOS"
+  [ -n "$probes" ] && echo "$probes"
   rm -rf "$APP_DIR"
 }

@@ -12,6 +12,10 @@
 namespace lr::db {
 namespace {
 
+// Engine steps between two looks at the deadline: a look is a clock read, far cheaper than the
+// thousand steps.
+constexpr int kProgressSteps = 1000;
+
 ErrCategory CategoryOf(int extended_rc) {
   switch (extended_rc) {
     case SQLITE_CONSTRAINT_UNIQUE:
@@ -124,6 +128,11 @@ SqliteConn::~SqliteConn() {
 }
 
 Error SqliteConn::Failure(int rc) {
+  if (rc == SQLITE_INTERRUPT && cut_) {
+    cut_ = false;
+    broken_ = true;
+    return DeadlineExceeded();
+  }
   if (Fatal(rc)) broken_ = true;
   const int extended = sqlite3_extended_errcode(db_);
   return Error::Plain(sqlite3_errmsg(db_), CategoryOf(extended != SQLITE_OK ? extended : rc));
@@ -443,6 +452,24 @@ Error SqliteConn::ExecScript(std::string_view script) {
     if (e) return e;
   }
   return {};
+}
+
+void SqliteConn::SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  deadline_ = deadline;
+  cut_ = false;
+  // Installed only while a deadline holds: statements without one pay nothing.
+  if (deadline) {
+    sqlite3_progress_handler(db_, kProgressSteps, &SqliteConn::Progress, this);
+  } else {
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
+  }
+}
+
+int SqliteConn::Progress(void* self) {
+  auto* conn = static_cast<SqliteConn*>(self);
+  if (!conn->deadline_ || std::chrono::steady_clock::now() < *conn->deadline_) return 0;
+  conn->cut_ = true;
+  return 1;
 }
 
 bool SqliteConn::Healthy() const {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,9 @@ class SqliteConn final : public Conn {
   // A connection that met a fatal failure, or is handed back with a transaction left open,
   // is not reused.
   bool Healthy() const override;
+  // A statement still running at the deadline is interrupted (the engine asks every few
+  // thousand of its steps) and fails with DeadlineExceeded.
+  void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override;
 
   // Prepared statements kept at most; the least recently used one is finalized beyond this.
   static constexpr size_t kStatementCacheSize = 256;
@@ -65,8 +69,13 @@ class SqliteConn final : public Conn {
     int columns_at_prepare = -1;  // the statement's re-preparation count they were read at
   };
 
+  // The engine's progress callback: interrupts the statement once the deadline has passed.
+  static int Progress(void* self);
+
   sqlite3* db_;
   bool broken_ = false;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool cut_ = false;       // the running statement was interrupted for its deadline
   std::list<Cached> lru_;  // most recently used first
   std::unordered_map<std::string_view, std::list<Cached>::iterator> by_sql_;  // keys view lru_
 };

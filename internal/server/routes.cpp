@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "internal/server/contract/no_limit.h"
 #include "internal/server/contract/registry.h"
 #include "internal/service/admin_service.h"
 #include "internal/service/advertising_service.h"
@@ -220,6 +221,18 @@ void BindApp(contract::Registry& r, const service::AppService& s) {
   r.Bind(p + "PictureChapterListApp", s, &S::PictureChapterListApp);
   r.Bind(p + "GetResourceBasicApp", s, &S::GetResourceBasicApp);
   r.Bind(p + "ResourceBasicList", s, &S::ResourceBasicList);
+  // Replies that may hold a whole table: the search ignores paging, and a zero limit lists all.
+  r.MarkUnbounded(p + "SearchApp", [](const contract::Message&) { return true; });
+  // A person's videos are read whole before they are grouped; person 0 stands for every video.
+  r.MarkUnbounded(p + "ActorWithVideoApp", [](const contract::Message& m) {
+    const auto* req = dynamic_cast<const api::duvevi_vovi::v1::app::ActorWithVideoReq*>(&m);
+    return req == nullptr || req->person_id() == 0 || req->limit() == 0;
+  });
+  for (const char* list : {"VideoRecommendApp", "VideoListApp", "ActorListApp",
+                           "PictureRecommendApp", "PictureListApp", "ArticleRecommendApp",
+                           "ArticleListApp", "ArticleChapterListApp", "PictureChapterListApp"}) {
+    r.MarkUnbounded(p + list, contract::AsksNoLimit);
+  }
 }
 
 void BindAdvertisingSrv(contract::Registry& r, const service::AdvertisingSrvService& s) {

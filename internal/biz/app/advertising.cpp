@@ -19,7 +19,7 @@ Result<app_api::AdvertisingList> AppUseCase::advertisingList(
     const Ctx& ctx, const repo::app::AdvertisingListCmd& c) const {
   auto list = app_->AdvertisingList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::AdvertisingList>(*list);
+  return appconv::ListOf<app_api::AdvertisingList>(std::move(*list));
 }
 
 Result<app_api::Template> AppUseCase::GetTemplate(const Ctx& ctx,

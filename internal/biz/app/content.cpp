@@ -30,14 +30,14 @@ Result<app_api::PictureList> AppUseCase::pictureList(const Ctx& ctx,
                                                      const cmd::PictureListCmd& c) const {
   auto list = app_->PictureList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::PictureList>(*list);
+  return appconv::ListOf<app_api::PictureList>(std::move(*list));
 }
 
 Result<app_api::ArticleList> AppUseCase::articleList(const Ctx& ctx,
                                                      const cmd::ArticleListCmd& c) const {
   auto list = app_->ArticleList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::ArticleList>(*list);
+  return appconv::ListOf<app_api::ArticleList>(std::move(*list));
 }
 
 Result<app_api::Picture> AppUseCase::getPicture(const Ctx& ctx, const cmd::GetPictureCmd& c) const {
@@ -46,7 +46,7 @@ Result<app_api::Picture> AppUseCase::getPicture(const Ctx& ctx, const cmd::GetPi
   auto tags = app_->TagRelationList(ctx, row->id);
   if (!tags.ok()) return tags.TakeError();
   app_api::Picture msg;
-  appconv::Fill(*row, &msg);
+  appconv::Fill(std::move(*row), &msg);
   msg.set_tags(appconv::JoinTags(tags->rows));
   return msg;
 }
@@ -57,7 +57,7 @@ Result<app_api::Article> AppUseCase::getArticle(const Ctx& ctx, const cmd::GetAr
   auto tags = app_->TagRelationList(ctx, row->id);
   if (!tags.ok()) return tags.TakeError();
   app_api::Article msg;
-  appconv::Fill(*row, &msg);
+  appconv::Fill(std::move(*row), &msg);
   msg.set_tags(appconv::JoinTags(tags->rows));
   return msg;
 }
@@ -69,7 +69,7 @@ Result<app_api::PictureChapterList> AppUseCase::pictureChapterList(const Ctx& ct
   auto list =
       app_->PictureChapterList(ctx, {.picture_id = picture_id, .limit = limit, .offset = offset});
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::PictureChapterList>(*list);
+  return appconv::ListOf<app_api::PictureChapterList>(std::move(*list));
 }
 
 Result<app_api::ArticleChapterList> AppUseCase::articleChapterList(const Ctx& ctx,
@@ -79,7 +79,7 @@ Result<app_api::ArticleChapterList> AppUseCase::articleChapterList(const Ctx& ct
   auto list =
       app_->ArticleChapterList(ctx, {.article_id = article_id, .limit = limit, .offset = offset});
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::ArticleChapterList>(*list);
+  return appconv::ListOf<app_api::ArticleChapterList>(std::move(*list));
 }
 
 Result<app_api::PictureChapter> AppUseCase::getPictureChapter(
@@ -87,7 +87,7 @@ Result<app_api::PictureChapter> AppUseCase::getPictureChapter(
   auto row = app_->MustGetPictureChapter(ctx, c);
   if (!row.ok()) return row.TakeError();
   app_api::PictureChapter msg;
-  appconv::Fill(*row, &msg);
+  appconv::Fill(std::move(*row), &msg);
   return msg;
 }
 
@@ -96,7 +96,7 @@ Result<app_api::ArticleChapter> AppUseCase::getArticleChapter(
   auto row = app_->MustGetArticleChapter(ctx, c);
   if (!row.ok()) return row.TakeError();
   app_api::ArticleChapter msg;
-  appconv::Fill(*row, &msg);
+  appconv::Fill(std::move(*row), &msg);
   return msg;
 }
 

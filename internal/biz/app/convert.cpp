@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace lr::biz::appconv {
 namespace {
@@ -173,109 +174,109 @@ void Fill(const model::PersonCateg& row, app_api::PersonCateg* msg) {
   msg->set_updated_at(row.updated_at);
 }
 
-void Fill(const model::Video& row, app_api::Video* msg) {
+void Fill(model::Video row, app_api::Video* msg) {
   msg->set_id(row.id);
-  msg->set_name(row.name);
-  msg->set_name_alias(row.name_alias);
+  msg->set_name(std::move(row.name));
+  msg->set_name_alias(std::move(row.name_alias));
   msg->set_categ_id(row.categ_id);
-  msg->set_categ_name(row.categ_name);
+  msg->set_categ_name(std::move(row.categ_name));
   msg->set_subcateg_id(row.subcateg_id);
-  msg->set_subcateg_name(row.subcateg_name);
-  msg->set_introduction(row.introduction);
-  msg->set_cover_horizontal(row.cover_horizontal);
-  msg->set_cover_vertical(row.cover_vertical);
+  msg->set_subcateg_name(std::move(row.subcateg_name));
+  msg->set_introduction(std::move(row.introduction));
+  msg->set_cover_horizontal(std::move(row.cover_horizontal));
+  msg->set_cover_vertical(std::move(row.cover_vertical));
   msg->set_origin(row.origin);
   msg->set_status(row.status);
-  msg->set_area(row.area);
+  msg->set_area(std::move(row.area));
   msg->set_area_id(row.area_id);
-  msg->set_year(row.year);
-  msg->set_lang(row.lang);
+  msg->set_year(std::move(row.year));
+  msg->set_lang(std::move(row.lang));
   msg->set_publish_status(row.publish_status);
-  msg->set_actors(row.actors);
-  msg->set_directors(row.directors);
-  msg->set_release_date(row.release_date);
-  msg->set_episode(row.episode);
-  msg->set_episode_total(row.episode_total);
-  msg->set_duration(row.duration);
+  msg->set_actors(std::move(row.actors));
+  msg->set_directors(std::move(row.directors));
+  msg->set_release_date(std::move(row.release_date));
+  msg->set_episode(std::move(row.episode));
+  msg->set_episode_total(std::move(row.episode_total));
+  msg->set_duration(std::move(row.duration));
   msg->set_score_douban(static_cast<float>(row.score_douban) / 10.0f);
   msg->set_score_imdb(static_cast<float>(row.score_imdb) / 10.0f);
-  msg->set_note(row.note);
-  msg->set_play_url(row.play_url);
-  msg->set_highlight(row.highlight);
+  msg->set_note(std::move(row.note));
+  msg->set_play_url(std::move(row.play_url));
+  msg->set_highlight(std::move(row.highlight));
   msg->set_price(row.price);
   msg->set_price_type(row.price_type);
   msg->set_site_id(row.site_id);
   msg->set_popularity(row.popularity);
   msg->set_score(static_cast<float>(row.score) / 10.0f);
-  msg->set_keywords(row.keywords);
+  msg->set_keywords(std::move(row.keywords));
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
-  msg->set_name_eng(row.name_eng);
+  msg->set_name_eng(std::move(row.name_eng));
 }
 
-void Fill(const model::Picture& row, app_api::Picture* msg) {
+void Fill(model::Picture row, app_api::Picture* msg) {
   msg->set_id(row.id);
-  msg->set_name(row.name);
+  msg->set_name(std::move(row.name));
   msg->set_categ_id(row.categ_id);
-  msg->set_categ_name(row.categ_name);
+  msg->set_categ_name(std::move(row.categ_name));
   msg->set_subcateg_id(row.subcateg_id);
-  msg->set_subcateg_name(row.subcateg_name);
+  msg->set_subcateg_name(std::move(row.subcateg_name));
   msg->set_publish_status(row.publish_status);
   msg->set_price(row.price);
   msg->set_price_type(row.price_type);
-  msg->set_author(row.author);
+  msg->set_author(std::move(row.author));
   msg->set_status(row.status);
-  msg->set_introduction(row.introduction);
-  msg->set_cover_vertical(row.cover_vertical);
-  msg->set_cover_horizontal(row.cover_horizontal);
+  msg->set_introduction(std::move(row.introduction));
+  msg->set_cover_vertical(std::move(row.cover_vertical));
+  msg->set_cover_horizontal(std::move(row.cover_horizontal));
   msg->set_chapter_count(row.chapter_count);
   msg->set_picture_count(row.picture_count);
   msg->set_popularity(row.popularity);
-  msg->set_keywords(row.keywords);
+  msg->set_keywords(std::move(row.keywords));
   msg->set_site_id(row.site_id);
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
 }
 
-void Fill(const model::Article& row, app_api::Article* msg) {
+void Fill(model::Article row, app_api::Article* msg) {
   msg->set_id(row.id);
-  msg->set_name(row.name);
+  msg->set_name(std::move(row.name));
   msg->set_categ_id(row.categ_id);
-  msg->set_categ_name(row.categ_name);
+  msg->set_categ_name(std::move(row.categ_name));
   msg->set_subcateg_id(row.subcateg_id);
-  msg->set_subcateg_name(row.subcateg_name);
+  msg->set_subcateg_name(std::move(row.subcateg_name));
   msg->set_publish_status(row.publish_status);
   msg->set_price(row.price);
   msg->set_price_type(row.price_type);
-  msg->set_author(row.author);
+  msg->set_author(std::move(row.author));
   msg->set_status(row.status);
-  msg->set_introduction(row.introduction);
-  msg->set_cover_vertical(row.cover_vertical);
-  msg->set_cover_horizontal(row.cover_horizontal);
+  msg->set_introduction(std::move(row.introduction));
+  msg->set_cover_vertical(std::move(row.cover_vertical));
+  msg->set_cover_horizontal(std::move(row.cover_horizontal));
   msg->set_chapter_count(row.chapter_count);
   msg->set_popularity(row.popularity);
-  msg->set_keywords(row.keywords);
+  msg->set_keywords(std::move(row.keywords));
   msg->set_site_id(row.site_id);
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
 }
 
-void Fill(const model::PictureChapter& row, app_api::PictureChapter* msg) {
+void Fill(model::PictureChapter row, app_api::PictureChapter* msg) {
   msg->set_id(row.id);
   msg->set_picture_id(row.picture_id);
-  msg->set_name(row.name);
+  msg->set_name(std::move(row.name));
   msg->set_number(row.number);
-  msg->set_url(row.url);
+  msg->set_url(std::move(row.url));
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
 }
 
-void Fill(const model::ArticleChapter& row, app_api::ArticleChapter* msg) {
+void Fill(model::ArticleChapter row, app_api::ArticleChapter* msg) {
   msg->set_id(row.id);
   msg->set_article_id(row.article_id);
-  msg->set_name(row.name);
+  msg->set_name(std::move(row.name));
   msg->set_number(row.number);
-  msg->set_content(row.content);
+  msg->set_content(std::move(row.content));
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
 }

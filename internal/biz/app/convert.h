@@ -26,22 +26,23 @@ void Fill(const model::Person& row, app_api::Person* msg);
 void Fill(const model::Extra& row, app_api::Extra* msg);
 void Fill(const model::PersonCateg& row, app_api::PersonCateg* msg);
 // Scores are stored tenfold: 75 is 7.5. Lists carry no tags; the detail passes its tag names.
-void Fill(const model::Video& row, app_api::Video* msg);
-void Fill(const model::Picture& row, app_api::Picture* msg);  // origin stays 0
-void Fill(const model::Article& row, app_api::Article* msg);
-void Fill(const model::PictureChapter& row, app_api::PictureChapter* msg);
+void Fill(model::Video row, app_api::Video* msg);
+void Fill(model::Picture row, app_api::Picture* msg);  // origin stays 0
+void Fill(model::Article row, app_api::Article* msg);
+void Fill(model::PictureChapter row, app_api::PictureChapter* msg);
 // The list read leaves the text out, so list entries carry an empty content.
-void Fill(const model::ArticleChapter& row, app_api::ArticleChapter* msg);
+void Fill(model::ArticleChapter row, app_api::ArticleChapter* msg);
 
 // The tag names of the links in their order, joined by ",".
 std::string JoinTags(const std::vector<model::TagRelation>& links);
 
-// A list reply: the rows in the read's order and the read's total.
+// A list reply: the rows in the read's order and the read's total. The rows' texts move into
+// the reply, so a long list is held once, not twice.
 template <class Msg, class R>
-Msg ListOf(const repo::app::List<R>& list) {
+Msg ListOf(repo::app::List<R> list) {
   Msg msg;
   msg.mutable_list()->Reserve(static_cast<int>(list.rows.size()));
-  for (const R& row : list.rows) Fill(row, msg.add_list());
+  for (R& row : list.rows) Fill(std::move(row), msg.add_list());
   msg.set_total(list.total);
   return msg;
 }

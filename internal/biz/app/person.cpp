@@ -27,7 +27,7 @@ Result<app_api::PersonList> AppUseCase::actorList(const Ctx& ctx,
                                                   const repo::app::ActorListCmd& c) const {
   auto list = app_->ActorList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::PersonList>(*list);
+  return appconv::ListOf<app_api::PersonList>(std::move(*list));
 }
 
 }  // namespace lr::biz
@@ -46,7 +46,7 @@ Result<app_api::PersonCategList> AppUseCase::actorCategoryList(
     const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
   auto list = app_->ActorCategoryList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::PersonCategList>(*list);
+  return appconv::ListOf<app_api::PersonCategList>(std::move(*list));
 }
 
 Result<app_api::Person> AppUseCase::GetActor(const Ctx& ctx,

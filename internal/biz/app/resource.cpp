@@ -1,5 +1,9 @@
 // Short summaries of videos, atlases and articles, optionally naming one episode or chapter.
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,6 +48,67 @@ std::optional<std::string> EpisodeName(const std::string& play_url, int32_t play
   return std::nullopt;
 }
 
+// The chapter number a summary of m names, when it names one: a positive episode within more
+// than one chapter.
+template <class Msg>
+std::optional<int64_t> NamedChapter(const Msg& m, const app_api::ResourceBasicReq* item) {
+  const int64_t n = item->episode();
+  if (n > 0 && m.chapter_count() > 1 && m.chapter_count() >= n) return n;
+  return std::nullopt;
+}
+
+// The summary of an atlas or article, its name followed by the chapter's when name_of(id,
+// number) finds one.
+template <class Msg, class NameOf>
+std::optional<app_api::ResourceBasicRes> ChapteredBasic(const Msg& m,
+                                                        const app_api::ResourceBasicReq* item,
+                                                        const NameOf& name_of) {
+  if (m.id() == 0 || item == nullptr) return std::nullopt;
+  app_api::ResourceBasicRes res = BasicOf(m);
+  if (auto n = NamedChapter(m, item)) {
+    if (auto chapter = name_of(item->resource_id(), *n)) res.set_name(m.name() + " " + *chapter);
+  }
+  return res;
+}
+
+// The chapters that the summaries of a list name, read at once: chapter names by (resource id,
+// number), the lowest chapter id among equals. A failed read names none, as a failed single
+// read does.
+using ChapterNames = std::map<std::pair<int64_t, int64_t>, std::string>;
+
+template <class Msg>
+cmd::ChapterNamesCmd WantedChapters(
+    const google::protobuf::RepeatedPtrField<Msg>& list,
+    const std::function<const app_api::ResourceBasicReq*(int64_t)>& item) {
+  std::set<int64_t> parents, numbers;
+  for (const Msg& m : list) {
+    const app_api::ResourceBasicReq* it = item(m.id());
+    if (m.id() == 0 || it == nullptr) continue;
+    if (auto n = NamedChapter(m, it)) {
+      parents.insert(it->resource_id());
+      numbers.insert(*n);
+    }
+  }
+  return {.parent_ids = {parents.begin(), parents.end()},
+          .numbers = {numbers.begin(), numbers.end()}};
+}
+
+inline auto NameIn(const ChapterNames& names) {
+  return [&names](int64_t id, int64_t n) -> std::optional<std::string> {
+    auto it = names.find({id, n});
+    if (it == names.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+template <class Row>
+ChapterNames NamesOf(const Result<std::vector<Row>>& rows, int64_t Row::*parent) {
+  ChapterNames names;
+  if (!rows.ok()) return names;
+  for (const Row& r : *rows) names.try_emplace({r.*parent, r.number}, r.name);
+  return names;
+}
+
 }  // namespace
 
 std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromVideo(
@@ -59,27 +124,21 @@ std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromVideo(
 
 std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromPicture(
     const Ctx& ctx, const app_api::Picture& picture, const app_api::ResourceBasicReq* item) const {
-  if (picture.id() == 0 || item == nullptr) return std::nullopt;
-  app_api::ResourceBasicRes res = BasicOf(picture);
-  const int64_t n = item->episode();
-  if (n > 0 && picture.chapter_count() > 1 && picture.chapter_count() >= n) {
+  return ChapteredBasic(picture, item, [&](int64_t id, int64_t n) -> std::optional<std::string> {
     // A missing chapter or a failed read keeps the plain name.
-    auto chapter = getPictureChapter(ctx, {.picture_id = item->resource_id(), .number = n});
-    if (chapter.ok()) res.set_name(picture.name() + " " + chapter->name());
-  }
-  return res;
+    auto chapter = getPictureChapter(ctx, {.picture_id = id, .number = n});
+    if (!chapter.ok()) return std::nullopt;
+    return chapter->name();
+  });
 }
 
 std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromArticle(
     const Ctx& ctx, const app_api::Article& article, const app_api::ResourceBasicReq* item) const {
-  if (article.id() == 0 || item == nullptr) return std::nullopt;
-  app_api::ResourceBasicRes res = BasicOf(article);
-  const int64_t n = item->episode();
-  if (n > 0 && article.chapter_count() > 1 && article.chapter_count() >= n) {
-    auto chapter = getArticleChapter(ctx, {.article_id = item->resource_id(), .number = n});
-    if (chapter.ok()) res.set_name(article.name() + " " + chapter->name());
-  }
-  return res;
+  return ChapteredBasic(article, item, [&](int64_t id, int64_t n) -> std::optional<std::string> {
+    auto chapter = getArticleChapter(ctx, {.article_id = id, .number = n});
+    if (!chapter.ok()) return std::nullopt;
+    return chapter->name();
+  });
 }
 
 Result<app_api::ResourceBasicRes> AppUseCase::GetResourceBasic(
@@ -120,7 +179,8 @@ Result<app_api::ResourceBasicListRes> AppUseCase::ResourceBasicList(
     item_of[item.resource_id()] = &item;
     ids.push_back(item.resource_id());
   }
-  auto item = [&](int64_t id) -> const app_api::ResourceBasicReq* {
+  const std::function<const app_api::ResourceBasicReq*(int64_t)> item =
+      [&](int64_t id) -> const app_api::ResourceBasicReq* {
     auto it = item_of.find(id);
     return it == item_of.end() ? nullptr : it->second;
   };
@@ -140,16 +200,22 @@ Result<app_api::ResourceBasicListRes> AppUseCase::ResourceBasicList(
     case cmd::kPopPicture: {
       auto list = pictureList(ctx, {.site_id = req.site_id(), .id_list = ids});
       if (!list.ok()) return list.TakeError();
+      const ChapterNames names =
+          NamesOf(app_->PictureChapterNames(ctx, WantedChapters(list->list(), item)),
+                  &model::PictureChapter::picture_id);
       for (const app_api::Picture& p : list->list()) {
-        append(getBasicFromPicture(ctx, p, item(p.id())));
+        append(ChapteredBasic(p, item(p.id()), NameIn(names)));
       }
       break;
     }
     case cmd::kPopArticle: {
       auto list = articleList(ctx, {.site_id = req.site_id(), .id_list = ids});
       if (!list.ok()) return list.TakeError();
+      const ChapterNames names =
+          NamesOf(app_->ArticleChapterNames(ctx, WantedChapters(list->list(), item)),
+                  &model::ArticleChapter::article_id);
       for (const app_api::Article& a : list->list()) {
-        append(getBasicFromArticle(ctx, a, item(a.id())));
+        append(ChapteredBasic(a, item(a.id()), NameIn(names)));
       }
       break;
     }

@@ -22,27 +22,27 @@ Result<app_api::CategoryList> AppUseCase::categoryList(const Ctx& ctx,
                                                        const repo::app::CategoryListCmd& c) const {
   auto list = app_->CategoryList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::CategoryList>(*list);
+  return appconv::ListOf<app_api::CategoryList>(std::move(*list));
 }
 
 Result<app_api::AlbumList> AppUseCase::albumList(const Ctx& ctx,
                                                  const repo::app::AlbumListCmd& c) const {
   auto list = app_->AlbumList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::AlbumList>(*list);
+  return appconv::ListOf<app_api::AlbumList>(std::move(*list));
 }
 
 Result<app_api::AreaList> AppUseCase::areaList(const Ctx& ctx, int64_t site_id) const {
   auto list = app_->AreaList(ctx, {.site_id = site_id});
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::AreaList>(*list);
+  return appconv::ListOf<app_api::AreaList>(std::move(*list));
 }
 
 Result<app_api::TypesList> AppUseCase::typesList(const Ctx& ctx,
                                                  const repo::app::TypesListCmd& c) const {
   auto list = app_->TypesList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::TypesList>(*list);
+  return appconv::ListOf<app_api::TypesList>(std::move(*list));
 }
 
 Result<std::optional<app_api::VideoOption>> AppUseCase::getVideoOption(

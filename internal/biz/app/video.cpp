@@ -9,7 +9,7 @@ namespace cmd = repo::app;
 Result<app_api::VideoList> AppUseCase::videoList(const Ctx& ctx, const cmd::VideoListCmd& c) const {
   auto list = app_->VideoList(ctx, c);
   if (!list.ok()) return list.TakeError();
-  return appconv::ListOf<app_api::VideoList>(*list);
+  return appconv::ListOf<app_api::VideoList>(std::move(*list));
 }
 
 Result<app_api::Video> AppUseCase::getVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
@@ -18,7 +18,7 @@ Result<app_api::Video> AppUseCase::getVideo(const Ctx& ctx, const cmd::GetVideoC
   auto tags = app_->TagRelationList(ctx, row->id);
   if (!tags.ok()) return tags.TakeError();
   app_api::Video msg;
-  appconv::Fill(*row, &msg);
+  appconv::Fill(std::move(*row), &msg);
   msg.set_tags(appconv::JoinTags(tags->rows));
   return msg;
 }

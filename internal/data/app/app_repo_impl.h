@@ -53,8 +53,12 @@ class appRepo final : public repo::AppRepo {
   Result<model::Video> MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const override;
   Result<cmd::List<model::PictureChapter>> PictureChapterList(
       const Ctx& ctx, const cmd::PictureChapterListCmd& c) const override;
+  Result<std::vector<model::PictureChapter>> PictureChapterNames(
+      const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Picture>> PictureList(const Ctx& ctx,
                                                 const cmd::PictureListCmd& c) const override;
+  Result<std::vector<model::ArticleChapter>> ArticleChapterNames(
+      const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Role>> RoleList(const Ctx& ctx, const cmd::RoleListCmd& c) const override;
   Result<cmd::List<model::TagRelation>> TagRelationList(const Ctx& ctx,
                                                         int64_t res_id) const override;

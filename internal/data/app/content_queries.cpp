@@ -109,4 +109,32 @@ Result<model::ArticleChapter> appRepo::MustGetArticleChapter(
       "章节不存在", WithMsg("查询文章章节失败"));
 }
 
+Result<std::vector<model::PictureChapter>> appRepo::PictureChapterNames(
+    const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
+  if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::PictureChapter>{};
+  auto q = Root(ctx);
+  const auto& t = q.PictureChapter;
+  auto rows = t.WithContext(ctx)
+                  .Select(t.ID, t.PictureID, t.Number, t.Name)
+                  .Where(t.PictureID.In(c.parent_ids), t.Number.In(c.numbers))
+                  .Order(t.ID.Asc())
+                  .Find();
+  if (!rows.ok()) return ReadFailed(ctx, WithMsg("查询图集章节失败"), rows.error());
+  return std::move(*rows);
+}
+
+Result<std::vector<model::ArticleChapter>> appRepo::ArticleChapterNames(
+    const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
+  if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::ArticleChapter>{};
+  auto q = Root(ctx);
+  const auto& t = q.ArticleChapter;
+  auto rows = t.WithContext(ctx)
+                  .Select(t.ID, t.ArticleID, t.Number, t.Name)
+                  .Where(t.ArticleID.In(c.parent_ids), t.Number.In(c.numbers))
+                  .Order(t.ID.Asc())
+                  .Find();
+  if (!rows.ok()) return ReadFailed(ctx, WithMsg("查询文章章节失败"), rows.error());
+  return std::move(*rows);
+}
+
 }  // namespace lr::data::frontend

@@ -65,6 +65,10 @@ class AppRepo {
   // Chapters without their text, in number order.
   virtual Result<app::List<model::ArticleChapter>> ArticleChapterList(
       const Ctx& ctx, const app::ArticleChapterListCmd& cmd) const = 0;
+  // The chapters of any of the articles with any of the numbers, in id order, without their
+  // text: id, article, number and name.
+  virtual Result<std::vector<model::ArticleChapter>> ArticleChapterNames(
+      const Ctx& ctx, const app::ChapterNamesCmd& cmd) const = 0;
   virtual Result<app::List<model::Article>> ArticleList(const Ctx& ctx,
                                                         const app::ArticleListCmd& cmd) const = 0;
   virtual Result<app::List<model::Categ>> CategoryList(const Ctx& ctx,
@@ -94,6 +98,9 @@ class AppRepo {
   virtual Result<model::Video> MustGetVideo(const Ctx& ctx, const app::GetVideoCmd& cmd) const = 0;
   virtual Result<app::List<model::PictureChapter>> PictureChapterList(
       const Ctx& ctx, const app::PictureChapterListCmd& cmd) const = 0;
+  // The same for atlases: id, atlas, number and name.
+  virtual Result<std::vector<model::PictureChapter>> PictureChapterNames(
+      const Ctx& ctx, const app::ChapterNamesCmd& cmd) const = 0;
   virtual Result<app::List<model::Picture>> PictureList(const Ctx& ctx,
                                                         const app::PictureListCmd& cmd) const = 0;
   // Visible roles of one video, optionally of one person; default sort "created_at".

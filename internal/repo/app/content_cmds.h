@@ -56,4 +56,10 @@ struct GetArticleChapterCmd {
   int64_t number = 0;
 };
 
+// The chapters of several atlases or articles that bear one of several numbers, read at once.
+struct ChapterNamesCmd {
+  std::vector<int64_t> parent_ids{};
+  std::vector<int64_t> numbers{};
+};
+
 }  // namespace lr::repo::app

@@ -237,6 +237,15 @@ Encoded EncodeReply(std::string_view accept, const Message& msg) {
   return Encode(AcceptedCodec(accept), msg);
 }
 
+Encoded EncodeReplyConsuming(std::string_view accept, Message* msg) {
+  const Codec c = AcceptedCodec(accept);
+  if (c != Codec::kJson) return Encode(c, *msg);
+  Encoded e;
+  e.content_type = ContentType(c);
+  e.body = PrintReplyConsuming(msg);
+  return e;
+}
+
 Encoded EncodeError(std::string_view accept, const Error& err) {
   lumenreel::contract::Status st;
   st.set_code(err.HttpStatus());

@@ -25,6 +25,9 @@ struct Operation {
   std::string name;                            // "/api.duvevi_vovi.v1.admin.AdminSrv/AddAdmin"
   const Message* request_prototype = nullptr;  // New() gives an empty request
   Handler handler;  // a declared method without a service answers as unimplemented
+  // True for a request whose reply may hold a whole table; such replies are built a few at a
+  // time. Unset: never.
+  std::function<bool(const Message&)> unbounded = nullptr;
 };
 
 // --- codecs (codec.cpp) ---
@@ -47,6 +50,9 @@ std::string ValidateAll(const Message& msg);
 // Reply mode: declaration order, snake-case names, zero values written, 64-bit integers as
 // strings, enums as numbers, absent messages as null.
 std::string PrintReply(const Message& msg);
+// Reply mode too, emptying each list entry of msg once it is written, so that a long reply is
+// held about once, not as message and text side by side.
+std::string PrintReplyConsuming(Message* msg);
 // Plain mode: the same names, empty fields left out.
 std::string PrintPlain(const Message& msg);
 
@@ -56,6 +62,9 @@ struct Encoded {
 };
 // Encodes a reply by the first Accept value naming a known codec, else JSON (reply mode).
 Encoded EncodeReply(std::string_view accept, const Message& msg);
+// The same, taking the reply apart as it is written when the codec is JSON (see
+// PrintReplyConsuming); msg is left empty or partly emptied.
+Encoded EncodeReplyConsuming(std::string_view accept, Message* msg);
 // Encodes a failure as {"code","reason","message","metadata"} by the same rule.
 Encoded EncodeError(std::string_view accept, const Error& err);
 

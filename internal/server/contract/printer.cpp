@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ using FD = pb::FieldDescriptor;
 class Printer {
  public:
   // plain: empty fields left out, 64-bit integers as numbers, HTML-safe strings.
-  Printer(bool plain, std::string* out) : plain_(plain), out_(out) {}
+  Printer(bool plain, std::string* out, bool consume = false)
+      : plain_(plain), consume_(consume), out_(out) {}
 
   void Message(const pb::Message& m) {
     if (!plain_ && IsWellKnown(m.GetDescriptor())) {
@@ -52,6 +54,7 @@ class Printer {
         for (int j = 0; j < n; ++j) {
           if (j > 0) *out_ += ',';
           Value(m, r, f, j);
+          if (consume_ && f->cpp_type() == FD::CPPTYPE_MESSAGE) Drop(m, r, f, j);
         }
         *out_ += ']';
       } else if (f->cpp_type() == FD::CPPTYPE_MESSAGE && !r->HasField(m, f)) {
@@ -64,6 +67,14 @@ class Printer {
   }
 
  private:
+  // Frees a list entry once written. Only in consuming mode, whose caller handed over a
+  // message it owns and may change.
+  static void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) {
+    pb::Message* entry = r->MutableRepeatedMessage(const_cast<pb::Message*>(&m), f, j);
+    std::unique_ptr<pb::Message> gone(entry->New());
+    entry->GetReflection()->Swap(entry, gone.get());
+  }
+
   bool Wanted(const pb::Message& m, const pb::Reflection* r, const FD* f) const {
     if (f->is_repeated()) return !plain_ || r->FieldSize(m, f) > 0;
     // Unset members of a oneof (and unset optional scalars) are never written.
@@ -217,14 +228,31 @@ class Printer {
   }
 
   bool plain_;
+  bool consume_;
   std::string* out_;
 };
+
+// Room for the text at once, so that a long reply is not copied while it grows: a little more
+// than the binary size, which the field names and quotes add to. Room left unwritten in a large
+// buffer costs no memory.
+void Reserve(const Message& msg, std::string* out) {
+  const size_t binary = msg.ByteSizeLong();
+  out->reserve(binary + binary / 2 + 1024);
+}
 
 }  // namespace
 
 std::string PrintReply(const Message& msg) {
   std::string out;
+  Reserve(msg, &out);
   Printer(false, &out).Message(msg);
+  return out;
+}
+
+std::string PrintReplyConsuming(Message* msg) {
+  std::string out;
+  Reserve(*msg, &out);
+  Printer(false, &out, true).Message(*msg);
   return out;
 }
 

@@ -109,6 +109,11 @@ Operation& Registry::Slot(std::string_view method_full_name, const pb::Descripto
   return operations_[i];
 }
 
+void Registry::MarkUnbounded(std::string_view method_full_name,
+                             std::function<bool(const Message&)> when) {
+  operations_[Index(method_full_name)].unbounded = std::move(when);
+}
+
 void Registry::Fail(const std::string& why) {
   std::fprintf(stderr, "contract registry: %s\n", why.c_str());
   std::abort();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ class Registry {
     };
     bound_[Index(method_full_name)] = true;
   }
+
+  // Marks the requests of a method whose replies may hold a whole table (see Operation). An
+  // unknown method stops start-up.
+  void MarkUnbounded(std::string_view method_full_name, std::function<bool(const Message&)> when);
 
   // The declared methods (full names) that have no handler yet.
   std::vector<std::string> UnboundMethods() const;

@@ -10,6 +10,15 @@ namespace lr::http {
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain)
     : op_(std::move(op)), handler_(middleware::Chain(chain, op_.handler)) {}
 
+bool ApiRoute::Unbounded(const HttpRequest& req) const {
+  if (!op_.unbounded) return false;
+  contract::MessagePtr msg(op_.request_prototype->New());
+  Error err = op_.verb == "GET"
+                  ? contract::DecodeQuery(req.raw_query, msg.get())
+                  : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
+  return !err && op_.unbounded(*msg);
+}
+
 HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
   auto transport = std::make_shared<Transport>();
   transport->kind = "http";
@@ -33,7 +42,7 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
   Result<contract::MessagePtr> res = handler_(ctx, *msg);
   HttpReply reply;
   if (res.ok() && res.value() != nullptr) {
-    contract::Encoded enc = contract::EncodeReply(accept, *res.value());
+    contract::Encoded enc = contract::EncodeReplyConsuming(accept, res.value().get());
     reply.status = 200;
     reply.SetHeader("Content-Type", std::move(enc.content_type));
     reply.body = std::move(enc.body);

@@ -15,6 +15,9 @@ class ApiRoute {
 
   const contract::Operation& operation() const { return op_; }
 
+  // Whether the request asks for a reply that may hold a whole table (see Operation).
+  bool Unbounded(const HttpRequest& req) const;
+
   // ctx carries the request's deadline; the route adds the transport and the operation name.
   HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
 

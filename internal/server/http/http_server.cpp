@@ -17,6 +17,7 @@
 #include "common/log/log.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
+#include "internal/server/http/reply_gate.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/status_text.h"
 #include "internal/server/http/url_path.h"
@@ -42,6 +43,12 @@ using RestinioServer = restinio::http_server_t<ServerTraits>;
 constexpr auto kReadLimit = std::chrono::seconds(60);
 constexpr auto kWriteLimit = std::chrono::minutes(5);
 constexpr auto kHandleLimit = std::chrono::hours(24);
+
+// Replies that may hold a whole table built at once (see ReplyGate).
+constexpr size_t kUnboundedWidth = 2;
+
+// The context of the serving thread running now; null on other threads.
+thread_local asio::io_context* serving_io = nullptr;
 
 struct ListenAddress {
   asio::ip::address address;
@@ -126,6 +133,9 @@ class HttpServer::Impl {
 
   restinio::request_handling_status_t Handle(const restinio::request_handle_t& req);
   HttpReply Serve(const RouteMatch& match, const HttpRequest& hr);
+  // Serves a request that holds a place of the gate, gives the place back and answers.
+  void ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
+                      const RouteMatch& match);
   void Finish(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
   void RequestDone();
   // Ends the threads and contexts; join=false leaves the serving threads running (an overrun).
@@ -150,6 +160,8 @@ class HttpServer::Impl {
   asio::ip::tcp::endpoint bound_;
   bool running_ = false;
   bool overrun_ = false;  // requests still ran when the stop time-out passed
+
+  ReplyGate unbounded_{kUnboundedWidth};
 
   std::atomic<bool> stopping_{false};
   // From arrival until the reply is written or dropped. Counted without a lock; the stop waits
@@ -190,6 +202,16 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     // Served right here, on the connection's own thread, whatever the route: waiting for a disk
     // or a database holds only the connections of this thread.
     RouteMatch match = router_->Route(hr);
+    if (match.kind == RouteMatch::Kind::kApi && match.api->Unbounded(hr)) {
+      // Resumed on this thread, since the connection belongs to it; posted, so that a place
+      // handed over by a Leave on this same thread does not nest one request in another.
+      asio::io_context* io = serving_io;
+      unbounded_.Run([this, req, hr, match = std::move(match), io]() {
+        if (io == nullptr) return ServeUnbounded(req, hr, match);
+        asio::post(*io, [this, req, hr, match] { ServeUnbounded(req, hr, match); });
+      });
+      return restinio::request_accepted();
+    }
     HttpReply reply = Serve(match, hr);
     try {
       Finish(req, hr, std::move(reply));
@@ -216,6 +238,24 @@ HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr
   } catch (...) {
   }
   return PlainTextReply(500, "500 Internal Server Error");
+}
+
+void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
+                                      const RouteMatch& match) {
+  HttpReply reply;
+  try {
+    reply = Serve(match, hr);
+  } catch (...) {
+    reply = PlainTextReply(500, "500 Internal Server Error");
+  }
+  unbounded_.Leave();
+  // Its rows and messages are gone; only the text stays until it is written.
+  ReleaseFreeHeap();
+  try {
+    Finish(req, hr, std::move(reply));
+  } catch (...) {
+    RequestDone();
+  }
 }
 
 void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpRequest& hr,
@@ -314,7 +354,12 @@ Error HttpServer::Impl::Start() {
   for (size_t i = 0; i < accept_threads; ++i) {
     accept_threads_.emplace_back([this] { accept_io_->run(); });
   }
-  for (auto& io : serve_io_) serve_threads_.emplace_back([ctx = io.get()] { ctx->run(); });
+  for (auto& io : serve_io_) {
+    serve_threads_.emplace_back([ctx = io.get()] {
+      serving_io = ctx;
+      ctx->run();
+    });
+  }
 
   std::promise<std::string> opened;
   server_->open_async([&opened] { opened.set_value(std::string()); },

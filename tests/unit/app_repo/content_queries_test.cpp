@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "internal/biz/app/app_usecase.h"
 #include "tests/unit/app_repo/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -162,6 +164,64 @@ TEST_P(ContentQueriesTest, ChaptersByNumber) {
   EXPECT_EQ(single->content, "text");
 }
 
+TEST_P(ContentQueriesTest, SummariesNameTheirChaptersFromOneRead) {
+  std::vector<model::Picture> atlases = {Row<model::Picture>(1), Row<model::Picture>(2),
+                                         Row<model::Picture>(3)};
+  atlases[0].chapter_count = 5, atlases[1].chapter_count = 1, atlases[2].chapter_count = 3;
+  Put(atlases);
+  std::vector<model::PictureChapter> pcs;
+  auto pc = [&](int64_t id, int64_t atlas, int64_t number, std::string name, uint64_t gone = 0) {
+    model::PictureChapter c;
+    c.id = id, c.picture_id = atlas, c.number = number, c.name = std::move(name);
+    c.deleted_at = gone;
+    pcs.push_back(c);
+  };
+  for (int64_t n = 1; n <= 5; ++n) pc(n, 1, n, "c" + std::to_string(n));
+  pc(6, 1, 2, "later");  // the lower id of one number names it
+  pc(7, 2, 1, "only");
+  pc(8, 3, 2, "deleted", 1);
+  Put(pcs);
+  std::vector<model::Article> articles = {Row<model::Article>(4), Row<model::Article>(5)};
+  articles[0].chapter_count = 3, articles[1].chapter_count = 2;
+  Put(articles);
+  model::ArticleChapter a2, a4;
+  a2.id = 1, a2.article_id = 5, a2.number = 2, a2.name = "a2", a2.content = "text";
+  a4.id = 2, a4.article_id = 4, a4.number = 4, a4.name = "beyond";
+  Put(std::vector<model::ArticleChapter>{a2, a4});
+
+  const biz::AppUseCase uc(counted_);
+  auto ask = [&](int64_t type, std::vector<std::pair<int64_t, int64_t>> items) {
+    biz::app_api::ResourceBasicListReq req;
+    req.set_site_id(1);
+    req.set_resource_type(type);
+    for (auto [id, episode] : items) {
+      auto* it = req.add_list();
+      it->set_resource_id(id);
+      it->set_episode(episode);
+    }
+    TakeStatements();
+    auto res = uc.ResourceBasicList(Ctx(), req);
+    EXPECT_TRUE(res.ok()) << res.error().message();
+    std::vector<std::string> names;
+    if (res.ok()) {
+      for (const auto& b : res->list()) names.push_back(b.name());
+    }
+    return std::make_pair(names, TakeStatements());
+  };
+  auto [three, three_runs] = ask(2, {{1, 2}, {2, 1}, {3, 2}});
+  EXPECT_EQ(three, (std::vector<std::string>{"p3", "p2", "p1 c2"}));
+  auto [one, one_runs] = ask(2, {{1, 4}});
+  EXPECT_EQ(one, (std::vector<std::string>{"p1 c4"}));
+  EXPECT_EQ(three_runs, one_runs);  // one chapter read for all of them
+  auto [plain, plain_runs] = ask(2, {{1, 0}, {2, 0}});
+  EXPECT_EQ(plain, (std::vector<std::string>{"p2", "p1"}));
+  EXPECT_EQ(plain_runs + 1, one_runs);  // no chapter named, none read
+
+  auto [arts, arts_runs] = ask(3, {{4, 4}, {5, 2}});
+  EXPECT_EQ(arts, (std::vector<std::string>{"p5 a2", "p4"}));
+  EXPECT_EQ(arts_runs, one_runs);
+}
+
 TEST_P(ContentQueriesTest, FailedReadsAreLogged) {
   Exec("DROP TABLE t_picture_chapter");
   auto list = repo_->PictureChapterList(Ctx(), {});
@@ -172,6 +232,24 @@ TEST_P(ContentQueriesTest, FailedReadsAreLogged) {
   ASSERT_FALSE(one.ok());
   EXPECT_EQ(one.error().HttpStatus(), 500);
   EXPECT_TRUE(Logged("查询图集章节失败"));
+
+  // The chapters of a summary list: the read fails, the summaries keep their plain names.
+  auto names = repo_->PictureChapterNames(Ctx(), {.parent_ids = {1}, .numbers = {1}});
+  ASSERT_FALSE(names.ok());
+  EXPECT_EQ(names.error().HttpStatus(), 500);
+  model::Picture atlas = Row<model::Picture>(1);
+  atlas.chapter_count = 2;
+  Put(std::vector<model::Picture>{atlas});
+  biz::app_api::ResourceBasicListReq req;
+  req.set_site_id(1);
+  req.set_resource_type(2);
+  auto* item = req.add_list();
+  item->set_resource_id(1);
+  item->set_episode(1);
+  auto res = biz::AppUseCase(repo_).ResourceBasicList(Ctx(), req);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  ASSERT_EQ(res->list_size(), 1);
+  EXPECT_EQ(res->list(0).name(), "p1");
 }
 
 LR_ENGINE_SUITE(ContentQueriesTest);

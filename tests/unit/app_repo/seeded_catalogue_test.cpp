@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/seed/catalogue_seed.h"
@@ -132,23 +133,30 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   ASSERT_TRUE(video.ok()) << video.error().message();
   EXPECT_LE(Take().size(), 12u);
 
-  // Summaries of 10 and of 50 atlases (no chapter named) read the same number of times.
+  // Summaries of 10 and of 50 atlases read the same number of times, with or without naming a
+  // chapter of each.
   std::vector<size_t> runs;
-  for (int64_t count : {10, 50}) {
+  for (auto [count, episode] : {std::pair<int64_t, int64_t>{10, 0}, {50, 0}, {10, 2}, {50, 2}}) {
     app_api::ResourceBasicListReq basics;
     basics.set_site_id(1);
     basics.set_resource_type(2);
     for (int64_t i = 0; i < count; ++i) {
       auto* item = basics.add_list();
       item->set_resource_id(ids_.first_picture + i);
+      item->set_episode(episode);
     }
     Take();
     auto res = usecase_->ResourceBasicList(Ctx(), basics);
     ASSERT_TRUE(res.ok()) << res.error().message();
     EXPECT_EQ(res->list_size(), count);
     runs.push_back(Take().size());
+    if (episode > 0) {
+      EXPECT_NE(res->list(0).name().find(' '), std::string::npos) << "a chapter is named";
+    }
   }
   EXPECT_EQ(runs[0], runs[1]);
+  EXPECT_EQ(runs[2], runs[3]);
+  EXPECT_LE(runs[2], runs[0] + 1);
 }
 
 }  // namespace

@@ -55,6 +55,34 @@ TEST(ContractPrinter, ReplyMode) {
   for (const Case& c : cases) EXPECT_EQ(contract::PrintReply(c.msg), c.json) << c.what;
 }
 
+// The consuming form writes the same text and leaves each written list entry empty, so a long
+// reply is not held twice.
+TEST(ContractPrinter, ConsumingWritesTheSameText) {
+  Reply longer = Filled();
+  for (int i = 0; i < 2000; ++i) {
+    EpUrl* ep = longer.add_eps();
+    ep->set_name(std::string(300, static_cast<char>('a' + i % 26)));
+    ep->set_order(i);
+  }
+  const std::vector<Reply> cases = {Reply(), Filled(), longer};
+  for (const Reply& msg : cases) {
+    const std::string want = contract::PrintReply(msg);
+    Reply taken = msg;
+    EXPECT_TRUE(contract::PrintReplyConsuming(&taken) == want) << want.substr(0, 200);
+    ASSERT_EQ(taken.eps_size(), msg.eps_size());
+    for (const EpUrl& ep : taken.eps()) {
+      EXPECT_TRUE(ep.name().empty());
+      EXPECT_EQ(ep.order(), 0);
+    }
+  }
+  // Another codec than JSON encodes the message as it is.
+  Reply kept = longer;
+  contract::Encoded proto = contract::EncodeReplyConsuming("application/proto", &kept);
+  Reply decoded;
+  ASSERT_TRUE(decoded.ParseFromString(proto.body));
+  EXPECT_TRUE(contract::PrintReply(decoded) == contract::PrintReply(longer));
+}
+
 TEST(ContractPrinter, PlainMode) {
   EXPECT_EQ(contract::PrintPlain(Reply()), "{}");
   // 64-bit integers as numbers, "<", ">" and "&" escaped, a present empty message kept.

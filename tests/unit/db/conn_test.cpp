@@ -427,7 +427,6 @@ TEST_P(ConnTest, DeadlockVictimIsBusy) {
 // row lock: it fails as a deadline, its transaction's writes are gone, the connection is no
 // longer handed out, and the other side of the lock goes on untouched.
 TEST_P(ConnTest, AStatementRunningPastItsDeadlineIsCutShort) {
-  if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "SQLite has no statement that waits";
   using namespace std::chrono_literals;
   MustExec("CREATE TABLE t (id BIGINT PRIMARY KEY, n BIGINT)");
   MustExec("INSERT INTO t VALUES (1, 0)");
@@ -439,12 +438,19 @@ TEST_P(ConnTest, AStatementRunningPastItsDeadlineIsCutShort) {
     bool row_locked;
   };
   const Case cases[] = {
-      {"long computation", PerEngine{"", "SELECT pg_sleep(30)", "SELECT SLEEP(30)"}.For(dialect()),
+      // SQLite: counting to a billion takes minutes.
+      {"long computation",
+       PerEngine{"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                 "WHERE x < 1000000000) SELECT count(*) FROM c",
+                 "SELECT pg_sleep(30)", "SELECT SLEEP(30)"}
+           .For(dialect()),
        false},
       {"row lock wait", "UPDATE t SET n = 2 WHERE id = 1", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    // SQLite has no row locks; a writer waits on its busy time-out instead.
+    if (c.row_locked && dialect() == Dialect::kSqlite) continue;
     if (c.row_locked) {
       ASSERT_TRUE(holder->Begin(true).ok());
       MustExec(*holder, "UPDATE t SET n = 1 WHERE id = 1");
