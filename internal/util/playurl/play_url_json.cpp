@@ -6,43 +6,28 @@
 
 #include "common/text/escape.h"
 #include "common/text/json_scan.h"
+#include "common/text/json_write.h"
 
 namespace lr::playurl {
 namespace {
-
-// Writes `,"key":` (no comma for the first key of an object).
-void AppendKey(std::string* out, bool* first, std::string_view key) {
-  if (!*first) out->push_back(',');
-  *first = false;
-  out->push_back('"');
-  out->append(key);
-  out->append("\":");
-}
-
-void AppendInt(std::string* out, int32_t v) {
-  char buf[16];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-  (void)ec;
-  out->append(buf, end);
-}
 
 void AppendEpisode(std::string* out, const EpUrl& ep) {
   out->push_back('{');
   bool first = true;
   if (!ep.name().empty()) {
-    AppendKey(out, &first, "name");
+    text::AppendJsonKey(out, &first, "name");
     text::AppendQuoted(out, ep.name(), text::kHtmlSafe);
   }
   if (!ep.url().empty()) {
-    AppendKey(out, &first, "url");
+    text::AppendJsonKey(out, &first, "url");
     text::AppendQuoted(out, ep.url(), text::kHtmlSafe);
   }
   if (ep.order() != 0) {
-    AppendKey(out, &first, "order");
-    AppendInt(out, ep.order());
+    text::AppendJsonKey(out, &first, "order");
+    text::AppendJsonInt(out, ep.order());
   }
   if (!ep.seed_mark().empty()) {
-    AppendKey(out, &first, "seed_mark");
+    text::AppendJsonKey(out, &first, "seed_mark");
     text::AppendQuoted(out, ep.seed_mark(), text::kHtmlSafe);
   }
   out->push_back('}');
@@ -52,15 +37,15 @@ void AppendSource(std::string* out, const PlayUrl& src) {
   out->push_back('{');
   bool first = true;
   if (src.number() != 0) {
-    AppendKey(out, &first, "number");
-    AppendInt(out, src.number());
+    text::AppendJsonKey(out, &first, "number");
+    text::AppendJsonInt(out, src.number());
   }
   if (!src.name().empty()) {
-    AppendKey(out, &first, "name");
+    text::AppendJsonKey(out, &first, "name");
     text::AppendQuoted(out, src.name(), text::kHtmlSafe);
   }
   if (!src.urls().empty()) {
-    AppendKey(out, &first, "urls");
+    text::AppendJsonKey(out, &first, "urls");
     out->push_back('[');
     for (int i = 0; i < src.urls_size(); ++i) {
       if (i > 0) out->push_back(',');
