@@ -13,6 +13,7 @@
 #include "internal/biz/categ_tree.h"
 #include "internal/biz/chaptered_usecase.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/stored_extra.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/id10.h"
@@ -294,11 +295,7 @@ Error ChapteredUsecase<M>::WriteAround(const Ctx& ctx, const Req& req, int64_t i
   types.type_ids.assign(req.type_ids().begin(), req.type_ids().end());
   if (Error e = type_repo_->EditResType(ctx, types)) return e;
   if (update || !M::tags(req).empty()) {
-    repo::EditResTagCmd tags;
-    tags.module = M::kModule;
-    tags.res_id = id;
-    for (const auto& t : M::tags(req)) tags.tags.push_back({t.tag_id(), t.tag_name()});
-    if (Error e = tag_repo_->EditResTag(ctx, tags)) return e;
+    if (Error e = tag_repo_->EditResTag(ctx, ResTagCmd(M::kModule, id, M::tags(req)))) return e;
   }
   typename M::ChapterCmd chapters;
   M::SetChapterOwner(&chapters, id);

@@ -8,6 +8,7 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
 #include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
@@ -91,13 +92,6 @@ model::Extra PersonExtra(const Req& req, int64_t person_id, int32_t star) {
   e.pop_add_like = req.person_pop_add_like();
   e.pop_add_dislike = req.person_pop_add_dislike();
   return e;
-}
-
-template <class Req>
-repo::EditResTagCmd PersonTags(const Req& req, int64_t person_id) {
-  repo::EditResTagCmd cmd{.module = kPersonModule, .res_id = person_id};
-  for (const auto& t : req.person_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
 }
 
 // The duplicate test of a new person: its name in the site, with the category and the gender
@@ -271,7 +265,8 @@ Result<common_api::CommonRes> VideoUsecase::AddPerson(const Ctx& ctx,
       if (*taken) return Taken();
       if (Error e = person_repo_->AddPerson(tx, &row)) return e;
       if (req.person_tags_size() > 0) {
-        if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, id))) return e;
+        if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, id, req.person_tags())))
+          return e;
       }
       if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                     .res_id = id,
@@ -300,7 +295,8 @@ Result<common_api::CommonRes> VideoUsecase::UpdatePerson(
     if (!record.ok()) return record.TakeError();
     row.popularity = UpdatedPopularity(*record, counts ? req.person_pop_add_total() : 0);
     if (Error e = person_repo_->UpdatePerson(tx, &row)) return e;
-    if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, row.id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, row.id, req.person_tags())))
+      return e;
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                   .res_id = row.id,
                                                   .module = kPersonModule})) {

@@ -6,6 +6,7 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
 #include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
@@ -53,13 +54,6 @@ model::Extra RoleExtra(const Req& req, int64_t role_id, int32_t star) {
   e.pop_add_like = req.role_pop_add_like();
   e.pop_add_dislike = req.role_pop_add_dislike();
   return e;
-}
-
-template <class Req>
-repo::EditResTagCmd RoleTags(const Req& req, int64_t role_id) {
-  repo::EditResTagCmd cmd{.module = kRoleModule, .res_id = role_id};
-  for (const auto& t : req.role_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
 }
 
 Error BadStar() {
@@ -161,7 +155,8 @@ Result<common_api::CommonRes> VideoUsecase::AddRole(const Ctx& ctx,
     if (Error e = role_repo_->AddRole(tx, &row)) return e;
     if (Error e = extra_repo_->AddExtra(tx, RoleExtra(req, row.id, *star))) return e;
     if (req.role_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, RoleTags(req, row.id))) return e;
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags())))
+        return e;
     }
     return keyword_repo_->EditKeyword(
         tx,
@@ -182,7 +177,8 @@ Result<common_api::CommonRes> VideoUsecase::UpdateRole(const Ctx& ctx,
     if (!star) return BadStar();
     if (Error e = role_repo_->UpdateRole(tx, &row)) return e;
     if (Error e = extra_repo_->UpdateExtraAdd(tx, RoleExtra(req, row.id, *star))) return e;
-    if (Error e = tag_repo_->EditResTag(tx, RoleTags(req, row.id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags())))
+      return e;
     return keyword_repo_->EditKeyword(
         tx,
         {.keywords = SplitKeywords(req.role_keyword()), .res_id = row.id, .module = kRoleModule});

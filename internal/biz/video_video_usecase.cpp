@@ -9,6 +9,7 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
 #include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
@@ -123,13 +124,6 @@ model::Extra VideoExtra(const Req& req, int64_t video_id, int32_t star, int32_t 
   e.pop_add_collection = req.video_pop_add_collection();
   e.pop_add_share_count = req.video_pop_add_share_count();
   return e;
-}
-
-template <class Req>
-repo::EditResTagCmd VideoTags(const Req& req, int64_t video_id) {
-  repo::EditResTagCmd cmd{.module = kVideoModule, .res_id = video_id};
-  for (const auto& t : req.video_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
 }
 
 }  // namespace
@@ -377,7 +371,8 @@ Result<common_api::CommonRes> VideoUsecase::AddVideo(const Ctx& ctx,
       return e;
     }
     if (req.video_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, VideoTags(req, id))) return e;
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags())))
+        return e;
     }
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.video_keyword()),
                                                   .res_id = id,
@@ -425,7 +420,8 @@ Result<common_api::CommonRes> VideoUsecase::UpdateVideo(
                  .type_ids = {req.type_ids().begin(), req.type_ids().end()}})) {
       return e;
     }
-    if (Error e = tag_repo_->EditResTag(tx, VideoTags(req, id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags())))
+      return e;
     if (Error e = person_repo_->EditVideoPerson(
             tx, {.persons = Persons(req.actor()), .video_id = id, .type = 1})) {
       return e;
