@@ -265,8 +265,9 @@ Result<common_api::CommonRes> VideoUsecase::AddPerson(const Ctx& ctx,
       if (*taken) return Taken();
       if (Error e = person_repo_->AddPerson(tx, &row)) return e;
       if (req.person_tags_size() > 0) {
-        if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, id, req.person_tags())))
+        if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, id, req.person_tags()))) {
           return e;
+        }
       }
       if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                     .res_id = id,
@@ -295,8 +296,9 @@ Result<common_api::CommonRes> VideoUsecase::UpdatePerson(
     if (!record.ok()) return record.TakeError();
     row.popularity = UpdatedPopularity(*record, counts ? req.person_pop_add_total() : 0);
     if (Error e = person_repo_->UpdatePerson(tx, &row)) return e;
-    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, row.id, req.person_tags())))
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, row.id, req.person_tags()))) {
       return e;
+    }
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                   .res_id = row.id,
                                                   .module = kPersonModule})) {

@@ -155,8 +155,9 @@ Result<common_api::CommonRes> VideoUsecase::AddRole(const Ctx& ctx,
     if (Error e = role_repo_->AddRole(tx, &row)) return e;
     if (Error e = extra_repo_->AddExtra(tx, RoleExtra(req, row.id, *star))) return e;
     if (req.role_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags())))
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags()))) {
         return e;
+      }
     }
     return keyword_repo_->EditKeyword(
         tx,
@@ -177,8 +178,9 @@ Result<common_api::CommonRes> VideoUsecase::UpdateRole(const Ctx& ctx,
     if (!star) return BadStar();
     if (Error e = role_repo_->UpdateRole(tx, &row)) return e;
     if (Error e = extra_repo_->UpdateExtraAdd(tx, RoleExtra(req, row.id, *star))) return e;
-    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags())))
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags()))) {
       return e;
+    }
     return keyword_repo_->EditKeyword(
         tx,
         {.keywords = SplitKeywords(req.role_keyword()), .res_id = row.id, .module = kRoleModule});

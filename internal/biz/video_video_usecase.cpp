@@ -371,8 +371,9 @@ Result<common_api::CommonRes> VideoUsecase::AddVideo(const Ctx& ctx,
       return e;
     }
     if (req.video_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags())))
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags()))) {
         return e;
+      }
     }
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.video_keyword()),
                                                   .res_id = id,
@@ -420,8 +421,9 @@ Result<common_api::CommonRes> VideoUsecase::UpdateVideo(
                  .type_ids = {req.type_ids().begin(), req.type_ids().end()}})) {
       return e;
     }
-    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags())))
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags()))) {
       return e;
+    }
     if (Error e = person_repo_->EditVideoPerson(
             tx, {.persons = Persons(req.actor()), .video_id = id, .type = 1})) {
       return e;
