@@ -194,19 +194,25 @@ Error SqliteConn::Bind(sqlite3_stmt* stmt, std::span<const Value> args) {
   return {};
 }
 
+Result<sqlite3_stmt*> SqliteConn::PrepareBound(std::string_view sql, std::span<const Value> args) {
+  auto stmt = Prepare(sql);
+  if (!stmt.ok()) return stmt.TakeError();
+  if (Error e = Bind(*stmt, args)) {
+    Done(*stmt);
+    return e;
+  }
+  return stmt;
+}
+
 void SqliteConn::Done(sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
 }
 
 Result<ResultSet> SqliteConn::Query(std::string_view sql, std::span<const Value> args) {
-  auto stmt = Prepare(sql);
+  auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
-  if (Error e = Bind(s, args)) {
-    Done(s);
-    return e;
-  }
   ResultSet out;
   // Columns are read after the first step: a statement prepared again there, because the
   // schema changed, may have other columns than before.
@@ -329,13 +335,9 @@ class StatementRow final : public RowView {
 
 Result<int64_t> SqliteConn::QueryEach(std::string_view sql, std::span<const Value> args,
                                       const RowFn& fn) {
-  auto stmt = Prepare(sql);
+  auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
-  if (Error e = Bind(s, args)) {
-    Done(s);
-    return e;
-  }
   int64_t rows = 0;
   for (;;) {
     const int rc = sqlite3_step(s);
@@ -360,13 +362,9 @@ Result<int64_t> SqliteConn::QueryEach(std::string_view sql, std::span<const Valu
 }
 
 Result<ExecResult> SqliteConn::Exec(std::string_view sql, std::span<const Value> args) {
-  auto stmt = Prepare(sql);
+  auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
-  if (Error e = Bind(s, args)) {
-    Done(s);
-    return e;
-  }
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
   }

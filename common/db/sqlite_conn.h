@@ -56,6 +56,8 @@ class SqliteConn final : public Conn {
   // A cached statement, ready to bind. Kept prepared across calls.
   Result<sqlite3_stmt*> Prepare(std::string_view sql);
   Error Bind(sqlite3_stmt* stmt, std::span<const Value> args);
+  // Prepare and Bind; a statement that does not take the values is left reset.
+  Result<sqlite3_stmt*> PrepareBound(std::string_view sql, std::span<const Value> args);
   void Done(sqlite3_stmt* stmt);
   Error Failure(int rc);
   // Runs transaction control text that takes no values.

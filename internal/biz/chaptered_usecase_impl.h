@@ -13,6 +13,8 @@
 #include "internal/biz/categ_tree.h"
 #include "internal/biz/chaptered_usecase.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
+#include "internal/biz/stored_extra.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
@@ -181,12 +183,8 @@ Result<typename M::DetailRes> ChapteredUsecase<M>::Detail(const Ctx& ctx,
   auto tags = tag_repo_->GetResTag(ctx, p.id);
   if (!tags.ok()) return tags.TakeError();
   const auto now = std::chrono::system_clock::now();
-  auto day = GetPopDay(ctx, *extra_repo_, id, now);
-  if (!day.ok()) return day.TakeError();
-  auto week = GetPopWeek(ctx, *extra_repo_, id, now);
-  if (!week.ok()) return week.TakeError();
-  auto month = GetPopMonth(ctx, *extra_repo_, id, now);
-  if (!month.ok()) return month.TakeError();
+  auto pop = GetPopWindows(ctx, *extra_repo_, id, now);
+  if (!pop.ok()) return pop.TakeError();
 
   const model::Extra& x = detail->extra;
   typename M::DetailRes res;
@@ -224,9 +222,9 @@ Result<typename M::DetailRes> ChapteredUsecase<M>::Detail(const Ctx& ctx,
   M::set_pop_add_share_count(&res, x.pop_add_share_count);
   M::set_pop_star(&res, static_cast<float>(x.pop_star) / 10.0f);
   M::set_pop_total(&res, x.pop_total);
-  M::set_pop_day(&res, *day);
-  M::set_pop_week(&res, *week);
-  M::set_pop_month(&res, *month);
+  M::set_pop_day(&res, pop->day);
+  M::set_pop_week(&res, pop->week);
+  M::set_pop_month(&res, pop->month);
   M::set_pop_people_count(&res, x.pop_people_count);
   M::set_pop_view(&res, x.pop_view);
   M::set_pop_like(&res, x.pop_like);
@@ -297,11 +295,7 @@ Error ChapteredUsecase<M>::WriteAround(const Ctx& ctx, const Req& req, int64_t i
   types.type_ids.assign(req.type_ids().begin(), req.type_ids().end());
   if (Error e = type_repo_->EditResType(ctx, types)) return e;
   if (update || !M::tags(req).empty()) {
-    repo::EditResTagCmd tags;
-    tags.module = M::kModule;
-    tags.res_id = id;
-    for (const auto& t : M::tags(req)) tags.tags.push_back({t.tag_id(), t.tag_name()});
-    if (Error e = tag_repo_->EditResTag(ctx, tags)) return e;
+    if (Error e = tag_repo_->EditResTag(ctx, ResTagCmd(M::kModule, id, M::tags(req)))) return e;
   }
   typename M::ChapterCmd chapters;
   M::SetChapterOwner(&chapters, id);
@@ -351,14 +345,9 @@ Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Update(
     if (*dup) return xerror::RequestParamErr.ErrWithMsg(M::kExists);
     auto row = chaptered::RowOf<M>(req);
     row.id = M::id(req);
-    auto stored = extra_repo_->GetExtra(tx, row.id);
-    if (stored.ok()) {
-      row.popularity = stored->pop_total + chaptered::AddedPopularity<M>(req);
-    } else if (repo::IsNotFound(stored.error())) {
-      row.popularity = chaptered::AddedPopularity<M>(req);
-    } else {
-      return stored.TakeError();
-    }
+    auto stored = FindExtra(tx, *extra_repo_, row.id);
+    if (!stored.ok()) return stored.TakeError();
+    row.popularity = UpdatedPopularity(*stored, chaptered::AddedPopularity<M>(req));
     if (Error e = M::UpdateRow(*store_, tx, &row)) return e;
     return WriteAround(tx, req, row.id, true);
   }));

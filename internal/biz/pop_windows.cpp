@@ -61,4 +61,15 @@ Result<int64_t> GetPopMonth(const Ctx& ctx, const repo::ExtraRepo& extra, int64_
   return Sum(ctx, extra, res_id, Midnight(first, 0), Midnight(first, 0, 1), "GetPopMonth err");
 }
 
+Result<PopWindows> GetPopWindows(const Ctx& ctx, const repo::ExtraRepo& extra, int64_t res_id,
+                                 TimePoint now) {
+  auto day = GetPopDay(ctx, extra, res_id, now);
+  if (!day.ok()) return day.TakeError();
+  auto week = GetPopWeek(ctx, extra, res_id, now);
+  if (!week.ok()) return week.TakeError();
+  auto month = GetPopMonth(ctx, extra, res_id, now);
+  if (!month.ok()) return month.TakeError();
+  return PopWindows{.day = *day, .week = *week, .month = *month};
+}
+
 }  // namespace lr::biz

@@ -22,4 +22,14 @@ Result<int64_t> GetPopWeek(const Ctx& ctx, const repo::ExtraRepo& extra, int64_t
 Result<int64_t> GetPopMonth(const Ctx& ctx, const repo::ExtraRepo& extra, int64_t res_id,
                             TimePoint now);
 
+struct PopWindows {
+  int64_t day = 0;
+  int64_t week = 0;
+  int64_t month = 0;
+};
+
+// The day, week and month sums of a detail view, read in that order; the first failure stops it.
+Result<PopWindows> GetPopWindows(const Ctx& ctx, const repo::ExtraRepo& extra, int64_t res_id,
+                                 TimePoint now);
+
 }  // namespace lr::biz

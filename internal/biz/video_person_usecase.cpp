@@ -8,7 +8,9 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
+#include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
@@ -90,13 +92,6 @@ model::Extra PersonExtra(const Req& req, int64_t person_id, int32_t star) {
   e.pop_add_like = req.person_pop_add_like();
   e.pop_add_dislike = req.person_pop_add_dislike();
   return e;
-}
-
-template <class Req>
-repo::EditResTagCmd PersonTags(const Req& req, int64_t person_id) {
-  repo::EditResTagCmd cmd{.module = kPersonModule, .res_id = person_id};
-  for (const auto& t : req.person_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
 }
 
 // The duplicate test of a new person: its name in the site, with the category and the gender
@@ -191,12 +186,8 @@ Result<person_api::PersonDetailRes> VideoUsecase::PersonDetail(
   auto tags = tag_repo_->GetResTag(ctx, req.person_id());
   if (!tags.ok()) return tags.TakeError();
   const auto now = std::chrono::system_clock::now();
-  auto day = GetPopDay(ctx, *extra_repo_, req.person_id(), now);
-  if (!day.ok()) return day.TakeError();
-  auto week = GetPopWeek(ctx, *extra_repo_, req.person_id(), now);
-  if (!week.ok()) return week.TakeError();
-  auto month = GetPopMonth(ctx, *extra_repo_, req.person_id(), now);
-  if (!month.ok()) return month.TakeError();
+  auto pop = GetPopWindows(ctx, *extra_repo_, req.person_id(), now);
+  if (!pop.ok()) return pop.TakeError();
 
   const model::Person& p = detail->person;
   const model::Extra& x = detail->extra;
@@ -250,9 +241,9 @@ Result<person_api::PersonDetailRes> VideoUsecase::PersonDetail(
   res.set_person_pop_like(x.pop_like);
   res.set_person_pop_dislike(x.pop_dislike);
   res.set_person_id(x.res_id);
-  res.set_person_pop_day(*day);
-  res.set_person_pop_week(*week);
-  res.set_person_pop_month(*month);
+  res.set_person_pop_day(pop->day);
+  res.set_person_pop_week(pop->week);
+  res.set_person_pop_month(pop->month);
   return res;
 }
 
@@ -274,7 +265,9 @@ Result<common_api::CommonRes> VideoUsecase::AddPerson(const Ctx& ctx,
       if (*taken) return Taken();
       if (Error e = person_repo_->AddPerson(tx, &row)) return e;
       if (req.person_tags_size() > 0) {
-        if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, id))) return e;
+        if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, id, req.person_tags()))) {
+          return e;
+        }
       }
       if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                     .res_id = id,
@@ -299,16 +292,13 @@ Result<common_api::CommonRes> VideoUsecase::UpdatePerson(
     if (!taken.ok()) return taken.TakeError();
     if (*taken) return Taken();
     const bool counts = req.person_pop_compensated() == kCompensated;
-    int64_t popularity = counts ? req.person_pop_add_total() : 0;
-    auto record = extra_repo_->GetExtra(tx, req.person_id());
-    if (record.ok()) {
-      popularity = record->pop_total + (counts ? req.person_pop_add_total() : 0);
-    } else if (!repo::IsNotFound(record.error())) {
-      return record.TakeError();
-    }
-    row.popularity = popularity;
+    auto record = FindExtra(tx, *extra_repo_, req.person_id());
+    if (!record.ok()) return record.TakeError();
+    row.popularity = UpdatedPopularity(*record, counts ? req.person_pop_add_total() : 0);
     if (Error e = person_repo_->UpdatePerson(tx, &row)) return e;
-    if (Error e = tag_repo_->EditResTag(tx, PersonTags(req, row.id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kPersonModule, row.id, req.person_tags()))) {
+      return e;
+    }
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.person_keyword()),
                                                   .res_id = row.id,
                                                   .module = kPersonModule})) {

@@ -6,10 +6,11 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
+#include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/types.h"
-#include "internal/repo/not_found.h"
 #include "internal/util/id/id10.h"
 #include "internal/xerror/xerror.h"
 
@@ -55,13 +56,6 @@ model::Extra RoleExtra(const Req& req, int64_t role_id, int32_t star) {
   return e;
 }
 
-template <class Req>
-repo::EditResTagCmd RoleTags(const Req& req, int64_t role_id) {
-  repo::EditResTagCmd cmd{.module = kRoleModule, .res_id = role_id};
-  for (const auto& t : req.role_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
-}
-
 Error BadStar() {
   return xerror::RequestParamErr.ErrWithMsg("无效的星级");
 }
@@ -102,12 +96,8 @@ Result<role_api::RoleDetailRes> VideoUsecase::RoleDetail(const Ctx& ctx,
   auto tags = tag_repo_->GetResTag(ctx, req.role_id());
   if (!tags.ok()) return tags.TakeError();
   const auto now = std::chrono::system_clock::now();
-  auto day = GetPopDay(ctx, *extra_repo_, req.role_id(), now);
-  if (!day.ok()) return day.TakeError();
-  auto week = GetPopWeek(ctx, *extra_repo_, req.role_id(), now);
-  if (!week.ok()) return week.TakeError();
-  auto month = GetPopMonth(ctx, *extra_repo_, req.role_id(), now);
-  if (!month.ok()) return month.TakeError();
+  auto pop = GetPopWindows(ctx, *extra_repo_, req.role_id(), now);
+  if (!pop.ok()) return pop.TakeError();
 
   const model::Role& role = detail->role;
   const model::Extra& x = detail->extra;
@@ -144,9 +134,9 @@ Result<role_api::RoleDetailRes> VideoUsecase::RoleDetail(const Ctx& ctx,
   res.set_role_pop_view(x.pop_view);
   res.set_role_pop_like(x.pop_like);
   res.set_role_pop_dislike(x.pop_dislike);
-  res.set_role_pop_day(*day);
-  res.set_role_pop_week(*week);
-  res.set_role_pop_month(*month);
+  res.set_role_pop_day(pop->day);
+  res.set_role_pop_week(pop->week);
+  res.set_role_pop_month(pop->month);
   return res;
 }
 
@@ -165,7 +155,9 @@ Result<common_api::CommonRes> VideoUsecase::AddRole(const Ctx& ctx,
     if (Error e = role_repo_->AddRole(tx, &row)) return e;
     if (Error e = extra_repo_->AddExtra(tx, RoleExtra(req, row.id, *star))) return e;
     if (req.role_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, RoleTags(req, row.id))) return e;
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags()))) {
+        return e;
+      }
     }
     return keyword_repo_->EditKeyword(
         tx,
@@ -177,21 +169,18 @@ Result<common_api::CommonRes> VideoUsecase::UpdateRole(const Ctx& ctx,
                                                        const role_api::UpdateRoleReq& req) const {
   return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     const bool counts = req.role_pop_compensated() == kCompensated;
-    int64_t popularity = counts ? req.role_pop_add_total() : 0;
-    auto extra = extra_repo_->GetExtra(tx, req.role_id());
-    if (extra.ok()) {
-      popularity = extra->pop_total + (counts ? req.role_pop_add_total() : 0);
-    } else if (!repo::IsNotFound(extra.error())) {
-      return extra.TakeError();
-    }
+    auto extra = FindExtra(tx, *extra_repo_, req.role_id());
+    if (!extra.ok()) return extra.TakeError();
     model::Role row = RoleRow(req);
     row.id = req.role_id();
-    row.popularity = popularity;
+    row.popularity = UpdatedPopularity(*extra, counts ? req.role_pop_add_total() : 0);
     const auto star = TenthsOf(req.role_pop_add_star(), kMaxStar);
     if (!star) return BadStar();
     if (Error e = role_repo_->UpdateRole(tx, &row)) return e;
     if (Error e = extra_repo_->UpdateExtraAdd(tx, RoleExtra(req, row.id, *star))) return e;
-    if (Error e = tag_repo_->EditResTag(tx, RoleTags(req, row.id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kRoleModule, row.id, req.role_tags()))) {
+      return e;
+    }
     return keyword_repo_->EditKeyword(
         tx,
         {.keywords = SplitKeywords(req.role_keyword()), .res_id = row.id, .module = kRoleModule});

@@ -2,13 +2,16 @@
 // tag link, keyword row and popularity record of a video carries module 1.
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
+#include "internal/biz/res_tags.h"
 #include "internal/biz/score_tenths.h"
+#include "internal/biz/stored_extra.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
@@ -123,13 +126,6 @@ model::Extra VideoExtra(const Req& req, int64_t video_id, int32_t star, int32_t 
   return e;
 }
 
-template <class Req>
-repo::EditResTagCmd VideoTags(const Req& req, int64_t video_id) {
-  repo::EditResTagCmd cmd{.module = kVideoModule, .res_id = video_id};
-  for (const auto& t : req.video_tags()) cmd.tags.push_back({t.tag_id(), t.tag_name()});
-  return cmd;
-}
-
 }  // namespace
 
 std::vector<int32_t> VideoUsecase::VideoPutInRules(const Ctx& ctx) const {
@@ -225,12 +221,8 @@ Result<video_api::VideoDetailRes> VideoUsecase::VideoDetail(
   auto tags = tag_repo_->GetResTag(ctx, req.video_id());
   if (!tags.ok()) return tags.TakeError();
   const auto now = std::chrono::system_clock::now();
-  auto day = GetPopDay(ctx, *extra_repo_, req.video_id(), now);
-  if (!day.ok()) return day.TakeError();
-  auto week = GetPopWeek(ctx, *extra_repo_, req.video_id(), now);
-  if (!week.ok()) return week.TakeError();
-  auto month = GetPopMonth(ctx, *extra_repo_, req.video_id(), now);
-  if (!month.ok()) return month.TakeError();
+  auto pop = GetPopWindows(ctx, *extra_repo_, req.video_id(), now);
+  if (!pop.ok()) return pop.TakeError();
 
   res.set_video_id(v.id);
   res.set_video_name(v.name);
@@ -304,9 +296,9 @@ Result<video_api::VideoDetailRes> VideoUsecase::VideoDetail(
   res.set_video_pop_like(x.pop_like);
   res.set_video_pop_collection(x.pop_collection);
   res.set_video_pop_share_count(x.pop_share_count);
-  res.set_video_pop_day(*day);
-  res.set_video_pop_week(*week);
-  res.set_video_pop_month(*month);
+  res.set_video_pop_day(pop->day);
+  res.set_video_pop_week(pop->week);
+  res.set_video_pop_month(pop->month);
   return res;
 }
 
@@ -379,7 +371,9 @@ Result<common_api::CommonRes> VideoUsecase::AddVideo(const Ctx& ctx,
       return e;
     }
     if (req.video_tags_size() > 0) {
-      if (Error e = tag_repo_->EditResTag(tx, VideoTags(req, id))) return e;
+      if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags()))) {
+        return e;
+      }
     }
     if (Error e = keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(req.video_keyword()),
                                                   .res_id = id,
@@ -399,19 +393,16 @@ Result<common_api::CommonRes> VideoUsecase::UpdateVideo(
   const int64_t id = req.video_id();
   return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     const bool counts = req.video_pop_compensated() == kCompensated;
-    int64_t popularity = counts ? req.video_pop_add_total() : 0;
-    auto extra = extra_repo_->GetExtra(tx, id);
-    if (extra.ok()) {
-      popularity = extra->pop_total + (counts ? req.video_pop_add_total() : 0);
-    } else if (!repo::IsNotFound(extra.error())) {
-      return extra.TakeError();
-    }
+    auto found = FindExtra(tx, *extra_repo_, id);
+    if (!found.ok()) return found.TakeError();
+    const std::optional<model::Extra>& extra = *found;
+    const int64_t popularity = UpdatedPopularity(extra, counts ? req.video_pop_add_total() : 0);
     auto row = VideoRow(req, play_url);
     if (!row.ok()) return row.TakeError();
     const auto add_score = TenthsOf(req.video_pop_add_score(), kMaxScore);
     if (!add_score) return BadScore();
     int32_t score = counts ? *add_score : 0;
-    if (extra.ok()) {
+    if (extra) {
       score = (counts && extra->pop_score < *add_score) ? *add_score : extra->pop_score;
     }
     row->id = id;
@@ -430,7 +421,9 @@ Result<common_api::CommonRes> VideoUsecase::UpdateVideo(
                  .type_ids = {req.type_ids().begin(), req.type_ids().end()}})) {
       return e;
     }
-    if (Error e = tag_repo_->EditResTag(tx, VideoTags(req, id))) return e;
+    if (Error e = tag_repo_->EditResTag(tx, ResTagCmd(kVideoModule, id, req.video_tags()))) {
+      return e;
+    }
     if (Error e = person_repo_->EditVideoPerson(
             tx, {.persons = Persons(req.actor()), .video_id = id, .type = 1})) {
       return e;

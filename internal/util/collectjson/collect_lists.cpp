@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text/escape.h"
+#include "common/text/json_write.h"
 #include "internal/util/collectjson/json_tree.h"
 
 namespace lr::collectjson {
@@ -11,34 +12,18 @@ namespace {
 
 constexpr char kNull[] = "null";
 
-void AppendKey(std::string* out, bool* first, std::string_view key) {
-  if (!*first) out->push_back(',');
-  *first = false;
-  out->push_back('"');
-  out->append(key);
-  out->append("\":");
-}
-
-template <class T>
-void AppendNumber(std::string* out, T v) {
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), v);
-  (void)ec;
-  out->append(buf, end);
-}
-
 void AppendTextMember(std::string* out, bool* first, std::string_view key,
                       const std::string& value) {
   if (value.empty()) return;
-  AppendKey(out, first, key);
+  text::AppendJsonKey(out, first, key);
   text::AppendQuoted(out, value, text::kHtmlSafe);
 }
 
 template <class T>
 void AppendNumberMember(std::string* out, bool* first, std::string_view key, T value) {
   if (value == 0) return;
-  AppendKey(out, first, key);
-  AppendNumber(out, value);
+  text::AppendJsonKey(out, first, key);
+  text::AppendJsonInt(out, value);
 }
 
 // The document as a list: the empty text and null are no entries.
@@ -68,7 +53,7 @@ std::string EncodeInts(const std::vector<int32_t>& values) {
   std::string out = "[";
   for (size_t i = 0; i < values.size(); ++i) {
     if (i > 0) out.push_back(',');
-    AppendNumber(&out, values[i]);
+    text::AppendJsonInt(&out, values[i]);
   }
   out.push_back(']');
   return out;
