@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lumenreel/v1/advertising/advertising.pb.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -62,19 +63,6 @@ M Parse(const HttpResponse& res) {
   auto st = google::protobuf::util::JsonStringToMessage(res.body, &m);
   EXPECT_TRUE(st.ok()) << st.ToString() << ": " << res.body;
   return m;
-}
-
-// "status reason message" of an error reply, "200" for success.
-std::string Outcome(const HttpResponse& res) {
-  if (res.status == 200) return "200";
-  auto field = [&](const std::string& key) {
-    const std::string open = "\"" + key + "\":\"";
-    auto at = res.body.find(open);
-    if (at == std::string::npos) return std::string("?");
-    at += open.size();
-    return res.body.substr(at, res.body.find('"', at) - at);
-  };
-  return std::to_string(res.status) + " " + field("reason") + " " + field("message");
 }
 
 class AdvertisingApiTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 
 #include "lumenreel/v1/collect/collect.pb.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
@@ -26,18 +27,6 @@ using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::WaitUntil;
 using Headers = std::vector<std::pair<std::string, std::string>>;
-
-std::string Outcome(const HttpResponse& res) {
-  if (res.status == 200) return "200";
-  auto field = [&](const std::string& key) {
-    const std::string open = "\"" + key + "\":\"";
-    auto at = res.body.find(open);
-    if (at == std::string::npos) return std::string("?");
-    at += open.size();
-    return res.body.substr(at, res.body.find('"', at) - at);
-  };
-  return std::to_string(res.status) + " " + field("reason") + " " + field("message");
-}
 
 // The local time of day `ahead` seconds from now, as a task time.
 std::string TimeAhead(int ahead) {
