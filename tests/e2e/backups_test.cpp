@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/engine_server.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/unit/db_engines/test_engines.h"
@@ -74,11 +75,10 @@ std::string Match(const std::string& text, const std::string& pattern) {
   return m[1];
 }
 
-class BackupsApiTest : public ::testing::Test {
+class BackupsApiTest : public ManagedApiTest {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    ManagedApiTest::SetUp();
     Main(
         "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, f_updated_at, "
         "f_deleted_at) VALUES (1, 'it''s', 1, 1, 1, 1, 0), (2, 'b', 1, 1, 1, 1, 0), "
@@ -88,10 +88,6 @@ class BackupsApiTest : public ::testing::Test {
   std::vector<std::string> Main(const std::string& sql) { return Sql(MainDbPath(dir_), sql); }
   std::vector<std::string> Back(const std::string& sql) {
     return Sql(dir_.File("share/lumenreel_back.db"), sql);
-  }
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
   }
   HttpResponse Create(const std::string& name, const std::string& tables) {
     return Post("/v1/backups/create",
@@ -109,10 +105,6 @@ class BackupsApiTest : public ::testing::Test {
     return Main(
         "SELECT group_concat(f_name, '|') FROM (SELECT f_name FROM t_tag ORDER BY f_id)")[0];
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(BackupsApiTest, CreateListsAndRestoresABackup) {
