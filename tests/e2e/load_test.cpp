@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/harness/engine_api_test.h"
 #include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
@@ -69,15 +70,11 @@ std::string Text(const db::Value& v) {
   return "<null>";
 }
 
-class LoadTest : public ::testing::TestWithParam<db::Dialect> {
+class LoadTest : public EngineApiTest {
  protected:
   void SetUp() override {
-    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
-    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
-    ASSERT_TRUE(database_->ok());
-    const ServerConfig cfg = OnEngineDb(*database_);
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
-    handle_ = database_->Open();
+    EngineApiTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (int64_t id = 1; id <= kVideos; ++id) {
       Exec(
           "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
@@ -85,13 +82,8 @@ class LoadTest : public ::testing::TestWithParam<db::Dialect> {
           "f_deleted_at) VALUES (?, ?, 0, 1, 1, 1, ?, 0, '[]', ?, ?, 0)",
           {id, "load video " + std::to_string(id), kInitialPopularity, id, id});
     }
-    token_ = StoreOperatorToken(*handle_);
   }
 
-  void Exec(const std::string& sql, const std::vector<db::Value>& args = {}) {
-    auto r = handle_->Exec(Ctx(), sql, args);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
-  }
   std::string Db(const std::string& sql, const std::vector<db::Value>& args = {}) {
     auto rs = handle_->Query(Ctx(), sql, args);
     if (!rs.ok()) return "<error " + rs.error().message() + ">";
@@ -149,12 +141,6 @@ class LoadTest : public ::testing::TestWithParam<db::Dialect> {
       if (kind == kTag) ++t->tags_ok;
     }
   }
-
-  std::unique_ptr<lr::testing::EngineDb> database_;
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::shared_ptr<db::Handle> handle_;
-  std::string token_;
 };
 
 TEST_P(LoadTest, MixedReadsAndWritesLoseNothing) {

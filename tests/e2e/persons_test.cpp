@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lumenreel/v1/content/video/video_person.pb.h"
+#include "tests/e2e/harness/engine_api_test.h"
 #include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
@@ -49,28 +50,10 @@ M Parse(const HttpResponse& res) {
   return msg;
 }
 
-class PersonsTest : public ::testing::TestWithParam<db::Dialect> {
+class PersonsTest : public EngineApiTest {
  protected:
-  void SetUp() override {
-    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
-    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
-    ASSERT_TRUE(database_->ok());
-    const ServerConfig cfg = OnEngineDb(*database_);
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
-    handle_ = database_->Open();
-    token_ = StoreOperatorToken(*handle_);
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
   void Ok(const HttpResponse& res) { EXPECT_EQ(res.status, 200) << res.error << res.body; }
 
-  void Exec(const std::string& sql, const std::vector<db::Value>& args = {}) {
-    auto r = handle_->Exec(Ctx(), sql, args);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
-  }
   // The first cell as text; "<none>" without a row.
   std::string Db(const std::string& sql, const std::vector<db::Value>& args = {}) {
     auto rs = handle_->Query(Ctx(), sql, args);
@@ -131,12 +114,6 @@ class PersonsTest : public ::testing::TestWithParam<db::Dialect> {
     for (int64_t c : categs) out.push_back(Order(c));
     return out;
   }
-
-  std::unique_ptr<lr::testing::EngineDb> database_;
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::shared_ptr<db::Handle> handle_;
-  std::string token_;
 };
 
 TEST_P(PersonsTest, DuplicateRulesFollowThePersonSetting) {
