@@ -51,6 +51,15 @@ class CollectTaskTest : public ::testing::Test {
     server_.reset();
     Start();
   }
+  // One film on the site, under a listing that claims 250.
+  static void OneFilmOf250(FakeSeedSite& site) {
+    site.SetFilms({{.id = "f1",
+                    .name = "片一",
+                    .category = "电影",
+                    .update_time = "1700000000",
+                    .lines = {{"L", "p1"}}}});
+    site.SetTotal(250);
+  }
 
   Headers Auth() const { return {{"Content-Type", "application/json"}, Bearer(token_)}; }
   HttpResponse Post(const std::string& path, const std::string& body) const {
@@ -231,12 +240,7 @@ TEST_F(CollectTaskTest, RefusalsCarryTheirTexts) {
 
 TEST_F(CollectTaskTest, ADailyTaskPagesTheSeedSiteAndEndsAtEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   // The last page waits, so the run can be seen under way.
   site.FailPageAt(300, Reply(200, R"({"total":250,"file_list":[]})").Held());
   const int64_t source = AddSource("每日源", site.Address());
@@ -253,12 +257,7 @@ TEST_F(CollectTaskTest, ADailyTaskPagesTheSeedSiteAndEndsAtEnabled) {
 
 TEST_F(CollectTaskTest, AFailingPageEndsTheRunWithTheTaskEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   site.FailPageAt(100, {500, "down"});
   const int64_t source = AddSource("失败源", site.Address());
   const std::string id = AddTask("失败", source, R"([")" + TimeAhead(3) + R"("])");
@@ -273,12 +272,7 @@ TEST_F(CollectTaskTest, AFailingPageEndsTheRunWithTheTaskEnabled) {
 // its log row and sets its task back to 1.
 TEST_F(CollectTaskTest, AStopDuringARunEndsItAndLeavesTheTaskEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   site.FailPageAt(100, Reply(200, R"({"total":250,"file_list":[]})").Held());
   const int64_t source = AddSource("停止源", site.Address());
   const std::string id = AddTask("停止", source, R"([")" + TimeAhead(3) + R"("])");
