@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "lumenreel/v1/advertising/advertising.pb.h"
+#include "tests/e2e/harness/managed_api_test.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -64,31 +66,9 @@ M Parse(const HttpResponse& res) {
   return m;
 }
 
-// "status reason message" of an error reply, "200" for success.
-std::string Outcome(const HttpResponse& res) {
-  if (res.status == 200) return "200";
-  auto field = [&](const std::string& key) {
-    const std::string open = "\"" + key + "\":\"";
-    auto at = res.body.find(open);
-    if (at == std::string::npos) return std::string("?");
-    at += open.size();
-    return res.body.substr(at, res.body.find('"', at) - at);
-  };
-  return std::to_string(res.status) + " " + field("reason") + " " + field("message");
-}
-
-class AdvertisingApiTest : public ::testing::Test {
+class AdvertisingApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
   Headers Auth() const { return {{"Content-Type", "application/json"}, Bearer(token_)}; }
-  HttpResponse Get(const std::string& path) const { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) const {
-    return server_->Post(path, body, Auth());
-  }
 
   // Adds a library and returns its identifier.
   std::string AddLibrary(const std::string& name, int status = 1) {
@@ -112,10 +92,6 @@ class AdvertisingApiTest : public ::testing::Test {
   std::string AdShowTime(const std::string& name) {
     return SqlText(dir_, "SELECT f_show_time FROM t_advertising WHERE f_name = '" + name + "'");
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(AdvertisingApiTest, RulesComeBeforeTheTokenAndVerbsAreTheirOwn) {

@@ -9,29 +9,15 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
 
-class ArticleApiTest : public ::testing::Test {
+class ArticleApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
-  static void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
-                            const std::string& message) {
-    EXPECT_EQ(res.status, status) << res.body;
-    EXPECT_EQ(res.body, R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason +
-                            R"(","message":")" + message + R"(","metadata":{}})");
-  }
   std::string Count(const std::string& table) {
     return MainDbText(dir_, "SELECT COUNT(*) FROM " + table + " WHERE f_deleted_at = 0");
   }
@@ -52,10 +38,6 @@ class ArticleApiTest : public ::testing::Test {
                    std::to_string(id) + ", 3, 'c" + std::to_string(id) + "', " +
                    std::to_string(parent) + ", 1, 1, 1, 0, 0, 0, 0)");
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(ArticleApiTest, AddChecksAndLeavesNothingBehindWhenRefused) {

@@ -6,17 +6,15 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "common/encrypt/digest.h"
-#include "internal/util/token/jwt.h"
+#include "tests/e2e/harness/engine_server.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/unit/db_engines/test_engines.h"
 
@@ -77,11 +75,10 @@ std::string Match(const std::string& text, const std::string& pattern) {
   return m[1];
 }
 
-class BackupsApiTest : public ::testing::Test {
+class BackupsApiTest : public ManagedApiTest {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    ManagedApiTest::SetUp();
     Main(
         "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, f_updated_at, "
         "f_deleted_at) VALUES (1, 'it''s', 1, 1, 1, 1, 0), (2, 'b', 1, 1, 1, 1, 0), "
@@ -91,10 +88,6 @@ class BackupsApiTest : public ::testing::Test {
   std::vector<std::string> Main(const std::string& sql) { return Sql(MainDbPath(dir_), sql); }
   std::vector<std::string> Back(const std::string& sql) {
     return Sql(dir_.File("share/lumenreel_back.db"), sql);
-  }
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
   }
   HttpResponse Create(const std::string& name, const std::string& tables) {
     return Post("/v1/backups/create",
@@ -112,10 +105,6 @@ class BackupsApiTest : public ::testing::Test {
     return Main(
         "SELECT group_concat(f_name, '|') FROM (SELECT f_name FROM t_tag ORDER BY f_id)")[0];
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(BackupsApiTest, CreateListsAndRestoresABackup) {
@@ -268,40 +257,17 @@ TEST_F(BackupsApiTest, RestoreRunsOnlyAFileOfTheDumpFolderAndUndoesAFailingScrip
   EXPECT_EQ(Tags(), "it's|b|c");
 }
 
-// The bearer token of the super admin, stored in a database of another engine.
-std::string TokenOn(db::Handle& main) {
-  auto id = main.Query(Ctx(), "SELECT f_id FROM t_admin WHERE f_username = 'admin'", {});
-  if (!id.ok() || id->rows.empty()) throw std::runtime_error("no admin row");
-  const int64_t admin = std::get<int64_t>(id->rows[0][0]);
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  auto token = util::GenJwtToken(std::to_string(admin), kTestJwtKey, now);
-  if (!token.ok()) throw std::runtime_error(token.error().message());
-  auto r =
-      main.Exec(Ctx(), "INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
-                {db::Value(encrypt::Sha256Hex(*token)), db::Value(admin), db::Value(now)});
-  if (!r.ok()) throw std::runtime_error(r.error().message());
-  return *token;
-}
-
 TEST(BackupsPostgresTest, CreateIsASystemErrorWhileTheTableListCountsRows) {
   if (auto why = lr::testing::MissingEngine(db::Dialect::kPostgres); !why.empty()) {
     GTEST_SKIP() << why;
   }
   lr::testing::EngineDb database(db::Dialect::kPostgres);
   ASSERT_TRUE(database.ok());
-  const db::DBConfig c = database.Config();
   Workdir dir;
-  ServerConfig cfg;
-  cfg.db_type = c.db_type;
-  cfg.db_name = c.db_name;
-  cfg.db_host = c.host;
-  cfg.db_port = c.port;
-  cfg.db_user = c.user;
-  cfg.db_password = c.password;
-  cfg.db_ssl_mode = c.ssl_mode;
+  const ServerConfig cfg = OnEngineDb(database);
   auto server = ServerProcess::Start(dir, cfg);
   auto main = database.Open();
-  const std::string token = TokenOn(*main);
+  const std::string token = StoreOperatorToken(*main);
   auto r = main->Exec(Ctx(),
                       "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, "
                       "f_updated_at, f_deleted_at) VALUES (1, 'a', 1, 1, 1, 1, 0), "

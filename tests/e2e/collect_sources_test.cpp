@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -20,23 +21,13 @@ std::string Failure(int status, const std::string& reason, const std::string& me
          message + R"(","metadata":{}})";
 }
 
-class CollectSourcesE2eTest : public ::testing::Test {
+class CollectSourcesE2eTest : public ManagedApiTest {
  protected:
   void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
+    ManagedApiTest::SetUp();
     auto site = Post("/v1/site/add", R"({"site_name":"主站","site_type":1,"site_status":1})");
     ASSERT_EQ(site.status, 200) << site.body;
     site_ = MainDbText(dir_, "SELECT f_id FROM t_site WHERE f_site_name = '主站'");
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
-  static void ExpectOk(const HttpResponse& res) {
-    EXPECT_EQ(res.status, 200) << res.body;
-    EXPECT_EQ(res.body, "{}");
   }
 
   std::string Source(const std::string& name, const std::string& site) const {
@@ -56,9 +47,6 @@ class CollectSourcesE2eTest : public ::testing::Test {
     return MainDbText(dir_, sql, {static_cast<int64_t>(std::stoll(id))});
   }
 
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
   std::string site_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "lumenreel/v1/collect/collect.pb.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
@@ -26,18 +27,6 @@ using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::WaitUntil;
 using Headers = std::vector<std::pair<std::string, std::string>>;
-
-std::string Outcome(const HttpResponse& res) {
-  if (res.status == 200) return "200";
-  auto field = [&](const std::string& key) {
-    const std::string open = "\"" + key + "\":\"";
-    auto at = res.body.find(open);
-    if (at == std::string::npos) return std::string("?");
-    at += open.size();
-    return res.body.substr(at, res.body.find('"', at) - at);
-  };
-  return std::to_string(res.status) + " " + field("reason") + " " + field("message");
-}
 
 // The local time of day `ahead` seconds from now, as a task time.
 std::string TimeAhead(int ahead) {
@@ -61,6 +50,15 @@ class CollectTaskTest : public ::testing::Test {
     server_->Stop();
     server_.reset();
     Start();
+  }
+  // One film on the site, under a listing that claims 250.
+  static void OneFilmOf250(FakeSeedSite& site) {
+    site.SetFilms({{.id = "f1",
+                    .name = "片一",
+                    .category = "电影",
+                    .update_time = "1700000000",
+                    .lines = {{"L", "p1"}}}});
+    site.SetTotal(250);
   }
 
   Headers Auth() const { return {{"Content-Type", "application/json"}, Bearer(token_)}; }
@@ -242,12 +240,7 @@ TEST_F(CollectTaskTest, RefusalsCarryTheirTexts) {
 
 TEST_F(CollectTaskTest, ADailyTaskPagesTheSeedSiteAndEndsAtEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   // The last page waits, so the run can be seen under way.
   site.FailPageAt(300, Reply(200, R"({"total":250,"file_list":[]})").Held());
   const int64_t source = AddSource("每日源", site.Address());
@@ -264,12 +257,7 @@ TEST_F(CollectTaskTest, ADailyTaskPagesTheSeedSiteAndEndsAtEnabled) {
 
 TEST_F(CollectTaskTest, AFailingPageEndsTheRunWithTheTaskEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   site.FailPageAt(100, {500, "down"});
   const int64_t source = AddSource("失败源", site.Address());
   const std::string id = AddTask("失败", source, R"([")" + TimeAhead(3) + R"("])");
@@ -284,12 +272,7 @@ TEST_F(CollectTaskTest, AFailingPageEndsTheRunWithTheTaskEnabled) {
 // its log row and sets its task back to 1.
 TEST_F(CollectTaskTest, AStopDuringARunEndsItAndLeavesTheTaskEnabled) {
   FakeSeedSite site;
-  site.SetFilms({{.id = "f1",
-                  .name = "片一",
-                  .category = "电影",
-                  .update_time = "1700000000",
-                  .lines = {{"L", "p1"}}}});
-  site.SetTotal(250);
+  OneFilmOf250(site);
   site.FailPageAt(100, Reply(200, R"({"total":250,"file_list":[]})").Held());
   const int64_t source = AddSource("停止源", site.Address());
   const std::string id = AddTask("停止", source, R"([")" + TimeAhead(3) + R"("])");

@@ -10,18 +10,15 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/encrypt/digest.h"
-#include "internal/util/token/jwt.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/unit/db_engines/test_engines.h"
 
@@ -92,15 +89,7 @@ TEST_P(CrashRestoreEngineTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) 
   const int64_t rows = std::getenv("LR_LOAD_LONG") != nullptr ? 100000 : 5000;
   lr::testing::EngineDb database(GetParam());
   ASSERT_TRUE(database.ok());
-  const db::DBConfig c = database.Config();
-  ServerConfig cfg;
-  cfg.db_type = c.db_type;
-  cfg.db_name = c.db_name;
-  cfg.db_host = c.host;
-  cfg.db_port = c.port;
-  cfg.db_user = c.user;
-  cfg.db_password = c.password;
-  cfg.db_ssl_mode = c.ssl_mode;
+  const ServerConfig cfg = OnEngineDb(database);
   Workdir dir;
   auto server = std::make_unique<ServerProcess>(ServerProcess::Start(dir, cfg));
   auto handle = database.Open();
@@ -114,13 +103,7 @@ TEST_P(CrashRestoreEngineTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) 
     ASSERT_TRUE(r.ok()) << sql.substr(0, 200) << ": " << r.error().message();
   };
   // The token of the admin seeded into the engine's own database.
-  const std::string admin = db_text("SELECT f_id FROM t_admin WHERE f_username = 'admin'");
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  auto signed_token = util::GenJwtToken(admin, kTestJwtKey, now);
-  ASSERT_TRUE(signed_token.ok());
-  const std::string token = *signed_token;
-  exec("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES ('" +
-       encrypt::Sha256Hex(token) + "', " + admin + ", " + std::to_string(now) + ")");
+  const std::string token = StoreOperatorToken(*handle);
   const std::vector<std::pair<std::string, std::string>> json = {
       {"Content-Type", "application/json"}, Bearer(token)};
 

@@ -2,6 +2,7 @@
 // a second start against the same database adds nothing.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/unit/db_engines/test_engines.h"
 
@@ -21,17 +22,9 @@ TEST_P(EnginesTest, StartsMigratesSeedsAndASecondStartAddsNothing) {
   if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
   lr::testing::EngineDb database(GetParam());
   ASSERT_TRUE(database.ok());
-  const db::DBConfig c = database.Config();
 
   Workdir dir;
-  ServerConfig cfg;
-  cfg.db_type = c.db_type;
-  cfg.db_name = c.db_name;
-  cfg.db_host = c.host;
-  cfg.db_port = c.port;
-  cfg.db_user = c.user;
-  cfg.db_password = c.password;
-  cfg.db_ssl_mode = c.ssl_mode;
+  const ServerConfig cfg = OnEngineDb(database);
 
   auto handle = database.Open();
   for (int start = 1; start <= 2; ++start) {

@@ -20,12 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include <ctime>
-
-#include "common/encrypt/digest.h"
-#include "internal/util/token/jwt.h"
+#include "tests/e2e/harness/engine_api_test.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/unit/db_engines/test_engines.h"
 
@@ -73,23 +70,11 @@ std::string Text(const db::Value& v) {
   return "<null>";
 }
 
-class LoadTest : public ::testing::TestWithParam<db::Dialect> {
+class LoadTest : public EngineApiTest {
  protected:
   void SetUp() override {
-    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
-    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
-    ASSERT_TRUE(database_->ok());
-    const db::DBConfig c = database_->Config();
-    ServerConfig cfg;
-    cfg.db_type = c.db_type;
-    cfg.db_name = c.db_name;
-    cfg.db_host = c.host;
-    cfg.db_port = c.port;
-    cfg.db_user = c.user;
-    cfg.db_password = c.password;
-    cfg.db_ssl_mode = c.ssl_mode;
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
-    handle_ = database_->Open();
+    EngineApiTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     for (int64_t id = 1; id <= kVideos; ++id) {
       Exec(
           "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
@@ -97,20 +82,8 @@ class LoadTest : public ::testing::TestWithParam<db::Dialect> {
           "f_deleted_at) VALUES (?, ?, 0, 1, 1, 1, ?, 0, '[]', ?, ?, 0)",
           {id, "load video " + std::to_string(id), kInitialPopularity, id, id});
     }
-    // An operator token as sign-in makes it: signed, and its digest stored.
-    const int64_t admin = std::stoll(Db("SELECT f_id FROM t_admin WHERE f_username = 'admin'"));
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    auto token = util::GenJwtToken(std::to_string(admin), kTestJwtKey, now);
-    ASSERT_TRUE(token.ok());
-    token_ = *token;
-    Exec("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
-         {encrypt::Sha256Hex(token_), admin, now});
   }
 
-  void Exec(const std::string& sql, const std::vector<db::Value>& args = {}) {
-    auto r = handle_->Exec(Ctx(), sql, args);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
-  }
   std::string Db(const std::string& sql, const std::vector<db::Value>& args = {}) {
     auto rs = handle_->Query(Ctx(), sql, args);
     if (!rs.ok()) return "<error " + rs.error().message() + ">";
@@ -168,12 +141,6 @@ class LoadTest : public ::testing::TestWithParam<db::Dialect> {
       if (kind == kTag) ++t->tags_ok;
     }
   }
-
-  std::unique_ptr<lr::testing::EngineDb> database_;
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::shared_ptr<db::Handle> handle_;
-  std::string token_;
 };
 
 TEST_P(LoadTest, MixedReadsAndWritesLoseNothing) {

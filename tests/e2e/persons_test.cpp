@@ -5,16 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/encrypt/digest.h"
-#include "internal/util/token/jwt.h"
 #include "lumenreel/v1/content/video/video_person.pb.h"
+#include "tests/e2e/harness/engine_api_test.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/db_engines/test_engines.h"
@@ -52,43 +50,10 @@ M Parse(const HttpResponse& res) {
   return msg;
 }
 
-class PersonsTest : public ::testing::TestWithParam<db::Dialect> {
+class PersonsTest : public EngineApiTest {
  protected:
-  void SetUp() override {
-    if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
-    database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
-    ASSERT_TRUE(database_->ok());
-    const db::DBConfig c = database_->Config();
-    ServerConfig cfg;
-    cfg.db_type = c.db_type;
-    cfg.db_name = c.db_name;
-    cfg.db_host = c.host;
-    cfg.db_port = c.port;
-    cfg.db_user = c.user;
-    cfg.db_password = c.password;
-    cfg.db_ssl_mode = c.ssl_mode;
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
-    handle_ = database_->Open();
-    // An operator token as sign-in makes it: signed, and its digest stored.
-    const int64_t admin = std::stoll(Db("SELECT f_id FROM t_admin WHERE f_username = 'admin'"));
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    auto token = util::GenJwtToken(std::to_string(admin), kTestJwtKey, now);
-    ASSERT_TRUE(token.ok());
-    token_ = *token;
-    Exec("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
-         {encrypt::Sha256Hex(token_), admin, now});
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
   void Ok(const HttpResponse& res) { EXPECT_EQ(res.status, 200) << res.error << res.body; }
 
-  void Exec(const std::string& sql, const std::vector<db::Value>& args = {}) {
-    auto r = handle_->Exec(Ctx(), sql, args);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
-  }
   // The first cell as text; "<none>" without a row.
   std::string Db(const std::string& sql, const std::vector<db::Value>& args = {}) {
     auto rs = handle_->Query(Ctx(), sql, args);
@@ -149,12 +114,6 @@ class PersonsTest : public ::testing::TestWithParam<db::Dialect> {
     for (int64_t c : categs) out.push_back(Order(c));
     return out;
   }
-
-  std::unique_ptr<lr::testing::EngineDb> database_;
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::shared_ptr<db::Handle> handle_;
-  std::string token_;
 };
 
 TEST_P(PersonsTest, DuplicateRulesFollowThePersonSetting) {

@@ -18,6 +18,7 @@
 #include "common/encrypt/aes.h"
 #include "common/encrypt/base64url.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -58,16 +59,6 @@ std::string Garbled(bool opens) {
   }
   ADD_FAILURE() << "no garbled key found";
   return {};
-}
-
-std::string Pct(const std::string& v) {
-  std::string out;
-  for (unsigned char c : v) {
-    char buf[4];
-    snprintf(buf, sizeof buf, "%%%02X", c);
-    out += buf;
-  }
-  return out;
 }
 
 std::string Failure(int status, const std::string& message) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -50,31 +51,14 @@ std::vector<std::string> PairIds(const std::string& body) {
   return ids;
 }
 
-class SettingsApiTest : public ::testing::Test {
+class SettingsApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
-  void ExpectOk(const HttpResponse& res, const std::string& body = "{}") {
-    EXPECT_EQ(res.status, 200) << res.body;
-    EXPECT_EQ(res.body, body);
-  }
   void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
                      const std::string& message) {
     EXPECT_EQ(res.status, status) << res.body;
     EXPECT_NE(res.body.find(R"("reason":")" + reason + R"(")"), std::string::npos) << res.body;
     EXPECT_NE(res.body.find(R"("message":")" + message + R"(")"), std::string::npos) << res.body;
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(SettingsApiTest, EachDocumentRouteSavesWhatItsReaderGivesBack) {

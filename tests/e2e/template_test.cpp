@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -51,18 +52,9 @@ std::string Failure(const HttpResponse& res) {
          Value(res.body, "message");
 }
 
-class TemplateApiTest : public ::testing::Test {
+class TemplateApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
   Headers Json() const { return {{"Content-Type", "application/json"}, Bearer(token_)}; }
-  HttpResponse Post(const std::string& path, const std::string& body) const {
-    return server_->Post(path, body, Json());
-  }
-  HttpResponse Get(const std::string& path) const { return server_->Get(path, {Bearer(token_)}); }
 
   // Creates a template and returns its identifier.
   std::string Create(const std::string& name, const std::string& extra = "") {
@@ -71,10 +63,6 @@ class TemplateApiTest : public ::testing::Test {
     EXPECT_EQ(res.status, 200) << res.body;
     return Value(res.body, "id");
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(TemplateApiTest, BindingAndRulesComeBeforeTheToken) {

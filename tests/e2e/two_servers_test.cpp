@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <set>
@@ -11,10 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/encrypt/digest.h"
-#include "internal/util/token/jwt.h"
+#include "tests/e2e/harness/engine_server.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/unit/db_engines/test_engines.h"
 
@@ -31,39 +28,12 @@ class TwoServersTest : public ::testing::TestWithParam<db::Dialect> {
     if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
     database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
     ASSERT_TRUE(database_->ok());
-    const db::DBConfig c = database_->Config();
-    ServerConfig cfg;
-    cfg.db_type = c.db_type;
-    cfg.db_name = c.db_name;
-    cfg.db_host = c.host;
-    cfg.db_port = c.port;
-    cfg.db_user = c.user;
-    cfg.db_password = c.password;
-    cfg.db_ssl_mode = c.ssl_mode;
+    const ServerConfig cfg = OnEngineDb(*database_);
     // One after the other: the first start creates the tables, the second finds them.
     for (auto& dir : dirs_)
       servers_.push_back(std::make_unique<ServerProcess>(ServerProcess::Start(dir, cfg)));
     handle_ = database_->Open();
-    token_ = StoredToken();
-  }
-
-  // A token of the super admin, stored as sign-in stores it, valid on both servers.
-  std::string StoredToken() {
-    auto admin = handle_->Query(Ctx(), "SELECT f_id FROM t_admin WHERE f_username = ?",
-                                {db::Value(std::string("admin"))});
-    if (!admin.ok() || admin->rows.empty()) {
-      ADD_FAILURE() << "no super admin";
-      return "";
-    }
-    const int64_t id = std::get<int64_t>(admin->rows[0][0]);
-    const int64_t now = static_cast<int64_t>(std::time(nullptr));
-    auto token = util::GenJwtToken(std::to_string(id), kTestJwtKey, now);
-    EXPECT_TRUE(token.ok());
-    auto stored = handle_->Exec(
-        Ctx(), "INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
-        {db::Value(encrypt::Sha256Hex(*token)), db::Value(id), db::Value(now)});
-    EXPECT_TRUE(stored.ok()) << stored.error().message();
-    return *token;
+    token_ = StoreOperatorToken(*handle_);  // valid on both servers
   }
 
   // Sends bodies[i] to server i, both released at the same moment.

@@ -6,24 +6,14 @@
 #include <regex>
 #include <string>
 
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
 
-class UpgradeDomainApiTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
-};
+class UpgradeDomainApiTest : public ManagedApiTest {};
 
 TEST_F(UpgradeDomainApiTest, VersionWithoutAnOfferAndNoUpgrade) {
   auto info = Get("/v1/system/upgrade/get_info");

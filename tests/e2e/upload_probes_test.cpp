@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/e2e/harness/tree_snapshot.h"
@@ -50,16 +51,6 @@ std::string Multipart(const std::vector<Part>& parts) {
     body += "\r\n\r\n" + p.content + "\r\n";
   }
   return body + "--" + kBoundary + "--\r\n";
-}
-
-std::string Pct(const std::string& v) {
-  std::string out;
-  for (unsigned char c : v) {
-    char buf[4];
-    snprintf(buf, sizeof buf, "%%%02X", c);
-    out += buf;
-  }
-  return out;
 }
 
 std::string Failure(const std::string& message) {

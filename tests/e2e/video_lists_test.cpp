@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -17,27 +18,8 @@ namespace {
 
 constexpr int64_t kSite = 3;
 
-class VideoListsApiTest : public ::testing::Test {
+class VideoListsApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
-  static void ExpectOk(const HttpResponse& res) {
-    EXPECT_EQ(res.status, 200) << res.body;
-    EXPECT_EQ(res.body, "{}");
-  }
-  static void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
-                            const std::string& message) {
-    EXPECT_EQ(res.status, status) << res.body;
-    EXPECT_EQ(res.body, R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason +
-                            R"(","message":")" + message + R"(","metadata":{}})");
-  }
   std::string Db(const std::string& sql, const std::vector<SqlArg>& args = {}) {
     return MainDbText(dir_, sql, args);
   }
@@ -58,10 +40,6 @@ class VideoListsApiTest : public ::testing::Test {
                "1, 1, 0)",
                {id, "片" + std::to_string(id), int64_t{status}, popularity, site});
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 TEST_F(VideoListsApiTest, FieldRulesAndTheTokenComeFirst) {

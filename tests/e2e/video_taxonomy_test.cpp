@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -26,28 +27,8 @@ Rows Sql(const Workdir& dir, const std::string& sql, const std::vector<Arg>& arg
 
 constexpr int64_t kSite = 3;
 
-class VideoTaxonomyApiTest : public ::testing::Test {
+class VideoTaxonomyApiTest : public ManagedApiTest {
  protected:
-  void SetUp() override {
-    server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_));
-    token_ = MakeOperatorToken(dir_);
-  }
-
-  HttpResponse Get(const std::string& path) { return server_->Get(path, {Bearer(token_)}); }
-  HttpResponse Post(const std::string& path, const std::string& body) {
-    return server_->Post(path, body, {{"Content-Type", "application/json"}, Bearer(token_)});
-  }
-  static void ExpectOk(const HttpResponse& res) {
-    EXPECT_EQ(res.status, 200) << res.body;
-    EXPECT_EQ(res.body, "{}");
-  }
-  static void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
-                            const std::string& message) {
-    EXPECT_EQ(res.status, status) << res.body;
-    EXPECT_EQ(res.body, R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason +
-                            R"(","message":")" + message + R"(","metadata":{}})");
-  }
-
   std::string Live(const std::string& table, const std::string& where = "1 = 1",
                    const std::vector<Arg>& args = {}) {
     return Sql(dir_, "SELECT COUNT(*) FROM " + table + " WHERE f_deleted_at = 0 AND " + where,
@@ -109,10 +90,6 @@ class VideoTaxonomyApiTest : public ::testing::Test {
         "?)",
         {id, video, std::stoll(type), deleted_at});
   }
-
-  Workdir dir_;
-  std::unique_ptr<ServerProcess> server_;
-  std::string token_;
 };
 
 // One top-level category of a list reply.

@@ -36,19 +36,40 @@ bool IsQuery(const std::string& sql) {
 
 }  // namespace
 
+ServerConfig OnEngineDb(const lr::testing::EngineDb& db, ServerConfig cfg) {
+  const db::DBConfig c = db.Config();
+  cfg.db_type = c.db_type;
+  cfg.db_name = c.db_name;
+  cfg.db_host = c.host;
+  cfg.db_port = c.port;
+  cfg.db_user = c.user;
+  cfg.db_password = c.password;
+  cfg.db_ssl_mode = c.ssl_mode;
+  return cfg;
+}
+
+std::string StoreOperatorToken(db::Handle& main) {
+  auto rs = main.Query(Ctx(), "SELECT f_id FROM t_admin WHERE f_username = ?",
+                       {db::Value(std::string("admin"))});
+  if (!rs.ok()) throw std::runtime_error(rs.error().message());
+  if (rs->rows.empty() || db::IsNull(rs->rows[0][0])) throw std::runtime_error("no super admin");
+  const int64_t id = std::stoll(CellText(rs->rows[0][0], ""));
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  auto token = util::GenJwtToken(std::to_string(id), kTestJwtKey, now);
+  if (!token.ok()) throw std::runtime_error("cannot sign a token");
+  auto stored =
+      main.Exec(Ctx(), "INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
+                {db::Value(encrypt::Sha256Hex(*token)), db::Value(id), db::Value(now)});
+  if (!stored.ok()) throw std::runtime_error(stored.error().message());
+  return *token;
+}
+
 EngineServer::EngineServer(const Workdir& dir, db::Dialect dialect, ServerConfig cfg)
     : dir_(dir), dialect_(dialect) {
   if (dialect != db::Dialect::kSqlite) {
     database_ = std::make_unique<lr::testing::EngineDb>(dialect);
     if (!database_->ok()) throw std::runtime_error("cannot make the test database");
-    const db::DBConfig c = database_->Config();
-    cfg.db_type = c.db_type;
-    cfg.db_name = c.db_name;
-    cfg.db_host = c.host;
-    cfg.db_port = c.port;
-    cfg.db_user = c.user;
-    cfg.db_password = c.password;
-    cfg.db_ssl_mode = c.ssl_mode;
+    cfg = OnEngineDb(*database_, std::move(cfg));
   }
   server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir, std::move(cfg)));
   if (database_) handle_ = database_->Open();
@@ -62,14 +83,7 @@ EngineServer::~EngineServer() {
 
 std::string EngineServer::OperatorToken() {
   if (!database_) return MakeOperatorToken(dir_);
-  const int64_t id =
-      std::stoll(Text("SELECT f_id FROM t_admin WHERE f_username = ?", {std::string("admin")}));
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  auto token = util::GenJwtToken(std::to_string(id), kTestJwtKey, now);
-  if (!token.ok()) throw std::runtime_error("cannot sign a token");
-  Rows("INSERT INTO t_token (f_token, f_admin_id, f_created_at) VALUES (?, ?, ?)",
-       {encrypt::Sha256Hex(*token), id, now});
-  return *token;
+  return StoreOperatorToken(*handle_);
 }
 
 SqlRows EngineServer::Run(const std::string& sql, const std::vector<SqlArg>& args,

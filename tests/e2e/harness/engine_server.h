@@ -20,6 +20,13 @@
 
 namespace lr::e2e {
 
+// cfg with its database settings replaced by those reaching db's database.
+ServerConfig OnEngineDb(const lr::testing::EngineDb& db, ServerConfig cfg = {});
+
+// A stored, valid token of the super admin in that main database, made as sign-in makes it.
+// Throws when there is no super admin or the token cannot be stored.
+std::string StoreOperatorToken(db::Handle& main);
+
 class EngineServer {
  public:
   // Starts the server in dir with cfg, its database settings replaced by the engine's.

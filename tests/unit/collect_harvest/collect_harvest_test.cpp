@@ -21,11 +21,11 @@
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
+#include "tests/unit/collect_harvest/harvest_fixture.h"
 
 namespace lr::biz {
 namespace {
 
-using lr::testing::FakeHttpServer;
 using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
@@ -35,29 +35,20 @@ constexpr int64_t kSource = 5001;
 constexpr int64_t kCateg = 300;
 constexpr int64_t kSubcateg = 301;
 
-class HarvestTest : public cataloguetest::CatalogueFixture {
+class HarvestTest : public HarvestFixture {
  protected:
   void SetUp() override {
-    CatalogueFixture::SetUp();
+    HarvestFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    collect_repo_ = data::NewCollectRepo(data_);
     video_repo_ = data::NewVideoRepo(data_);
-    HarvestDeps deps;
-    deps.collect_repo = collect_repo_;
+    HarvestDeps deps = HarvestRepos();
     deps.video_repo = video_repo_;
-    deps.extra_repo = data::NewExtraRepo(data_);
-    deps.person_repo = data::NewPersonRepo(data_);
-    deps.system_repo = data::NewSystemRepo(data_);
-    deps.data = data_;
     deps.random = &random_;
     harvester_ = std::make_unique<Harvester>(std::move(deps));
-    global::SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
-    douban_.On("GET", "/movie", Reply(200, R"({"count":0,"movies":[]})"));
 
     Add(Categ(kCateg, 0, "电影"));
     Add(Categ(kSubcateg, kCateg, "动作"));
   }
-  void TearDown() override { global::SetDoubanUrls({}); }
 
   static model::Categ Categ(int64_t id, int64_t parent, const std::string& name) {
     model::Categ c;
@@ -147,9 +138,6 @@ class HarvestTest : public cataloguetest::CatalogueFixture {
   }
 
   HarvestRandom random_{7};
-  FakeSeedSite seed_;
-  FakeHttpServer douban_;
-  std::shared_ptr<repo::CollectRepo> collect_repo_;
   std::shared_ptr<repo::VideoRepo> video_repo_;
   std::unique_ptr<Harvester> harvester_;
 };

@@ -24,11 +24,11 @@
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
+#include "tests/unit/collect_harvest/harvest_fixture.h"
 
 namespace lr::biz {
 namespace {
 
-using lr::testing::FakeHttpServer;
 using lr::testing::FakeSeedSite;
 using lr::testing::RecordedRequest;
 using lr::testing::Reply;
@@ -43,20 +43,13 @@ int64_t NowUnix() {
       .count();
 }
 
-class CollectHarvestTest : public cataloguetest::CatalogueFixture {
+class CollectHarvestTest : public HarvestFixture {
  protected:
   void SetUp() override {
-    CatalogueFixture::SetUp();
+    HarvestFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    collect_repo_ = data::NewCollectRepo(data_);
     runner_ = std::make_shared<HarvestRunner>();
-    HarvestDeps h;
-    h.collect_repo = collect_repo_;
-    h.video_repo = data::NewVideoRepo(data_);
-    h.extra_repo = data::NewExtraRepo(data_);
-    h.person_repo = data::NewPersonRepo(data_);
-    h.system_repo = data::NewSystemRepo(data_);
-    h.data = data_;
+    HarvestDeps h = HarvestRepos();
     h.stop = runner_->StopFlag();
     CollectUseCaseDeps deps;
     deps.data = data_;
@@ -69,12 +62,10 @@ class CollectHarvestTest : public cataloguetest::CatalogueFixture {
     deps.harvester = std::make_shared<const Harvester>(h);
     deps.harvest_runner = runner_;
     use_ = std::make_unique<CollectUseCase>(std::move(deps));
-    global::SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
-    douban_.On("GET", "/movie", Reply(200, R"({"count":0,"movies":[]})"));
   }
   void TearDown() override {
     if (runner_) runner_->Stop();
-    global::SetDoubanUrls({});
+    HarvestFixture::TearDown();
   }
 
   model::Collect Source(int32_t status = 1, std::string kinds = "[1,3]", int64_t site = kSite,
@@ -135,9 +126,6 @@ class CollectHarvestTest : public cataloguetest::CatalogueFixture {
     return out;
   }
 
-  FakeSeedSite seed_;
-  FakeHttpServer douban_;
-  std::shared_ptr<repo::CollectRepo> collect_repo_;
   std::shared_ptr<HarvestRunner> runner_;
   std::unique_ptr<CollectUseCase> use_;
 };

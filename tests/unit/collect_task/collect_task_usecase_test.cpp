@@ -19,16 +19,8 @@ namespace lr::biz {
 namespace {
 
 using lr::testing::FakeClock;
+using lr::testing::LocalText;
 using lr::testing::LocalTime;
-
-std::string LocalText(cron::TimePoint t) {
-  const std::time_t s = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&s, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %a", &tm);
-  return buf;
-}
 
 class CollectTaskUseCaseTest : public lr::testing::EngineFixture {
  protected:

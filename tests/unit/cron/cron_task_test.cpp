@@ -22,21 +22,13 @@ namespace {
 
 using cron::TimePoint;
 using lr::testing::FakeClock;
+using lr::testing::LocalText;
 using lr::testing::LocalTime;
 using lr::testing::WaitUntil;
 
-std::string Text(TimePoint t) {
-  const std::time_t s = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&s, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %a", &tm);
-  return buf;
-}
-
 std::string NextText(const CronTask& ct, cron::EntryId id) {
   const auto next = ct.NextFire(id);
-  return next ? Text(*next) : "never";
+  return next ? LocalText(*next) : "never";
 }
 
 // Counts runs per name.

@@ -10,17 +10,9 @@
 namespace lr::cron {
 namespace {
 
+using lr::testing::LocalText;
 using lr::testing::LocalTime;
 using lr::testing::ScopedTimeZone;
-
-std::string Text(TimePoint t) {
-  const std::time_t s = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_r(&s, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %a", &tm);
-  return buf;
-}
 
 TEST(ScheduleTest, NextFireTimesFromAFixedStart) {
   ScopedTimeZone tz("CST-8");
@@ -64,7 +56,7 @@ TEST(ScheduleTest, NextFireTimesFromAFixedStart) {
     for (size_t i = 0; i < c.want.size(); ++i) {
       auto next = s->Next(t);
       ASSERT_TRUE(next.has_value()) << c.spec;
-      got.push_back(Text(*next));
+      got.push_back(LocalText(*next));
       t = *next;
     }
     EXPECT_EQ(got, c.want) << c.spec;
@@ -76,9 +68,9 @@ TEST(ScheduleTest, NextIsStrictlyAfterAndIgnoresFractions) {
   auto s = Schedule::Parse("0 0 1 * * *");
   ASSERT_TRUE(s.ok());
   const TimePoint at = LocalTime(2024, 1, 1, 1, 0, 0);
-  EXPECT_EQ(Text(*s->Next(at)), "2024-01-02 01:00:00 Tue");
-  EXPECT_EQ(Text(*s->Next(at - std::chrono::milliseconds(1))), "2024-01-01 01:00:00 Mon");
-  EXPECT_EQ(Text(*s->Next(at + std::chrono::milliseconds(999))), "2024-01-02 01:00:00 Tue");
+  EXPECT_EQ(LocalText(*s->Next(at)), "2024-01-02 01:00:00 Tue");
+  EXPECT_EQ(LocalText(*s->Next(at - std::chrono::milliseconds(1))), "2024-01-01 01:00:00 Mon");
+  EXPECT_EQ(LocalText(*s->Next(at + std::chrono::milliseconds(999))), "2024-01-02 01:00:00 Tue");
 }
 
 TEST(ScheduleTest, ImpossibleDateNeverFires) {
@@ -104,7 +96,7 @@ TEST(ScheduleTest, ClockChangesAreFollowed) {
     ASSERT_TRUE(s.ok());
     auto next = s->Next(c.after);
     ASSERT_TRUE(next.has_value()) << c.spec;
-    EXPECT_EQ(Text(*next), c.want) << c.spec;
+    EXPECT_EQ(LocalText(*next), c.want) << c.spec;
   }
 }
 

@@ -67,7 +67,7 @@ RawResponse Parse(const std::string& raw, bool head) {
 
 }  // namespace
 
-RawResponse Exchange(uint16_t port, const std::string& request_bytes) {
+std::string ExchangeBytes(uint16_t port, const std::string& request_bytes) {
   int fd = Connect(port);
   if (fd < 0) return {};
   size_t sent = 0;
@@ -84,7 +84,11 @@ RawResponse Exchange(uint16_t port, const std::string& request_bytes) {
     raw.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);
-  return Parse(raw, request_bytes.rfind("HEAD ", 0) == 0);
+  return raw;
+}
+
+RawResponse Exchange(uint16_t port, const std::string& request_bytes) {
+  return Parse(ExchangeBytes(port, request_bytes), request_bytes.rfind("HEAD ", 0) == 0);
 }
 
 RawResponse Send(uint16_t port, const std::string& method, const std::string& target,

@@ -26,6 +26,9 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 // Sends the bytes as they are and reads the answer until the server closes the connection.
 RawResponse Exchange(uint16_t port, const std::string& request_bytes);
+// The same, the answer's bytes unparsed (several answers to pipelined requests); "" when the
+// connection is refused.
+std::string ExchangeBytes(uint16_t port, const std::string& request_bytes);
 
 // A request with "Host" and "Connection: close" added; a body gets its Content-Length.
 RawResponse Send(uint16_t port, const std::string& method, const std::string& target,

@@ -1,10 +1,7 @@
 // Bodies that routes stream to temporary files: the bytes the request parser sees, the body the
 // handler gets, the refusal of a body past its limit before it is read, keep-alive and pipelined
 // requests around a streamed one, and no temporary file left open or named afterwards.
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -159,25 +156,6 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
 
 // ---- through the server
 
-std::string RawExchange(uint16_t port, const std::string& bytes) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const timeval limit{lr::testing::kWaitLimit.count(), 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  std::string got;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) got.append(buf, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return got;
-}
-
 // The descriptors of this process that lead into the folder.
 std::vector<std::string> OpenIn(const std::string& dir) {
   std::vector<std::string> out;
@@ -271,8 +249,8 @@ TEST_F(StreamedBodyServerTest, ABodyThatCannotBeStoredEndsTheConnectionAfterTheR
 
 TEST_F(StreamedBodyServerTest, KeepAliveAndPipelinedRequestsAroundAStreamedOne) {
   const std::string raw =
-      RawExchange(server_->port(), Post(kStreamed, "one") + Post(kWhole, "mid") +
-                                       Post(kStreamed, "two") + Post(kWhole, "end", true));
+      ExchangeBytes(server_->port(), Post(kStreamed, "one") + Post(kWhole, "mid") +
+                                         Post(kStreamed, "two") + Post(kWhole, "end", true));
   std::vector<std::string> bodies;
   for (const char* b : {"1:one", "0:mid", "1:two", "0:end"}) {
     size_t at = raw.find(std::string("\r\n\r\n") + b);

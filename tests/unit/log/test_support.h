@@ -51,6 +51,16 @@ inline std::chrono::system_clock::time_point LocalTime(int y, int mo, int d, int
   return std::chrono::system_clock::from_time_t(mktime(&tm));
 }
 
+// t in local time as "2024-01-01 00:00:00 Mon".
+inline std::string LocalText(std::chrono::system_clock::time_point t) {
+  const std::time_t s = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_r(&s, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S %a", &tm);
+  return buf;
+}
+
 class TempDir {
  public:
   TempDir() {

@@ -1,0 +1,48 @@
+// The catalogue on each engine with a scripted seed site and a Douban gateway that finds
+// nothing, both on loopback, and the repositories a harvest writes through.
+#pragma once
+
+#include <memory>
+
+#include "internal/biz/collect_harvest.h"
+#include "internal/data/collect_repo.h"
+#include "internal/data/extra_repo.h"
+#include "internal/data/person_repo.h"
+#include "internal/data/system_repo.h"
+#include "internal/data/video_repo.h"
+#include "internal/global/global.h"
+#include "tests/support/fake_http/fake_http_server.h"
+#include "tests/support/fake_seed_site/fake_seed_site.h"
+#include "tests/unit/catalogue_repo/catalogue_fixture.h"
+
+namespace lr::biz {
+
+class HarvestFixture : public cataloguetest::CatalogueFixture {
+ protected:
+  void SetUp() override {
+    CatalogueFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    collect_repo_ = data::NewCollectRepo(data_);
+    global::SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
+    douban_.On("GET", "/movie", lr::testing::Reply(200, R"({"count":0,"movies":[]})"));
+  }
+  void TearDown() override { global::SetDoubanUrls({}); }
+
+  // The harvest's repositories on the test's database.
+  HarvestDeps HarvestRepos() const {
+    HarvestDeps deps;
+    deps.collect_repo = collect_repo_;
+    deps.video_repo = data::NewVideoRepo(data_);
+    deps.extra_repo = data::NewExtraRepo(data_);
+    deps.person_repo = data::NewPersonRepo(data_);
+    deps.system_repo = data::NewSystemRepo(data_);
+    deps.data = data_;
+    return deps;
+  }
+
+  lr::testing::FakeSeedSite seed_;
+  lr::testing::FakeHttpServer douban_;
+  std::shared_ptr<repo::CollectRepo> collect_repo_;
+};
+
+}  // namespace lr::biz
