@@ -35,28 +35,31 @@ Result<app_api::VideoRecommendRes> AppUseCase::VideoRecommend(
   if (!hot.ok()) return hot.TakeError();
   *res.mutable_hot_list() = std::move(*hot);
 
+  // Each group's list is the one videoList would give it, all groups read at once.
   auto categs = categoryList(
       ctx, {.limit = req.category_limit(), .position = 2, .module = 1, .site_id = site});
   if (!categs.ok()) return categs.TakeError();
-  for (const app_api::Categ& categ : categs->list()) {
-    auto videos = videoList(
-        ctx, {.limit = req.category_video_limit(), .category_id = categ.id(), .site_id = site});
-    if (!videos.ok()) return videos.TakeError();
+  cmd::VideoGroupsCmd by_categ{.limit = req.category_video_limit(), .site_id = site};
+  for (const app_api::Categ& categ : categs->list()) by_categ.ids.push_back(categ.id());
+  auto categ_videos = app_->CategoryVideoLists(ctx, by_categ);
+  if (!categ_videos.ok()) return categ_videos.TakeError();
+  for (int i = 0; i < categs->list_size(); ++i) {
     auto* now = res.add_category_list();
-    *now->mutable_category() = categ;
-    *now->mutable_list() = std::move(*videos);
+    *now->mutable_category() = std::move(*categs->mutable_list(i));
+    *now->mutable_list() = appconv::ListOf<app_api::VideoList>(std::move((*categ_videos)[i]));
   }
 
   auto albums =
       albumList(ctx, {.limit = req.album_limit(), .position = 2, .module = 1, .site_id = site});
   if (!albums.ok()) return albums.TakeError();
-  for (const app_api::Album& album : albums->list()) {
-    auto videos =
-        videoList(ctx, {.limit = req.album_video_limit(), .site_id = site, .album_id = album.id()});
-    if (!videos.ok()) return videos.TakeError();
+  cmd::VideoGroupsCmd by_album{.limit = req.album_video_limit(), .site_id = site};
+  for (const app_api::Album& album : albums->list()) by_album.ids.push_back(album.id());
+  auto album_videos = app_->AlbumVideoLists(ctx, by_album);
+  if (!album_videos.ok()) return album_videos.TakeError();
+  for (int i = 0; i < albums->list_size(); ++i) {
     auto* now = res.add_album_list();
-    *now->mutable_album() = album;
-    *now->mutable_list() = std::move(*videos);
+    *now->mutable_album() = std::move(*albums->mutable_list(i));
+    *now->mutable_list() = appconv::ListOf<app_api::VideoList>(std::move((*album_videos)[i]));
   }
   return res;
 }

@@ -1,6 +1,6 @@
 // appRepo, the one implementation of repo::AppRepo. Its operations live in one file per area:
-// taxonomy_queries.cpp, advertising_queries.cpp, video_queries.cpp, content_queries.cpp,
-// person_queries.cpp and popularity.cpp. It holds only the data-layer root.
+// taxonomy_queries.cpp, advertising_queries.cpp, video_queries.cpp, video_groups.cpp,
+// content_queries.cpp, person_queries.cpp and popularity.cpp. It holds only the data-layer root.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +66,10 @@ class appRepo final : public repo::AppRepo {
                                             const cmd::TypesListCmd& c) const override;
   Result<cmd::List<model::Video>> VideoList(const Ctx& ctx,
                                             const cmd::VideoListCmd& c) const override;
+  Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
+      const Ctx& ctx, const cmd::VideoGroupsCmd& c) const override;
+  Result<std::vector<cmd::List<model::Video>>> AlbumVideoLists(
+      const Ctx& ctx, const cmd::VideoGroupsCmd& c) const override;
   Result<std::vector<model::VideoPerson>> VideoPersonList(
       const Ctx& ctx, const cmd::VideoPersonListCmd& c) const override;
 

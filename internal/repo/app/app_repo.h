@@ -114,6 +114,14 @@ class AppRepo {
   // Joins (types, person, album) keep duplicates: a video linked twice comes, and counts, twice.
   virtual Result<app::List<model::Video>> VideoList(const Ctx& ctx,
                                                     const app::VideoListCmd& cmd) const = 0;
+  // One list per category of the command, in its order: the rows and total VideoList answers
+  // for that category, newest first, among equal creation times the higher id first. Checked
+  // as that list command; no category reads nothing.
+  virtual Result<std::vector<app::List<model::Video>>> CategoryVideoLists(
+      const Ctx& ctx, const app::VideoGroupsCmd& cmd) const = 0;
+  // The same per album of the command; a video linked twice comes, and counts, twice.
+  virtual Result<std::vector<app::List<model::Video>>> AlbumVideoLists(
+      const Ctx& ctx, const app::VideoGroupsCmd& cmd) const = 0;
   // The video's live person links, whatever the video's or the person's state.
   virtual Result<std::vector<model::VideoPerson>> VideoPersonList(
       const Ctx& ctx, const app::VideoPersonListCmd& cmd) const = 0;

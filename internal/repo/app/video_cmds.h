@@ -29,6 +29,14 @@ struct VideoListCmd {
   std::vector<int64_t> id_list{};
 };
 
+// The videos of several categories, or of several albums, read at once: each group as VideoList
+// with that category (album), the limit and the site would list it.
+struct VideoGroupsCmd {
+  int32_t limit = 0;  // per group; 0 every video
+  int64_t site_id = 0;
+  std::vector<int64_t> ids{};  // the categories or albums, in the order of the answer
+};
+
 struct GetVideoCmd {
   int64_t id = 0;
   int64_t site_id = 0;

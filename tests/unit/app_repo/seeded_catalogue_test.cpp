@@ -133,6 +133,31 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   ASSERT_TRUE(video.ok()) << video.error().message();
   EXPECT_LE(Take().size(), 12u);
 
+  // The recommendation reads its category and album groups at once: as many statements for 2
+  // of each as for 6, and never more than a read and a count for each of the two lists, the
+  // two taxonomy lists and the two kinds of group.
+  std::vector<size_t> recommends;
+  for (int32_t groups : {2, 6}) {
+    app_api::VideoRecommendReq rec;
+    rec.set_site_id(1);
+    rec.set_latest_limit(10);
+    rec.set_hot_limit(10);
+    rec.set_category_limit(groups);
+    rec.set_album_limit(groups);
+    rec.set_category_video_limit(6);
+    rec.set_album_video_limit(6);
+    Take();
+    auto res = usecase_->VideoRecommend(Ctx(), rec);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    EXPECT_EQ(res->category_list_size(), groups);
+    EXPECT_EQ(res->album_list_size(), groups);
+    EXPECT_GT(res->category_list(0).list().list_size(), 0);
+    EXPECT_GT(res->album_list(0).list().list_size(), 0);
+    recommends.push_back(Take().size());
+  }
+  EXPECT_EQ(recommends[0], recommends[1]);
+  EXPECT_LE(recommends[1], 12u);
+
   // Summaries of 10 and of 50 atlases read the same number of times, with or without naming a
   // chapter of each.
   std::vector<size_t> runs;

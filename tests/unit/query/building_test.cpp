@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "internal/data/gen/query/query.h"
@@ -286,6 +287,46 @@ TEST_P(BuildingTest, GroupHavingAndDistinct) {
   std::vector<int64_t> sites;
   ASSERT_FALSE(Fresh().Distinct(t.SiteID).Order(t.SiteID).Pluck(t.SiteID, &sites));
   EXPECT_EQ(sites, (std::vector<int64_t>{1, 2}));
+}
+
+// A window numbers each partition in its own order, the last key deciding ties; a derived table
+// of narrow numbered rows joins back to whole rows, each read with its group.
+TEST_P(BuildingTest, RowNumbersOfADerivedTableJoinBackToWholeRows) {
+  const TestItemDesc& t = items;
+  db.Seed({"e", "f"}, 1);  // ids 5 and 6
+  db.Raw("UPDATE t_test_item SET f_hits = 7 WHERE f_name IN ('a', 'f')");
+  // Live rows: site 1 a (id 1, 7 hits), b (2, 0), e (5, 0), f (6, 7); site 2 c (3, 0).
+  auto places = Fresh()
+                    .Select(t.ID.As("k"), t.SiteID.As("g"),
+                            RowNumber({t.SiteID}, {t.Hits.Desc(), t.ID.Desc()}).As("p"))
+                    .As("w");
+  auto read = Fresh()
+                  .Join(places, places.Int("k").EqCol(t.ID))
+                  .Select(t.ALL, places.Int("g"))
+                  .Where(places.Int("p").Lte(3))
+                  .Order(places.Int("g"), places.Int("p"));
+  auto rows = read.FindKeyed();
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  std::vector<std::pair<int64_t, std::string>> got;
+  for (const auto& [group, row] : *rows) got.emplace_back(group, row.name);
+  const std::vector<std::pair<int64_t, std::string>> want = {
+      {1, "f"}, {1, "a"}, {1, "e"}, {2, "c"}};
+  EXPECT_EQ(got, want);
+  ASSERT_FALSE(rows->empty());
+  EXPECT_EQ(rows->front().second.hits, 7);
+  EXPECT_EQ(rows->front().second.site_id, 1);
+  EXPECT_EQ(rows->front().second.id, 6);
+
+  // Refused: a numbering without an order, a column name that is no identifier, a keyed read
+  // of anything but the whole row and one key. None reaches the database.
+  db.Reset();
+  auto unordered = Fresh().Select(t.ID, RowNumber({t.SiteID}, {}).As("p")).Find();
+  ASSERT_FALSE(unordered.ok());
+  EXPECT_NE(unordered.error().message().find("row number without an order"), std::string::npos);
+  EXPECT_FALSE(Fresh().Join(places, places.Int("k;").EqCol(t.ID)).Find().ok());
+  EXPECT_FALSE(Fresh().Select(t.Name, t.ID).FindKeyed().ok());
+  EXPECT_FALSE(Fresh().Select(t.ALL).FindKeyed().ok());
+  EXPECT_EQ(db.statements(), 0);
 }
 
 TEST_P(BuildingTest, ScopesShapeTheStatementWhenItRuns) {

@@ -62,6 +62,11 @@ struct DerivedTable {
   std::shared_ptr<const Statement> statement;
   Qualifier alias;
   std::string failure;  // empty unless the alias or the statement was refused
+
+  // An integer column of its result by the alias its selection gave it: alias.name.
+  NumExpr<int64_t> Int(std::string name) const {
+    return NumExpr<int64_t>(node::Named(alias, std::move(name)), nullptr);
+  }
 };
 
 // The table of a join: a descriptor or query object of any table (its table name and alias),

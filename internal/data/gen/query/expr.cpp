@@ -194,6 +194,28 @@ NodePtr Alias(NodePtr expr, std::string alias) {
   return n;
 }
 
+NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr, bool>> order) {
+  if (auto* e = FirstError(partition)) return *e;
+  for (const auto& [key, desc] : order) {
+    if (key && key->kind == Node::Kind::kError) return key;
+  }
+  // Without an order the numbering is the engine's whim.
+  if (order.empty()) return Fail("row number without an order");
+  auto n = Make(Node::Kind::kWindow);
+  n->children = std::move(partition);
+  n->order = std::move(order);
+  return n;
+}
+
+NodePtr Named(Qualifier alias, std::string name) {
+  if (alias.empty()) return Fail("column of a refused derived table");
+  if (!IsIdentifier(name)) return Fail("invalid column name: " + name);
+  auto n = Make(Node::Kind::kNamed);
+  n->column.qualifier = alias;
+  n->text = std::move(name);
+  return n;
+}
+
 NodePtr Fail(std::string text) {
   auto n = Make(Node::Kind::kError);
   n->text = std::move(text);

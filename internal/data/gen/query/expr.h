@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/db/value.h"
@@ -82,6 +83,8 @@ struct Node {
     kExists,     // [NOT] EXISTS (SELECT ...)
     kTuple,      // (c1, c2) for a column set tested against a sub-query
     kAlias,      // children[0] AS alias
+    kWindow,     // ROW_NUMBER() OVER (PARTITION BY children ORDER BY order)
+    kNamed,      // column.qualifier.text: a column a derived table names itself
     kError,      // a refused expression; carries the failure text
   };
   Kind kind = Kind::kValue;
@@ -95,7 +98,8 @@ struct Node {
   std::vector<NodePtr> children;
   std::vector<WhereEntry> entries;
   std::shared_ptr<const Statement> sub;
-  std::string text;  // kAlias: the alias; kError: the failure text
+  std::string text;  // kAlias: the alias; kNamed: the column; kError: the failure text
+  std::vector<std::pair<NodePtr, bool>> order;  // kWindow: the sort keys, true descending
 };
 
 namespace node {
@@ -112,6 +116,9 @@ NodePtr Subquery(std::shared_ptr<const Statement> sub);
 NodePtr Exists(std::shared_ptr<const Statement> sub);
 NodePtr Tuple(std::vector<NodePtr> columns);
 NodePtr Alias(NodePtr expr, std::string alias);
+NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr, bool>> order);
+// A column of the derived table under alias, by the name its selection gave it.
+NodePtr Named(Qualifier alias, std::string name);
 NodePtr Fail(std::string text);
 
 // The first refused node inside n, or nullptr.

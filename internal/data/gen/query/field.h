@@ -112,6 +112,8 @@ class Assignment {
   NodePtr value_;
 };
 
+class Field;
+
 // A numeric expression: an aggregate or arithmetic on a column.
 template <class T>
 class NumExpr : public Expr {
@@ -130,6 +132,8 @@ class NumExpr : public Expr {
   NumExpr Sub(T v) const { return Arith(Op::kSub, v); }
   NumExpr Mul(T v) const { return Arith(Op::kMul, v); }
   NumExpr Div(T v) const { return Arith(Op::kDiv, v); }
+  // The expression equals a column (a derived table's key joined to its table, say).
+  Condition EqCol(const Field& column) const;
 
   // col.Add(1) as an assignment reads col = col + 1.
   operator Assignment() const {  // NOLINT: implicit by design
@@ -264,6 +268,24 @@ class Asterisk : public Field {
  public:
   explicit Asterisk(ColumnRef ref) : Field(std::move(ref)) {}
 };
+
+template <class T>
+Condition NumExpr<T>::EqCol(const Field& column) const {
+  return Condition(node::Binary(Op::kEq, node_, column.node()));
+}
+
+// ROW_NUMBER() OVER (PARTITION BY partition ORDER BY order): each row's place in its partition,
+// from 1. The order must decide every tie, or the places are the engine's choice.
+inline NumExpr<int64_t> RowNumber(const std::vector<Expr>& partition,
+                                  const std::vector<Orderable>& order) {
+  std::vector<NodePtr> keys;
+  keys.reserve(partition.size());
+  for (const auto& e : partition) keys.push_back(e.node());
+  std::vector<std::pair<NodePtr, bool>> sorts;
+  sorts.reserve(order.size());
+  for (const auto& o : order) sorts.emplace_back(o.node(), o.desc());
+  return NumExpr<int64_t>(node::RowNumber(std::move(keys), std::move(sorts)), nullptr);
+}
 
 // A set of columns tested against the rows of a sub-query: (a, b) IN (SELECT ...).
 class ColumnSet {

@@ -226,6 +226,24 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
       out.text += " AS ";
       Ident(out.text, n->text);
       return;
+    case Node::Kind::kWindow:
+      out.text += "ROW_NUMBER() OVER (";
+      for (size_t i = 0; i < n->children.size(); ++i) {
+        out.text += i ? ", " : "PARTITION BY ";
+        Expr(out, n->children[i], sc);
+      }
+      for (size_t i = 0; i < n->order.size(); ++i) {
+        out.text += i ? ", " : n->children.empty() ? "ORDER BY " : " ORDER BY ";
+        Expr(out, n->order[i].first, sc);
+        if (n->order[i].second) out.text += " DESC";
+      }
+      out.text += ')';
+      return;
+    case Node::Kind::kNamed:
+      Ident(out.text, n->column.qualifier.view());
+      out.text += '.';
+      Ident(out.text, n->text);
+      return;
     case Node::Kind::kError:
       // Never reached: a statement holding a refused node is not rendered.
       out.text += "NULL";

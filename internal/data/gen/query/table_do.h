@@ -329,6 +329,9 @@ class TableDo {
   Result<R> FirstOrInit() const;
   Result<R> FirstOrCreate() const;
   Page<R> FindByPage(int64_t offset, int64_t limit) const;
+  // For a selection of the whole row (ALL) and then one integer expression: each row with that
+  // integer, such as the group a windowed read placed it in. Any other selection is refused.
+  Result<std::vector<std::pair<int64_t, R>>> FindKeyed() const;
   template <class D>
   ScanPage ScanByPage(D* result, int64_t offset, int64_t limit) const;
   // Into a record or list of records (a row type, or a type with ScanFields), or one plain or

@@ -654,6 +654,27 @@ Page<R> TableDo<R>::FindByPage(int64_t offset, int64_t limit) const {
 }
 
 template <class R>
+Result<std::vector<std::pair<int64_t, R>>> TableDo<R>::FindKeyed() const {
+  Statement st = Final();
+  auto r = detail::Prepare(handle_, st);
+  if (!r.ok()) return r.TakeError();
+  SelectSql sel = (*r)->Select(st);
+  const std::vector<ResultColumn>& cols = sel.columns();
+  const size_t fields = Table().columns.size();
+  bool shaped = cols.size() == fields + 1;
+  for (size_t i = 0; shaped && i < fields; ++i) shaped = cols[i].own == &Table().columns[i];
+  if (!shaped) return Error::Plain("a keyed read selects the whole row, then one key");
+  std::vector<std::pair<int64_t, R>> out;
+  auto n = detail::RunQueryEach(handle_, ctx(), sel.sql, st.debug, [&](const db::RowView& row) {
+    auto& [key, rec] = out.emplace_back();
+    detail::ReadWholeRow(rec, row);
+    key = row.size() > fields ? detail::ReadAs<int64_t>(row, fields) : 0;
+  });
+  if (!n.ok()) return n.TakeError();
+  return out;
+}
+
+template <class R>
 template <class D>
 ScanPage TableDo<R>::ScanByPage(D* result, int64_t offset, int64_t limit) const {
   auto count = Count();
