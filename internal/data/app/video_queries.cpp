@@ -24,6 +24,11 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
   // The joins keep duplicates: a video with two matching links comes, and counts, twice.
   bool joined = false;
+  // A person's or an album's links are few next to the catalogue: they lead the read, and the
+  // videos are reached by key, instead of walking every video of the site in the sort order
+  // until the page is full or the catalogue ends. A type holds a large share of the catalogue,
+  // so its list keeps the walk, which stops as soon as the page is full.
+  bool links_lead = false;
   if (c.types != 0) {
     const auto& l = q.TypeRelation;
     d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.TypeID.Eq(c.types), l.DeletedAt.Eq(0));
@@ -33,11 +38,13 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
     const auto& l = q.VideoPerson;
     d = d.Join(l, l.VideoID.EqCol(t.ID)).Where(l.PersonID.Eq(c.person_id), l.DeletedAt.Eq(0));
     joined = true;
+    links_lead = true;
   }
   if (c.album_id != 0) {
     const auto& l = q.AlbumCollection;
     d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.AlbumID.Eq(c.album_id), l.DeletedAt.Eq(0));
     joined = true;
+    links_lead = true;
   }
   if (joined) d = d.Select(t.ALL);
   if (c.no_id != 0) d = d.Where(t.ID.Neq(c.no_id));
@@ -46,6 +53,13 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  if (links_lead) {
+    // Rows sorted apart from the index come, among equal sort values, in the order the index
+    // walk gave them: by id in the same direction (the draw's candidates are the descending
+    // ones). Both duplicates of a video stay side by side.
+    return ReadPageOrDraw(ctx, d.JoinsLead().Order(Directed(*column, c.order)), t.ID, c.order,
+                          c.offset, c.limit, WithMsg("查询视频列表失败"));
+  }
   return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"));
 }
 

@@ -83,8 +83,11 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   struct Case {
     const char* what;
     app_api::VideoListReq req;
+    // The link table whose few rows lead the plan (its join index first, each video then by
+    // key, the page sorted from those rows alone); none: a walk of a video index in the order.
+    const char* lead = nullptr;
   };
-  std::vector<Case> cases(4);
+  std::vector<Case> cases(7);
   cases[0].what = "default";
   cases[1].what = "updated";
   cases[1].req.set_sort("updated_at");
@@ -92,6 +95,14 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   cases[2].req.set_sort("popularity");
   cases[3].what = "category";
   cases[3].req.set_category_id(ids_.first_categ);
+  cases[4].what = "type";
+  cases[4].req.set_types(1);
+  cases[5].what = "album";
+  cases[5].req.set_album_id(ids_.first_album);
+  cases[5].lead = "t_album_collection";
+  cases[6].what = "person";
+  cases[6].req.set_person_id(ids_.first_person);
+  cases[6].lead = "t_video_person";
   for (Case& c : cases) {
     c.req.set_site_id(1);
     c.req.set_limit(20);
@@ -103,9 +114,22 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
     const std::vector<std::string> statements = Take();
     ASSERT_FALSE(statements.empty()) << c.what;
     for (const std::string& sql : statements) {
-      for (const std::string& step : PlanOf(sql)) {
+      const std::vector<std::string> plan = PlanOf(sql);
+      ASSERT_FALSE(plan.empty()) << c.what << "\n" << sql;
+      if (c.lead) {
+        EXPECT_EQ(plan[0].rfind(std::string("SEARCH ") + c.lead + " USING COVERING INDEX", 0), 0u)
+            << c.what << ": " << plan[0] << "\n"
+            << sql;
+        EXPECT_NE(std::find(plan.begin(), plan.end(),
+                            "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)"),
+                  plan.end())
+            << c.what << "\n"
+            << sql;
+      }
+      for (const std::string& step : plan) {
         EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << c.what << ": " << step << "\n"
                                                             << sql;
+        if (c.lead && step == "USE TEMP B-TREE FOR ORDER BY") continue;
         EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << c.what << ": " << step << "\n"
                                                                << sql;
       }

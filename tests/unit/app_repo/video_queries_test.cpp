@@ -135,6 +135,49 @@ TEST_P(VideoQueriesTest, JoinsKeepDuplicatesAndTestTheDeletionMark) {
   }
 }
 
+TEST_P(VideoQueriesTest, PersonAndAlbumListsBreakTiesByIdInTheSortDirection) {
+  std::vector<model::Video> rows = {V(1), V(2), V(3), V(4), V(5)};
+  for (auto& r : rows) r.created_at = 1000;
+  rows[0].popularity = 5, rows[2].popularity = 5, rows[3].popularity = 9;
+  Put(rows);
+  model::VideoPerson p1, p2, p3, p4;
+  p1.id = 1, p1.video_id = 4, p1.person_id = 7, p1.type = 1, p1.site_id = 1;
+  p2.id = 2, p2.video_id = 2, p2.person_id = 7, p2.type = 1, p2.site_id = 1;
+  p3.id = 3, p3.video_id = 5, p3.person_id = 7, p3.type = 1, p3.site_id = 1;
+  p4.id = 4, p4.video_id = 4, p4.person_id = 7, p4.type = 2, p4.site_id = 1;
+  Put(std::vector<model::VideoPerson>{p1, p2, p3, p4});
+  model::AlbumCollection a1, a2, a3;
+  a1.id = 1, a1.res_id = 3, a1.album_id = 6;
+  a2.id = 2, a2.res_id = 1, a2.album_id = 6;
+  a3.id = 3, a3.res_id = 4, a3.album_id = 6;
+  Put(std::vector<model::AlbumCollection>{a1, a2, a3});
+
+  struct Case {
+    std::string what;
+    cmd::VideoListCmd c;
+    std::vector<int64_t> want;  // in the list's order
+    int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"person, newest first", {.person_id = 7, .site_id = 1}, {5, 4, 4, 2}, 4},
+      {"person, oldest first", {.order = "asc", .person_id = 7, .site_id = 1}, {2, 4, 4, 5}, 4},
+      {"person, a middle page", {.limit = 2, .offset = 1, .person_id = 7, .site_id = 1}, {4, 4}, 4},
+      {"album", {.site_id = 1, .album_id = 6}, {4, 3, 1}, 3},
+      {"album by popularity", {.sort = "popularity", .site_id = 1, .album_id = 6}, {4, 3, 1}, 3},
+      {"album by popularity, ascending",
+       {.sort = "popularity", .order = "asc", .site_id = 1, .album_id = 6},
+       {1, 3, 4},
+       3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto list = repo_->VideoList(Ctx(), c.c);
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    EXPECT_EQ(Ids(list->rows), c.want);
+    EXPECT_EQ(list->total, c.total);
+  }
+}
+
 TEST_P(VideoQueriesTest, SortColumnsAndDirections) {
   std::vector<model::Video> rows = {V(1), V(2), V(3)};
   rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 1;

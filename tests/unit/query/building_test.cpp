@@ -258,6 +258,21 @@ TEST_P(BuildingTest, JoinsAndSubqueries) {
   auto s = q.Site.As("s");
   EXPECT_EQ(Names(Fresh().Join(s, s.ID.EqCol(t.SiteID), s.SiteName.Eq("one")).Find()),
             (std::vector<std::string>{"a", "b"}));
+  // Joins that lead find the same rows with the same total; on SQLite the table is then
+  // reached by its key alone, and a statement without a join takes no hint.
+  db.Reset();
+  auto led = Fresh().Join(s, s.ID.EqCol(t.SiteID), s.SiteName.Eq("one")).JoinsLead().Order(t.Name);
+  EXPECT_EQ(Names(led.Find()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*led.Count(), 2);
+  EXPECT_EQ(Names(Fresh().JoinsLead().Where(t.Name.Eq("c")).Find()),
+            (std::vector<std::string>{"c"}));
+  const std::vector<std::string> lines = db.sql();
+  ASSERT_EQ(lines.size(), 3u);
+  const bool hinted = db.dialect() == db::Dialect::kSqlite;
+  EXPECT_EQ(lines[0].find("\"t_test_item\" NOT INDEXED INNER JOIN") != std::string::npos, hinted)
+      << lines[0];
+  EXPECT_EQ(lines[1].find("NOT INDEXED") != std::string::npos, hinted) << lines[1];
+  EXPECT_EQ(lines[2].find("NOT INDEXED"), std::string::npos) << lines[2];
 
   // Columns tested against a sub-query, and EXISTS.
   auto sub = Fresh().Select(t.ID).Where(t.Name.In({"b", "c"}));

@@ -27,4 +27,8 @@ void SqliteRenderer::LimitOffset(Sql& out, const std::optional<int64_t>& limit,
   }
 }
 
+void SqliteRenderer::KeyOnly(std::string& out) const {
+  out += " NOT INDEXED";
+}
+
 }  // namespace lr::query

@@ -14,6 +14,8 @@ class SqliteRenderer final : public Renderer {
   void Ident(std::string& out, std::string_view name) const override;
   void LimitOffset(Sql& out, const std::optional<int64_t>& limit,
                    const std::optional<int64_t>& offset) const override;
+  // NOT INDEXED still lets the rowid be used, so the joined tables come first in the plan.
+  void KeyOnly(std::string& out) const override;
 };
 
 }  // namespace lr::query

@@ -252,6 +252,14 @@ class TableDo {
   }
 
   // Reads, counts and updates reach soft-deleted rows, and a delete removes rows for good.
+  // The joined tables lead the read and this table is reached only by its key, for a join whose
+  // link rows are few while this table's own index would walk all of its rows in the sort order
+  // (SQLite plans without statistics; the other engines choose by theirs and get no hint).
+  TableDo JoinsLead() const& { return TableDo(*this).JoinsLead(); }
+  TableDo JoinsLead() && {
+    st_.joins_lead = true;
+    return std::move(*this);
+  }
   TableDo Unscoped() const& { return TableDo(*this).Unscoped(); }
   TableDo Unscoped() && {
     st_.unscoped = true;
