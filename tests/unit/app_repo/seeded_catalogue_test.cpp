@@ -86,8 +86,10 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
     // The link table whose few rows lead the plan (its join index first, each video then by
     // key, the page sorted from those rows alone); none: a walk of a video index in the order.
     const char* lead = nullptr;
+    // A filter the video index itself must narrow by, instead of checking each row it walks.
+    const char* narrowed_by = nullptr;
   };
-  std::vector<Case> cases(7);
+  std::vector<Case> cases(9);
   cases[0].what = "default";
   cases[1].what = "updated";
   cases[1].req.set_sort("updated_at");
@@ -95,6 +97,15 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   cases[2].req.set_sort("popularity");
   cases[3].what = "category";
   cases[3].req.set_category_id(ids_.first_categ);
+  cases[3].narrowed_by = "f_categ_id=?";
+  cases[7].what = "category by update";
+  cases[7].req.set_category_id(ids_.first_categ);
+  cases[7].req.set_sort("updated_at");
+  cases[7].narrowed_by = "f_categ_id=?";
+  cases[8].what = "category by popularity";
+  cases[8].req.set_category_id(ids_.first_categ);
+  cases[8].req.set_sort("popularity");
+  cases[8].narrowed_by = "f_categ_id=?";
   cases[4].what = "type";
   cases[4].req.set_types(1);
   cases[5].what = "album";
@@ -124,6 +135,15 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
                             "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)"),
                   plan.end())
             << c.what << "\n"
+            << sql;
+      }
+      if (c.narrowed_by) {
+        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+                                [&](const std::string& step) {
+                                  return step.rfind("SEARCH t_video USING", 0) == 0 &&
+                                         step.find(c.narrowed_by) != std::string::npos;
+                                }))
+            << c.what << ": " << plan[0] << "\n"
             << sql;
       }
       for (const std::string& step : plan) {

@@ -26,7 +26,7 @@ struct IndexMember {
 };
 
 // The most indexes one column belongs to (f_deleted_at of t_video is in ten).
-inline constexpr int kMaxIndexMemberships = 12;
+inline constexpr int kMaxIndexMemberships = 16;
 
 struct Column {
   const char* name;       // column name, e.g. "f_site_id"
