@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/encrypt/aes.h"
+#include "common/encrypt/base64url.h"
 #include "internal/service/common/key_check.h"
 
 namespace lr::service::common {
@@ -87,12 +88,15 @@ TEST(ValidateKeyTest, AnswersEachFailureWithItsOwnText) {
 TEST(ValidateKeyTest, AFlippedCipherBlockIsNotAccepted) {
   std::string key = KeyAt(kNow, "s1");
   ASSERT_FALSE(ValidateKey(Deps("s1"), key));
-  // Changing a character of the IV moves bytes of the first block, the stamp among them.
-  for (size_t at : {size_t{10}, size_t{12}, size_t{14}}) {
-    std::string bent = key;
-    bent[at] = bent[at] == 'A' ? 'B' : 'A';
-    Error err = ValidateKey(Deps("s1"), bent);
-    EXPECT_TRUE(err) << "position " << at;
+  auto raw = encrypt::Base64UrlDecode(key, encrypt::LineBreaks::kRefuse);
+  ASSERT_TRUE(raw.ok());
+  // A bit of the IV moves the same bit of the first block: bytes 13 to 15 are the stamp's first
+  // digits. (Flipping letters of the field name is no test: names match in any letter case.)
+  for (size_t at : {size_t{13}, size_t{14}, size_t{15}}) {
+    std::string bent = *raw;
+    bent[at] = static_cast<char>(bent[at] ^ 0x01);
+    Error err = ValidateKey(Deps("s1"), encrypt::Base64UrlEncode(bent));
+    EXPECT_TRUE(err) << "byte " << at;
   }
 }
 
