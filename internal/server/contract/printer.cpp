@@ -26,8 +26,8 @@ using FD = pb::FieldDescriptor;
 class Printer {
  public:
   // plain: empty fields left out, 64-bit integers as numbers, HTML-safe strings.
-  Printer(bool plain, std::string* out, bool consume = false)
-      : plain_(plain), consume_(consume), out_(out) {}
+  Printer(bool plain, std::string* out, bool consume = false, bool free_entries = false)
+      : plain_(plain), consume_(consume), free_entries_(free_entries), out_(out) {}
 
   void Message(const pb::Message& m) {
     if (!plain_ && IsWellKnown(m.GetDescriptor())) {
@@ -67,10 +67,15 @@ class Printer {
   }
 
  private:
-  // Frees a list entry once written. Only in consuming mode, whose caller handed over a
-  // message it owns and may change.
-  static void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) {
+  // Empties a list entry once written. Only in consuming mode, whose caller handed over a
+  // message it owns and may change. A long reply gives the entry's memory back at once; a short
+  // one only clears it, which is far cheaper, as the message goes right after.
+  void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) const {
     pb::Message* entry = r->MutableRepeatedMessage(const_cast<pb::Message*>(&m), f, j);
+    if (!free_entries_) {
+      entry->Clear();
+      return;
+    }
     std::unique_ptr<pb::Message> gone(entry->New());
     entry->GetReflection()->Swap(entry, gone.get());
   }
@@ -229,16 +234,21 @@ class Printer {
 
   bool plain_;
   bool consume_;
+  bool free_entries_;
   std::string* out_;
 };
 
 // Room for the text at once, so that a long reply is not copied while it grows: a little more
 // than the binary size, which the field names and quotes add to. Room left unwritten in a large
 // buffer costs no memory.
-void Reserve(const Message& msg, std::string* out) {
+size_t Reserve(const Message& msg, std::string* out) {
   const size_t binary = msg.ByteSizeLong();
   out->reserve(binary + binary / 2 + 1024);
+  return binary;
 }
+
+// From this binary size on, a reply's list entries give their memory back as they are written.
+constexpr size_t kFreeEntriesFrom = 256u << 10;
 
 }  // namespace
 
@@ -251,8 +261,8 @@ std::string PrintReply(const Message& msg) {
 
 std::string PrintReplyConsuming(Message* msg) {
   std::string out;
-  Reserve(*msg, &out);
-  Printer(false, &out, true).Message(*msg);
+  const size_t binary = Reserve(*msg, &out);
+  Printer(false, &out, true, binary >= kFreeEntriesFrom).Message(*msg);
   return out;
 }
 
