@@ -26,8 +26,8 @@ using FD = pb::FieldDescriptor;
 class Printer {
  public:
   // plain: empty fields left out, 64-bit integers as numbers, HTML-safe strings.
-  Printer(bool plain, std::string* out, bool consume = false, bool free_entries = false)
-      : plain_(plain), consume_(consume), free_entries_(free_entries), out_(out) {}
+  Printer(bool plain, std::string* out, bool consume = false)
+      : plain_(plain), consume_(consume), out_(out) {}
 
   void Message(const pb::Message& m) {
     if (!plain_ && IsWellKnown(m.GetDescriptor())) {
@@ -68,11 +68,13 @@ class Printer {
 
  private:
   // Empties a list entry once written. Only in consuming mode, whose caller handed over a
-  // message it owns and may change. A long reply gives the entry's memory back at once; a short
-  // one only clears it, which is far cheaper, as the message goes right after.
+  // message it owns and may change. A long reply (its text was given room for it at once)
+  // gives the entry's memory back at once; a short one only clears it, which costs far less,
+  // as the message goes right after.
   void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) const {
+    constexpr size_t kFreeEntriesFrom = 256u << 10;
     pb::Message* entry = r->MutableRepeatedMessage(const_cast<pb::Message*>(&m), f, j);
-    if (!free_entries_) {
+    if (out_->capacity() < kFreeEntriesFrom) {
       entry->Clear();
       return;
     }
@@ -234,21 +236,16 @@ class Printer {
 
   bool plain_;
   bool consume_;
-  bool free_entries_;
   std::string* out_;
 };
 
 // Room for the text at once, so that a long reply is not copied while it grows: a little more
 // than the binary size, which the field names and quotes add to. Room left unwritten in a large
 // buffer costs no memory.
-size_t Reserve(const Message& msg, std::string* out) {
+void Reserve(const Message& msg, std::string* out) {
   const size_t binary = msg.ByteSizeLong();
   out->reserve(binary + binary / 2 + 1024);
-  return binary;
 }
-
-// From this binary size on, a reply's list entries give their memory back as they are written.
-constexpr size_t kFreeEntriesFrom = 256u << 10;
 
 }  // namespace
 
@@ -261,8 +258,8 @@ std::string PrintReply(const Message& msg) {
 
 std::string PrintReplyConsuming(Message* msg) {
   std::string out;
-  const size_t binary = Reserve(*msg, &out);
-  Printer(false, &out, true, binary >= kFreeEntriesFrom).Message(*msg);
+  Reserve(*msg, &out);
+  Printer(false, &out, true).Message(*msg);
   return out;
 }
 
