@@ -319,6 +319,7 @@ Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,
   if (!page.ok()) return xerror::DbOperationErr.Error();
   repo::AdminList out;
   out.total = page->total;
+  out.admins.reserve(page->admins.size() + 1);
   if (IsSuperAdmin(*caller) && cmd.offset == 0) {
     // Left out when it cannot be read; the page itself still answers.
     if (auto super = admin_repo_->GetAdminOne(ctx, {.user_name = kSuperAdminName}); super.ok()) {

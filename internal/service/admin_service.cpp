@@ -17,6 +17,19 @@ void FillAdmin(const model::Admin& row, admin_api::Admin* msg) {
   msg->set_remark(row.remark);
 }
 
+// The same from a row that is not needed afterwards: its texts move into the message.
+void FillAdmin(model::Admin&& row, admin_api::Admin* msg) {
+  msg->set_admin_id(row.id);
+  msg->set_user_name(std::move(row.username));
+  msg->set_role(std::move(row.role));
+  msg->set_login_time(row.last_login_time);
+  msg->set_login_ip(std::move(row.last_ip));
+  msg->set_ip_addr(std::move(row.last_addr));
+  msg->set_created_at(row.created_at);
+  msg->set_status(row.status);
+  msg->set_remark(std::move(row.remark));
+}
+
 // id is the account's identifier; the record's own never leaves the server.
 void FillLoginRecord(const model::AdminLoginRecord& row, admin_api::AdminLoginRecord* msg) {
   msg->set_id(row.admin_id);
@@ -115,7 +128,8 @@ Result<admin_api::ListAdminRes> AdminSrvService::ListAdmin(
   auto list = admin_use_->ListAdmin(ctx, {.offset = req.offset(), .limit = req.limit()});
   if (!list.ok()) return list.TakeError();
   admin_api::ListAdminRes res;
-  for (const auto& a : list->admins) FillAdmin(a, res.add_list());
+  res.mutable_list()->Reserve(static_cast<int>(list->admins.size()));
+  for (auto& a : list->admins) FillAdmin(std::move(a), res.add_list());
   res.set_total(static_cast<int32_t>(list->total));
   return res;
 }

@@ -67,10 +67,17 @@ class Printer {
   }
 
  private:
-  // Frees a list entry once written. Only in consuming mode, whose caller handed over a
-  // message it owns and may change.
-  static void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) {
+  // Empties a list entry once written. Only in consuming mode, whose caller handed over a
+  // message it owns and may change. A long reply (its text was given room for it at once)
+  // gives the entry's memory back at once; a short one only clears it, which costs far less,
+  // as the message goes right after.
+  void Drop(const pb::Message& m, const pb::Reflection* r, const FD* f, int j) const {
+    constexpr size_t kFreeEntriesFrom = 256u << 10;
     pb::Message* entry = r->MutableRepeatedMessage(const_cast<pb::Message*>(&m), f, j);
+    if (out_->capacity() < kFreeEntriesFrom) {
+      entry->Clear();
+      return;
+    }
     std::unique_ptr<pb::Message> gone(entry->New());
     entry->GetReflection()->Swap(entry, gone.get());
   }

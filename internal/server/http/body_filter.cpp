@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <climits>
+#include <string_view>
 
 namespace lr::http {
 namespace {
@@ -16,6 +17,39 @@ bool IEquals(const std::string& a, std::string_view b) {
 
 BodyFilter* Self(http_parser* p) {
   return static_cast<BodyFilter*>(p->data);
+}
+
+// Contains word (lower case) in any letter case.
+bool ContainsFolded(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  const char first = word[0];
+  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+    if ((text[i] | 0x20) == first && strncasecmp(text.data() + i, word.data(), word.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The length of the request head at the start of data when that head can carry no body, so
+// that the request ends with it: a complete head, every line ended by CR LF, naming no body
+// length, no chunked coding and no protocol change anywhere, and no CONNECT. 0 otherwise: the
+// parser decides. The words are looked for anywhere in the head, so a value holding one sends
+// the request to the parser too: a head passed here is one the server's own parser reads as
+// ending at its blank line.
+size_t BodilessHeadLength(const char* data, size_t size) {
+  std::string_view text(data, size);
+  const size_t end = text.find("\r\n\r\n");
+  if (end == std::string_view::npos || end > kMaxHeldHead) return 0;
+  std::string_view head = text.substr(0, end + 4);
+  for (size_t i = head.find('\n'); i != std::string_view::npos; i = head.find('\n', i + 1)) {
+    if (i == 0 || head[i - 1] != '\r') return 0;
+  }
+  if (head.size() >= 7 && strncasecmp(head.data(), "CONNECT", 7) == 0) return 0;
+  for (std::string_view word : {"content-length", "transfer-encoding", "upgrade"}) {
+    if (ContainsFolded(head, word)) return 0;
+  }
+  return head.size();
 }
 
 }  // namespace
@@ -172,6 +206,17 @@ void BodyFilter::Conclude(BodyState state, std::string* out) {
   out->append(RewrittenHead());
 }
 
+size_t BodyFilter::PassThrough(const char* data, size_t size) const {
+  if (stopped_ || mode_ == Mode::kRaw || !between_requests()) return 0;
+  size_t passed = 0;
+  while (passed < size) {
+    const size_t head = BodilessHeadLength(data + passed, size - passed);
+    if (head == 0) break;
+    passed += head;
+  }
+  return passed;
+}
+
 size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
   if (stopped_) return size;
   size_t taken = 0;
@@ -181,6 +226,11 @@ size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
     if (mode_ == Mode::kRaw) {
       out->append(at, left);
       return size;
+    }
+    if (const size_t passed = PassThrough(at, left)) {
+      out->append(at, passed);
+      taken += passed;
+      continue;
     }
     const size_t used = http_parser_execute(&parser_, &settings_, at, left);
     const auto err = static_cast<http_errno>(HTTP_PARSER_ERRNO(&parser_));

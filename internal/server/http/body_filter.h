@@ -4,7 +4,7 @@
 // parser then sees the request's head alone, rewritten to an empty body and marked so the
 // handler takes the file. A declared length past the limit is refused before any body byte is
 // read; a chunked body is refused at the first byte past it. Every other request passes
-// through unchanged.
+// through unchanged; a head that declares no body at all passes without being parsed here.
 #pragma once
 
 #include <http_parser.h>
@@ -43,6 +43,12 @@ class BodyFilter {
   // many bytes were taken: it stops after each rewritten request, so that request's outcome is
   // taken before the next one is read; the caller feeds the rest later.
   size_t Feed(const char* data, size_t size, std::string* out);
+
+  // How many leading bytes are whole requests without a body, which pass exactly as they came
+  // (the filter then waits for the request after them). 0 while a request is under way.
+  size_t PassThrough(const char* data, size_t size) const;
+  // True between requests: no byte of the next one has been taken yet.
+  bool between_requests() const { return mode_ == Mode::kHead && raw_.empty(); }
 
   // After a refusal (or a failed file) the connection reads nothing more.
   bool stopped() const { return stopped_; }

@@ -161,6 +161,32 @@ class GuardedSocket : public asio::ip::tcp::socket {
                  [h = std::move(handler)]() mutable { h(asio::error::operation_aborted, 0); });
       return;
     }
+    if (filter_->between_requests() && unfed_.empty()) {
+      // Read straight into the parser's buffer: requests without a body are handed on where
+      // they lie, and only what follows them goes through the filter.
+      Base::async_read_some(buffer, [this, buffer, h = std::move(handler)](
+                                        const asio::error_code& ec, std::size_t n) mutable {
+        if (ec) {
+          h(ec, 0);
+          return;
+        }
+        char* at = static_cast<char*>(buffer.data());
+        const std::size_t passed = filter_->PassThrough(at, n);
+        if (passed < n) {
+          std::string rest(at + passed, n - passed);
+          Take(rest.data(), rest.size());
+        }
+        const std::size_t given = passed + Deliver(buffer + passed);
+        if (given > 0) {
+          h(asio::error_code(), given);
+        } else if (filter_->stopped()) {
+          h(asio::error::operation_aborted, 0);
+        } else {
+          ReadFiltered(buffer, std::move(h));
+        }
+      });
+      return;
+    }
     if (!chunk_) chunk_ = std::make_unique<char[]>(kReadChunk);
     Base::async_read_some(
         asio::buffer(chunk_.get(), kReadChunk),

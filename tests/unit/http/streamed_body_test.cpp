@@ -142,6 +142,24 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
        {{S::kSpooled, "one"}, {S::kSpooled, "two"}},
        false},
       {"an empty body is no stream", Post(kStreamed, ""), Post(kStreamed, ""), {}, false},
+      // Heads that declare no body pass unparsed; whatever could frame a body still goes to
+      // the parser, so a streamed request behind them is found where the parser finds it.
+      {"bodiless heads around a streamed one",
+       get + get + Post(kStreamed, "one") + get,
+       get + get + Head(kStreamed) + get,
+       {{S::kSpooled, "one"}},
+       false},
+      {"a length named in lower case",
+       "POST " + std::string(kStreamed) + " HTTP/1.1\r\ncontent-length: 3\r\n\r\nabc" + get,
+       "POST " + std::string(kStreamed) +
+           " HTTP/1.1\r\nContent-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n" + get,
+       {{S::kSpooled, "abc"}},
+       false},
+      {"lines ended by a bare line feed",
+       "GET /a HTTP/1.1\nHost: t\n\n" + Post(kStreamed, "two"),
+       "GET /a HTTP/1.1\nHost: t\n\n" + Head(kStreamed),
+       {{S::kSpooled, "two"}},
+       false},
   };
   for (const Case& c : cases) {
     for (size_t slice : {size_t{1}, size_t{5}, c.in.size()}) {
