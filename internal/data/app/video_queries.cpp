@@ -2,7 +2,7 @@
 #include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
-#include "internal/data/app/joined_page.h"
+#include "internal/data/app/narrow_page.h"
 
 namespace lr::data::frontend {
 
@@ -54,10 +54,12 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
-  // A page or draw of a joined list is chosen over narrow rows, and only its rows are read
-  // whole (joined_page.cpp); a whole-table list reads every row anyway.
-  if (joined && (c.limit > 0 || c.order == "random")) {
-    return ReadJoinedVideos(ctx, q, d, *column, c.order, c.offset, c.limit);
+  // A page or draw of a joined list, and a page past the first, are chosen over narrow rows,
+  // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
+  // anyway.
+  const bool far_page = c.limit > 0 && c.offset > 0 && c.order != "random";
+  if ((joined && (c.limit > 0 || c.order == "random")) || far_page) {
+    return ReadNarrowPage(ctx, q, d, *column, c.order, c.offset, c.limit);
   }
   if (links_lead) {
     // Rows sorted apart from the index come, among equal sort values, in the order the index

@@ -137,6 +137,13 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   cases[6].what = "person";
   cases[6].req.set_person_id(ids_.first_person);
   cases[6].lead = "t_video_person";
+  // Pages past the first choose their ids by the same walk, and read only their own rows.
+  for (int i : {0, 1, 2, 3, 7, 8}) {
+    Case far = cases[static_cast<size_t>(i)];
+    far.what = "a far page";
+    far.req.set_offset(500);
+    cases.push_back(far);
+  }
   // The type and album lists under each sort, on a first and a far page (empty here, so that
   // the count runs too).
   for (const char* sort : {"updated_at", "popularity", "created_at"}) {
@@ -182,9 +189,14 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
         return std::any_of(lines.begin(), lines.end(),
                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
       };
+      // Where the ids are chosen: the derived table of a narrow page, else the statement.
+      const std::vector<std::string>& chooser = derived.empty() ? plan : derived;
+      if (!derived.empty()) {
+        EXPECT_TRUE(has(plan, "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)")) << what << "\n"
+                                                                                     << sql;
+      }
       if (c.lead) {
-        // The links, then the narrow index, wherever the ids are chosen; whole rows by key.
-        std::vector<std::string>& chooser = derived.empty() ? plan : derived;
+        // The links, then the narrow index; whole rows by key.
         std::vector<std::string> searches;
         for (const std::string& l : chooser) {
           if (l.rfind("SEARCH", 0) == 0) searches.push_back(l);
@@ -197,31 +209,36 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
         EXPECT_TRUE(has(chooser, "SEARCH t_video USING COVERING INDEX i_lr_video_narrow (f_id=?"))
             << what << "\n"
             << sql;
-        if (!derived.empty()) {
-          EXPECT_TRUE(has(plan, "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)"))
-              << what << "\n"
-              << sql;
-        }
+      } else if (!derived.empty()) {
+        // A walk of a video index that holds every column the ids are chosen by.
+        EXPECT_TRUE(has(chooser, "SEARCH t_video USING COVERING INDEX i_lr_video_"))
+            << what << ": " << chooser[0] << "\n"
+            << sql;
       }
       if (c.narrowed_by) {
-        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+        EXPECT_TRUE(std::any_of(chooser.begin(), chooser.end(),
                                 [&](const std::string& step) {
                                   return step.rfind("SEARCH t_video USING", 0) == 0 &&
                                          step.find(c.narrowed_by) != std::string::npos;
                                 }))
-            << what << ": " << plan[0] << "\n"
+            << what << ": " << chooser[0] << "\n"
             << sql;
       }
       for (const std::string& step : plan) {
         // The one scan allowed is that of the chosen page's few narrow rows.
-        if (c.lead && !derived.empty() && step.rfind("SCAN lr_", 0) == 0) continue;
+        if (!derived.empty() && step.rfind("SCAN lr_", 0) == 0) continue;
         EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << what << ": " << step << "\n" << sql;
         EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << what << ": " << step << "\n"
                                                                << sql;
       }
       for (const std::string& step : derived) {
-        // Sorting the narrow id rows is allowed; a scan of any table is not.
+        // Sorting the narrow id rows of links is allowed; a scan of any table is not, nor a
+        // sort where a video index gives the order.
         EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << what << ": " << step << "\n" << sql;
+        if (!c.lead) {
+          EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << what << ": " << step << "\n"
+                                                                 << sql;
+        }
       }
     }
   }

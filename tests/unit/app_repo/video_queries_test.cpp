@@ -265,6 +265,57 @@ TEST_P(VideoQueriesTest, LinkedPagesKeepTiesDuplicatesAndTotals) {
   }
 }
 
+TEST_P(VideoQueriesTest, FarPagesKeepTheOrderAndTotalOfTheList) {
+  // Videos 1 to 5 share a creation time, 6 is the newest; 1 to 4 are of category 3; 7 is
+  // hidden, 8 of another site and 9 deleted.
+  std::vector<model::Video> rows = {V(1), V(2), V(3), V(4), V(5), V(6), V(7), V(8), V(9)};
+  for (auto& r : rows) r.created_at = 1000;
+  rows[5].created_at = 2000;
+  rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 5, rows[3].popularity = 9;
+  for (int i = 0; i < 4; ++i) rows[static_cast<size_t>(i)].categ_id = 3;
+  rows[6].status = 2, rows[7].site_id = 2, rows[8].deleted_at = 4;
+  Put(rows);
+  struct Case {
+    std::string what;
+    cmd::VideoListCmd c;
+    std::vector<int64_t> want;  // in the list's order
+    int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"newest first, ties by the higher id", {.limit = 2, .offset = 1}, {5, 4}, 6},
+      {"a full last page", {.limit = 2, .offset = 4}, {2, 1}, 6},
+      {"a short last page", {.limit = 2, .offset = 5}, {1}, 6},
+      {"past the end", {.limit = 2, .offset = 6}, {}, 6},
+      {"oldest first, ties by the lower id",
+       {.limit = 3, .offset = 2, .order = "asc"},
+       {3, 4, 5},
+       6},
+      {"most popular first", {.limit = 3, .offset = 1, .sort = "popularity"}, {2, 3, 1}, 6},
+      {"least popular first",
+       {.limit = 2, .offset = 3, .sort = "popularity", .order = "asc"},
+       {3, 2},
+       6},
+      {"latest update first", {.limit = 2, .offset = 2, .sort = "updated_at"}, {3, 4}, 6},
+      {"equal scores", {.limit = 2, .offset = 1, .sort = "score"}, {5, 4}, 6},
+      {"one category",
+       {.limit = 2, .offset = 1, .sort = "popularity", .category_id = 3},
+       {2, 3},
+       4},
+      {"a keyword", {.limit = 2, .offset = 1, .keyword = "v"}, {5, 4}, 6},
+      {"an identifier list", {.limit = 1, .offset = 1, .site_id = 1, .id_list = {1, 3, 5}}, {3}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cmd::VideoListCmd command = c.c;
+    command.site_id = 1;
+    auto list = repo_->VideoList(Ctx(), command);
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    EXPECT_EQ(Ids(list->rows), c.want);
+    EXPECT_EQ(list->total, c.total);
+    for (const auto& row : list->rows) EXPECT_EQ(row.name, "v" + std::to_string(row.id));
+  }
+}
+
 TEST_P(VideoQueriesTest, SortColumnsAndDirections) {
   std::vector<model::Video> rows = {V(1), V(2), V(3)};
   rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 1;

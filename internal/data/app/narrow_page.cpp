@@ -1,4 +1,4 @@
-#include "internal/data/app/joined_page.h"
+#include "internal/data/app/narrow_page.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view kFailed = "查询视频列表失败";
 // Starts with the id and holds the site, status and deletion tests and the front end's sort
-// columns, so that each linked video is checked and ordered without reading its row.
+// columns, so that each linked video is checked and ordered without reading its row. A list
+// without a join walks its own sort index instead.
 constexpr std::string_view kNarrowIndex = "i_lr_video_narrow";
 
 // The rows at offset..offset+limit (limit 0: to the end) of led in the order of column, then id,
@@ -48,11 +49,11 @@ Result<std::vector<model::Video>> PageRows(const Ctx& ctx, const query::Query& q
 
 }  // namespace
 
-Result<repo::app::List<model::Video>> ReadJoinedVideos(const Ctx& ctx, const query::Query& q,
-                                                       const query::VideoDo& d,
-                                                       const query::Field& column,
-                                                       const std::string& order, int64_t offset,
-                                                       int64_t limit) {
+Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query::Query& q,
+                                                     const query::VideoDo& d,
+                                                     const query::Field& column,
+                                                     const std::string& order, int64_t offset,
+                                                     int64_t limit) {
   const query::VideoDo led = d.JoinsLead(kNarrowIndex);
   // The draw picks limit rows among the first candidates, offset playing no part.
   const bool draw = order == "random";
