@@ -54,13 +54,21 @@ Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query
                                                      const query::Field& column,
                                                      const std::string& order, int64_t offset,
                                                      int64_t limit) {
-  const query::VideoDo led = d.JoinsLead(kNarrowIndex);
+  query::VideoDo led = d.JoinsLead(kNarrowIndex);
   // The draw picks limit rows among the first candidates, offset playing no part.
   const bool draw = order == "random";
   const int64_t from = draw ? 0 : offset;
   const int64_t take = draw ? kDrawCandidates : limit;
+  const bool desc = draw || order != "asc";
   const FailLine line = draw ? NoLine() : WithMsg(kFailed);
-  auto rows = PageRows(ctx, q, led, column, draw || order != "asc", from, take);
+  auto rows = PageRows(ctx, q, led, column, desc, from, take);
+  if (!rows.ok() && !d.statement().joins.empty()) {
+    // A database restored from a dump taken before the narrow index existed lacks it until
+    // the next start adds it, and a read that names it fails: the videos are then reached by
+    // key alone (slower, same rows).
+    led = d.JoinsLead();
+    rows = PageRows(ctx, q, led, column, desc, from, take);
+  }
   if (!rows.ok()) return ReadFailed(ctx, line, rows.error());
   repo::app::List<model::Video> out;
   const auto n = static_cast<int64_t>(rows->size());

@@ -265,6 +265,28 @@ TEST_P(VideoQueriesTest, LinkedPagesKeepTiesDuplicatesAndTotals) {
   }
 }
 
+TEST_P(VideoQueriesTest, LinkedPagesAnswerWithoutTheNarrowIndex) {
+  // As in a database restored from a dump taken before the index existed.
+  Put(std::vector<model::Video>{V(1), V(2), V(3)});
+  model::TypeRelation t1, t2;
+  t1.id = 1, t1.res_id = 1, t1.type_id = 5;
+  t2.id = 2, t2.res_id = 3, t2.type_id = 5;
+  Put(std::vector<model::TypeRelation>{t1, t2});
+  Exec(engine() == db::Dialect::kMySQL ? "DROP INDEX i_lr_video_narrow ON t_video"
+                                       : "DROP INDEX i_lr_video_narrow");
+  for (const char* order : {"", "random"}) {
+    SCOPED_TRACE(order);
+    auto list = repo_->VideoList(Ctx(), {.limit = 1, .order = order, .site_id = 1, .types = 5});
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    EXPECT_EQ(list->total, 2);
+    ASSERT_EQ(list->rows.size(), 1u);
+    if (std::string(order).empty()) {
+      EXPECT_EQ(list->rows[0].id, 3);
+    }
+  }
+  EXPECT_FALSE(Logged("查询视频列表失败"));
+}
+
 TEST_P(VideoQueriesTest, FarPagesKeepTheOrderAndTotalOfTheList) {
   // Videos 1 to 5 share a creation time, 6 is the newest; 1 to 4 are of category 3; 7 is
   // hidden, 8 of another site and 9 deleted.
