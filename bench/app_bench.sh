@@ -5,6 +5,8 @@
 #   BENCH_VIDEOS   catalogue size (default 100000); the seed is kept in $BUILD_DIR/bench-seed-N
 #   BENCH_ROUTES   0 skips the per-route runs
 #   BENCH_PROBES   0 skips the pathological probes (run first, on the idle server)
+#   BENCH_LIST_FILTERS  the video list filters that also get a row of their own, as
+#                  video_list/FILTER (default "none category types album person"; empty: none)
 APP_PORT="${APP_PORT:-18103}"
 
 # "requests/s p50_us p99_us requests socket_errors non_2xx" of one wrk run with the mix script.
@@ -135,10 +137,16 @@ app_bench() {
   local routes
   routes=$(awk -F' = function' '/^  [a-z_]+ = function/ {gsub(/ /, "", $1); print $1}' \
     "$ROOT/bench/app_mix.lua")
+  local filters="${BENCH_LIST_FILTERS-none category types album person}"
   if [ "${BENCH_ROUTES:-1}" != 0 ]; then
     for r in $routes; do
       log "route $r"
       rows+=("$r $(VIDEOS=$BENCH_VIDEOS ROUTE=$r APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
+      settle "$app_pid"
+    done
+    for f in $filters; do
+      log "route video_list/$f"
+      rows+=("video_list/$f $(VIDEOS=$BENCH_VIDEOS ROUTE=video_list FILTER=$f APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
       settle "$app_pid"
     done
   fi
@@ -152,10 +160,11 @@ app_bench() {
   local count_pid=$!
   wait_port "$COUNT_PORT"
   declare -A stmts
-  for r in $routes; do
+  for r in $routes $(for f in $filters; do echo "video_list/$f"; done); do
     local before after n
     before=$(grep -c '\[rows:' "$APP_DIR/counted.log" || true)
-    n=$(VIDEOS=$BENCH_VIDEOS ROUTE=$r wrk -t1 -c1 -d1s --timeout 10s -s "$ROOT/bench/app_mix.lua" \
+    n=$(VIDEOS=$BENCH_VIDEOS ROUTE=${r%%/*} FILTER=$([ "${r#*/}" != "$r" ] && echo "${r#*/}") \
+      wrk -t1 -c1 -d1s --timeout 10s -s "$ROOT/bench/app_mix.lua" \
       "http://127.0.0.1:$COUNT_PORT" | awk '/^RESULT/ {print $5}')
     sleep 0.2
     after=$(grep -c '\[rows:' "$APP_DIR/counted.log" || true)

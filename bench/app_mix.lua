@@ -1,6 +1,8 @@
 -- The public routes as end users load them, over the generated catalogue (site 1, videos
 -- 1..VIDEOS). Each request picks a route at random; ROUTE=name keeps one route only.
 -- done() prints "RESULT requests/s p50_us p99_us requests socket_errors".
+-- FILTER (category, types, album, person, random, none), SORT and OFFSET pin the video list's
+-- filter, sort and offset instead of drawing them.
 local videos = tonumber(os.getenv("VIDEOS") or "100000")
 local only = os.getenv("ROUTE")
 local hot = math.floor(videos / 2) + 1
@@ -21,13 +23,17 @@ local function basics(kind, top)
 end
 local sorts = {"created_at", "updated_at", "popularity"}
 local offsets = {0, 1000, 50000}
+local filters = {category = 1, types = 2, album = 3, person = 4, random = 5, none = 6}
+local pinned_filter = filters[os.getenv("FILTER") or ""]
+local pinned_sort = os.getenv("SORT")
+local pinned_offset = os.getenv("OFFSET")
 
 -- name -> function returning method, path, body
 local routes = {
   video_list = function()
-    local q = "/v1/app/video?site_id=1&limit=20&sort=" .. sorts[math.random(#sorts)] ..
-      "&offset=" .. offsets[math.random(#offsets)]
-    local f = math.random(6)
+    local q = "/v1/app/video?site_id=1&limit=20&sort=" .. (pinned_sort or sorts[math.random(#sorts)]) ..
+      "&offset=" .. (pinned_offset or offsets[math.random(#offsets)])
+    local f = pinned_filter or math.random(6)
     if f == 1 then q = q .. "&category_id=" .. math.random(1, 60) end
     if f == 2 then q = q .. "&types=" .. math.random(1, 200) end
     if f == 3 then q = q .. "&album_id=" .. math.random(1, 50) end

@@ -1,7 +1,11 @@
 // Writes the load-run catalogue into a folder's main.db (and an empty back.db), migrated by the
 // server's own start-up path.
 //
-//   lr_bench_seed FOLDER [videos]   (default 100000)
+//   lr_bench_catalogue FOLDER [videos] [postgres|mysql]   (default 100000, SQLite)
+//
+// With an engine named, the catalogue goes into that server's database instead, reached by
+// LR_TEST_PG_* or LR_TEST_MYSQL_* (HOST, PORT, USER, PASSWORD, DB) as scripts/dbservers.sh
+// exports them; FOLDER then holds only back.db.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,7 +15,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s FOLDER [videos]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s FOLDER [videos] [postgres|mysql]\n", argv[0]);
     return 2;
   }
   const std::string dir = argv[1];
@@ -20,9 +24,28 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "videos must be at least 1\n");
     return 2;
   }
+  const std::string engine = argc > 3 ? argv[3] : "sqlite";
   kratos::api::Data section;
-  section.mutable_database()->set_dbtype("sqlite");
-  section.mutable_database()->set_dbname(dir + "/main.db");
+  auto* main_db = section.mutable_database();
+  main_db->set_dbtype(engine);
+  if (engine == "sqlite") {
+    main_db->set_dbname(dir + "/main.db");
+  } else if (engine == "postgres" || engine == "mysql") {
+    const std::string prefix = engine == "postgres" ? "LR_TEST_PG_" : "LR_TEST_MYSQL_";
+    auto env = [&](const char* name) {
+      const char* v = std::getenv((prefix + name).c_str());
+      return std::string(v ? v : "");
+    };
+    main_db->set_host(env("HOST"));
+    main_db->set_port(static_cast<int32_t>(std::strtol(env("PORT").c_str(), nullptr, 10)));
+    main_db->set_user(env("USER"));
+    main_db->set_password(env("PASSWORD"));
+    main_db->set_dbname(env("DB"));
+    if (engine == "postgres") main_db->set_sslmode("disable");
+  } else {
+    std::fprintf(stderr, "engine must be postgres or mysql\n");
+    return 2;
+  }
   section.mutable_back_db()->set_dbname(dir + "/back.db");
   lr::data::DataSettings settings;
   settings.cache.sweep_interval = lr::data::Cache::Duration::zero();

@@ -2,6 +2,7 @@
 #include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/narrow_page.h"
 
 namespace lr::data::frontend {
 
@@ -24,10 +25,10 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
   // The joins keep duplicates: a video with two matching links comes, and counts, twice.
   bool joined = false;
-  // A person's or an album's links are few next to the catalogue: they lead the read, and the
-  // videos are reached by key, instead of walking every video of the site in the sort order
-  // until the page is full or the catalogue ends. A type holds a large share of the catalogue,
-  // so its list keeps the walk, which stops as soon as the page is full.
+  // In a whole-table list, a person's or an album's links are few next to the catalogue: they
+  // lead the read, and the videos are reached by key, instead of walking every video of the
+  // site in the sort order. A type holds a large share of the catalogue, so its whole-table
+  // list keeps the walk.
   bool links_lead = false;
   if (c.types != 0) {
     const auto& l = q.TypeRelation;
@@ -53,6 +54,13 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  // A page or draw of a joined list, and a page past the first, are chosen over narrow rows,
+  // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
+  // anyway.
+  const bool far_page = c.limit > 0 && c.offset > 0 && c.order != "random";
+  if ((joined && (c.limit > 0 || c.order == "random")) || far_page) {
+    return ReadNarrowPage(ctx, q, d, *column, c.order, c.offset, c.limit);
+  }
   if (links_lead) {
     // Rows sorted apart from the index come, among equal sort values, in the order the index
     // walk gave them: by id in the same direction (the draw's candidates are the descending

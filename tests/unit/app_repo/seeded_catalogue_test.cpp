@@ -52,12 +52,33 @@ class SeededCatalogueTest : public DataFixture {
 
   // The plan's detail lines, every placeholder bound to 1.
   std::vector<std::string> PlanOf(const std::string& sql) {
-    std::vector<db::Value> args(std::count(sql.begin(), sql.end(), '?'), db::Value(int64_t{1}));
     std::vector<std::string> details;
-    for (const auto& row : Rows("EXPLAIN QUERY PLAN " + sql, args)) {
-      details.push_back(std::get<std::string>(row.back()));
-    }
+    for (const PlanStep& step : StepsOf(sql)) details.push_back(step.detail);
     return details;
+  }
+
+  // One line of a plan, and whether it belongs to a derived table's own plan.
+  struct PlanStep {
+    std::string detail;
+    bool derived = false;
+  };
+  std::vector<PlanStep> StepsOf(const std::string& sql) {
+    std::vector<db::Value> args(std::count(sql.begin(), sql.end(), '?'), db::Value(int64_t{1}));
+    std::vector<PlanStep> steps;
+    std::vector<std::pair<int64_t, bool>> derived_ids;  // line id, inside a derived table
+    for (const auto& row : Rows("EXPLAIN QUERY PLAN " + sql, args)) {
+      const int64_t id = std::get<int64_t>(row[0]);
+      const int64_t parent = std::get<int64_t>(row[1]);
+      const std::string detail = std::get<std::string>(row.back());
+      bool inside = false;
+      for (const auto& [line, in] : derived_ids) {
+        if (line == parent) inside = in;
+      }
+      steps.push_back({detail, inside});
+      const bool opens = detail.rfind("MATERIALIZE", 0) == 0 || detail.rfind("CO-ROUTINE", 0) == 0;
+      derived_ids.emplace_back(id, inside || opens);
+    }
+    return steps;
   }
 
   bench::SeedSize size_ = bench::SeedSize::Of(1000);
@@ -83,8 +104,9 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   struct Case {
     const char* what;
     app_api::VideoListReq req;
-    // The link table whose few rows lead the plan (its join index first, each video then by
-    // key, the page sorted from those rows alone); none: a walk of a video index in the order.
+    // The link table whose few rows lead the plan (its join index first, each video then
+    // checked in the narrow id index, the page chosen and sorted over those narrow rows alone,
+    // and only the page's rows read whole by key); none: a walk of a video index in the order.
     const char* lead = nullptr;
     // A filter the video index itself must narrow by, instead of checking each row it walks.
     const char* narrowed_by = nullptr;
@@ -108,50 +130,115 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   cases[8].narrowed_by = "f_categ_id=?";
   cases[4].what = "type";
   cases[4].req.set_types(1);
+  cases[4].lead = "t_type_relation";
   cases[5].what = "album";
   cases[5].req.set_album_id(ids_.first_album);
   cases[5].lead = "t_album_collection";
   cases[6].what = "person";
   cases[6].req.set_person_id(ids_.first_person);
   cases[6].lead = "t_video_person";
+  // Pages past the first choose their ids by the same walk, and read only their own rows.
+  for (int i : {0, 1, 2, 3, 7, 8}) {
+    Case far = cases[static_cast<size_t>(i)];
+    far.what = "a far page";
+    far.req.set_offset(500);
+    cases.push_back(far);
+  }
+  // The type and album lists under each sort, on a first and a far page (empty here, so that
+  // the count runs too).
+  for (const char* sort : {"updated_at", "popularity", "created_at"}) {
+    for (int32_t offset : {0, 1000}) {
+      if (std::string(sort) == "created_at" && offset == 0) continue;  // above
+      Case type;
+      type.what = "type, another sort or page";
+      type.req.set_types(1);
+      type.req.set_sort(sort);
+      type.req.set_offset(offset);
+      type.lead = "t_type_relation";
+      cases.push_back(type);
+      Case album = type;
+      album.what = "album, another sort or page";
+      album.req.clear_types();
+      album.req.set_album_id(ids_.first_album);
+      album.lead = "t_album_collection";
+      cases.push_back(album);
+    }
+  }
   for (Case& c : cases) {
+    const std::string what = std::string(c.what) + " (sort " + c.req.sort() + ", offset " +
+                             std::to_string(c.req.offset()) + ")";
     c.req.set_site_id(1);
     c.req.set_limit(20);
-    c.req.set_offset(0);
     Take();
     auto list = usecase_->VideoList(Ctx(), c.req);
-    ASSERT_TRUE(list.ok()) << c.what << ": " << list.error().message();
-    EXPECT_GT(list->list_size(), 0) << c.what;
+    ASSERT_TRUE(list.ok()) << what << ": " << list.error().message();
+    if (c.req.offset() == 0) {
+      EXPECT_GT(list->list_size(), 0) << what;
+    }
     const std::vector<std::string> statements = Take();
-    ASSERT_FALSE(statements.empty()) << c.what;
+    ASSERT_FALSE(statements.empty()) << what;
     for (const std::string& sql : statements) {
-      const std::vector<std::string> plan = PlanOf(sql);
-      ASSERT_FALSE(plan.empty()) << c.what << "\n" << sql;
+      const std::vector<PlanStep> steps = StepsOf(sql);
+      ASSERT_FALSE(steps.empty()) << what << "\n" << sql;
+      std::vector<std::string> plan;  // the statement's own steps, a derived table's left out
+      std::vector<std::string> derived;
+      for (const PlanStep& step : steps) {
+        (step.derived ? derived : plan).push_back(step.detail);
+      }
+      auto has = [](const std::vector<std::string>& lines, const std::string& prefix) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(prefix, 0) == 0; });
+      };
+      // Where the ids are chosen: the derived table of a narrow page, else the statement.
+      const std::vector<std::string>& chooser = derived.empty() ? plan : derived;
+      if (!derived.empty()) {
+        EXPECT_TRUE(has(plan, "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)")) << what << "\n"
+                                                                                     << sql;
+      }
       if (c.lead) {
-        EXPECT_EQ(plan[0].rfind(std::string("SEARCH ") + c.lead + " USING COVERING INDEX", 0), 0u)
-            << c.what << ": " << plan[0] << "\n"
+        // The links, then the narrow index; whole rows by key.
+        std::vector<std::string> searches;
+        for (const std::string& l : chooser) {
+          if (l.rfind("SEARCH", 0) == 0) searches.push_back(l);
+        }
+        ASSERT_FALSE(searches.empty()) << what << "\n" << sql;
+        EXPECT_EQ(searches[0].rfind(std::string("SEARCH ") + c.lead + " USING COVERING INDEX", 0),
+                  0u)
+            << what << ": " << searches[0] << "\n"
             << sql;
-        EXPECT_NE(std::find(plan.begin(), plan.end(),
-                            "SEARCH t_video USING INTEGER PRIMARY KEY (rowid=?)"),
-                  plan.end())
-            << c.what << "\n"
+        EXPECT_TRUE(has(chooser, "SEARCH t_video USING COVERING INDEX i_lr_video_narrow (f_id=?"))
+            << what << "\n"
+            << sql;
+      } else if (!derived.empty()) {
+        // A walk of a video index that holds every column the ids are chosen by.
+        EXPECT_TRUE(has(chooser, "SEARCH t_video USING COVERING INDEX i_lr_video_"))
+            << what << ": " << chooser[0] << "\n"
             << sql;
       }
       if (c.narrowed_by) {
-        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+        EXPECT_TRUE(std::any_of(chooser.begin(), chooser.end(),
                                 [&](const std::string& step) {
                                   return step.rfind("SEARCH t_video USING", 0) == 0 &&
                                          step.find(c.narrowed_by) != std::string::npos;
                                 }))
-            << c.what << ": " << plan[0] << "\n"
+            << what << ": " << chooser[0] << "\n"
             << sql;
       }
       for (const std::string& step : plan) {
-        EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << c.what << ": " << step << "\n"
-                                                            << sql;
-        if (c.lead && step == "USE TEMP B-TREE FOR ORDER BY") continue;
-        EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << c.what << ": " << step << "\n"
+        // The one scan allowed is that of the chosen page's few narrow rows.
+        if (!derived.empty() && step.rfind("SCAN lr_", 0) == 0) continue;
+        EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << what << ": " << step << "\n" << sql;
+        EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << what << ": " << step << "\n"
                                                                << sql;
+      }
+      for (const std::string& step : derived) {
+        // Sorting the narrow id rows of links is allowed; a scan of any table is not, nor a
+        // sort where a video index gives the order.
+        EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << what << ": " << step << "\n" << sql;
+        if (!c.lead) {
+          EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << what << ": " << step << "\n"
+                                                                 << sql;
+        }
       }
     }
   }
@@ -166,6 +253,19 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
     Take();
     ASSERT_TRUE(usecase_->VideoList(Ctx(), list).ok());
     EXPECT_LE(Take().size(), 2u) << "offset " << offset;
+  }
+  // So do the lists a link table filters, their page chosen over narrow rows first.
+  for (int filter = 0; filter < 3; ++filter) {
+    app_api::VideoListReq joined = list;
+    joined.set_offset(0);
+    if (filter == 0) joined.set_types(1);
+    if (filter == 1) joined.set_album_id(ids_.first_album);
+    if (filter == 2) joined.set_person_id(ids_.first_person);
+    Take();
+    auto page = usecase_->VideoList(Ctx(), joined);
+    ASSERT_TRUE(page.ok()) << page.error().message();
+    EXPECT_GT(page->list_size(), 0) << "filter " << filter;
+    EXPECT_LE(Take().size(), 2u) << "filter " << filter;
   }
 
   app_api::GetVideoReq get;

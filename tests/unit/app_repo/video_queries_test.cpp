@@ -178,6 +178,166 @@ TEST_P(VideoQueriesTest, PersonAndAlbumListsBreakTiesByIdInTheSortDirection) {
   }
 }
 
+TEST_P(VideoQueriesTest, LinkedPagesKeepTiesDuplicatesAndTotals) {
+  // Videos 1 to 4 share a creation time, 6 is the newest; 7 is hidden, 8 of another site and 9
+  // deleted. Each filter links 1, 2, 3 (twice), 4 and 6, and holds a deleted link to 5.
+  std::vector<model::Video> rows = {V(1), V(2), V(3), V(4), V(5), V(6), V(7), V(8), V(9)};
+  for (auto& r : rows) r.created_at = 1000;
+  rows[5].created_at = 2000;
+  rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 5, rows[3].popularity = 9;
+  rows[6].status = 2, rows[7].site_id = 2, rows[8].deleted_at = 4;
+  Put(rows);
+  struct Link {
+    int64_t video;
+    uint64_t deleted;
+  };
+  const std::vector<Link> links = {{3, 0}, {1, 0}, {6, 0}, {2, 0}, {3, 0},
+                                   {4, 0}, {5, 8}, {7, 0}, {8, 0}, {9, 0}};
+  std::vector<model::TypeRelation> types;
+  std::vector<model::AlbumCollection> members;
+  std::vector<model::VideoPerson> persons;
+  int64_t id = 0;
+  for (const Link& l : links) {
+    ++id;
+    model::TypeRelation t;
+    t.id = id, t.res_id = l.video, t.type_id = 5, t.deleted_at = l.deleted;
+    types.push_back(t);
+    model::AlbumCollection a;
+    a.id = id, a.res_id = l.video, a.album_id = 6, a.deleted_at = l.deleted;
+    members.push_back(a);
+    model::VideoPerson p;
+    p.id = id, p.video_id = l.video, p.person_id = 7, p.type = 1, p.site_id = 1;
+    p.deleted_at = l.deleted;
+    persons.push_back(p);
+  }
+  Put(types);
+  Put(members);
+  Put(persons);
+
+  struct Case {
+    std::string what;
+    cmd::VideoListCmd c;
+    std::vector<int64_t> want;  // in the list's order
+  };
+  const std::vector<Case> cases = {
+      {"newest first, ties by the higher id", {.limit = 20}, {6, 4, 3, 3, 2, 1}},
+      {"oldest first, ties by the lower id", {.limit = 20, .order = "asc"}, {1, 2, 3, 3, 4, 6}},
+      {"most popular first", {.limit = 20, .sort = "popularity"}, {4, 2, 3, 3, 1, 6}},
+      {"least popular first",
+       {.limit = 20, .sort = "popularity", .order = "asc"},
+       {6, 1, 3, 3, 2, 4}},
+      {"latest update first", {.limit = 20, .sort = "updated_at"}, {1, 2, 3, 3, 4, 6}},
+      {"first page", {.limit = 2}, {6, 4}},
+      {"a page of the two duplicates", {.limit = 2, .offset = 2}, {3, 3}},
+      {"a page splitting the duplicates", {.limit = 2, .offset = 3, .sort = "popularity"}, {3, 1}},
+      {"a full last page", {.limit = 2, .offset = 4}, {2, 1}},
+      {"a short last page", {.limit = 2, .offset = 5}, {1}},
+      {"past the end", {.limit = 2, .offset = 6}, {}},
+      {"one left out", {.limit = 20, .no_id = 3}, {6, 4, 2, 1}},
+  };
+  for (const char* filter : {"types", "album", "person"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(filter) + ": " + c.what);
+      cmd::VideoListCmd command = c.c;
+      command.site_id = 1;
+      if (filter == std::string("types")) command.types = 5;
+      if (filter == std::string("album")) command.album_id = 6;
+      if (filter == std::string("person")) command.person_id = 7;
+      auto list = repo_->VideoList(Ctx(), command);
+      ASSERT_TRUE(list.ok()) << list.error().message();
+      EXPECT_EQ(Ids(list->rows), c.want);
+      EXPECT_EQ(list->total, c.c.no_id == 0 ? 6 : 4);
+      for (const auto& row : list->rows) EXPECT_EQ(row.play_url, "[]");  // whole rows
+    }
+    // The draw picks among the same matches, a video linked twice possibly twice.
+    cmd::VideoListCmd draw{.limit = 4, .order = "random", .site_id = 1};
+    if (filter == std::string("types")) draw.types = 5;
+    if (filter == std::string("album")) draw.album_id = 6;
+    if (filter == std::string("person")) draw.person_id = 7;
+    auto picks = repo_->VideoList(Ctx(), draw);
+    ASSERT_TRUE(picks.ok()) << picks.error().message();
+    EXPECT_EQ(picks->total, 6);
+    std::vector<int64_t> drawn = Sorted(Ids(picks->rows));
+    ASSERT_EQ(drawn.size(), 4u) << filter;
+    std::vector<int64_t> matches = {1, 2, 3, 3, 4, 6};
+    EXPECT_TRUE(std::includes(matches.begin(), matches.end(), drawn.begin(), drawn.end()))
+        << filter;
+  }
+}
+
+TEST_P(VideoQueriesTest, LinkedPagesAnswerWithoutTheNarrowIndex) {
+  // As in a database restored from a dump taken before the index existed.
+  Put(std::vector<model::Video>{V(1), V(2), V(3)});
+  model::TypeRelation t1, t2;
+  t1.id = 1, t1.res_id = 1, t1.type_id = 5;
+  t2.id = 2, t2.res_id = 3, t2.type_id = 5;
+  Put(std::vector<model::TypeRelation>{t1, t2});
+  Exec(engine() == db::Dialect::kMySQL ? "DROP INDEX i_lr_video_narrow ON t_video"
+                                       : "DROP INDEX i_lr_video_narrow");
+  for (const char* order : {"", "random"}) {
+    SCOPED_TRACE(order);
+    auto list = repo_->VideoList(Ctx(), {.limit = 1, .order = order, .site_id = 1, .types = 5});
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    EXPECT_EQ(list->total, 2);
+    ASSERT_EQ(list->rows.size(), 1u);
+    if (std::string(order).empty()) {
+      EXPECT_EQ(list->rows[0].id, 3);
+    }
+  }
+  EXPECT_FALSE(Logged("查询视频列表失败"));
+}
+
+TEST_P(VideoQueriesTest, FarPagesKeepTheOrderAndTotalOfTheList) {
+  // Videos 1 to 5 share a creation time, 6 is the newest; 1 to 4 are of category 3; 7 is
+  // hidden, 8 of another site and 9 deleted.
+  std::vector<model::Video> rows = {V(1), V(2), V(3), V(4), V(5), V(6), V(7), V(8), V(9)};
+  for (auto& r : rows) r.created_at = 1000;
+  rows[5].created_at = 2000;
+  rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 5, rows[3].popularity = 9;
+  for (int i = 0; i < 4; ++i) rows[static_cast<size_t>(i)].categ_id = 3;
+  rows[6].status = 2, rows[7].site_id = 2, rows[8].deleted_at = 4;
+  Put(rows);
+  struct Case {
+    std::string what;
+    cmd::VideoListCmd c;
+    std::vector<int64_t> want;  // in the list's order
+    int64_t total;
+  };
+  const std::vector<Case> cases = {
+      {"newest first, ties by the higher id", {.limit = 2, .offset = 1}, {5, 4}, 6},
+      {"a full last page", {.limit = 2, .offset = 4}, {2, 1}, 6},
+      {"a short last page", {.limit = 2, .offset = 5}, {1}, 6},
+      {"past the end", {.limit = 2, .offset = 6}, {}, 6},
+      {"oldest first, ties by the lower id",
+       {.limit = 3, .offset = 2, .order = "asc"},
+       {3, 4, 5},
+       6},
+      {"most popular first", {.limit = 3, .offset = 1, .sort = "popularity"}, {2, 3, 1}, 6},
+      {"least popular first",
+       {.limit = 2, .offset = 3, .sort = "popularity", .order = "asc"},
+       {3, 2},
+       6},
+      {"latest update first", {.limit = 2, .offset = 2, .sort = "updated_at"}, {3, 4}, 6},
+      {"equal scores", {.limit = 2, .offset = 1, .sort = "score"}, {5, 4}, 6},
+      {"one category",
+       {.limit = 2, .offset = 1, .sort = "popularity", .category_id = 3},
+       {2, 3},
+       4},
+      {"a keyword", {.limit = 2, .offset = 1, .keyword = "v"}, {5, 4}, 6},
+      {"an identifier list", {.limit = 1, .offset = 1, .site_id = 1, .id_list = {1, 3, 5}}, {3}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cmd::VideoListCmd command = c.c;
+    command.site_id = 1;
+    auto list = repo_->VideoList(Ctx(), command);
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    EXPECT_EQ(Ids(list->rows), c.want);
+    EXPECT_EQ(list->total, c.total);
+    for (const auto& row : list->rows) EXPECT_EQ(row.name, "v" + std::to_string(row.id));
+  }
+}
+
 TEST_P(VideoQueriesTest, SortColumnsAndDirections) {
   std::vector<model::Video> rows = {V(1), V(2), V(3)};
   rows[0].popularity = 5, rows[1].popularity = 9, rows[2].popularity = 1;
@@ -285,6 +445,12 @@ TEST_P(VideoQueriesTest, FailedReadsAnswerInternalServerErr) {
   auto draw = repo_->VideoList(Ctx(), {.order = "random", .site_id = 1});
   ASSERT_FALSE(draw.ok());
   EXPECT_EQ(Described(draw.error()), "500 InternalServerErr 服务器上发生了错误");
+  for (const char* order : {"", "random"}) {
+    SCOPED_TRACE(order);
+    auto joined = repo_->VideoList(Ctx(), {.limit = 20, .order = order, .site_id = 1, .types = 5});
+    ASSERT_FALSE(joined.ok());
+    EXPECT_EQ(Described(joined.error()), "500 InternalServerErr 服务器上发生了错误");
+  }
 }
 
 LR_ENGINE_SUITE(VideoQueriesTest);

@@ -273,6 +273,30 @@ TEST_P(BuildingTest, JoinsAndSubqueries) {
       << lines[0];
   EXPECT_EQ(lines[1].find("NOT INDEXED") != std::string::npos, hinted) << lines[1];
   EXPECT_EQ(lines[2].find("NOT INDEXED"), std::string::npos) << lines[2];
+  // Led through one of the table's declared indexes: the same rows, the index named on SQLite
+  // only; a name the schema does not declare is refused before anything is sent.
+  db.Reset();
+  auto via = Fresh()
+                 .Join(s, s.ID.EqCol(t.SiteID), s.SiteName.Eq("one"))
+                 .JoinsLead("i_uq_test_name")
+                 .Order(t.Name);
+  EXPECT_EQ(Names(via.Find()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(*via.Count(), 2);
+  ASSERT_EQ(db.sql().size(), 2u);
+  for (const std::string& line : db.sql()) {
+    EXPECT_EQ(
+        line.find("\"t_test_item\" INDEXED BY \"i_uq_test_name\" INNER JOIN") != std::string::npos,
+        hinted)
+        << line;
+    EXPECT_EQ(line.find("NOT INDEXED"), std::string::npos) << line;
+  }
+  db.Reset();
+  auto unknown = Fresh().Join(s, s.ID.EqCol(t.SiteID)).JoinsLead("i_none; DROP TABLE t_test_item");
+  auto refused = unknown.Find();
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error().message().find("no index"), std::string::npos)
+      << refused.error().message();
+  EXPECT_TRUE(db.sql().empty());
 
   // Columns tested against a sub-query, and EXISTS.
   auto sub = Fresh().Select(t.ID).Where(t.Name.In({"b", "c"}));

@@ -102,7 +102,7 @@ bool HasOr(const std::vector<WhereEntry>& ordered) {
 
 }  // namespace
 
-void Renderer::KeyOnly(std::string&) const {}
+void Renderer::KeyOnly(std::string&, const char*) const {}
 
 bool Renderer::AddsLiveCondition(const Statement& st) {
   return !st.unscoped && st.SoftDeleted();
@@ -299,7 +299,7 @@ void Renderer::From(Sql& out, const Scope& sc) const {
     out.text += " AS ";
     Ident(out.text, st.alias.view());
   }
-  if (st.joins_lead && !st.joins.empty()) KeyOnly(out.text);
+  if (st.joins_lead && !st.joins.empty()) KeyOnly(out.text, st.lead_index);
   for (const auto& j : st.joins) {
     switch (j.kind) {
       case JoinClause::Kind::kInner:

@@ -96,8 +96,8 @@ class Renderer {
   // where the engine numbers a NULL key; PostgreSQL needs DEFAULT.
   virtual void NumberedKey(Sql& out) const;
   // Written after the main table of a statement whose joins lead (nothing unless the engine
-  // needs a hint to reach the table only by its key).
-  virtual void KeyOnly(std::string& out) const;
+  // needs a hint to reach the table only by its key, or by its key through index).
+  virtual void KeyOnly(std::string& out, const char* index) const;
   // The operator between the two sides of a binary node, spaces included.
   virtual const char* Operator(const Node& n) const;
   // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.

@@ -27,8 +27,13 @@ void SqliteRenderer::LimitOffset(Sql& out, const std::optional<int64_t>& limit,
   }
 }
 
-void SqliteRenderer::KeyOnly(std::string& out) const {
-  out += " NOT INDEXED";
+void SqliteRenderer::KeyOnly(std::string& out, const char* index) const {
+  if (!index) {
+    out += " NOT INDEXED";
+    return;
+  }
+  out += " INDEXED BY ";
+  Ident(out, index);
 }
 
 }  // namespace lr::query

@@ -14,8 +14,9 @@ class SqliteRenderer final : public Renderer {
   void Ident(std::string& out, std::string_view name) const override;
   void LimitOffset(Sql& out, const std::optional<int64_t>& limit,
                    const std::optional<int64_t>& offset) const override;
-  // NOT INDEXED still lets the rowid be used, so the joined tables come first in the plan.
-  void KeyOnly(std::string& out) const override;
+  // NOT INDEXED still lets the rowid be used, so the joined tables come first in the plan;
+  // INDEXED BY an index that starts with the key does the same through that index.
+  void KeyOnly(std::string& out, const char* index) const override;
 };
 
 }  // namespace lr::query

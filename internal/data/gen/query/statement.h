@@ -55,7 +55,8 @@ struct Statement {
   std::optional<int64_t> limit;
   std::optional<int64_t> offset;
   bool unscoped = false;
-  bool joins_lead = false;  // the joined tables lead; this one is reached by its key
+  bool joins_lead = false;           // the joined tables lead; this one is reached by its key
+  const char* lead_index = nullptr;  // with joins_lead: the key is read in this index of ours
   std::vector<const model::Column*> omit;
   std::shared_ptr<const OnConflict> conflict;
   std::vector<const model::Column*> returning;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -258,6 +259,19 @@ class TableDo {
   TableDo JoinsLead() const& { return TableDo(*this).JoinsLead(); }
   TableDo JoinsLead() && {
     st_.joins_lead = true;
+    st_.lead_index = nullptr;
+    return std::move(*this);
+  }
+  // As JoinsLead, with the key looked up in one of the table's own indexes (one that starts
+  // with the key and holds the columns the statement tests and sorts by), so that each lookup
+  // reads that narrow index instead of the whole row. The name must be a declared index.
+  TableDo JoinsLead(std::string_view index) const& { return TableDo(*this).JoinsLead(index); }
+  TableDo JoinsLead(std::string_view index) && {
+    st_.joins_lead = true;
+    st_.lead_index = DeclaredIndex(index);
+    if (!st_.lead_index) {
+      st_.Fail("no index " + std::string(index) + " on " + std::string(st_.table_name.view()));
+    }
     return std::move(*this);
   }
   TableDo Unscoped() const& { return TableDo(*this).Unscoped(); }
@@ -393,6 +407,15 @@ class TableDo {
     if (n < 0) slot.reset();
   }
   static const model::TableInfo& Table() { return model::Schema<R>::kTable; }
+  // The schema's own spelling of an index of this table, or null.
+  static const char* DeclaredIndex(std::string_view name) {
+    for (const auto& col : Table().columns) {
+      for (const auto& member : col.indexes) {
+        if (member.name && name == member.name) return member.name;
+      }
+    }
+    return nullptr;
+  }
 
   bool CheckNode(const NodePtr& n) {
     if (n && n->kind == Node::Kind::kError) {

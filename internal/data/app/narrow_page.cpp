@@ -1,0 +1,87 @@
+#include "internal/data/app/narrow_page.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "internal/data/app/frame.h"
+
+namespace lr::data::frontend {
+
+namespace {
+
+constexpr std::string_view kFailed = "查询视频列表失败";
+// Starts with the id and holds the site, status and deletion tests and the front end's sort
+// columns, so that each linked video is checked and ordered without reading its row. A list
+// without a join walks its own sort index instead.
+constexpr std::string_view kNarrowIndex = "i_lr_video_narrow";
+
+// The rows at offset..offset+limit (limit 0: to the end) of led in the order of column, then id,
+// both in the direction given. The ids are chosen in a derived table; its rows are joined back
+// to the videos, which come in no particular order and are put in the chosen one here.
+Result<std::vector<model::Video>> PageRows(const Ctx& ctx, const query::Query& q,
+                                           const query::VideoDo& led, const query::Field& column,
+                                           bool desc, int64_t offset, int64_t limit) {
+  const auto& t = q.Video;
+  const query::DerivedTable page =
+      led.Select(t.ID.As("lr_id"), column.As("lr_key"))
+          .Order(desc ? column.Desc() : column.Asc(), desc ? t.ID.Desc() : t.ID.Asc())
+          .Offset(offset)
+          .Limit(limit)
+          .As("lr_p");
+  auto keyed = t.WithContext(ctx)
+                   .Join(page, page.Int("lr_id").EqCol(t.ID))
+                   .JoinsLead()
+                   .Select(t.ALL, page.Int("lr_key"))
+                   .FindKeyed();
+  if (!keyed.ok()) return keyed.TakeError();
+  // A video linked twice comes twice: the two rows are equal and stay side by side.
+  std::stable_sort(keyed->begin(), keyed->end(), [desc](const auto& a, const auto& b) {
+    if (a.first != b.first) return desc ? a.first > b.first : a.first < b.first;
+    return desc ? a.second.id > b.second.id : a.second.id < b.second.id;
+  });
+  std::vector<model::Video> rows;
+  rows.reserve(keyed->size());
+  for (auto& entry : *keyed) rows.push_back(std::move(entry.second));
+  return rows;
+}
+
+}  // namespace
+
+Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query::Query& q,
+                                                     const query::VideoDo& d,
+                                                     const query::Field& column,
+                                                     const std::string& order, int64_t offset,
+                                                     int64_t limit) {
+  query::VideoDo led = d.JoinsLead(kNarrowIndex);
+  // The draw picks limit rows among the first candidates, offset playing no part.
+  const bool draw = order == "random";
+  const int64_t from = draw ? 0 : offset;
+  const int64_t take = draw ? kDrawCandidates : limit;
+  const bool desc = draw || order != "asc";
+  const FailLine line = draw ? NoLine() : WithMsg(kFailed);
+  auto rows = PageRows(ctx, q, led, column, desc, from, take);
+  if (!rows.ok() && !d.statement().joins.empty()) {
+    // A database restored from a dump taken before the narrow index existed lacks it until
+    // the next start adds it, and a read that names it fails: the videos are then reached by
+    // key alone (slower, same rows).
+    led = d.JoinsLead();
+    rows = PageRows(ctx, q, led, column, desc, from, take);
+  }
+  if (!rows.ok()) return ReadFailed(ctx, line, rows.error());
+  repo::app::List<model::Video> out;
+  const auto n = static_cast<int64_t>(rows->size());
+  // A page that is neither empty nor full is the last one: its end is the total.
+  if (take > 0 && n > 0 && n < take) {
+    out.total = std::max<int64_t>(from, 0) + n;
+  } else {
+    auto count = led.Count();
+    if (!count.ok()) return ReadFailed(ctx, line, count.error());
+    out.total = *count;
+  }
+  out.rows = draw ? RandomPicks(std::move(*rows), limit) : std::move(*rows);
+  return out;
+}
+
+}  // namespace lr::data::frontend
