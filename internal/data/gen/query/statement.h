@@ -56,6 +56,7 @@ struct Statement {
   std::optional<int64_t> offset;
   bool unscoped = false;
   bool joins_lead = false;  // the joined tables lead; this one is reached by its key
+  bool by_key = false;      // reached by its primary key alone, joined or not
   std::vector<const model::Column*> omit;
   std::shared_ptr<const OnConflict> conflict;
   std::vector<const model::Column*> returning;
