@@ -336,7 +336,33 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   Take();
   auto video = usecase_->GetVideo(Ctx(), get);
   ASSERT_TRUE(video.ok()) << video.error().message();
-  EXPECT_LE(Take().size(), 12u);
+  EXPECT_LE(Take().size(), 10u);
+
+  // A cast: its links, its roles and the linked persons, whatever the cast's size.
+  app_api::RoleListReq cast;
+  cast.set_site_id(1);
+  cast.set_id(ids_.first_video);
+  Take();
+  auto roles = usecase_->RoleList(Ctx(), cast);
+  ASSERT_TRUE(roles.ok()) << roles.error().message();
+  EXPECT_GT(roles->list_size(), 0);
+  EXPECT_EQ(Take().size(), 3u);
+
+  // A count of 2 or of 50 resources, new or counted before: one update of the popularity
+  // column, then a read, at most one insert and at most one update for each kind of record.
+  std::vector<size_t> counted;
+  for (int64_t n : {2, 50, 50}) {
+    app_api::UpdatePopularityReq pop;
+    pop.set_site_id(1);
+    pop.set_module(1);
+    pop.set_pop_view(1);
+    for (int64_t i = 0; i < n; ++i) pop.add_resource_id_list(ids_.first_video + 100 + i);
+    Take();
+    auto res = usecase_->UpdatePopularity(Ctx(), pop);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    counted.push_back(Take().size());
+  }
+  for (size_t n : counted) EXPECT_LE(n, 7u);
 
   // The recommendation reads its category and album groups at once: as many statements for 2
   // of each as for 6, and never more than a read and a count for each of the two lists, the
