@@ -24,9 +24,14 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd
   }
   // A bound pattern; the keyword's own "%" and "_" stay wildcards.
   if (!c.keyword.empty()) d = d.Where(t.Name.Like("%" + c.keyword + "%"));
-  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  if (!c.id_list.empty()) {
+    // Listed rows are read by key and sorted apart; equal sort values come by id in the same
+    // direction, as the walk of the sort index gives them.
+    d = d.Where(t.ID.In(c.id_list)).ByKey().Order(Directed(*column, c.order));
+    return ReadPageOrDraw(site, d, t.ID, c.order, c.offset, c.limit, WithMsg(fail_msg));
+  }
   return ReadPageOrDraw(site, d, *column, c.order, c.offset, c.limit, WithMsg(fail_msg));
 }
 

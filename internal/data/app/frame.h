@@ -65,21 +65,24 @@ inline query::Orderable Directed(const query::Field& column, const std::string& 
   return order == "asc" ? column.Asc() : column.Desc();
 }
 
+// Every row of d (which sets no limit or offset of its own) in its order: their number is the
+// total, so no count follows the read.
+template <class R>
+Result<repo::app::List<R>> ReadAll(log::Site site, const query::TableDo<R>& d,
+                                   const FailLine& line) {
+  auto rows = d.Find();
+  if (!rows.ok()) return ReadFailed(site, line, rows.error());
+  const auto total = static_cast<int64_t>(rows->size());
+  return repo::app::List<R>{std::move(*rows), total};
+}
+
 // One page of d in the order of the sort column, with the total.
 template <class R>
 Result<repo::app::List<R>> ReadPage(log::Site site, const query::TableDo<R>& d,
                                     const query::Orderable& key, int64_t offset, int64_t limit,
                                     const FailLine& line) {
+  if (offset == 0 && limit == 0) return ReadAll(site, d.Order(key), line);
   auto page = d.Order(key).FindByPage(offset, limit);
-  if (page.error) return ReadFailed(site, line, page.error);
-  return repo::app::List<R>{std::move(page.result), page.count};
-}
-
-// Every row of d in the database's order, with their count.
-template <class R>
-Result<repo::app::List<R>> ReadAll(log::Site site, const query::TableDo<R>& d,
-                                   const FailLine& line) {
-  auto page = d.FindByPage(0, 0);
   if (page.error) return ReadFailed(site, line, page.error);
   return repo::app::List<R>{std::move(page.result), page.count};
 }

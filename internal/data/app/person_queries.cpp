@@ -19,9 +19,14 @@ Result<cmd::List<model::Person>> appRepo::ActorList(const Ctx& ctx,
     const std::string p = "%" + c.keyword + "%";
     d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
   }
-  if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  if (!c.id_list.empty()) {
+    // Read by key and sorted apart; equal sort values by id, as the sort index's walk has them.
+    d = d.Where(t.ID.In(c.id_list)).ByKey().Order(Directed(*column, c.order));
+    return ReadPage(ctx, d, Directed(t.ID, c.order), c.offset, c.limit,
+                    WithMsg("查询演员列表失败"));
+  }
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
                   WithMsg("查询演员列表失败"));
 }

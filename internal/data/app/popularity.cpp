@@ -113,7 +113,7 @@ Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
   auto q = Root(tx);
   // Live rows whatever their status or site; the update time stays as it was.
   auto raise = [&](const auto& t) {
-    auto d = t.WithContext(tx);
+    auto d = t.WithContext(tx).ByKey();
     d = c.res_id != 0 ? d.Where(t.ID.Eq(c.res_id)) : d.Where(t.ID.In(c.res_id_list));
     return d.UpdateColumn(t.Popularity, t.Popularity.Add(v)).error;
   };
@@ -203,7 +203,8 @@ Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCm
     if (e) return xerror::InternalServerErr.Error();
   }
   if (raised.empty()) return Error();
-  Error e = t.WithContext(tx).Where(t.ID.In(raised)).Update(t.PopDay, t.PopDay.Add(v)).error;
+  Error e =
+      t.WithContext(tx).ByKey().Where(t.ID.In(raised)).Update(t.PopDay, t.PopDay.Add(v)).error;
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
   return xerror::InternalServerErr.Error();
@@ -285,7 +286,7 @@ Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
     }
   }
   if (raised.empty()) return Error();
-  Error e = RaiseExtra(t.WithContext(tx).Where(t.ID.In(raised)), t, c, v);
+  Error e = RaiseExtra(t.WithContext(tx).ByKey().Where(t.ID.In(raised)), t, c, v);
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
   return xerror::InternalServerErr.Error();

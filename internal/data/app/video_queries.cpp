@@ -68,6 +68,11 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
     return ReadPageOrDraw(ctx, d.JoinsLead().Order(Directed(*column, c.order)), t.ID, c.order,
                           c.offset, c.limit, WithMsg("查询视频列表失败"));
   }
+  if (!c.id_list.empty()) {
+    // Listed videos are read by key and sorted apart, ties by id as the sort index's walk.
+    return ReadPageOrDraw(ctx, d.ByKey().Order(Directed(*column, c.order)), t.ID, c.order, c.offset,
+                          c.limit, WithMsg("查询视频列表失败"));
+  }
   return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"));
 }
 

@@ -74,6 +74,13 @@ TEST_P(ContentQueriesTest, AtlasAndArticleListsFilterAlike) {
       {"popularity ascending",
        {.sort = "popularity", .order = "asc", .site_id = 1, .id_list = {1, 2, 3}},
        {3, 1, 2}},
+      // Listed rows of equal popularity (1 and 4) come by id in the sort's direction.
+      {"identifiers, ties descending",
+       {.sort = "popularity", .site_id = 1, .id_list = {1, 4, 9, 2}},
+       {2, 4, 1, 9}},
+      {"identifiers, ties ascending",
+       {.sort = "popularity", .order = "asc", .site_id = 1, .id_list = {1, 4, 9, 2}},
+       {9, 1, 4, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -41,6 +41,8 @@ TEST_P(PersonAdsQueriesTest, PersonListConditions) {
   rows[3].status = 2;
   rows[4].site_id = 2;
   rows[5].deleted_at = 1;
+  rows[0].updated_at = rows[1].updated_at = 7;
+  rows[2].updated_at = 9;
   Put(rows);
   struct Case {
     std::string what;
@@ -53,6 +55,12 @@ TEST_P(PersonAdsQueriesTest, PersonListConditions) {
       {"nationality exact", {.nationality = "中国", .site_id = 1}, {2, 1}},
       {"area and category", {.area_id = 3, .category_id = 8, .site_id = 1}, {3}},
       {"identifiers in sort order", {.order = "asc", .site_id = 1, .id_list = {3, 1, 4}}, {1, 3}},
+      {"listed ties by id, newest first",
+       {.sort = "updated_at", .site_id = 1, .id_list = {1, 2, 3}},
+       {3, 2, 1}},
+      {"listed ties by id, oldest first",
+       {.sort = "updated_at", .order = "asc", .site_id = 1, .id_list = {2, 3, 1}},
+       {1, 2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -244,6 +245,161 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
   }
 }
 
+// The atlas, article, person, cast, summary and counting routes: every statement searches an
+// index or reaches its rows by key, and only rows of the resources named are sorted apart.
+TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
+  struct Case {
+    const char* what;
+    std::function<Error()> run;
+    // Sorts only rows of the resources it names (their chapters or popularity records).
+    bool sorts_named = false;
+    // A table of a few hundred rows at most (a taxonomy) whose rows may be sorted apart.
+    const char* small = nullptr;
+    // A condition every index search must narrow by (searches by key aside).
+    const char* narrowed_by = nullptr;
+  };
+  auto ok = [](const auto& res) { return res.ok() ? Error() : res.error(); };
+  auto pictures = [&](const char* sort, int32_t offset, int64_t price_type = 0) {
+    return [=, this] {
+      app_api::PictureListReq req;
+      req.set_site_id(1), req.set_limit(20), req.set_offset(offset), req.set_sort(sort);
+      req.set_price_type(price_type);
+      return ok(usecase_->PictureList(Ctx(), req));
+    };
+  };
+  auto articles = [&](const char* sort, int32_t offset, int64_t price_type = 0) {
+    return [=, this] {
+      app_api::ArticleListReq req;
+      req.set_site_id(1), req.set_limit(20), req.set_offset(offset), req.set_sort(sort);
+      req.set_price_type(price_type);
+      return ok(usecase_->ArticleList(Ctx(), req));
+    };
+  };
+  auto persons = [&](const char* sort) {
+    return [=, this] {
+      app_api::ActorListReq req;
+      req.set_site_id(1), req.set_limit(20), req.set_offset(100), req.set_sort(sort);
+      return ok(usecase_->ActorList(Ctx(), req));
+    };
+  };
+  auto summaries = [&](int64_t type, int64_t first) {
+    return [=, this] {
+      app_api::ResourceBasicListReq req;
+      req.set_site_id(1), req.set_resource_type(type);
+      for (int64_t i = 0; i < 50; ++i) {
+        auto* item = req.add_list();
+        item->set_resource_id(first + i * 3), item->set_episode(2), item->set_play_index(1);
+      }
+      return ok(usecase_->ResourceBasicList(Ctx(), req));
+    };
+  };
+  auto counts = [&](std::vector<int64_t> ids, int64_t module) {
+    return [=, this] {
+      app_api::UpdatePopularityReq req;
+      req.set_site_id(1), req.set_module(module), req.set_pop_view(1), req.set_pop_like(1);
+      if (ids.size() == 1) req.set_resource_id(ids[0]);
+      if (ids.size() > 1) *req.mutable_resource_id_list() = {ids.begin(), ids.end()};
+      return ok(usecase_->UpdatePopularity(Ctx(), req));
+    };
+  };
+  std::vector<int64_t> fifty;
+  for (int64_t i = 0; i < 50; ++i) fifty.push_back(ids_.first_video + i * 7);
+  const std::vector<Case> cases = {
+      {"atlases by creation", pictures("", 0)},
+      {"atlases by update, second page", pictures("updated_at", 20)},
+      {"atlases by popularity", pictures("popularity", 0)},
+      {"articles by creation, second page", articles("", 20)},
+      {"articles by update", articles("updated_at", 0)},
+      {"articles by popularity", articles("popularity", 0)},
+      {"free atlases by update", pictures("updated_at", 0, 1), false, nullptr, "f_price_type=?"},
+      {"free articles by update", articles("updated_at", 0, 1), false, nullptr, "f_price_type=?"},
+      {"atlas recommendation (free, hot)",
+       [&] {
+         app_api::PictureRecommendReq req;
+         req.set_site_id(1), req.set_free_limit(12), req.set_hot_limit(12);
+         return ok(usecase_->PictureRecommend(Ctx(), req));
+       },
+       false, "t_categ"},
+      {"article recommendation (hot, latest, free)",
+       [&] {
+         app_api::ArticleRecommendReq req;
+         req.set_site_id(1), req.set_hot_limit(12), req.set_latest_limit(12);
+         req.set_free_limit(12);
+         return ok(usecase_->ArticleRecommend(Ctx(), req));
+       },
+       false, "t_categ"},
+      {"persons by creation", persons("")},
+      {"persons by update", persons("updated_at")},
+      {"a video's cast",
+       [&] {
+         app_api::RoleListReq req;
+         req.set_site_id(1), req.set_id(ids_.first_video);
+         return ok(usecase_->RoleList(Ctx(), req));
+       },
+       false, nullptr, "f_video_id=?"},
+      {"video summaries", summaries(1, ids_.first_video), true},
+      {"atlas summaries", summaries(2, ids_.first_picture), true},
+      {"article summaries", summaries(3, ids_.first_article), true},
+      {"one video counted", counts({ids_.hot_video}, 1), true},
+      {"fifty videos counted", counts(fifty, 1), true},
+      {"fifty videos counted again", counts(fifty, 1), true},
+      {"an atlas counted", counts({ids_.first_picture}, 2), true},
+      {"a person's videos, the person counted",
+       [&] {
+         app_api::ActorWithVideoReq req;
+         req.set_site_id(1), req.set_person_id(ids_.first_person), req.set_limit(20);
+         return ok(usecase_->ActorWithVideo(Ctx(), req));
+       },
+       true, "t_categ"},
+  };
+  for (const Case& c : cases) {
+    Take();
+    Error e = c.run();
+    ASSERT_FALSE(e) << c.what << ": " << e.message();
+    const std::vector<std::string> statements = Take();
+    ASSERT_FALSE(statements.empty()) << c.what;
+    for (const std::string& sql : statements) {
+      if (sql.rfind("INSERT", 0) == 0 || sql.rfind("SAVEPOINT", 0) == 0 ||
+          sql.rfind("RELEASE", 0) == 0 || sql.rfind("BEGIN", 0) == 0 ||
+          sql.rfind("COMMIT", 0) == 0) {
+        continue;
+      }
+      const std::vector<std::string> plan = PlanOf(sql);
+      ASSERT_FALSE(plan.empty()) << c.what << "\n" << sql;
+      const bool by_key = sql.find("NOT INDEXED") != std::string::npos;
+      const bool small =
+          c.small && sql.find(std::string("FROM \"") + c.small + "\"") != std::string::npos;
+      // Rows named by their keys, and every row a count raises, are reached by key: an index
+      // searched by the live-row column alone would walk the whole table.
+      const bool keyed =
+          sql.rfind("UPDATE", 0) == 0 || sql.find("\"f_id\" IN (") != std::string::npos;
+      if (by_key || (keyed && !small)) {
+        EXPECT_TRUE(std::any_of(plan.begin(), plan.end(),
+                                [](const std::string& step) {
+                                  return step.find("USING INTEGER PRIMARY KEY") !=
+                                         std::string::npos;
+                                }))
+            << c.what << ": " << plan[0] << "\n"
+            << sql;
+      }
+      for (const std::string& step : plan) {
+        EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << c.what << ": " << step << "\n"
+                                                            << sql;
+        if (c.narrowed_by && step.rfind("SEARCH", 0) == 0 &&
+            step.find("PRIMARY KEY") == std::string::npos) {
+          EXPECT_NE(step.find(c.narrowed_by), std::string::npos) << c.what << ": " << step << "\n"
+                                                                 << sql;
+        }
+        if ((by_key || c.sorts_named || small) && step == "USE TEMP B-TREE FOR ORDER BY") {
+          continue;
+        }
+        EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << c.what << ": " << step << "\n"
+                                                               << sql;
+      }
+    }
+  }
+}
+
 TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   app_api::VideoListReq list;
   list.set_site_id(1);
@@ -275,7 +431,33 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   Take();
   auto video = usecase_->GetVideo(Ctx(), get);
   ASSERT_TRUE(video.ok()) << video.error().message();
-  EXPECT_LE(Take().size(), 12u);
+  EXPECT_LE(Take().size(), 10u);
+
+  // A cast: its links, its roles and the linked persons, whatever the cast's size.
+  app_api::RoleListReq cast;
+  cast.set_site_id(1);
+  cast.set_id(ids_.first_video);
+  Take();
+  auto roles = usecase_->RoleList(Ctx(), cast);
+  ASSERT_TRUE(roles.ok()) << roles.error().message();
+  EXPECT_GT(roles->list_size(), 0);
+  EXPECT_EQ(Take().size(), 3u);
+
+  // A count of 2 or of 50 resources, new or counted before: one update of the popularity
+  // column, then a read, at most one insert and at most one update for each kind of record.
+  std::vector<size_t> counted;
+  for (int64_t n : {2, 50, 50}) {
+    app_api::UpdatePopularityReq pop;
+    pop.set_site_id(1);
+    pop.set_module(1);
+    pop.set_pop_view(1);
+    for (int64_t i = 0; i < n; ++i) pop.add_resource_id_list(ids_.first_video + 100 + i);
+    Take();
+    auto res = usecase_->UpdatePopularity(Ctx(), pop);
+    ASSERT_TRUE(res.ok()) << res.error().message();
+    counted.push_back(Take().size());
+  }
+  for (size_t n : counted) EXPECT_LE(n, 7u);
 
   // The recommendation reads its category and album groups at once: as many statements for 2
   // of each as for 6, and never more than a read and a count for each of the two lists, the

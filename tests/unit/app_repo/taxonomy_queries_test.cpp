@@ -84,10 +84,10 @@ TEST_P(TaxonomyQueriesTest, PagingTotals) {
     int32_t limit, offset;
     size_t rows;
     int64_t total;
-    int64_t statements;  // a short page is not counted
+    int64_t statements;  // a short page, or every row, is not counted
   };
   const std::vector<Case> cases = {
-      {"unlimited: every row, counted", 0, 0, 6, 6, 2},
+      {"unlimited: every row, their number the total", 0, 0, 6, 6, 1},
       {"full page: counted", 3, 0, 3, 6, 2},
       {"short page: offset + rows", 4, 4, 2, 6, 1},
       {"past the end: empty, counted", 5, 10, 0, 6, 2},

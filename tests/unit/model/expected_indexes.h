@@ -92,6 +92,22 @@ inline const std::vector<ExpectedIndex>& ExpectedIndexes() {
        "f_picture_id,f_deleted_at,f_number"},
       {"t_article_chapter", "i_lr_article_chapter_num", false,
        "f_article_id,f_deleted_at,f_number"},
+      {"t_picture", "i_lr_picture_created", false, "f_deleted_at,f_site_id,f_status,f_created_at"},
+      {"t_picture", "i_lr_picture_updated", false, "f_deleted_at,f_site_id,f_status,f_updated_at"},
+      {"t_picture", "i_lr_picture_popular", false, "f_deleted_at,f_site_id,f_status,f_popularity"},
+      {"t_picture", "i_lr_picture_free", false,
+       "f_deleted_at,f_site_id,f_status,f_price_type,f_updated_at"},
+      {"t_article", "i_lr_article_created", false, "f_deleted_at,f_site_id,f_status,f_created_at"},
+      {"t_article", "i_lr_article_updated", false, "f_deleted_at,f_site_id,f_status,f_updated_at"},
+      {"t_article", "i_lr_article_popular", false, "f_deleted_at,f_site_id,f_status,f_popularity"},
+      {"t_article", "i_lr_article_free", false,
+       "f_deleted_at,f_site_id,f_status,f_price_type,f_updated_at"},
+      {"t_person", "i_lr_person_created", false, "f_deleted_at,f_site_id,f_status,f_created_at"},
+      {"t_person", "i_lr_person_updated", false, "f_deleted_at,f_site_id,f_status,f_updated_at"},
+      {"t_role", "i_lr_role_cast", false,
+       "f_deleted_at,f_site_id,f_status,f_video_id,f_created_at"},
+      {"t_video_person", "i_lr_video_person_cast", false,
+       "f_video_id,f_deleted_at,f_site_id,f_person_id"},
   };
   return k;
 }

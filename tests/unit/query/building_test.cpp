@@ -108,6 +108,37 @@ TEST_P(BuildingTest, AnUpdateThroughAnOrNeverReachesADeletedRow) {
   EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'd'"), 0);
 }
 
+// Rows reached by their keys alone: the same rows and counts as without the hint, the
+// soft-deleted row still out of reach, other conditions still applied; SQLite is told to use
+// no index of its own in every statement, the other engines get plain SQL.
+TEST_P(BuildingTest, RowsReachedByKeyAloneKeepEveryCondition) {
+  const TestItemDesc& t = items;
+  const int64_t a = db.Int("SELECT f_id FROM t_test_item WHERE f_name = 'a'");
+  const int64_t b = db.Int("SELECT f_id FROM t_test_item WHERE f_name = 'b'");
+  const int64_t c = db.Int("SELECT f_id FROM t_test_item WHERE f_name = 'c'");
+  const int64_t d = db.Int("SELECT f_id FROM t_test_item WHERE f_name = 'd'");
+  db.Reset();
+  auto keyed = Fresh().ByKey().Where(t.ID.In({a, c, d}), t.SiteID.Eq(1));
+  EXPECT_EQ(Names(keyed.Find()), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(*keyed.Count(), 1);
+  WriteResult raised = Fresh().ByKey().Where(t.ID.In({b, c, d})).UpdateSimple(t.Hits.Add(5));
+  ASSERT_FALSE(raised.error) << raised.error.message();
+  EXPECT_EQ(raised.rows_affected, 2);
+  WriteResult removed = Fresh().ByKey().Where(t.ID.Eq(b)).Delete();
+  ASSERT_FALSE(removed.error) << removed.error.message();
+  EXPECT_EQ(removed.rows_affected, 1);
+  const std::vector<std::string> lines = db.sql();
+  ASSERT_EQ(lines.size(), 4u);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("\"t_test_item\" NOT INDEXED") != std::string::npos,
+              db.dialect() == db::Dialect::kSqlite)
+        << line;
+  }
+  EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'c'"), 5);
+  EXPECT_EQ(db.Int("SELECT f_hits FROM t_test_item WHERE f_name = 'd'"), 0);
+  EXPECT_EQ(Names(Fresh().Find()), (std::vector<std::string>{"a", "c"}));
+}
+
 class LimitOffsetTest : public testing::EngineCase {};
 
 TEST_P(LimitOffsetTest, ZeroKeepsNegativeRemoves) {

@@ -299,7 +299,11 @@ void Renderer::From(Sql& out, const Scope& sc) const {
     out.text += " AS ";
     Ident(out.text, st.alias.view());
   }
-  if (st.joins_lead && !st.joins.empty()) KeyOnly(out.text, st.lead_index);
+  if (st.joins_lead && !st.joins.empty()) {
+    KeyOnly(out.text, st.lead_index);
+  } else if (st.by_key) {
+    KeyOnly(out.text, nullptr);
+  }
   for (const auto& j : st.joins) {
     switch (j.kind) {
       case JoinClause::Kind::kInner:
@@ -620,6 +624,7 @@ Sql Renderer::Update(const Statement& st, std::span<const Assign> sets,
     out.text += " AS ";
     Ident(out.text, st.alias.view());
   }
+  if (st.by_key) KeyOnly(out.text, nullptr);
   out.text += " SET ";
   Assignments(out, sets, sc);
   Where(out, sc);
@@ -636,6 +641,7 @@ Sql Renderer::Delete(const Statement& st, std::span<const model::Column* const> 
     out.text += " AS ";
     Ident(out.text, st.alias.view());
   }
+  if (st.by_key) KeyOnly(out.text, nullptr);
   Where(out, sc);
   Returning(out, returning);
   return out;

@@ -274,6 +274,15 @@ class TableDo {
     }
     return std::move(*this);
   }
+  // The rows are reached by their primary key alone, for reads, counts and updates whose
+  // conditions name the keys (Eq or In): SQLite without statistics would otherwise walk an index
+  // that starts with the soft-delete column, which every live row matches. Only the key may
+  // select the rows then: on SQLite any other condition is tested row by row.
+  TableDo ByKey() const& { return TableDo(*this).ByKey(); }
+  TableDo ByKey() && {
+    st_.by_key = true;
+    return std::move(*this);
+  }
   TableDo Unscoped() const& { return TableDo(*this).Unscoped(); }
   TableDo Unscoped() && {
     st_.unscoped = true;
