@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/base/ctx.h"
+#include "common/base/reply_stream.h"
 #include "common/base/result.h"
 #include "internal/repo/app/app_repo.h"
 #include "lumenreel/v1/app/app.pb.h"
@@ -100,6 +101,10 @@ class AppUseCase final {
   Error countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id = 0) const;
 
   Result<app_api::VideoList> videoList(const Ctx& ctx, const repo::app::VideoListCmd& c) const;
+  // videoList's entries written to out as they are read: list, a message inside reply, keeps
+  // no entry and gets the total.
+  Error streamVideos(const Ctx& ctx, const repo::app::VideoListCmd& c, ReplyStream& out,
+                     const google::protobuf::Message& reply, app_api::VideoList* list) const;
   Result<app_api::Video> getVideo(const Ctx& ctx, const repo::app::GetVideoCmd& c) const;
   Result<app_api::Person> getActor(const Ctx& ctx, const repo::app::GetActorCmd& c) const;
   Result<app_api::PersonCategList> actorCategoryList(

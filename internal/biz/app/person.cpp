@@ -115,21 +115,25 @@ Result<app_api::RoleList> AppUseCase::RoleList(const Ctx& ctx,
 
 Result<app_api::ActorWithVideoRes> AppUseCase::ActorWithVideo(
     const Ctx& ctx, const app_api::ActorWithVideoReq& req) const {
-  auto videos = videoList(
-      ctx,
-      {.category_id = req.category_id(), .person_id = req.person_id(), .site_id = req.site_id()});
-  if (!videos.ok()) return videos.TakeError();
-
-  // offset skips over the whole sequence; limit caps each category's group.
+  // offset skips over the whole sequence; limit caps each category's group. The rows are
+  // grouped as they are read, and only those a group keeps are held (person 0 reads them all).
   std::vector<int64_t> categ_ids;
-  std::unordered_map<int64_t, std::vector<const app_api::Video*>> groups;
-  for (int i = 0; i < videos->list_size(); ++i) {
-    const app_api::Video& v = videos->list(i);
-    auto [group, fresh] = groups.try_emplace(v.categ_id());
-    if (fresh) categ_ids.push_back(v.categ_id());
-    const bool room = req.limit() == 0 || static_cast<int64_t>(group->second.size()) < req.limit();
-    if (room && i >= req.offset()) group->second.push_back(&v);
-  }
+  std::unordered_map<int64_t, std::vector<app_api::Video>> groups;
+  int64_t i = 0;
+  auto videos = app_->EachVideo(
+      ctx,
+      {.category_id = req.category_id(), .person_id = req.person_id(), .site_id = req.site_id()},
+      [&](model::Video&& row) {
+        const int64_t at = i++;
+        auto [group, fresh] = groups.try_emplace(row.categ_id);
+        if (fresh) categ_ids.push_back(row.categ_id);
+        const bool room =
+            req.limit() == 0 || static_cast<int64_t>(group->second.size()) < req.limit();
+        if (room && at >= req.offset())
+          appconv::Fill(std::move(row), &group->second.emplace_back());
+        return Error();
+      });
+  if (!videos.ok()) return videos.TakeError();
 
   app_api::ActorWithVideoRes res;
   if (!categ_ids.empty()) {
@@ -138,7 +142,7 @@ Result<app_api::ActorWithVideoRes> AppUseCase::ActorWithVideo(
     for (const app_api::Categ& categ : categs->list()) {
       auto* entry = res.add_list();
       *entry->mutable_category() = categ;
-      for (const app_api::Video* v : groups[categ.id()]) *entry->add_video_list() = *v;
+      for (app_api::Video& v : groups[categ.id()]) *entry->add_video_list() = std::move(v);
     }
   }
   if (Error err = countView(ctx, req.person_id(), cmd::kPopPerson, req.role_id())) return err;

@@ -66,6 +66,8 @@ class appRepo final : public repo::AppRepo {
                                             const cmd::TypesListCmd& c) const override;
   Result<cmd::List<model::Video>> VideoList(const Ctx& ctx,
                                             const cmd::VideoListCmd& c) const override;
+  Result<int64_t> EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
+                            const cmd::RowSink<model::Video>& each) const override;
   Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
       const Ctx& ctx, const cmd::VideoGroupsCmd& c) const override;
   Result<std::vector<cmd::List<model::Video>>> AlbumVideoLists(
@@ -76,6 +78,10 @@ class appRepo final : public repo::AppRepo {
  private:
   // A fresh root over the transaction the context carries, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
+
+  // VideoList's read; with each, the rows go there and the list holds none.
+  Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                            const cmd::RowSink<model::Video>* each) const;
 
   // The steps of one count, each on the open transaction (popularity.cpp). v is the count's
   // popularity value; a command without an identifier or list changes nothing.

@@ -114,6 +114,10 @@ class AppRepo {
   // Joins (types, person, album) keep duplicates: a video linked twice comes, and counts, twice.
   virtual Result<app::List<model::Video>> VideoList(const Ctx& ctx,
                                                     const app::VideoListCmd& cmd) const = 0;
+  // VideoList's rows handed to each as they are read, none collected (the lists without a page,
+  // which may hold the whole catalogue); VideoList's total.
+  virtual Result<int64_t> EachVideo(const Ctx& ctx, const app::VideoListCmd& cmd,
+                                    const app::RowSink<model::Video>& each) const = 0;
   // One list per category of the command, in its order: the rows and total VideoList answers
   // for that category, newest first, among equal creation times the higher id first. Checked
   // as that list command; no category reads nothing.
