@@ -57,6 +57,10 @@ class appRepo final : public repo::AppRepo {
       const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Picture>> PictureList(const Ctx& ctx,
                                                 const cmd::PictureListCmd& c) const override;
+  Result<int64_t> EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
+                              const cmd::RowSink<model::Picture>& each) const override;
+  Result<int64_t> EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
+                              const cmd::RowSink<model::Article>& each) const override;
   Result<std::vector<model::ArticleChapter>> ArticleChapterNames(
       const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Role>> RoleList(const Ctx& ctx, const cmd::RoleListCmd& c) const override;

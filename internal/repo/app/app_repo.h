@@ -103,6 +103,12 @@ class AppRepo {
       const Ctx& ctx, const app::ChapterNamesCmd& cmd) const = 0;
   virtual Result<app::List<model::Picture>> PictureList(const Ctx& ctx,
                                                         const app::PictureListCmd& cmd) const = 0;
+  // PictureList's and ArticleList's rows handed to each as they are read (see EachVideo); the
+  // list's total.
+  virtual Result<int64_t> EachPicture(const Ctx& ctx, const app::PictureListCmd& cmd,
+                                      const app::RowSink<model::Picture>& each) const = 0;
+  virtual Result<int64_t> EachArticle(const Ctx& ctx, const app::ArticleListCmd& cmd,
+                                      const app::RowSink<model::Article>& each) const = 0;
   // Visible roles of one video, optionally of one person; default sort "created_at".
   virtual Result<app::List<model::Role>> RoleList(const Ctx& ctx,
                                                   const app::RoleListCmd& cmd) const = 0;

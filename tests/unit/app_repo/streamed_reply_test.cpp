@@ -102,6 +102,20 @@ class StreamedReplyTest : public EngineFixture {
     };
   }
 
+  // The atlas or article list with a zero limit.
+  template <class Req, class Res>
+  Run Content(Result<Res> (biz::AppUseCase::*op)(const Ctx&, const Req&) const,
+              std::function<void(Req*)> shape) {
+    return [this, op, shape](const Ctx& ctx) -> Result<contract::MessagePtr> {
+      Req req;
+      req.set_site_id(1);
+      shape(&req);
+      auto res = (usecase_.get()->*op)(ctx, req);
+      if (!res.ok()) return res.TakeError();
+      return contract::MessagePtr(new Res(std::move(*res)));
+    };
+  }
+
   bench::SeedSize size_ = bench::SeedSize::Of(1000);
   bench::SeedIds ids_ = bench::IdsOf(size_);
   std::unique_ptr<biz::AppUseCase> usecase_;
@@ -137,6 +151,17 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
          r->set_offset(100000);
        }),
        0, 0},
+      {"atlases, every one",
+       Content<app_api::PictureListReq, app_api::PictureList>(&biz::AppUseCase::PictureList,
+                                                              [](auto*) {}),
+       0, 0},
+      {"articles by popularity from an offset",
+       Content<app_api::ArticleListReq, app_api::ArticleList>(&biz::AppUseCase::ArticleList,
+                                                              [](auto* r) {
+                                                                r->set_sort("popularity");
+                                                                r->set_offset(7);
+                                                              }),
+       0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,8 +179,11 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
     if (auto* s = dynamic_cast<const app_api::SearchRes*>(&m)) {
       videos = s->video_list().list_size();
       persons = s->actor_list().list_size();
+    } else if (auto* l = dynamic_cast<const app_api::VideoList*>(&m)) {
+      videos = l->list_size();
     } else {
-      videos = dynamic_cast<const app_api::VideoList&>(m).list_size();
+      const auto* f = m.GetDescriptor()->FindFieldByName("list");
+      EXPECT_GE(m.GetReflection()->FieldSize(m, f), 100);  // atlases or articles
     }
     EXPECT_GE(videos, c.min_videos);
     EXPECT_GE(persons, c.min_persons);
