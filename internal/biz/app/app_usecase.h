@@ -95,6 +95,9 @@ class AppUseCase final {
                                                    const repo::app::AdvertisingListCmd& c) const;
   Result<app_api::Template> getTemplate(const Ctx& ctx, int64_t id) const;
   Result<app_api::PersonList> actorList(const Ctx& ctx, const repo::app::ActorListCmd& c) const;
+  // actorList's entries written to out as they are read (see streamVideos).
+  Error streamActors(const Ctx& ctx, const repo::app::ActorListCmd& c, ReplyStream& out,
+                     const google::protobuf::Message& reply, app_api::PersonList* list) const;
   // The resource's popularity record, compensation applied where it is switched on.
   Result<app_api::Extra> getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const;
   // One view of the resource, counted in a transaction of its own.

@@ -13,14 +13,34 @@ namespace cmd = repo::app;
 
 Result<app_api::PersonList> AppUseCase::ActorList(const Ctx& ctx,
                                                   const app_api::ActorListReq& req) const {
-  return actorList(ctx, {.limit = req.limit(),
-                         .offset = req.offset(),
-                         .sort = req.sort(),
-                         .order = req.order(),
-                         .area_id = req.area_id(),
-                         .nationality = req.nationality(),
-                         .category_id = req.categ_id(),
-                         .site_id = req.site_id()});
+  const cmd::ActorListCmd c{.limit = req.limit(),
+                            .offset = req.offset(),
+                            .sort = req.sort(),
+                            .order = req.order(),
+                            .area_id = req.area_id(),
+                            .nationality = req.nationality(),
+                            .category_id = req.categ_id(),
+                            .site_id = req.site_id()};
+  ReplyStream* out = ReplyStreamOf(ctx);
+  if (out == nullptr || c.limit != 0) return actorList(ctx, c);
+  app_api::PersonList res;
+  if (Error e = streamActors(ctx, c, *out, res, &res)) return e;
+  return res;
+}
+
+Error AppUseCase::streamActors(const Ctx& ctx, const cmd::ActorListCmd& c, ReplyStream& out,
+                               const google::protobuf::Message& reply,
+                               app_api::PersonList* list) const {
+  if (Error e = out.BeginList(reply, *list, app_api::PersonList::kListFieldNumber)) return e;
+  app_api::Person msg;
+  auto total = app_->EachActor(ctx, c, [&](model::Person&& row) {
+    msg.Clear();
+    appconv::Fill(row, &msg);
+    return out.Add(msg);
+  });
+  if (!total.ok()) return total.TakeError();
+  list->set_total(*total);
+  return Error();
 }
 
 Result<app_api::PersonList> AppUseCase::actorList(const Ctx& ctx,

@@ -119,14 +119,17 @@ Result<app_api::VideoList> AppUseCase::VideoList(const Ctx& ctx,
 Result<app_api::SearchRes> AppUseCase::Search(const Ctx& ctx, const app_api::SearchReq& req) const {
   // Paging, sort and order of the request are not applied: both lists are complete.
   app_api::SearchRes res;
-  auto persons = actorList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
-  if (!persons.ok()) return persons.TakeError();
-  *res.mutable_actor_list() = std::move(*persons);
+  const cmd::ActorListCmd persons_cmd{.keyword = req.keyword(), .site_id = req.site_id()};
   const cmd::VideoListCmd c{.keyword = req.keyword(), .site_id = req.site_id()};
   if (ReplyStream* out = ReplyStreamOf(ctx)) {
+    // Both lists written out in the reply's order: the videos, then the persons.
     if (Error e = streamVideos(ctx, c, *out, res, res.mutable_video_list())) return e;
+    if (Error e = streamActors(ctx, persons_cmd, *out, res, res.mutable_actor_list())) return e;
     return res;
   }
+  auto persons = actorList(ctx, persons_cmd);
+  if (!persons.ok()) return persons.TakeError();
+  *res.mutable_actor_list() = std::move(*persons);
   auto videos = videoList(ctx, c);
   if (!videos.ok()) return videos.TakeError();
   *res.mutable_video_list() = std::move(*videos);

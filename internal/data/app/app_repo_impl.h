@@ -25,6 +25,8 @@ class appRepo final : public repo::AppRepo {
       const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const override;
   Result<cmd::List<model::Person>> ActorList(const Ctx& ctx,
                                              const cmd::ActorListCmd& c) const override;
+  Result<int64_t> EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
+                            const cmd::RowSink<model::Person>& each) const override;
   Result<cmd::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const cmd::AdvertisingListCmd& c) const override;
   Result<cmd::List<model::Album>> AlbumList(const Ctx& ctx,
@@ -83,6 +85,9 @@ class appRepo final : public repo::AppRepo {
   // A fresh root over the transaction the context carries, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
 
+  // ActorList's read; with each, the rows go there and the list holds none.
+  Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                             const cmd::RowSink<model::Person>* each) const;
   // VideoList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
                                             const cmd::RowSink<model::Video>* each) const;

@@ -54,6 +54,9 @@ class AppRepo {
   // Visible persons of the site; a keyword must be in the name, English name and alias alike.
   virtual Result<app::List<model::Person>> ActorList(const Ctx& ctx,
                                                      const app::ActorListCmd& cmd) const = 0;
+  // ActorList's rows handed to each as they are read (see EachVideo); the list's total.
+  virtual Result<int64_t> EachActor(const Ctx& ctx, const app::ActorListCmd& cmd,
+                                    const app::RowSink<model::Person>& each) const = 0;
   // Enabled advertisements of one library, optionally of one kind; default sort "order".
   virtual Result<app::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const app::AdvertisingListCmd& cmd) const = 0;

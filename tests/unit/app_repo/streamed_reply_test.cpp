@@ -151,6 +151,10 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
          r->set_offset(100000);
        }),
        0, 0},
+      {"persons, every one",
+       Content<app_api::ActorListReq, app_api::PersonList>(&biz::AppUseCase::ActorList,
+                                                           [](auto*) {}),
+       0, 0},
       {"atlases, every one",
        Content<app_api::PictureListReq, app_api::PictureList>(&biz::AppUseCase::PictureList,
                                                               [](auto*) {}),
