@@ -16,6 +16,7 @@ namespace lr {
 namespace db {
 class Tx;  // the data layer's transaction, pinned to one pooled connection
 }
+class ReplyStream;  // common/base/reply_stream.h
 
 // Registered claims of a verified token.
 struct Claims {
@@ -35,6 +36,8 @@ struct Transport {
   // Headers added to the reply on the way out (the trace header). Shared, so that code holding
   // a const Transport can still add to it; null outside the HTTP server.
   std::shared_ptr<std::vector<std::pair<std::string, std::string>>> reply_headers;
+  // Where a reply that may hold a whole table is written as it is made; null: built whole.
+  std::shared_ptr<ReplyStream> reply_stream;
 
   std::string Header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);

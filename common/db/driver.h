@@ -51,6 +51,13 @@ class Conn {
     if (!rs.ok()) return rs.TakeError();
     return EachRow(rs->rows, fn);
   }
+  // Like QueryEach for a result that may be too large to hold: the rows come from the server
+  // while fn takes them, none kept (PostgreSQL single-row mode, MySQL unbuffered fetch; SQLite
+  // reads that way in QueryEach already). fn must not use this connection.
+  virtual Result<int64_t> QueryStream(std::string_view sql, std::span<const Value> args,
+                                      const RowFn& fn) {
+    return QueryEach(sql, args, fn);
+  }
   // write=true takes the write lock at once where the engine has one (SQLite BEGIN IMMEDIATE).
   virtual Error Begin(bool write) = 0;
   virtual Error Commit() = 0;

@@ -41,6 +41,11 @@ class Executor {
     if (!rs.ok()) return rs.TakeError();
     return EachRow(rs->rows, fn);
   }
+  // Like QueryEach, the rows streamed from the server (Conn::QueryStream).
+  virtual Result<int64_t> QueryStream(const Ctx& ctx, std::string_view sql,
+                                      std::span<const Value> args, const RowFn& fn) {
+    return QueryEach(ctx, sql, args, fn);
+  }
 
   // Runs fn in a new write transaction (on a shared handle) or in a savepoint (inside a
   // transaction): committed or released when fn returns no failure, rolled back otherwise and

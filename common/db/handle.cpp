@@ -41,6 +41,13 @@ Result<int64_t> Handle::QueryEach(const Ctx& ctx, std::string_view sql, std::spa
   return detail::RunQueryEach(ctx, **lease, *log_, sql, args, fn);
 }
 
+Result<int64_t> Handle::QueryStream(const Ctx& ctx, std::string_view sql,
+                                    std::span<const Value> args, const RowFn& fn) {
+  auto lease = pool_->Acquire(ctx);
+  if (!lease.ok()) return lease.TakeError();
+  return detail::RunQueryEach(ctx, **lease, *log_, sql, args, fn, true);
+}
+
 Result<ExecResult> Handle::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();

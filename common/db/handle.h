@@ -34,6 +34,8 @@ class Handle final : public Executor {
                              std::span<const Value> args) override;
   Result<int64_t> QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                             const RowFn& fn) override;
+  Result<int64_t> QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                              const RowFn& fn) override;
   // A new write transaction of its own.
   Error Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) override;
 

@@ -81,6 +81,9 @@ struct StmtCloser {
 constexpr unsigned int kKillTimeoutSeconds = 5;
 constexpr std::string_view kKillConnection = "KILL CONNECTION ";
 
+// Room for a text value of a streamed read; a longer one is fetched on its own.
+constexpr unsigned long kStreamedText = 4096;
+
 // Ends the server connection id (its statement stops, its transaction rolls back). When the
 // server cannot be asked, the socket is shut so the blocked call returns at once.
 void KillConnection(const Options& o, unsigned long id, my_socket fd) {
@@ -203,7 +206,7 @@ void MySqlConn::Forget(std::string_view sql) {
 }
 
 Error MySqlConn::RunOnce(std::string_view sql, std::span<const Value> args, ResultSet* rows,
-                         ExecResult* exec, bool* stale) {
+                         ExecResult* exec, bool* stale, const RowFn* each) {
   *stale = false;
   const bool cache = !args.empty() || IsRowStatement(sql);
   auto prepared = Prepare(sql, cache);
@@ -268,7 +271,8 @@ Error MySqlConn::RunOnce(std::string_view sql, std::span<const Value> args, Resu
     return {};
   }
   std::unique_ptr<MYSQL_RES, void (*)(MYSQL_RES*)> own_meta(meta, mysql_free_result);
-  if (mysql_stmt_store_result(stmt) != 0) return StatementFailure(stmt);
+  // Handed over row by row, the result stays on the server until each row is fetched.
+  if (each == nullptr && mysql_stmt_store_result(stmt) != 0) return StatementFailure(stmt);
   struct FreeResult {
     MYSQL_STMT* s;
     ~FreeResult() { mysql_stmt_free_result(s); }
@@ -298,18 +302,22 @@ Error MySqlConn::RunOnce(std::string_view sql, std::span<const Value> args, Resu
       b.buffer_type = MYSQL_TYPE_DOUBLE;
       b.buffer = &out_doubles[c];
     } else {
-      out_text[c].resize(std::max<unsigned long>(fields[c].max_length, 1));
+      // The widest value is known only of a stored result; a longer one is read apart below.
+      out_text[c].resize(std::max<unsigned long>(fields[c].max_length, each ? kStreamedText : 1));
       b.buffer_type = MYSQL_TYPE_STRING;
       b.buffer = out_text[c].data();
       b.buffer_length = out_text[c].size();
     }
   }
   if (mysql_stmt_bind_result(stmt, out.data()) != 0) return StatementFailure(stmt);
+  std::vector<Value> streamed;
+  int64_t count = 0;
   for (;;) {
     const int rc = mysql_stmt_fetch(stmt);
     if (rc == MYSQL_NO_DATA) break;
     if (rc == 1) return StatementFailure(stmt);
-    std::vector<Value>& row = rows->rows.emplace_back();
+    std::vector<Value>& row = each ? streamed : rows->rows.emplace_back();
+    row.clear();
     row.reserve(cols);
     for (unsigned int c = 0; c < cols; ++c) {
       if (out_null[c]) {
@@ -347,13 +355,15 @@ Error MySqlConn::RunOnce(std::string_view sql, std::span<const Value> args, Resu
         }
       }
     }
+    ++count;
+    if (each) (*each)(ValuesRow(row));
   }
-  exec->rows_affected = static_cast<int64_t>(rows->rows.size());
+  exec->rows_affected = count;
   return {};
 }
 
 Error MySqlConn::Run(std::string_view sql, std::span<const Value> args, ResultSet* rows,
-                     ExecResult* exec) {
+                     ExecResult* exec, const RowFn* each) {
   if (tx_lost_) return Lost();
   std::optional<DeadlineWatch::Armed> armed;
   if (deadline_) {
@@ -364,11 +374,12 @@ Error MySqlConn::Run(std::string_view sql, std::span<const Value> args, ResultSe
         }));
   }
   bool stale = false;
-  Error e = RunOnce(sql, args, rows, exec, &stale);
+  // A stale statement fails before any row is fetched, so a streamed read is safe to repeat.
+  Error e = RunOnce(sql, args, rows, exec, &stale, each);
   if (e && stale && !tx_lost_ && !broken_) {
     *rows = ResultSet();
     *exec = ExecResult();
-    e = RunOnce(sql, args, rows, exec, &stale);
+    e = RunOnce(sql, args, rows, exec, &stale, each);
   }
   if (armed && armed->Disarm()) {
     broken_ = true;
@@ -384,6 +395,14 @@ Result<ResultSet> MySqlConn::Query(std::string_view sql, std::span<const Value> 
   ExecResult exec;
   if (Error e = Run(sql, args, &rows, &exec)) return e;
   return rows;
+}
+
+Result<int64_t> MySqlConn::QueryStream(std::string_view sql, std::span<const Value> args,
+                                       const RowFn& fn) {
+  ResultSet rows;
+  ExecResult exec;
+  if (Error e = Run(sql, args, &rows, &exec, &fn)) return e;
+  return exec.rows_affected;
 }
 
 Result<ExecResult> MySqlConn::Exec(std::string_view sql, std::span<const Value> args) {

@@ -36,6 +36,9 @@ class MySqlConn final : public Conn {
   ~MySqlConn() override;
 
   Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) override;
+  // Unbuffered: each row is fetched from the server as fn takes it.
+  Result<int64_t> QueryStream(std::string_view sql, std::span<const Value> args,
+                              const RowFn& fn) override;
   Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) override;
   Error Begin(bool write) override;
   Error Commit() override;
@@ -60,10 +63,11 @@ class MySqlConn final : public Conn {
     st_mysql_stmt* stmt;
   };
 
-  // Runs one statement; fills rows when it returns any.
-  Error Run(std::string_view sql, std::span<const Value> args, ResultSet* rows, ExecResult* exec);
+  // Runs one statement; fills rows when it returns any, or hands them to each instead.
+  Error Run(std::string_view sql, std::span<const Value> args, ResultSet* rows, ExecResult* exec,
+            const RowFn* each = nullptr);
   Error RunOnce(std::string_view sql, std::span<const Value> args, ResultSet* rows,
-                ExecResult* exec, bool* stale);
+                ExecResult* exec, bool* stale, const RowFn* each);
   // A cached statement when cache is true, else one the caller closes.
   Result<st_mysql_stmt*> Prepare(std::string_view sql, bool cache);
   void Forget(std::string_view sql);

@@ -105,6 +105,48 @@ Value CellOf(const PGresult* res, int row, int col) {
   }
 }
 
+// The values of a statement as libpq sends them: text forms, their types where the value
+// fixes one, and one letter per value's kind for the statement cache's key.
+struct Params {
+  std::vector<Oid> types;
+  std::vector<std::string> texts;
+  std::vector<const char*> values;  // into texts; null for a null value
+  std::string kinds;
+};
+
+Error BindParams(std::span<const Value> args, Params* out) {
+  const size_t n = args.size();
+  out->types.assign(n, 0);
+  out->texts.assign(n, std::string());
+  out->values.assign(n, nullptr);
+  for (size_t i = 0; i < n; ++i) {
+    if (const auto* v = std::get_if<int64_t>(&args[i])) {
+      out->types[i] = kInt8Oid;
+      out->texts[i] = std::to_string(*v);
+      out->kinds.push_back('i');
+    } else if (const auto* d = std::get_if<double>(&args[i])) {
+      out->types[i] = kFloat8Oid;
+      char buf[32];
+      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+      out->texts[i] = ec == std::errc() ? std::string(buf, end) : std::to_string(*d);
+      out->kinds.push_back('d');
+    } else if (const auto* s = std::get_if<std::string>(&args[i])) {
+      // Text parameters travel NUL-terminated; a NUL inside would cut the value short.
+      if (s->find('\0') != std::string::npos) {
+        return Error::Plain("postgres: a text value holds a NUL byte, which text cannot store");
+      }
+      out->texts[i] = *s;
+      out->kinds.push_back('s');  // left to the server to type from its place in the statement
+    } else {
+      out->kinds.push_back('n');
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!IsNull(args[i])) out->values[i] = out->texts[i].c_str();
+  }
+  return {};
+}
+
 struct ConnSetting {
   std::string key, value;
 };
@@ -281,34 +323,13 @@ Result<PgConn::Owned> PgConn::RunOnce(const std::string& sql, std::span<const Va
   CloseForgotten();
 
   const size_t n = args.size();
-  std::vector<Oid> types(n, 0);
-  std::vector<std::string> texts(n);
-  std::vector<const char*> values(n, nullptr);
+  Params params;
+  if (Error e = BindParams(args, &params)) return e;
+  const std::vector<Oid>& types = params.types;
+  const std::vector<const char*>& values = params.values;
   std::string key = sql;
   key.push_back('\0');
-  for (size_t i = 0; i < n; ++i) {
-    if (const auto* v = std::get_if<int64_t>(&args[i])) {
-      types[i] = kInt8Oid;
-      texts[i] = std::to_string(*v);
-      key.push_back('i');
-    } else if (const auto* d = std::get_if<double>(&args[i])) {
-      types[i] = kFloat8Oid;
-      char buf[32];
-      auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
-      texts[i] = ec == std::errc() ? std::string(buf, end) : std::to_string(*d);
-      key.push_back('d');
-    } else if (const auto* s = std::get_if<std::string>(&args[i])) {
-      // Text parameters travel NUL-terminated; a NUL inside would cut the value short.
-      if (s->find('\0') != std::string::npos) {
-        return Error::Plain("postgres: a text value holds a NUL byte, which text cannot store");
-      }
-      texts[i] = *s;
-      key.push_back('s');  // left to the server to type from its place in the statement
-    } else {
-      key.push_back('n');
-    }
-    if (!IsNull(args[i])) values[i] = texts[i].c_str();
-  }
+  key += params.kinds;
 
   const bool cacheable = n > 0 || IsRowStatement(sql);
   std::string name;
@@ -477,6 +498,64 @@ Result<ResultSet> PgConn::Query(std::string_view sql, std::span<const Value> arg
     for (int c = 0; c < cols; ++c) row.push_back(CellOf(res, i, c));
   }
   return out;
+}
+
+Result<int64_t> PgConn::QueryStream(std::string_view sql, std::span<const Value> args,
+                                    const RowFn& fn) {
+  // Inside a transaction each statement runs under a savepoint of its own (see Run): such
+  // reads are collected first.
+  if (PQtransactionStatus(pg_) != PQTRANS_IDLE) return QueryEach(sql, args, fn);
+  NumberedSql numbered = NumberPlaceholders(sql);
+  if (static_cast<size_t>(numbered.count) != args.size()) {
+    return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
+                        " values, got " + std::to_string(args.size()));
+  }
+  Params params;
+  if (Error e = BindParams(args, &params)) return e;
+  std::optional<DeadlineWatch::Armed> armed;
+  if (deadline_) {
+    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
+    if (cancel_ != nullptr) {
+      armed.emplace(DeadlineWatch::Shared().Arm(*deadline_, [cancel = cancel_] {
+        char why[256];
+        PQcancel(cancel, why, sizeof why);
+      }));
+    }
+  }
+  CloseForgotten();
+  // Unnamed: a long read is rare and not worth a place in the statement cache.
+  if (PQsendQueryParams(pg_, numbered.sql.c_str(), static_cast<int>(args.size()),
+                        params.types.data(), params.values.data(), nullptr, nullptr, 0) != 1) {
+    return LinkFailure();
+  }
+  if (PQsetSingleRowMode(pg_) != 1) {
+    broken_ = true;  // results of the statement are left unread
+    return Error::Plain("postgres: could not read the result row by row");
+  }
+  int64_t rows = 0;
+  Error failure;
+  std::vector<Value> row;
+  // Every result is read to the end, so the connection is ready for its next statement.
+  while (PGresult* got = PQgetResult(pg_)) {
+    Owned res(got, PQclear);
+    const ExecStatusType st = PQresultStatus(got);
+    if (st == PGRES_SINGLE_TUPLE && !failure) {
+      const int cols = PQnfields(got);
+      row.clear();
+      for (int c = 0; c < cols; ++c) row.push_back(CellOf(got, 0, c));
+      fn(ValuesRow(row));
+      ++rows;
+    } else if (st != PGRES_SINGLE_TUPLE && st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK &&
+               !failure) {
+      failure = FailureOf(got);
+    }
+  }
+  if (armed && armed->Disarm()) {
+    broken_ = true;
+    if (failure) return DeadlineExceeded().WithCause(failure.message());
+  }
+  if (failure) return failure;
+  return rows;
 }
 
 Result<ExecResult> PgConn::Exec(std::string_view sql, std::span<const Value> args) {

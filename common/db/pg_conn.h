@@ -44,6 +44,9 @@ class PgConn final : public Conn {
   ~PgConn() override;
 
   Result<ResultSet> Query(std::string_view sql, std::span<const Value> args) override;
+  // Single-row mode outside a transaction; inside one, collected as QueryEach does.
+  Result<int64_t> QueryStream(std::string_view sql, std::span<const Value> args,
+                              const RowFn& fn) override;
   Result<ExecResult> Exec(std::string_view sql, std::span<const Value> args) override;
   Error Begin(bool write) override;
   Error Commit() override;

@@ -46,11 +46,12 @@ Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
 }
 
 Result<int64_t> RunQueryEach(const Ctx& ctx, Conn& conn, const StatementLog& log,
-                             std::string_view sql, std::span<const Value> args, const RowFn& fn) {
+                             std::string_view sql, std::span<const Value> args, const RowFn& fn,
+                             bool stream) {
   if (ctx.Expired()) return DeadlineExceeded();
   const auto begin = log.Now();
   const DeadlineScope deadline(ctx, conn);
-  auto r = conn.QueryEach(sql, args, fn);
+  auto r = stream ? conn.QueryStream(sql, args, fn) : conn.QueryEach(sql, args, fn);
   log.Trace(sql, begin, r.ok() ? *r : 0, r.ok() ? Error() : r.error());
   return r;
 }

@@ -16,8 +16,10 @@ namespace lr::db::detail {
 // nothing; otherwise the driver cuts the statement short at the deadline where it can.
 Result<ResultSet> RunQuery(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args, bool need_row);
+// stream: through Conn::QueryStream instead of QueryEach.
 Result<int64_t> RunQueryEach(const Ctx& ctx, Conn& conn, const StatementLog& log,
-                             std::string_view sql, std::span<const Value> args, const RowFn& fn);
+                             std::string_view sql, std::span<const Value> args, const RowFn& fn,
+                             bool stream = false);
 Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args);
 

@@ -43,6 +43,13 @@ Result<int64_t> Tx::QueryEach(const Ctx& ctx, std::string_view sql, std::span<co
   return detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn);
 }
 
+Result<int64_t> Tx::QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                                const RowFn& fn) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (!lease_) return Ended();
+  return detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn, true);
+}
+
 Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();

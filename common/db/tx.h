@@ -36,6 +36,8 @@ class Tx final : public Executor {
                              std::span<const Value> args) override;
   Result<int64_t> QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                             const RowFn& fn) override;
+  Result<int64_t> QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
+                              const RowFn& fn) override;
   // A savepoint: released when fn succeeds (its writes then last only if this transaction
   // commits), rolled back to when fn fails or throws.
   Error Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) override;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/base/ctx.h"
+#include "common/base/reply_stream.h"
 #include "common/base/result.h"
 #include "internal/repo/app/app_repo.h"
 #include "lumenreel/v1/app/app.pb.h"
@@ -94,12 +95,19 @@ class AppUseCase final {
                                                    const repo::app::AdvertisingListCmd& c) const;
   Result<app_api::Template> getTemplate(const Ctx& ctx, int64_t id) const;
   Result<app_api::PersonList> actorList(const Ctx& ctx, const repo::app::ActorListCmd& c) const;
+  // actorList's entries written to out as they are read (see streamVideos).
+  Error streamActors(const Ctx& ctx, const repo::app::ActorListCmd& c, ReplyStream& out,
+                     const google::protobuf::Message& reply, app_api::PersonList* list) const;
   // The resource's popularity record, compensation applied where it is switched on.
   Result<app_api::Extra> getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const;
   // One view of the resource, counted in a transaction of its own.
   Error countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id = 0) const;
 
   Result<app_api::VideoList> videoList(const Ctx& ctx, const repo::app::VideoListCmd& c) const;
+  // videoList's entries written to out as they are read: list, a message inside reply, keeps
+  // no entry and gets the total.
+  Error streamVideos(const Ctx& ctx, const repo::app::VideoListCmd& c, ReplyStream& out,
+                     const google::protobuf::Message& reply, app_api::VideoList* list) const;
   Result<app_api::Video> getVideo(const Ctx& ctx, const repo::app::GetVideoCmd& c) const;
   Result<app_api::Person> getActor(const Ctx& ctx, const repo::app::GetActorCmd& c) const;
   Result<app_api::PersonCategList> actorCategoryList(

@@ -1,4 +1,6 @@
 // The atlas and article views: recommendations, filters, lists, details and chapters.
+#include <type_traits>
+
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/convert.h"
 
@@ -20,6 +22,24 @@ cmd::ContentListCmd ListCmdOf(const Req& req) {
           .site_id = req.site_id(),
           .types = req.types(),
           .keyword = req.keyword()};
+}
+
+// A list of every row from the offset on, each entry written to out as its row is read; the
+// returned list keeps none and carries the total.
+template <class ListMsg, class Row, class Read>
+Result<ListMsg> Streamed(ReplyStream& out, const Read& read) {
+  ListMsg res;
+  if (Error e = out.BeginList(res, res, ListMsg::kListFieldNumber)) return e;
+  std::remove_cvref_t<decltype(res.list(0))> msg;
+  const cmd::RowSink<Row> each = [&](Row&& row) {
+    msg.Clear();
+    appconv::Fill(std::move(row), &msg);
+    return out.Add(msg);
+  };
+  auto total = read(each);
+  if (!total.ok()) return total.TakeError();
+  res.set_total(*total);
+  return res;
 }
 
 }  // namespace
@@ -140,7 +160,11 @@ Result<app_api::PictureFilterRes> AppUseCase::PictureFilter(
 
 Result<app_api::PictureList> AppUseCase::PictureList(const Ctx& ctx,
                                                      const app_api::PictureListReq& req) const {
-  return pictureList(ctx, ListCmdOf(req));
+  const auto c = ListCmdOf(req);
+  ReplyStream* out = ReplyStreamOf(ctx);
+  if (out == nullptr || c.limit != 0 || c.order == "random") return pictureList(ctx, c);
+  return Streamed<app_api::PictureList, model::Picture>(
+      *out, [&](const auto& each) { return app_->EachPicture(ctx, c, each); });
 }
 
 Result<app_api::GetPictureRes> AppUseCase::GetPicture(const Ctx& ctx,
@@ -210,7 +234,11 @@ Result<app_api::ArticleFilterRes> AppUseCase::ArticleFilter(
 
 Result<app_api::ArticleList> AppUseCase::ArticleList(const Ctx& ctx,
                                                      const app_api::ArticleListReq& req) const {
-  return articleList(ctx, ListCmdOf(req));
+  const auto c = ListCmdOf(req);
+  ReplyStream* out = ReplyStreamOf(ctx);
+  if (out == nullptr || c.limit != 0 || c.order == "random") return articleList(ctx, c);
+  return Streamed<app_api::ArticleList, model::Article>(
+      *out, [&](const auto& each) { return app_->EachArticle(ctx, c, each); });
 }
 
 Result<app_api::GetArticleRes> AppUseCase::GetArticle(const Ctx& ctx,

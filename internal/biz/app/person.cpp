@@ -13,14 +13,34 @@ namespace cmd = repo::app;
 
 Result<app_api::PersonList> AppUseCase::ActorList(const Ctx& ctx,
                                                   const app_api::ActorListReq& req) const {
-  return actorList(ctx, {.limit = req.limit(),
-                         .offset = req.offset(),
-                         .sort = req.sort(),
-                         .order = req.order(),
-                         .area_id = req.area_id(),
-                         .nationality = req.nationality(),
-                         .category_id = req.categ_id(),
-                         .site_id = req.site_id()});
+  const cmd::ActorListCmd c{.limit = req.limit(),
+                            .offset = req.offset(),
+                            .sort = req.sort(),
+                            .order = req.order(),
+                            .area_id = req.area_id(),
+                            .nationality = req.nationality(),
+                            .category_id = req.categ_id(),
+                            .site_id = req.site_id()};
+  ReplyStream* out = ReplyStreamOf(ctx);
+  if (out == nullptr || c.limit != 0) return actorList(ctx, c);
+  app_api::PersonList res;
+  if (Error e = streamActors(ctx, c, *out, res, &res)) return e;
+  return res;
+}
+
+Error AppUseCase::streamActors(const Ctx& ctx, const cmd::ActorListCmd& c, ReplyStream& out,
+                               const google::protobuf::Message& reply,
+                               app_api::PersonList* list) const {
+  if (Error e = out.BeginList(reply, *list, app_api::PersonList::kListFieldNumber)) return e;
+  app_api::Person msg;
+  auto total = app_->EachActor(ctx, c, [&](model::Person&& row) {
+    msg.Clear();
+    appconv::Fill(row, &msg);
+    return out.Add(msg);
+  });
+  if (!total.ok()) return total.TakeError();
+  list->set_total(*total);
+  return Error();
 }
 
 Result<app_api::PersonList> AppUseCase::actorList(const Ctx& ctx,
@@ -115,21 +135,25 @@ Result<app_api::RoleList> AppUseCase::RoleList(const Ctx& ctx,
 
 Result<app_api::ActorWithVideoRes> AppUseCase::ActorWithVideo(
     const Ctx& ctx, const app_api::ActorWithVideoReq& req) const {
-  auto videos = videoList(
-      ctx,
-      {.category_id = req.category_id(), .person_id = req.person_id(), .site_id = req.site_id()});
-  if (!videos.ok()) return videos.TakeError();
-
-  // offset skips over the whole sequence; limit caps each category's group.
+  // offset skips over the whole sequence; limit caps each category's group. The rows are
+  // grouped as they are read, and only those a group keeps are held (person 0 reads them all).
   std::vector<int64_t> categ_ids;
-  std::unordered_map<int64_t, std::vector<const app_api::Video*>> groups;
-  for (int i = 0; i < videos->list_size(); ++i) {
-    const app_api::Video& v = videos->list(i);
-    auto [group, fresh] = groups.try_emplace(v.categ_id());
-    if (fresh) categ_ids.push_back(v.categ_id());
-    const bool room = req.limit() == 0 || static_cast<int64_t>(group->second.size()) < req.limit();
-    if (room && i >= req.offset()) group->second.push_back(&v);
-  }
+  std::unordered_map<int64_t, std::vector<app_api::Video>> groups;
+  int64_t i = 0;
+  auto videos = app_->EachVideo(
+      ctx,
+      {.category_id = req.category_id(), .person_id = req.person_id(), .site_id = req.site_id()},
+      [&](model::Video&& row) {
+        const int64_t at = i++;
+        auto [group, fresh] = groups.try_emplace(row.categ_id);
+        if (fresh) categ_ids.push_back(row.categ_id);
+        const bool room =
+            req.limit() == 0 || static_cast<int64_t>(group->second.size()) < req.limit();
+        if (room && at >= req.offset())
+          appconv::Fill(std::move(row), &group->second.emplace_back());
+        return Error();
+      });
+  if (!videos.ok()) return videos.TakeError();
 
   app_api::ActorWithVideoRes res;
   if (!categ_ids.empty()) {
@@ -138,7 +162,7 @@ Result<app_api::ActorWithVideoRes> AppUseCase::ActorWithVideo(
     for (const app_api::Categ& categ : categs->list()) {
       auto* entry = res.add_list();
       *entry->mutable_category() = categ;
-      for (const app_api::Video* v : groups[categ.id()]) *entry->add_video_list() = *v;
+      for (app_api::Video& v : groups[categ.id()]) *entry->add_video_list() = std::move(v);
     }
   }
   if (Error err = countView(ctx, req.person_id(), cmd::kPopPerson, req.role_id())) return err;

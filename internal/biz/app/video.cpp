@@ -12,6 +12,21 @@ Result<app_api::VideoList> AppUseCase::videoList(const Ctx& ctx, const cmd::Vide
   return appconv::ListOf<app_api::VideoList>(std::move(*list));
 }
 
+Error AppUseCase::streamVideos(const Ctx& ctx, const cmd::VideoListCmd& c, ReplyStream& out,
+                               const google::protobuf::Message& reply,
+                               app_api::VideoList* list) const {
+  if (Error e = out.BeginList(reply, *list, app_api::VideoList::kListFieldNumber)) return e;
+  app_api::Video msg;
+  auto total = app_->EachVideo(ctx, c, [&](model::Video&& row) {
+    msg.Clear();
+    appconv::Fill(std::move(row), &msg);
+    return out.Add(msg);
+  });
+  if (!total.ok()) return total.TakeError();
+  list->set_total(*total);
+  return Error();
+}
+
 Result<app_api::Video> AppUseCase::getVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
   auto row = app_->MustGetVideo(ctx, c);
   if (!row.ok()) return row.TakeError();
@@ -78,30 +93,44 @@ Result<app_api::VideoNavigationRes> AppUseCase::VideoNavigation(
 
 Result<app_api::VideoList> AppUseCase::VideoList(const Ctx& ctx,
                                                  const app_api::VideoListReq& req) const {
-  return videoList(ctx, {.limit = req.limit(),
-                         .offset = req.offset(),
-                         .sort = req.sort(),
-                         .order = req.order(),
-                         .category_id = req.category_id(),
-                         .sub_category_id = req.subcateg_id(),
-                         .area_id = req.area_id(),
-                         .year = req.year(),
-                         .lang = req.lang(),
-                         .person_id = req.person_id(),
-                         .keyword = req.keyword(),
-                         .site_id = req.site_id(),
-                         .types = req.types(),
-                         .album_id = req.album_id(),
-                         .price_type = req.price_type()});
+  const cmd::VideoListCmd c{.limit = req.limit(),
+                            .offset = req.offset(),
+                            .sort = req.sort(),
+                            .order = req.order(),
+                            .category_id = req.category_id(),
+                            .sub_category_id = req.subcateg_id(),
+                            .area_id = req.area_id(),
+                            .year = req.year(),
+                            .lang = req.lang(),
+                            .person_id = req.person_id(),
+                            .keyword = req.keyword(),
+                            .site_id = req.site_id(),
+                            .types = req.types(),
+                            .album_id = req.album_id(),
+                            .price_type = req.price_type()};
+  // Every row from the offset on is written out as it is read; a draw stays short.
+  ReplyStream* out = ReplyStreamOf(ctx);
+  if (out == nullptr || c.limit != 0 || c.order == "random") return videoList(ctx, c);
+  app_api::VideoList res;
+  if (Error e = streamVideos(ctx, c, *out, res, &res)) return e;
+  return res;
 }
 
 Result<app_api::SearchRes> AppUseCase::Search(const Ctx& ctx, const app_api::SearchReq& req) const {
   // Paging, sort and order of the request are not applied: both lists are complete.
   app_api::SearchRes res;
-  auto persons = actorList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
+  const cmd::ActorListCmd persons_cmd{.keyword = req.keyword(), .site_id = req.site_id()};
+  const cmd::VideoListCmd c{.keyword = req.keyword(), .site_id = req.site_id()};
+  if (ReplyStream* out = ReplyStreamOf(ctx)) {
+    // Both lists written out in the reply's order: the videos, then the persons.
+    if (Error e = streamVideos(ctx, c, *out, res, res.mutable_video_list())) return e;
+    if (Error e = streamActors(ctx, persons_cmd, *out, res, res.mutable_actor_list())) return e;
+    return res;
+  }
+  auto persons = actorList(ctx, persons_cmd);
   if (!persons.ok()) return persons.TakeError();
   *res.mutable_actor_list() = std::move(*persons);
-  auto videos = videoList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
+  auto videos = videoList(ctx, c);
   if (!videos.ok()) return videos.TakeError();
   *res.mutable_video_list() = std::move(*videos);
   return res;

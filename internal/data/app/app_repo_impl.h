@@ -25,6 +25,8 @@ class appRepo final : public repo::AppRepo {
       const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const override;
   Result<cmd::List<model::Person>> ActorList(const Ctx& ctx,
                                              const cmd::ActorListCmd& c) const override;
+  Result<int64_t> EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
+                            const cmd::RowSink<model::Person>& each) const override;
   Result<cmd::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const cmd::AdvertisingListCmd& c) const override;
   Result<cmd::List<model::Album>> AlbumList(const Ctx& ctx,
@@ -57,6 +59,10 @@ class appRepo final : public repo::AppRepo {
       const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Picture>> PictureList(const Ctx& ctx,
                                                 const cmd::PictureListCmd& c) const override;
+  Result<int64_t> EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
+                              const cmd::RowSink<model::Picture>& each) const override;
+  Result<int64_t> EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
+                              const cmd::RowSink<model::Article>& each) const override;
   Result<std::vector<model::ArticleChapter>> ArticleChapterNames(
       const Ctx& ctx, const cmd::ChapterNamesCmd& c) const override;
   Result<cmd::List<model::Role>> RoleList(const Ctx& ctx, const cmd::RoleListCmd& c) const override;
@@ -66,6 +72,8 @@ class appRepo final : public repo::AppRepo {
                                             const cmd::TypesListCmd& c) const override;
   Result<cmd::List<model::Video>> VideoList(const Ctx& ctx,
                                             const cmd::VideoListCmd& c) const override;
+  Result<int64_t> EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
+                            const cmd::RowSink<model::Video>& each) const override;
   Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
       const Ctx& ctx, const cmd::VideoGroupsCmd& c) const override;
   Result<std::vector<cmd::List<model::Video>>> AlbumVideoLists(
@@ -76,6 +84,13 @@ class appRepo final : public repo::AppRepo {
  private:
   // A fresh root over the transaction the context carries, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
+
+  // ActorList's read; with each, the rows go there and the list holds none.
+  Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                             const cmd::RowSink<model::Person>* each) const;
+  // VideoList's read; with each, the rows go there and the list holds none.
+  Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                            const cmd::RowSink<model::Video>* each) const;
 
   // The steps of one count, each on the open transaction (popularity.cpp). v is the count's
   // popularity value; a command without an identifier or list changes nothing.

@@ -7,10 +7,12 @@
 namespace lr::data::frontend {
 namespace {
 
-// The conditions, joins and read of a list over t (the atlas or article descriptor).
+// The conditions, joins and read of a list over t (the atlas or article descriptor); with each,
+// the rows go there as they are read and the list holds none.
 template <class Desc>
 auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd::ContentListCmd& c,
-                 std::string_view fail_msg, log::Site site)
+                 std::string_view fail_msg, log::Site site,
+                 const cmd::RowSink<typename Desc::Do::RowType>* each = nullptr)
     -> Result<cmd::List<typename Desc::Do::RowType>> {
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
@@ -30,9 +32,16 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd
     // Listed rows are read by key and sorted apart; equal sort values come by id in the same
     // direction, as the walk of the sort index gives them.
     d = d.Where(t.ID.In(c.id_list)).ByKey().Order(Directed(*column, c.order));
-    return ReadPageOrDraw(site, d, t.ID, c.order, c.offset, c.limit, WithMsg(fail_msg));
+    return ReadPageOrDraw(site, d, t.ID, c.order, c.offset, c.limit, WithMsg(fail_msg), each);
   }
-  return ReadPageOrDraw(site, d, *column, c.order, c.offset, c.limit, WithMsg(fail_msg));
+  return ReadPageOrDraw(site, d, *column, c.order, c.offset, c.limit, WithMsg(fail_msg), each);
+}
+
+// A list's total after its rows went to each.
+template <class R>
+Result<int64_t> TotalOf(Result<cmd::List<R>> list) {
+  if (!list.ok()) return list.TakeError();
+  return list->total;
 }
 
 }  // namespace
@@ -42,6 +51,20 @@ Result<cmd::List<model::Picture>> appRepo::PictureList(const Ctx& ctx,
   if (Error e = Checked(CheckPictureList(c))) return e;
   auto q = Root(ctx);
   return ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx);
+}
+
+Result<int64_t> appRepo::EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
+                                     const cmd::RowSink<model::Picture>& each) const {
+  if (Error e = Checked(CheckPictureList(c))) return e;
+  auto q = Root(ctx);
+  return TotalOf(ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx, &each));
+}
+
+Result<int64_t> appRepo::EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
+                                     const cmd::RowSink<model::Article>& each) const {
+  if (Error e = Checked(CheckArticleList(c))) return e;
+  auto q = Root(ctx);
+  return TotalOf(ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx, &each));
 }
 
 Result<cmd::List<model::Article>> appRepo::ArticleList(const Ctx& ctx,

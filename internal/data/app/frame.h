@@ -76,11 +76,23 @@ Result<repo::app::List<R>> ReadAll(log::Site site, const query::TableDo<R>& d,
   return repo::app::List<R>{std::move(*rows), total};
 }
 
-// One page of d in the order of the sort column, with the total.
+// One page of d in the order of the sort column, with the total. With each, the rows go there
+// as they are read and the list holds none.
 template <class R>
 Result<repo::app::List<R>> ReadPage(log::Site site, const query::TableDo<R>& d,
                                     const query::Orderable& key, int64_t offset, int64_t limit,
-                                    const FailLine& line) {
+                                    const FailLine& line,
+                                    const repo::app::RowSink<R>* each = nullptr) {
+  if (each != nullptr) {
+    Error sunk;  // the sink's own failure, which is no failed read
+    auto total = d.Order(key).FindByPageEach(offset, limit, [&](R&& row) {
+      sunk = (*each)(std::move(row));
+      return sunk;
+    });
+    if (sunk) return sunk;
+    if (!total.ok()) return ReadFailed(site, line, total.error());
+    return repo::app::List<R>{{}, *total};
+  }
   if (offset == 0 && limit == 0) return ReadAll(site, d.Order(key), line);
   auto page = d.Order(key).FindByPage(offset, limit);
   if (page.error) return ReadFailed(site, line, page.error);
@@ -94,11 +106,21 @@ Result<repo::app::List<R>> ReadPage(log::Site site, const query::TableDo<R>& d,
 template <class R>
 Result<repo::app::List<R>> ReadPageOrDraw(log::Site site, const query::TableDo<R>& d,
                                           const query::Field& column, const std::string& order,
-                                          int64_t offset, int64_t limit, const FailLine& line) {
-  if (order != "random") return ReadPage(site, d, Directed(column, order), offset, limit, line);
+                                          int64_t offset, int64_t limit, const FailLine& line,
+                                          const repo::app::RowSink<R>* each = nullptr) {
+  if (order != "random") {
+    return ReadPage(site, d, Directed(column, order), offset, limit, line, each);
+  }
   auto candidates = d.Order(column.Desc()).FindByPage(0, kDrawCandidates);
   if (candidates.error) return ReadFailed(site, NoLine(), candidates.error);
-  return repo::app::List<R>{RandomPicks(std::move(candidates.result), limit), candidates.count};
+  repo::app::List<R> out{RandomPicks(std::move(candidates.result), limit), candidates.count};
+  if (each == nullptr) return out;
+  // A draw is short: it is handed over once made.
+  for (R& row : out.rows) {
+    if (Error e = (*each)(std::move(row))) return e;
+  }
+  out.rows.clear();
+  return out;
 }
 
 // A single-row read: the row, or 404 "RESOURCE_NOT_FOUND" with missing (unlogged), or

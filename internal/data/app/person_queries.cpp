@@ -7,6 +7,18 @@ namespace lr::data::frontend {
 
 Result<cmd::List<model::Person>> appRepo::ActorList(const Ctx& ctx,
                                                     const cmd::ActorListCmd& c) const {
+  return actorList(ctx, c, nullptr);
+}
+
+Result<int64_t> appRepo::EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                   const cmd::RowSink<model::Person>& each) const {
+  auto list = actorList(ctx, c, &each);
+  if (!list.ok()) return list.TakeError();
+  return list->total;
+}
+
+Result<cmd::List<model::Person>> appRepo::actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                                    const cmd::RowSink<model::Person>* each) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Person;
@@ -28,7 +40,7 @@ Result<cmd::List<model::Person>> appRepo::ActorList(const Ctx& ctx,
                     WithMsg("查询演员列表失败"));
   }
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
-                  WithMsg("查询演员列表失败"));
+                  WithMsg("查询演员列表失败"), each);
 }
 
 Result<model::Person> appRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {

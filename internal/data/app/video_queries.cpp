@@ -8,6 +8,18 @@ namespace lr::data::frontend {
 
 Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
                                                    const cmd::VideoListCmd& c) const {
+  return videoList(ctx, c, nullptr);
+}
+
+Result<int64_t> appRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                   const cmd::RowSink<model::Video>& each) const {
+  auto list = videoList(ctx, c, &each);
+  if (!list.ok()) return list.TakeError();
+  return list->total;
+}
+
+Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                                   const cmd::RowSink<model::Video>* each) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
@@ -58,7 +70,8 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
   // anyway.
   const bool far_page = c.limit > 0 && c.offset > 0 && c.order != "random";
-  if ((joined && (c.limit > 0 || c.order == "random")) || far_page) {
+  // Rows handed to each come from the lists without a page, never from here.
+  if (each == nullptr && ((joined && (c.limit > 0 || c.order == "random")) || far_page)) {
     return ReadNarrowPage(ctx, q, d, *column, c.order, c.offset, c.limit);
   }
   if (links_lead) {
@@ -66,14 +79,15 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
     // walk gave them: by id in the same direction (the draw's candidates are the descending
     // ones). Both duplicates of a video stay side by side.
     return ReadPageOrDraw(ctx, d.JoinsLead().Order(Directed(*column, c.order)), t.ID, c.order,
-                          c.offset, c.limit, WithMsg("查询视频列表失败"));
+                          c.offset, c.limit, WithMsg("查询视频列表失败"), each);
   }
   if (!c.id_list.empty()) {
     // Listed videos are read by key and sorted apart, ties by id as the sort index's walk.
     return ReadPageOrDraw(ctx, d.ByKey().Order(Directed(*column, c.order)), t.ID, c.order, c.offset,
-                          c.limit, WithMsg("查询视频列表失败"));
+                          c.limit, WithMsg("查询视频列表失败"), each);
   }
-  return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"));
+  return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"),
+                        each);
 }
 
 Result<model::Video> appRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {

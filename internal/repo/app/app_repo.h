@@ -54,6 +54,9 @@ class AppRepo {
   // Visible persons of the site; a keyword must be in the name, English name and alias alike.
   virtual Result<app::List<model::Person>> ActorList(const Ctx& ctx,
                                                      const app::ActorListCmd& cmd) const = 0;
+  // ActorList's rows handed to each as they are read (see EachVideo); the list's total.
+  virtual Result<int64_t> EachActor(const Ctx& ctx, const app::ActorListCmd& cmd,
+                                    const app::RowSink<model::Person>& each) const = 0;
   // Enabled advertisements of one library, optionally of one kind; default sort "order".
   virtual Result<app::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const app::AdvertisingListCmd& cmd) const = 0;
@@ -103,6 +106,12 @@ class AppRepo {
       const Ctx& ctx, const app::ChapterNamesCmd& cmd) const = 0;
   virtual Result<app::List<model::Picture>> PictureList(const Ctx& ctx,
                                                         const app::PictureListCmd& cmd) const = 0;
+  // PictureList's and ArticleList's rows handed to each as they are read (see EachVideo); the
+  // list's total.
+  virtual Result<int64_t> EachPicture(const Ctx& ctx, const app::PictureListCmd& cmd,
+                                      const app::RowSink<model::Picture>& each) const = 0;
+  virtual Result<int64_t> EachArticle(const Ctx& ctx, const app::ArticleListCmd& cmd,
+                                      const app::RowSink<model::Article>& each) const = 0;
   // Visible roles of one video, optionally of one person; default sort "created_at".
   virtual Result<app::List<model::Role>> RoleList(const Ctx& ctx,
                                                   const app::RoleListCmd& cmd) const = 0;
@@ -114,6 +123,10 @@ class AppRepo {
   // Joins (types, person, album) keep duplicates: a video linked twice comes, and counts, twice.
   virtual Result<app::List<model::Video>> VideoList(const Ctx& ctx,
                                                     const app::VideoListCmd& cmd) const = 0;
+  // VideoList's rows handed to each as they are read, none collected (the lists without a page,
+  // which may hold the whole catalogue); VideoList's total.
+  virtual Result<int64_t> EachVideo(const Ctx& ctx, const app::VideoListCmd& cmd,
+                                    const app::RowSink<model::Video>& each) const = 0;
   // One list per category of the command, in its order: the rows and total VideoList answers
   // for that category, newest first, among equal creation times the higher id first. Checked
   // as that list command; no category reads nothing.

@@ -246,6 +246,10 @@ Encoded EncodeReplyConsuming(std::string_view accept, Message* msg) {
   return e;
 }
 
+bool RepliesJson(std::string_view accept) {
+  return AcceptedCodec(accept) == Codec::kJson;
+}
+
 Encoded EncodeError(std::string_view accept, const Error& err) {
   lumenreel::contract::Status st;
   st.set_code(err.HttpStatus());

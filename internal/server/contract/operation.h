@@ -53,6 +53,12 @@ std::string PrintReply(const Message& msg);
 // Reply mode too, emptying each list entry of msg once it is written, so that a long reply is
 // held about once, not as message and text side by side.
 std::string PrintReplyConsuming(Message* msg);
+// Reply mode, appended to out.
+void AppendReply(const Message& msg, std::string* out);
+// Reply mode; *mark is where in the text the entries of the list field of owner (msg or a
+// message inside it) start, npos when the text holds no such list.
+std::string PrintReplyMarked(const Message& msg, const Message& owner,
+                             const google::protobuf::FieldDescriptor* field, size_t* mark);
 // Plain mode: the same names, empty fields left out.
 std::string PrintPlain(const Message& msg);
 
@@ -65,6 +71,8 @@ Encoded EncodeReply(std::string_view accept, const Message& msg);
 // The same, taking the reply apart as it is written when the codec is JSON (see
 // PrintReplyConsuming); msg is left empty or partly emptied.
 Encoded EncodeReplyConsuming(std::string_view accept, Message* msg);
+// Whether EncodeReply answers JSON (reply mode) for this Accept value.
+bool RepliesJson(std::string_view accept);
 // Encodes a failure as {"code","reason","message","metadata"} by the same rule.
 Encoded EncodeError(std::string_view accept, const Error& err);
 

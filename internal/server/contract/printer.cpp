@@ -50,6 +50,7 @@ class Printer {
         Map(m, r, f);
       } else if (f->is_repeated()) {
         *out_ += '[';
+        if (&m == mark_owner_ && f == mark_field_) mark_ = out_->size();
         const int n = r->FieldSize(m, f);
         for (int j = 0; j < n; ++j) {
           if (j > 0) *out_ += ',';
@@ -234,9 +235,21 @@ class Printer {
     }
   }
 
+ public:
+  // Notes where the entries of owner's list field would start (see PrintReplyMarked).
+  void Mark(const pb::Message* owner, const FD* field) {
+    mark_owner_ = owner;
+    mark_field_ = field;
+  }
+  size_t mark() const { return mark_; }
+
+ private:
   bool plain_;
   bool consume_;
   std::string* out_;
+  const pb::Message* mark_owner_ = nullptr;
+  const FD* mark_field_ = nullptr;
+  size_t mark_ = std::string::npos;
 };
 
 // Room for the text at once, so that a long reply is not copied while it grows: a little more
@@ -260,6 +273,20 @@ std::string PrintReplyConsuming(Message* msg) {
   std::string out;
   Reserve(*msg, &out);
   Printer(false, &out, true).Message(*msg);
+  return out;
+}
+
+void AppendReply(const Message& msg, std::string* out) {
+  Printer(false, out).Message(msg);
+}
+
+std::string PrintReplyMarked(const Message& msg, const Message& owner,
+                             const google::protobuf::FieldDescriptor* field, size_t* mark) {
+  std::string out;
+  Printer p(false, &out);
+  p.Mark(&owner, field);
+  p.Message(msg);
+  *mark = p.mark();
   return out;
 }
 

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "internal/server/http/error_writer.h"
+#include "internal/server/http/reply_spool.h"
+#include "internal/xerror/xerror.h"
 
 namespace lr::http {
 
@@ -39,9 +41,29 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
                          : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
   if (decode_err) return ErrorReply(accept, decode_err);
 
+  // A reply that may hold a whole table is written to a file as it is made, when it is JSON;
+  // without a file it is built whole, as any other.
+  std::shared_ptr<ReplySpool> spool;
+  if (op_.unbounded && contract::RepliesJson(accept) && op_.unbounded(*msg)) {
+    auto made = ReplySpool::Create();
+    if (made.ok()) {
+      spool = std::move(made).value();
+      transport->reply_stream = spool;
+    }
+  }
+
   Result<contract::MessagePtr> res = handler_(ctx, *msg);
   HttpReply reply;
-  if (res.ok() && res.value() != nullptr) {
+  if (res.ok() && res.value() != nullptr && spool && spool->begun()) {
+    // Only the finished text goes out, so a failure on the way still answers its error.
+    if (Error err = spool->Finish(*res.value())) {
+      reply = ErrorReply(accept, xerror::InternalServerErr.Error().WithCause(err.message()));
+    } else {
+      reply.status = 200;
+      reply.SetHeader("Content-Type", "application/json");
+      reply.file = std::make_shared<FileBody>(spool->Release(), 0, spool->size());
+    }
+  } else if (res.ok() && res.value() != nullptr) {
     contract::Encoded enc = contract::EncodeReplyConsuming(accept, res.value().get());
     reply.status = 200;
     reply.SetHeader("Content-Type", std::move(enc.content_type));

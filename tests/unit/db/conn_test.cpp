@@ -180,6 +180,55 @@ TEST_P(ConnTest, RowsReadOneByOneHoldWhatACollectedResultHolds) {
   EXPECT_FALSE(failed.ok());
 }
 
+// A streamed read (single-row mode, unbuffered fetch) gives what the collected one gives, values
+// longer than the driver's first room included, outside and inside a transaction, and leaves
+// the connection ready for its next statement, after a failure too.
+TEST_P(ConnTest, StreamedRowsHoldWhatACollectedResultHolds) {
+  const std::string text = PerEngine{"TEXT", "TEXT", "LONGTEXT"}.For(dialect());
+  MustExec("CREATE TABLE t (n BIGINT, d DOUBLE PRECISION, s " + text + ")");
+  const std::vector<std::string> texts = {"", "短い", std::string(5000, 'x'),
+                                          std::string(30000, 'y') + "\xe5\xb1\xb1"};
+  for (size_t i = 0; i < texts.size(); ++i) {
+    MustExec("INSERT INTO t (n, d, s) VALUES (?, ?, ?)",
+             {static_cast<int64_t>(i), 0.5 + static_cast<double>(i), texts[i]});
+  }
+  MustExec("INSERT INTO t (n, d, s) VALUES (?, ?, ?)", {int64_t{9}, Value(Null{}), Value(Null{})});
+  const std::string sql = "SELECT n, d, s FROM t WHERE n >= ? ORDER BY n";
+  const std::vector<Value> args = {int64_t{0}};
+  auto collected = conn_->Query(sql, args);
+  ASSERT_TRUE(collected.ok()) << collected.error().message();
+  ASSERT_EQ(collected->rows.size(), 5u);
+
+  auto streamed = [&](const std::string& q) {
+    std::vector<std::vector<Value>> rows;
+    auto n = conn_->QueryStream(q, args, [&](const RowView& row) {
+      auto& got = rows.emplace_back();
+      for (size_t i = 0; i < row.size(); ++i) got.push_back(row.Get(i));
+    });
+    return std::make_pair(n, rows);
+  };
+  for (bool in_tx : {false, true}) {
+    SCOPED_TRACE(in_tx ? "inside a transaction" : "outside a transaction");
+    if (in_tx) {
+      ASSERT_TRUE(conn_->Begin(false).ok());
+    }
+    auto [n, rows] = streamed(sql);
+    ASSERT_TRUE(n.ok()) << n.error().message();
+    EXPECT_EQ(*n, 5);
+    EXPECT_EQ(rows, collected->rows);
+    EXPECT_EQ(Ints(*conn_, "SELECT n FROM t WHERE n = 9"), std::vector<int64_t>{9});
+    if (in_tx) {
+      ASSERT_TRUE(conn_->Commit().ok());
+    }
+  }
+
+  auto [failed, none] = streamed("SELECT nope FROM t WHERE n >= ?");
+  EXPECT_FALSE(failed.ok());
+  EXPECT_TRUE(none.empty());
+  EXPECT_EQ(Ints(*conn_, "SELECT COUNT(*) FROM t"), std::vector<int64_t>{5});
+  EXPECT_TRUE(conn_->Healthy());
+}
+
 TEST_P(ConnTest, FailuresCarryTheEngineTextAndACategory) {
   const std::string text = PerEngine{"TEXT", "TEXT", "VARCHAR(255)"}.For(dialect());
   MustExec("CREATE TABLE t_admin (f_id BIGINT PRIMARY KEY, f_username " + text +

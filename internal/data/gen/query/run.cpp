@@ -32,9 +32,10 @@ Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& 
 }
 
 Result<int64_t> RunQueryEach(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug,
-                             const db::RowFn& fn) {
+                             const db::RowFn& fn, bool stream) {
   if (ctx.Expired()) return Expired();
   if (debug) LogStatement(ctx, sql);
+  if (stream) return handle->QueryStream(ctx, sql.text, sql.args, fn);
   return handle->QueryEach(ctx, sql.text, sql.args, fn);
 }
 

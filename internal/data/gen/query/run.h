@@ -14,8 +14,9 @@ Result<const Renderer*> Prepare(const Handle& handle, const Statement& st);
 
 Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
 // Reads the rows one at a time into fn (db::Executor::QueryEach); the number of rows.
+// stream: the rows come from the server as fn takes them (db::Executor::QueryStream).
 Result<int64_t> RunQueryEach(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug,
-                             const db::RowFn& fn);
+                             const db::RowFn& fn, bool stream = false);
 Result<db::ExecResult> RunExec(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
 
 }  // namespace lr::query::detail

@@ -57,7 +57,7 @@ struct Statement {
   bool unscoped = false;
   bool joins_lead = false;           // the joined tables lead; this one is reached by its key
   const char* lead_index = nullptr;  // with joins_lead: the key is read in this index of ours
-  bool by_key = false;      // reached by its primary key alone, joined or not
+  bool by_key = false;               // reached by its primary key alone, joined or not
   std::vector<const model::Column*> omit;
   std::shared_ptr<const OnConflict> conflict;
   std::vector<const model::Column*> returning;

@@ -36,6 +36,7 @@ class TableDo {
   using Scope = std::function<TableDo(TableDo)>;
   // Called with the rows of one batch and the batch's number, counted from 1.
   using BatchFn = std::function<Error(const std::vector<R>& rows, int batch)>;
+  using RowFn = std::function<Error(R&& row)>;
 
   TableDo(Handle handle, Statement st) : handle_(std::move(handle)), st_(std::move(st)) {}
 
@@ -360,6 +361,9 @@ class TableDo {
   Result<R> FirstOrInit() const;
   Result<R> FirstOrCreate() const;
   Page<R> FindByPage(int64_t offset, int64_t limit) const;
+  // FindByPage's read and count, each row handed to fn as the database hands it over instead
+  // of being collected. fn's first failure skips the rows left and is returned.
+  Result<int64_t> FindByPageEach(int64_t offset, int64_t limit, const RowFn& fn) const;
   // For a selection of the whole row (ALL) and then one integer expression: each row with that
   // integer, such as the group a windowed read placed it in. Any other selection is refused.
   Result<std::vector<std::pair<int64_t, R>>> FindKeyed() const;

@@ -654,6 +654,37 @@ Page<R> TableDo<R>::FindByPage(int64_t offset, int64_t limit) const {
 }
 
 template <class R>
+Result<int64_t> TableDo<R>::FindByPageEach(int64_t offset, int64_t limit, const RowFn& fn) const {
+  Statement st = Offset(offset).Limit(limit).Final();
+  auto r = detail::Prepare(handle_, st);
+  if (!r.ok()) return r.TakeError();
+  Error failed;
+  int64_t n = 0;
+  if (SelectSql sel = (*r)->Select(st); sel.whole_row) {
+    const auto take = [&](const db::RowView& v) {
+      ++n;
+      if (failed) return;
+      R row{};
+      detail::ReadWholeRow(row, v);
+      failed = fn(std::move(row));
+    };
+    auto read = detail::RunQueryEach(handle_, ctx(), sel.sql, st.debug, take, true);
+    if (!read.ok()) return read.TakeError();
+  } else {
+    auto rows = ReadRows(st, **r);
+    if (!rows.ok()) return rows.TakeError();
+    for (R& row : *rows) {
+      ++n;
+      if (!failed) failed = fn(std::move(row));
+    }
+  }
+  if (failed) return failed;
+  // The same total as FindByPage: the end of a last page, else the count.
+  if (limit > 0 && n > 0 && n < limit) return std::max<int64_t>(offset, 0) + n;
+  return Offset(-1).Limit(-1).Count();
+}
+
+template <class R>
 Result<std::vector<std::pair<int64_t, R>>> TableDo<R>::FindKeyed() const {
   Statement st = Final();
   auto r = detail::Prepare(handle_, st);

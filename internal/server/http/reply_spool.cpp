@@ -1,0 +1,115 @@
+#include "internal/server/http/reply_spool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/message.h>
+
+#include "internal/server/contract/operation.h"
+
+namespace lr::http {
+namespace {
+
+// Text gathered before it goes to the file: few writes, little held.
+constexpr size_t kFlushAt = 256 * 1024;
+
+Error Errno(const std::string& what) {
+  return Error::Plain(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+Result<std::shared_ptr<ReplySpool>> ReplySpool::Create() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lumenreel-reply-XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Errno("create reply file in " + tmpl);
+  ::unlink(name.data());
+  return std::shared_ptr<ReplySpool>(new ReplySpool(fd));
+}
+
+ReplySpool::~ReplySpool() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ReplySpool::Release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+Error ReplySpool::Write(std::string_view text) {
+  pending_.append(text);
+  size_ += text.size();
+  return pending_.size() >= kFlushAt ? Flush() : Error();
+}
+
+Error ReplySpool::Flush() {
+  const char* at = pending_.data();
+  size_t left = pending_.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = Errno("write reply file");
+      return failed_;
+    }
+    at += n;
+    left -= static_cast<size_t>(n);
+  }
+  pending_.clear();
+  return Error();
+}
+
+Error ReplySpool::BeginList(const google::protobuf::Message& reply,
+                            const google::protobuf::Message& owner, int field) {
+  if (failed_) return failed_;
+  const google::protobuf::FieldDescriptor* f = owner.GetDescriptor()->FindFieldByNumber(field);
+  if (f == nullptr || !f->is_repeated() || f->is_map()) {
+    return Error::Plain("a streamed reply list must be a repeated field");
+  }
+  size_t mark = std::string::npos;
+  std::string frame = contract::PrintReplyMarked(reply, owner, f, &mark);
+  if (mark == std::string::npos || mark < resume_) {
+    return Error::Plain("the streamed list is not in the reply after the last one");
+  }
+  begun_ = true;
+  first_ = true;
+  Error e = Write(std::string_view(frame).substr(resume_, mark - resume_));
+  resume_ = mark;
+  return e;
+}
+
+Error ReplySpool::Add(const google::protobuf::Message& entry) {
+  if (failed_) return failed_;
+  if (!begun_) return Error::Plain("a reply list entry before its list");
+  const size_t before = pending_.size();
+  if (!first_) pending_ += ',';
+  first_ = false;
+  contract::AppendReply(entry, &pending_);
+  size_ += pending_.size() - before;
+  return pending_.size() >= kFlushAt ? Flush() : Error();
+}
+
+Error ReplySpool::Finish(const google::protobuf::Message& reply) {
+  if (failed_) return failed_;
+  std::string frame = contract::PrintReply(reply);
+  // The text up to the last list must be what was written: the list is still empty there.
+  if (resume_ == 0 || resume_ > frame.size() || frame[resume_ - 1] != '[' ||
+      frame[resume_] != ']') {
+    return Error::Plain("the reply changed before its streamed list");
+  }
+  if (Error e = Write(std::string_view(frame).substr(resume_))) return e;
+  return Flush();
+}
+
+}  // namespace lr::http
