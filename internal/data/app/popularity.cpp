@@ -18,6 +18,17 @@ constexpr int64_t kWeight = 100;  // a like, a collection and a share each weigh
 // The text of our own for increments whose weighted sum leaves 64 bits.
 constexpr char kPopOverflow[] = "人气增量超出范围";
 
+// A count that loses a lock conflict is tried again from the start (the engine rolled the whole
+// transaction back): MariaDB's gap locks let two counts of different rows deadlock.
+constexpr int kCountTries = 3;
+
+// A step's failure as the client sees it, keeping the database's category for the retry.
+Error Failed(const Error& cause) {
+  Error e = xerror::InternalServerErr.Error();
+  e.WithCategory(cause.category());
+  return e;
+}
+
 // view + 100 × (like + collection + share), or nothing when it does not fit in 64 bits.
 std::optional<int64_t> PopValue(const cmd::CreateOrUpdatePopCmd& c) {
   int64_t v = c.pop_view;
@@ -77,16 +88,22 @@ Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd
   cmd::CreateOrUpdatePopCmd first = c;
   // With an identifier the list is not counted.
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
-  Error err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    if (Error e = doChangePop(tx, first, *v)) return e;
-    if (c.module != cmd::kPopPerson) return Error();
-    cmd::CreateOrUpdatePopCmd role = first;
-    role.res_id = c.role_id;
-    role.res_id_list.clear();
-    role.module = cmd::kPopRole;
-    role.role_id = 0;
-    return doChangePop(tx, role, *v);
-  });
+  Error err;
+  for (int attempt = 1; attempt <= kCountTries; ++attempt) {
+    err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+      if (Error e = doChangePop(tx, first, *v)) return e;
+      if (c.module != cmd::kPopPerson) return Error();
+      cmd::CreateOrUpdatePopCmd role = first;
+      role.res_id = c.role_id;
+      role.res_id_list.clear();
+      role.module = cmd::kPopRole;
+      role.role_id = 0;
+      return doChangePop(tx, role, *v);
+    });
+    // Inside a caller's transaction a lost conflict ends that transaction: no second try.
+    const bool outer = ctx.tx() && !ctx.tx()->done();
+    if (!err || err.category() != ErrCategory::kBusy || outer) break;
+  }
   if (!err) return err;
   log::Warn(ctx, "err", err);
   // A step's failure is InternalServerErr already; a failed begin or commit is answered the same
@@ -139,7 +156,7 @@ Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
   }
   if (!err) return err;
   log::Warn(tx, "err", err);
-  return xerror::InternalServerErr.Error();
+  return Failed(err);
 }
 
 Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
@@ -151,9 +168,9 @@ Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
     Error e = t.WithContext(tx).Where(t.ID.Eq(found->id)).Update(t.PopDay, t.PopDay.Add(v)).error;
     if (!e) return e;
     log::Warn(tx, "msg", "更新人气失败", "err", e);
-    return xerror::InternalServerErr.Error();
+    return Failed(e);
   }
-  if (!repo::IsNotFound(found.error())) return xerror::InternalServerErr.Error();
+  if (!repo::IsNotFound(found.error())) return Failed(found.error());
   Error e = util::WithDrawnIds(
       [&](const auto& draw) {
         // Each try in a savepoint, so that a clash leaves the transaction usable.
@@ -166,7 +183,7 @@ Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
       draw_id_);
   if (!e) return e;
   log::Warn(tx, "msg", "创建人气失败", "err", e);
-  return xerror::InternalServerErr.Error();
+  return Failed(e);
 }
 
 Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
@@ -179,7 +196,7 @@ Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCm
                   .Find();
   if (!rows.ok()) {
     log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
-    return xerror::InternalServerErr.Error();
+    return Failed(rows.error());
   }
   const auto first = FirstRowOf(*rows);
   std::vector<int64_t> raised;
@@ -200,14 +217,14 @@ Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCm
           });
         },
         draw_id_);
-    if (e) return xerror::InternalServerErr.Error();
+    if (e) return Failed(e);
   }
   if (raised.empty()) return Error();
   Error e =
       t.WithContext(tx).ByKey().Where(t.ID.In(raised)).Update(t.PopDay, t.PopDay.Add(v)).error;
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
-  return xerror::InternalServerErr.Error();
+  return Failed(e);
 }
 
 namespace {
@@ -232,9 +249,9 @@ Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
     Error e = RaiseExtra(t.WithContext(tx).Where(t.ID.Eq(found->id)), t, c, v);
     if (!e) return e;
     log::Warn(tx, "msg", "更新人气失败", "err", e);
-    return xerror::InternalServerErr.Error();
+    return Failed(e);
   }
-  if (!repo::IsNotFound(found.error())) return xerror::InternalServerErr.Error();
+  if (!repo::IsNotFound(found.error())) return Failed(found.error());
   Error e = util::WithDrawnIds(
       [&](const auto& draw) {
         return data_->ExecTx(tx, [&](const Ctx& sp) {
@@ -246,7 +263,7 @@ Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
       draw_id_);
   if (!e) return e;
   log::Warn(tx, "msg", "创建人气失败", "err", e);
-  return xerror::InternalServerErr.Error();
+  return Failed(e);
 }
 
 Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
@@ -259,7 +276,7 @@ Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
                   .Find();
   if (!rows.ok()) {
     log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
-    return xerror::InternalServerErr.Error();
+    return Failed(rows.error());
   }
   const auto first = FirstRowOf(*rows);
   std::vector<int64_t> raised;
@@ -282,14 +299,14 @@ Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
         draw_id_);
     if (e) {
       log::Warn(tx, "msg", "创建人气失败", "err", e);
-      return xerror::InternalServerErr.Error();
+      return Failed(e);
     }
   }
   if (raised.empty()) return Error();
   Error e = RaiseExtra(t.WithContext(tx).ByKey().Where(t.ID.In(raised)), t, c, v);
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
-  return xerror::InternalServerErr.Error();
+  return Failed(e);
 }
 
 Result<model::Extra> appRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {
