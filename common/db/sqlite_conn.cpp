@@ -12,6 +12,9 @@
 namespace lr::db {
 namespace {
 
+// Pages in the write-ahead log past which a commit checkpoints it: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+
 // Engine steps between two looks at the deadline: a look is a clock read, far cheaper than the
 // thousand steps.
 constexpr int kProgressSteps = 1000;
@@ -123,6 +126,7 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
   // a writer's thread that opens a second connection.
   if (const char* file = sqlite3_db_filename(raw, "main"); file != nullptr && *file != '\0') {
     conn->gate_ = SqliteWriteGate::For(file);
+    sqlite3_wal_hook(raw, &SqliteConn::Committed, conn.get());  // in place of SQLite's own
   }
   return std::unique_ptr<Conn>(std::move(conn));
 }
@@ -151,6 +155,14 @@ Error SqliteConn::TakeTurn() {
   }
   writing_ = true;
   return {};
+}
+
+int SqliteConn::Committed(void* self, sqlite3* db, const char* schema, int wal_pages) {
+  static_cast<SqliteConn*>(self)->SettleTurn();
+  if (wal_pages >= kCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
 }
 
 void SqliteConn::SettleTurn() {
