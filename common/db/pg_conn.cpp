@@ -523,10 +523,17 @@ Result<int64_t> PgConn::QueryStream(std::string_view sql, std::span<const Value>
     }
   }
   CloseForgotten();
-  // Unnamed: a long read is rare and not worth a place in the statement cache.
+  // Unnamed: a long read is rare and not worth a place in the statement cache. Sent as a
+  // pipeline of its own, as every other statement is: libpq ends the row-by-row mode only when
+  // a pipeline moves on (or a statement is sent outside one), so the next pipeline's statement
+  // would otherwise still be read row by row.
+  if (PQenterPipelineMode(pg_) != 1) return LinkFailure();
   if (PQsendQueryParams(pg_, numbered.sql.c_str(), static_cast<int>(args.size()),
-                        params.types.data(), params.values.data(), nullptr, nullptr, 0) != 1) {
-    return LinkFailure();
+                        params.types.data(), params.values.data(), nullptr, nullptr, 0) != 1 ||
+      PQpipelineSync(pg_) != 1) {
+    Error e = LinkFailure();
+    broken_ = true;  // the pipeline's state is unknown now
+    return e;
   }
   if (PQsetSingleRowMode(pg_) != 1) {
     broken_ = true;  // results of the statement are left unread
@@ -549,6 +556,12 @@ Result<int64_t> PgConn::QueryStream(std::string_view sql, std::span<const Value>
                !failure) {
       failure = FailureOf(got);
     }
+  }
+  Owned sync(PQgetResult(pg_), PQclear);
+  if (!sync || PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC || PQexitPipelineMode(pg_) != 1) {
+    Error e = LinkFailure();
+    broken_ = true;
+    if (!failure) failure = e;
   }
   if (armed && armed->Disarm()) {
     broken_ = true;

@@ -88,6 +88,7 @@ TEST_F(WholeReplyFilesTest, FileRepliesEqualRepliesBuiltWhole) {
       "/v1/app/actor?site_id=1&limit=0",
       "/v1/app/picture?site_id=1&limit=0",
       "/v1/app/article?site_id=1&limit=0",
+      "/v1/app/video_recommend?site_id=1",          // every limit zero
       "/v1/app/video?site_id=1&limit=0&sort=nope",  // refused before anything is read
   };
   std::vector<HttpResponse> spooled;

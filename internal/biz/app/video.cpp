@@ -42,13 +42,26 @@ Result<app_api::VideoRecommendRes> AppUseCase::VideoRecommend(
     const Ctx& ctx, const app_api::VideoRecommendReq& req) const {
   app_api::VideoRecommendRes res;
   const int64_t site = req.site_id();
-  auto latest =
-      videoList(ctx, {.limit = req.latest_limit(), .sort = "updated_at", .site_id = site});
-  if (!latest.ok()) return latest.TakeError();
-  *res.mutable_latest_list() = std::move(*latest);
-  auto hot = videoList(ctx, {.limit = req.hot_limit(), .sort = "popularity", .site_id = site});
-  if (!hot.ok()) return hot.TakeError();
-  *res.mutable_hot_list() = std::move(*hot);
+  // The latest and hottest lists without a limit hold every video: written out as they are
+  // read. The groups' lists are built whole.
+  ReplyStream* out = ReplyStreamOf(ctx);
+  const cmd::VideoListCmd latest_cmd{
+      .limit = req.latest_limit(), .sort = "updated_at", .site_id = site};
+  if (out != nullptr && latest_cmd.limit == 0) {
+    if (Error e = streamVideos(ctx, latest_cmd, *out, res, res.mutable_latest_list())) return e;
+  } else {
+    auto latest = videoList(ctx, latest_cmd);
+    if (!latest.ok()) return latest.TakeError();
+    *res.mutable_latest_list() = std::move(*latest);
+  }
+  const cmd::VideoListCmd hot_cmd{.limit = req.hot_limit(), .sort = "popularity", .site_id = site};
+  if (out != nullptr && hot_cmd.limit == 0) {
+    if (Error e = streamVideos(ctx, hot_cmd, *out, res, res.mutable_hot_list())) return e;
+  } else {
+    auto hot = videoList(ctx, hot_cmd);
+    if (!hot.ok()) return hot.TakeError();
+    *res.mutable_hot_list() = std::move(*hot);
+  }
 
   // Each group's list is the one videoList would give it, all groups read at once.
   auto categs = categoryList(

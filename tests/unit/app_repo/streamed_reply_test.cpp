@@ -116,6 +116,22 @@ class StreamedReplyTest : public EngineFixture {
     };
   }
 
+  Run Recommend(int latest, int hot, int groups) {
+    return [this, latest, hot, groups](const Ctx& ctx) -> Result<contract::MessagePtr> {
+      app_api::VideoRecommendReq req;
+      req.set_site_id(1);
+      req.set_latest_limit(latest);
+      req.set_hot_limit(hot);
+      req.set_category_limit(groups);
+      req.set_album_limit(groups);
+      req.set_category_video_limit(groups);
+      req.set_album_video_limit(groups);
+      auto res = usecase_->VideoRecommend(ctx, req);
+      if (!res.ok()) return res.TakeError();
+      return contract::MessagePtr(new app_api::VideoRecommendRes(std::move(*res)));
+    };
+  }
+
   bench::SeedSize size_ = bench::SeedSize::Of(1000);
   bench::SeedIds ids_ = bench::IdsOf(size_);
   std::unique_ptr<biz::AppUseCase> usecase_;
@@ -151,6 +167,9 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
          r->set_offset(100000);
        }),
        0, 0},
+      {"recommendation, every latest video", Recommend(0, 12, 6), 900, 0},
+      {"recommendation, every hot video", Recommend(12, 0, 6), 900, 0},
+      {"recommendation, every limit zero", Recommend(0, 0, 0), 1800, 0},
       {"persons, every one",
        Content<app_api::ActorListReq, app_api::PersonList>(&biz::AppUseCase::ActorList,
                                                            [](auto*) {}),
@@ -185,6 +204,9 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
       persons = s->actor_list().list_size();
     } else if (auto* l = dynamic_cast<const app_api::VideoList*>(&m)) {
       videos = l->list_size();
+    } else if (auto* r = dynamic_cast<const app_api::VideoRecommendRes*>(&m)) {
+      videos = r->latest_list().list_size() + r->hot_list().list_size();
+      EXPECT_GT(r->category_list_size() + r->album_list_size(), 0);
     } else {
       const auto* f = m.GetDescriptor()->FindFieldByName("list");
       EXPECT_GE(m.GetReflection()->FieldSize(m, f), 100);  // atlases or articles

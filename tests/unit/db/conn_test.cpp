@@ -216,6 +216,10 @@ TEST_P(ConnTest, StreamedRowsHoldWhatACollectedResultHolds) {
     ASSERT_TRUE(n.ok()) << n.error().message();
     EXPECT_EQ(*n, 5);
     EXPECT_EQ(rows, collected->rows);
+    // The statement cached by the collected read runs again as its pipeline's first command.
+    auto again = conn_->Query(sql, args);
+    ASSERT_TRUE(again.ok()) << again.error().message();
+    EXPECT_EQ(again->rows, collected->rows);
     EXPECT_EQ(Ints(*conn_, "SELECT n FROM t WHERE n = 9"), std::vector<int64_t>{9});
     if (in_tx) {
       ASSERT_TRUE(conn_->Commit().ok());
