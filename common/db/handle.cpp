@@ -57,7 +57,7 @@ Result<ExecResult> Handle::Exec(const Ctx& ctx, std::string_view sql, std::span<
 Result<std::shared_ptr<Tx>> Handle::Begin(const Ctx& ctx, bool write) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();
-  if (Error e = (*lease)->Begin(write)) return e;
+  if (Error e = detail::RunBegin(ctx, **lease, write)) return e;
   return std::make_shared<Tx>(std::move(*lease), dialect_, log_);
 }
 

@@ -12,6 +12,9 @@
 namespace lr::db {
 namespace {
 
+// Pages in the write-ahead log past which a commit checkpoints it: SQLite's own default.
+constexpr int kCheckpointPages = 1000;
+
 // Engine steps between two looks at the deadline: a look is a clock read, far cheaper than the
 // thousand steps.
 constexpr int kProgressSteps = 1000;
@@ -105,7 +108,7 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
   }
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
-  std::unique_ptr<SqliteConn> conn(new SqliteConn(raw));
+  std::unique_ptr<SqliteConn> conn(new SqliteConn(raw, busy_timeout));
   // WAL lets readers go on while one writer works; the pragma answers the mode it ended in.
   // Connections opened at once on a new file can meet each other switching the mode, and SQLite
   // then reports busy without waiting: try again within the busy time-out.
@@ -119,12 +122,54 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  // Given only now: the mode switch above needs no turn, and waiting for one there would stall
+  // a writer's thread that opens a second connection.
+  if (const char* file = sqlite3_db_filename(raw, "main"); file != nullptr && *file != '\0') {
+    conn->gate_ = SqliteWriteGate::For(file);
+    sqlite3_wal_hook(raw, &SqliteConn::Committed, conn.get());  // in place of SQLite's own
+  }
   return std::unique_ptr<Conn>(std::move(conn));
 }
 
 SqliteConn::~SqliteConn() {
   for (Cached& c : lru_) sqlite3_finalize(c.stmt);
-  sqlite3_close_v2(db_);
+  sqlite3_close_v2(db_);  // rolls back what was left open
+  if (writing_) gate_->Leave();
+}
+
+Error SqliteConn::TurnFor(sqlite3_stmt* stmt) {
+  if (sqlite3_stmt_readonly(stmt) != 0) return {};
+  Error e = TakeTurn();
+  if (e) Done(stmt);
+  return e;
+}
+
+Error SqliteConn::TakeTurn() {
+  if (!gate_ || writing_) return {};
+  auto until = std::chrono::steady_clock::now() + busy_timeout_;
+  const bool deadline_first = deadline_ && *deadline_ < until;
+  if (deadline_first) until = *deadline_;
+  if (!gate_->Enter(until)) {
+    if (deadline_first) return DeadlineExceeded();
+    return Error::Plain(sqlite3_errstr(SQLITE_BUSY), ErrCategory::kBusy);
+  }
+  writing_ = true;
+  return {};
+}
+
+int SqliteConn::Committed(void* self, sqlite3* db, const char* schema, int wal_pages) {
+  static_cast<SqliteConn*>(self)->SettleTurn();
+  if (wal_pages >= kCheckpointPages) {
+    sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  }
+  return SQLITE_OK;
+}
+
+void SqliteConn::SettleTurn() {
+  if (writing_ && sqlite3_get_autocommit(db_) != 0) {
+    writing_ = false;
+    gate_->Leave();
+  }
 }
 
 Error SqliteConn::Failure(int rc) {
@@ -207,12 +252,14 @@ Result<sqlite3_stmt*> SqliteConn::PrepareBound(std::string_view sql, std::span<c
 void SqliteConn::Done(sqlite3_stmt* stmt) {
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
+  SettleTurn();
 }
 
 Result<ResultSet> SqliteConn::Query(std::string_view sql, std::span<const Value> args) {
   auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
+  if (Error e = TurnFor(s)) return e;
   ResultSet out;
   // Columns are read after the first step: a statement prepared again there, because the
   // schema changed, may have other columns than before.
@@ -338,6 +385,7 @@ Result<int64_t> SqliteConn::QueryEach(std::string_view sql, std::span<const Valu
   auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
+  if (Error e = TurnFor(s)) return e;
   int64_t rows = 0;
   for (;;) {
     const int rc = sqlite3_step(s);
@@ -365,6 +413,7 @@ Result<ExecResult> SqliteConn::Exec(std::string_view sql, std::span<const Value>
   auto stmt = PrepareBound(sql, args);
   if (!stmt.ok()) return stmt.TakeError();
   sqlite3_stmt* s = *stmt;
+  if (Error e = TurnFor(s)) return e;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
   }
@@ -386,7 +435,10 @@ Error SqliteConn::Control(std::string_view sql) {
 }
 
 Error SqliteConn::Begin(bool write) {
-  return Control(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+  if (write) {
+    if (Error e = TakeTurn()) return e;
+  }
+  return Control(write ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");  // a failure settles the turn
 }
 
 Error SqliteConn::Commit() {
@@ -395,7 +447,10 @@ Error SqliteConn::Commit() {
 
 Error SqliteConn::Rollback() {
   // Some failures (a full disk, an interrupt) end the transaction by themselves.
-  if (sqlite3_get_autocommit(db_)) return {};
+  if (sqlite3_get_autocommit(db_)) {
+    SettleTurn();
+    return {};
+  }
   return Control("ROLLBACK");
 }
 
@@ -413,17 +468,23 @@ Error RunOnce(sqlite3* db, const std::string& sql) {
 
 Error SqliteConn::Savepoint(std::string_view name) {
   if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
-  return RunOnce(db_, "SAVEPOINT " + std::string(name));
+  Error e = RunOnce(db_, "SAVEPOINT " + std::string(name));
+  SettleTurn();
+  return e;
 }
 
 Error SqliteConn::ReleaseSavepoint(std::string_view name) {
   if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
-  return RunOnce(db_, "RELEASE SAVEPOINT " + std::string(name));
+  Error e = RunOnce(db_, "RELEASE SAVEPOINT " + std::string(name));
+  SettleTurn();  // releasing the outermost one ends a transaction SAVEPOINT began
+  return e;
 }
 
 Error SqliteConn::RollbackToSavepoint(std::string_view name) {
   if (!ValidName(name)) return Error::Plain("sqlite: invalid savepoint name");
-  return RunOnce(db_, "ROLLBACK TO SAVEPOINT " + std::string(name));
+  Error e = RunOnce(db_, "ROLLBACK TO SAVEPOINT " + std::string(name));
+  SettleTurn();
+  return e;
 }
 
 Error SqliteConn::ExecScript(std::string_view script) {
@@ -443,10 +504,14 @@ Error SqliteConn::ExecScript(std::string_view script) {
     }
     at = tail != nullptr ? tail : end;
     if (stmt == nullptr) continue;  // blanks or a comment
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    Error e = TurnFor(stmt);
+    if (!e) {
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      }
+      if (rc != SQLITE_DONE) e = Failure(rc);
     }
-    Error e = rc == SQLITE_DONE ? Error() : Failure(rc);
     sqlite3_finalize(stmt);
+    SettleTurn();
     if (e) return e;
   }
   return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/db/driver.h"
+#include "common/db/sqlite_write_gate.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,7 +52,18 @@ class SqliteConn final : public Conn {
   size_t cached_statements() const { return lru_.size(); }
 
  private:
-  explicit SqliteConn(sqlite3* db) : db_(db) {}
+  SqliteConn(sqlite3* db, std::chrono::milliseconds busy_timeout)
+      : db_(db), busy_timeout_(busy_timeout) {}
+
+  // TakeTurn for a statement that writes; a statement that fails to get it is left reset.
+  Error TurnFor(sqlite3_stmt* stmt);
+  // Takes this process's turn to write on the file before a statement that writes or a write
+  // transaction; waits at most the busy time-out, and not past the deadline. Nothing to do
+  // while the turn is already held.
+  Error TakeTurn();
+  // Hands the turn back once no transaction is open: after a commit, a rollback, a failure that
+  // ended the transaction, or a write statement run on its own.
+  void SettleTurn();
 
   // A cached statement, ready to bind. Kept prepared across calls.
   Result<sqlite3_stmt*> Prepare(std::string_view sql);
@@ -71,10 +83,17 @@ class SqliteConn final : public Conn {
     int columns_at_prepare = -1;  // the statement's re-preparation count they were read at
   };
 
+  // The engine's call after each commit, the write lock already free: hands the turn on at once,
+  // then checkpoints as SQLite would by itself, so that the next writer need not wait for it.
+  static int Committed(void* self, sqlite3* db, const char* schema, int wal_pages);
+
   // The engine's progress callback: interrupts the statement once the deadline has passed.
   static int Progress(void* self);
 
   sqlite3* db_;
+  const std::chrono::milliseconds busy_timeout_;
+  std::shared_ptr<SqliteWriteGate> gate_;  // none for a database without a file
+  bool writing_ = false;                   // this connection holds the gate's turn
   bool broken_ = false;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool cut_ = false;       // the running statement was interrupted for its deadline

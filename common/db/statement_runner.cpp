@@ -66,4 +66,10 @@ Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
   return r;
 }
 
+Error RunBegin(const Ctx& ctx, Conn& conn, bool write) {
+  if (ctx.Expired()) return DeadlineExceeded();
+  const DeadlineScope deadline(ctx, conn);
+  return conn.Begin(write);
+}
+
 }  // namespace lr::db::detail

@@ -22,5 +22,7 @@ Result<int64_t> RunQueryEach(const Ctx& ctx, Conn& conn, const StatementLog& log
                              bool stream = false);
 Result<ExecResult> RunExec(const Ctx& ctx, Conn& conn, const StatementLog& log,
                            std::string_view sql, std::span<const Value> args);
+// Conn::Begin under the context's deadline: waiting for the write lock stops there too.
+Error RunBegin(const Ctx& ctx, Conn& conn, bool write);
 
 }  // namespace lr::db::detail

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -81,6 +82,26 @@ TEST_F(SqliteConnTest, ReadersGoOnBesideAWriterAndBesideEachOther) {
   auto after = first->Query("SELECT COUNT(*) FROM t", {});
   ASSERT_TRUE(after.ok());
   EXPECT_EQ(after->rows[0][0], Value(int64_t{4}));
+}
+
+// Commits still checkpoint the log once it is long, with transactions and single writes alike,
+// so it starts over instead of growing with every write.
+TEST_F(SqliteConnTest, LongWriteAheadLogsAreCheckpointed) {
+  auto c = Open();
+  MustExec(*c, "CREATE TABLE t (b BLOB)");
+  const std::string row(3000, 'x');  // about a page each
+  for (int round = 0; round < 12; ++round) {
+    ASSERT_TRUE(c->Begin(true).ok());
+    for (int i = 0; i < 200; ++i) MustExec(*c, "INSERT INTO t VALUES (?)", {Value(row)});
+    ASSERT_TRUE(c->Commit().ok());
+    for (int i = 0; i < 100; ++i) MustExec(*c, "INSERT INTO t VALUES (?)", {Value(row)});
+  }
+  // 3600 pages written; a log never checkpointed would hold them all.
+  const auto wal = std::filesystem::file_size(dir_.File("t.db-wal"));
+  EXPECT_LT(wal, 1600u * 4096u) << wal;
+  auto n = c->Query("SELECT count(*) FROM t", {});
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(n->rows[0][0], Value(int64_t{3600}));
 }
 
 TEST_F(SqliteConnTest, PreparedStatementsAreReusedAndBounded) {
