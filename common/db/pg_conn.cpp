@@ -35,6 +35,27 @@ ErrCategory CategoryOf(std::string_view sqlstate) {
   return ErrCategory::kOther;
 }
 
+Error ArgsMatch(const NumberedSql& numbered, size_t given) {
+  if (static_cast<size_t>(numbered.count) == given) return {};
+  return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
+                      " values, got " + std::to_string(given));
+}
+
+// The server is asked to cancel the statement when the deadline passes; a deadline already past
+// fails before anything is sent.
+Error ArmCancel(const std::optional<std::chrono::steady_clock::time_point>& deadline,
+                pg_cancel* cancel, std::optional<DeadlineWatch::Armed>& armed) {
+  if (!deadline) return {};
+  if (DeadlineWatch::Clock::now() >= *deadline) return DeadlineExceeded();
+  if (cancel != nullptr) {
+    armed.emplace(DeadlineWatch::Shared().Arm(*deadline, [cancel] {
+      char why[256];
+      PQcancel(cancel, why, sizeof why);  // thread-safe by design; a failed request lets it run
+    }));
+  }
+  return {};
+}
+
 // A prepared statement that the server no longer holds, or whose plan went stale after the
 // table changed: prepared again once.
 bool StalePlan(std::string_view sqlstate) {
@@ -457,20 +478,9 @@ Result<PgConn::Owned> PgConn::RunOnce(const std::string& sql, std::span<const Va
 
 Result<PgConn::Owned> PgConn::Run(std::string_view sql, std::span<const Value> args) {
   NumberedSql numbered = NumberPlaceholders(sql);
-  if (static_cast<size_t>(numbered.count) != args.size()) {
-    return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
-                        " values, got " + std::to_string(args.size()));
-  }
+  if (Error e = ArgsMatch(numbered, args.size())) return e;
   std::optional<DeadlineWatch::Armed> armed;
-  if (deadline_) {
-    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
-    if (cancel_ != nullptr) {
-      armed.emplace(DeadlineWatch::Shared().Arm(*deadline_, [cancel = cancel_] {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);  // thread-safe by design; a failed request lets it run
-      }));
-    }
-  }
+  if (Error e = ArmCancel(deadline_, cancel_, armed)) return e;
   bool stale = false;
   auto r = RunOnce(numbered.sql, args, &stale);
   if (!r.ok() && stale) r = RunOnce(numbered.sql, args, &stale);
@@ -506,22 +516,11 @@ Result<int64_t> PgConn::QueryStream(std::string_view sql, std::span<const Value>
   // reads are collected first.
   if (PQtransactionStatus(pg_) != PQTRANS_IDLE) return QueryEach(sql, args, fn);
   NumberedSql numbered = NumberPlaceholders(sql);
-  if (static_cast<size_t>(numbered.count) != args.size()) {
-    return Error::Plain("postgres: the statement takes " + std::to_string(numbered.count) +
-                        " values, got " + std::to_string(args.size()));
-  }
+  if (Error e = ArgsMatch(numbered, args.size())) return e;
   Params params;
   if (Error e = BindParams(args, &params)) return e;
   std::optional<DeadlineWatch::Armed> armed;
-  if (deadline_) {
-    if (DeadlineWatch::Clock::now() >= *deadline_) return DeadlineExceeded();
-    if (cancel_ != nullptr) {
-      armed.emplace(DeadlineWatch::Shared().Arm(*deadline_, [cancel = cancel_] {
-        char why[256];
-        PQcancel(cancel, why, sizeof why);
-      }));
-    }
-  }
+  if (Error e = ArmCancel(deadline_, cancel_, armed)) return e;
   CloseForgotten();
   // Unnamed: a long read is rare and not worth a place in the statement cache. Sent as a
   // pipeline of its own, as every other statement is: libpq ends the row-by-row mode only when

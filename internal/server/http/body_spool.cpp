@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "internal/server/http/nameless_file.h"
+
 namespace lr::http {
 namespace {
 
@@ -27,16 +29,9 @@ Error Errno(const std::string& what) {
 }  // namespace
 
 Result<std::unique_ptr<SpooledBody>> SpooledBody::Create() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string tmpl =
-      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lumenreel-body-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Errno("create body file in " + tmpl);
-  // Nameless from here on: nothing is left behind, whichever way the request ends.
-  ::unlink(name.data());
-  return std::unique_ptr<SpooledBody>(new SpooledBody(fd));
+  auto fd = OpenNamelessFile("body");
+  if (!fd.ok()) return fd.TakeError();
+  return std::unique_ptr<SpooledBody>(new SpooledBody(*fd));
 }
 
 SpooledBody::~SpooledBody() {

@@ -12,6 +12,7 @@
 #include <google/protobuf/message.h>
 
 #include "internal/server/contract/operation.h"
+#include "internal/server/http/nameless_file.h"
 
 namespace lr::http {
 namespace {
@@ -26,15 +27,9 @@ Error Errno(const std::string& what) {
 }  // namespace
 
 Result<std::shared_ptr<ReplySpool>> ReplySpool::Create() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string tmpl =
-      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/lumenreel-reply-XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Errno("create reply file in " + tmpl);
-  ::unlink(name.data());
-  return std::shared_ptr<ReplySpool>(new ReplySpool(fd));
+  auto fd = OpenNamelessFile("reply");
+  if (!fd.ok()) return fd.TakeError();
+  return std::shared_ptr<ReplySpool>(new ReplySpool(*fd));
 }
 
 ReplySpool::~ReplySpool() {
