@@ -45,16 +45,7 @@ class WholeReplyFilesTest : public ::testing::Test {
   // No reply file is left: no name in the folder, no descriptor of the server's open on one.
   // The descriptor goes a moment after the reply, so this waits for it.
   void ExpectNoReplyFiles(const std::string& tmp) const {
-    const std::string fds = "/proc/" + std::to_string(server_->pid()) + "/fd";
-    auto open_in_tmp = [&] {
-      int n = 0;
-      for (const auto& e : std::filesystem::directory_iterator(fds)) {
-        std::error_code ec;
-        auto target = std::filesystem::read_symlink(e.path(), ec);
-        if (!ec && target.string().rfind(tmp, 0) == 0) ++n;
-      }
-      return n;
-    };
+    auto open_in_tmp = [&] { return OpenFilesUnder(server_->pid(), tmp); };
     EXPECT_TRUE(lr::testing::WaitUntil([&] { return open_in_tmp() == 0; }))
         << open_in_tmp() << " reply files still open";
     EXPECT_TRUE(std::filesystem::is_empty(tmp));

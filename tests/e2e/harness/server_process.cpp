@@ -227,4 +227,15 @@ HttpResponse ServerProcess::Do(HttpRequest req) const {
   return Send(req);
 }
 
+int OpenFilesUnder(int pid, const std::string& dir) {
+  int n = 0;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code link_ec;
+    auto target = fs::read_symlink(e.path(), link_ec);
+    if (!link_ec && target.string().rfind(dir, 0) == 0) ++n;
+  }
+  return n;
+}
+
 }  // namespace lr::e2e

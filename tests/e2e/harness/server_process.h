@@ -93,4 +93,7 @@ class ServerProcess {
   std::string base_url_;
 };
 
+// How many descriptors the process pid holds open on files under dir.
+int OpenFilesUnder(int pid, const std::string& dir);
+
 }  // namespace lr::e2e
