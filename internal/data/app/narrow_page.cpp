@@ -1,6 +1,7 @@
 #include "internal/data/app/narrow_page.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -62,10 +63,11 @@ Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query
   const bool desc = draw || order != "asc";
   const FailLine line = draw ? NoLine() : WithMsg(kFailed);
   auto rows = PageRows(ctx, q, led, column, desc, from, take);
-  if (!rows.ok() && !d.statement().joins.empty()) {
+  if (!rows.ok() && !d.statement().joins.empty() &&
+      rows.error().message().find(kNarrowIndex) != std::string::npos) {
     // A database restored from a dump taken before the narrow index existed lacks it until
     // the next start adds it, and a read that names it fails: the videos are then reached by
-    // key alone (slower, same rows).
+    // key alone (slower, same rows). Any other failure is not worth a second read.
     led = d.JoinsLead();
     rows = PageRows(ctx, q, led, column, desc, from, take);
   }
