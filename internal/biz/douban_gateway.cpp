@@ -11,6 +11,7 @@
 #include "internal/global/global.h"
 #include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
+#include "internal/util/imagekind/image_kind.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -154,6 +155,11 @@ std::string CollectingDoubanImage(const Ctx& ctx, const std::string& image_path,
     return "";
   }
   if (body->empty()) return "";
+  // The file is served from the static folder: only a picture may lie there.
+  if (util::ImageTypeOf(*body).empty()) {
+    log::Warn(ctx, "msg", "douban cover is no image", "url", url);
+    return "";
+  }
   static std::atomic<unsigned> seq{0};
   const std::string part = folder + "." + name + "." + std::to_string(::getpid()) + "." +
                            std::to_string(seq.fetch_add(1)) + ".part";

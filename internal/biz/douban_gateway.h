@@ -45,7 +45,8 @@ Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const 
 // Downloads the cover base address followed by image_path into
 // "share/static/upload/images/video/" (kind 1) or ".../person/" (any other kind) under the
 // working folder, named by the Douban identifier and the path's extension, and answers the
-// stored file's path; the empty text when nothing was stored (failures are logged). The
+// stored file's path; the empty text when nothing was stored (failures are logged; a reply that
+// is not a PNG, JPEG, GIF, WebP, BMP or ICO picture by its first bytes is one). The
 // identifier keeps to letters, digits, "-" and "_", the extension to a dot and up to 8 letters
 // or digits (else none); the file is written beside its place and renamed into it.
 std::string CollectingDoubanImage(const Ctx& ctx, const std::string& image_path,

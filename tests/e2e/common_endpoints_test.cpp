@@ -71,6 +71,11 @@ struct Part {
 
 constexpr const char* kBoundary = "lr-e2e-boundary-7";
 
+// A picture by its first bytes: the signature, then tail.
+std::string Png(const std::string& tail) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
+}
+
 std::string Multipart(const std::vector<Part>& parts) {
   std::string body;
   for (const Part& p : parts) {
@@ -303,9 +308,10 @@ TEST_F(CommonEndpointsE2eTest, ASingleUploadAnswersEachRefusal) {
     ExpectFailure(Upload("/v1/common/img/upload", c.parts), 400, bad, c.message);
   }
   // Exactly at the limit passes.
-  auto at_limit = Upload("/v1/common/img/upload", {{"file", "a.png", std::string(10485760, 'x')},
-                                                   {"use_default_conf", "", "true"},
-                                                   {"img_type", "", "0"}});
+  auto at_limit =
+      Upload("/v1/common/img/upload", {{"file", "a.png", Png(std::string(10485752, 'x'))},
+                                       {"use_default_conf", "", "true"},
+                                       {"img_type", "", "0"}});
   EXPECT_EQ(at_limit.status, 200) << at_limit.body.substr(0, 200);
   // A JSON body is no form.
   auto json = server_->Post("/v1/common/img/upload", R"({"img_type":1})",
@@ -318,9 +324,9 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
   auto set = server_->Post("/v1/system/image_set/create", R"({"volume":1024,"img_type":[1]})",
                            {{"Content-Type", "application/json"}, Bearer(token_)});
   ASSERT_EQ(set.status, 200) << set.body;
-  auto res = Upload("/v1/common/img/multi_upload", {{"files", "one.png", "1"},
+  auto res = Upload("/v1/common/img/multi_upload", {{"files", "one.png", Png("1")},
                                                     {"files", "big.png", std::string(1048577, 'b')},
-                                                    {"files", "two.png", "2"},
+                                                    {"files", "two.png", Png("2")},
                                                     {"img_type", "", "2"}});
   ASSERT_EQ(res.status, 200) << res.body;
   std::smatch m;
@@ -330,8 +336,8 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
                  R"re("(share/static/upload/images/picture/[0-9]+\.png)"\],)re"
                  R"re("fail_files":\["big.png"\],"msg":"(.*)"\})re")))
       << res.body;
-  EXPECT_EQ(dir_.Read(m[1]), "1");
-  EXPECT_EQ(dir_.Read(m[2]), "2");
+  EXPECT_EQ(dir_.Read(m[1]), Png("1"));
+  EXPECT_EQ(dir_.Read(m[2]), Png("2"));
   EXPECT_EQ(m[3].str(),
             "上传成功2张，失败1张 \\n 文件:big.png 上传失败，失败原因：上传图片大小不能超过1MB\\n");
 
@@ -578,8 +584,9 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
   auto set = server_->Post("/v1/system/image_set/create", R"({"volume":40960,"img_type":[1]})",
                            {{"Content-Type", "application/json"}, Bearer(token_)});
   ASSERT_EQ(set.status, 200) << set.body;
-  auto stored = Upload("/v1/common/img/upload",
-                       {{"file", "wide.png", std::string(33u << 20, 'p')}, {"img_type", "", "2"}});
+  auto stored =
+      Upload("/v1/common/img/upload",
+             {{"file", "wide.png", Png(std::string(33u << 20, 'p'))}, {"img_type", "", "2"}});
   EXPECT_EQ(stored.status, 200) << stored.error << stored.body;
   EXPECT_NE(stored.body.find("share/static/upload/images/picture/"), std::string::npos)
       << stored.body;

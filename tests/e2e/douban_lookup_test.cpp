@@ -20,6 +20,9 @@ namespace {
 using lr::testing::FakeHttpServer;
 using lr::testing::Reply;
 
+// A JPEG picture by its first bytes.
+const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEGDATA";
+
 const char kFailed[] =
     R"({"code":500,"reason":"SYSTEM_ERROR","message":"获取资料失败，请检查接口配置","metadata":{}})";
 
@@ -110,7 +113,7 @@ TEST_P(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
                          R"("numEpisode":24,"localCover":"/view/p123.jpg","countries":"火星",)"
                          R"("directors":[{"name":"张三 Zhang San","sex":"男",)"
                          R"("birthday":"1970-01-01"}],"casts":[{"name":"李四"}]}]})"));
-  gateway_.On("GET", "/view/p123.jpg", Reply(200, "JPEGDATA"));
+  gateway_.On("GET", "/view/p123.jpg", Reply(200, kJpeg));
   auto res = Get("/v1/video/detail/douban?douban_id=123&site_id=3");
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_NE(res.body.find(R"("video_name":"长夜")"), std::string::npos) << res.body;
@@ -126,7 +129,33 @@ TEST_P(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
                           R"("video_cover_vertical_type":1)"),
             std::string::npos)
       << res.body;
-  EXPECT_EQ(Stored("share/static/upload/images/video/123.jpg"), "JPEGDATA");
+  EXPECT_EQ(Stored("share/static/upload/images/video/123.jpg"), kJpeg);
+}
+
+TEST_P(DoubanLookupTest, ACoverThatIsNoPictureIsNotStored) {
+  UseGateway();
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"a page", "<!DOCTYPE html><html><script>alert(document.cookie)</script></html>"},
+      {"a drawing", R"svg(<svg xmlns="http://www.w3.org/2000/svg" onload="alert(1)"/>)svg"},
+      {"words", "JPEGDATA"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gateway_.On(
+        "GET", "/movies",
+        Reply(200, R"({"movies":[{"doubanID":"124","title":"t","localCover":"/v/p.jpg"}]})"));
+    gateway_.On("GET", "/v/p.jpg", Reply(200, c.body));
+    auto res = Get("/v1/video/detail/douban?douban_id=124&site_id=3");
+    ASSERT_EQ(res.status, 200) << res.body;
+    EXPECT_NE(res.body.find(R"("video_cover_vertical":"","video_cover_vertical_type":1)"),
+              std::string::npos)
+        << res.body;
+    EXPECT_EQ(Stored("share/static/upload/images/video/124.jpg"), "<none>");
+  }
+  EXPECT_EQ(gateway_.Requests("GET", "/v/p.jpg").size(), 3U);
 }
 
 TEST_P(DoubanLookupTest, UnsafeCoverNamesStoreNothing) {

@@ -369,14 +369,15 @@ TEST_P(PersonsTest, DoubanPersonLookups) {
             "/persons?limit=10&key=%E5%BC%A0+%E4%B8%89");
 
   // The picture the gateway names is stored under the person's Douban id.
-  gateway.On("GET", "/img/p1.jpg", Reply(200, "JPEG"));
+  const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEG";
+  gateway.On("GET", "/img/p1.jpg", Reply(200, jpeg));
   auto stored = Parse<person_api::PersonDetailByDoubanRes>(
       Get("/v1/video/person/detail/douban?douban_id=p1"));
   EXPECT_EQ(gateway.Requests("GET", "/persons").back().target, "/persons?limit=10&id=p1");
   EXPECT_EQ(stored.person().person_gender(), 1);
   EXPECT_EQ(stored.person().person_cover_vertical(), "share/static/upload/images/person/p1.jpg");
   EXPECT_EQ(stored.person().person_cover_vertical_type(), 1);
-  EXPECT_EQ(dir_.Read("share/static/upload/images/person/p1.jpg"), "JPEG");
+  EXPECT_EQ(dir_.Read("share/static/upload/images/person/p1.jpg"), jpeg);
 
   // No gateway path: the outside address, unless the setting asks for local pictures.
   gateway.On("GET", "/persons",

@@ -24,6 +24,14 @@ namespace fs = std::filesystem;
 constexpr const char* kBoundary = "lr-probe-boundary-3";
 constexpr const char* kFolderRefused = "暂不支持该图片保存目录";
 
+// Pictures by their first bytes, told apart by what follows.
+std::string Png(const std::string& tail) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
+}
+std::string Gif(const std::string& tail) {
+  return "GIF89a" + tail;
+}
+
 struct Part {
   std::string field;
   std::string filename;  // empty: a plain value
@@ -156,7 +164,8 @@ TEST_F(UploadProbesTest, ANameGivesOnlyItsSuffix) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.substr(0, 80));
-    auto res = Upload("/v1/common/img/upload", {{"file", c.name, "img"}, {"img_type", "", "1"}});
+    auto res =
+        Upload("/v1/common/img/upload", {{"file", c.name, Png("img")}, {"img_type", "", "1"}});
     if (!c.stored) {
       EXPECT_EQ(res.status, 400) << res.body;
       EXPECT_EQ(res.body,
@@ -171,7 +180,7 @@ TEST_F(UploadProbesTest, ANameGivesOnlyItsSuffix) {
     const std::string url = m[1];
     ASSERT_GE(url.size(), c.suffix.size());
     ASSERT_EQ(url.substr(url.size() - c.suffix.size()), c.suffix) << url;
-    ExpectStoredIn(url.substr(0, url.size() - c.suffix.size()), "video", c.suffix, "img");
+    ExpectStoredIn(url.substr(0, url.size() - c.suffix.size()), "video", c.suffix, Png("img"));
   }
 }
 
@@ -204,20 +213,20 @@ TEST_F(UploadProbesTest, AFolderIsOneOfTheSixOrRefused) {
   const char* names[] = {"misc", "video", "picture", "article", "advertising", "person"};
   for (int t = 0; t < 6; ++t) {
     auto res = Upload("/v1/common/img/upload?img_type=" + std::to_string(t),
-                      {{"file", "a.gif", "g"}, {"img_type", "", "../.."}});
+                      {{"file", "a.gif", Gif("g")}, {"img_type", "", "../.."}});
     ASSERT_EQ(res.status, 200) << res.body;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(res.body, m, std::regex(R"re(\{"url":"([^"]*)\.gif"\})re")));
-    ExpectStoredIn(m[1], names[t], ".gif", "g");
+    ExpectStoredIn(m[1], names[t], ".gif", Gif("g"));
   }
 }
 
 TEST_F(UploadProbesTest, ABatchKeepsHostileNamesInItsFolderAndItsReplyReadable) {
-  auto res = Upload("/v1/common/img/multi_upload", {{"files", "../../a.png", "1"},
-                                                    {"files", "..\\..\\b.sh", "2"},
-                                                    {"files", "\xff\xfe.sh", "3"},
-                                                    {"files", "c\".png", "4"},
-                                                    {"files", "d.png/..", "5"},
+  auto res = Upload("/v1/common/img/multi_upload", {{"files", "../../a.png", Png("1")},
+                                                    {"files", "..\\..\\b.sh", Png("2")},
+                                                    {"files", "\xff\xfe.sh", Png("3")},
+                                                    {"files", "c\".png", Png("4")},
+                                                    {"files", "d.png/..", Png("5")},
                                                     {"img_type", "", "2"}});
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_TRUE(ValidUtf8(res.body)) << res.body;
@@ -227,9 +236,9 @@ TEST_F(UploadProbesTest, ABatchKeepsHostileNamesInItsFolderAndItsReplyReadable) 
       std::regex(
           R"re(\{"urls":\["([^"]*)\.png","([^"]*)\.png","([^"]*)\."\],"fail_files":\[(.*)\],"msg":".*"\})re")))
       << res.body;
-  ExpectStoredIn(m[1], "picture", ".png", "1");
-  ExpectStoredIn(m[2], "picture", ".png", "4");
-  ExpectStoredIn(m[3], "picture", ".", "5");
+  ExpectStoredIn(m[1], "picture", ".png", Png("1"));
+  ExpectStoredIn(m[2], "picture", ".png", Png("4"));
+  ExpectStoredIn(m[3], "picture", ".", Png("5"));
   EXPECT_NE(m[4].str().find(R"("..\\..\\b.sh")"), std::string::npos) << m[4];
 }
 

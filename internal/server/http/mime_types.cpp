@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "internal/util/imagekind/image_kind.h"
+
 namespace lr::http {
 
 std::string_view ExtensionOf(std::string_view name) {
@@ -63,13 +65,10 @@ std::string_view TypeByExtension(std::string_view ext) {
 }
 
 std::string_view SniffContentType(std::string_view head) {
+  if (std::string_view image = util::ImageTypeOf(head); !image.empty()) return image;
   auto starts = [&](std::string_view sig) { return head.substr(0, sig.size()) == sig; };
-  if (starts("\x89PNG\r\n\x1a\n")) return "image/png";
-  if (starts("\xff\xd8\xff")) return "image/jpeg";
-  if (starts("GIF87a") || starts("GIF89a")) return "image/gif";
   if (starts("%PDF-")) return "application/pdf";
   if (starts("PK\x03\x04")) return "application/zip";
-  if (head.size() >= 12 && starts("RIFF") && head.substr(8, 4) == "WEBP") return "image/webp";
   size_t i = 0;
   while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
   std::string_view rest = head.substr(i);

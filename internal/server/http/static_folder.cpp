@@ -146,7 +146,19 @@ RangeParse ParseRange(std::string_view header, uint64_t size, ByteRange* out) {
   return RangeParse::kOne;
 }
 
-HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::string& name) {
+// Types that a browser opened on the file would run as a page, scripts and all.
+bool OpensAsPage(std::string_view type) {
+  std::string_view bare = type.substr(0, type.find(';'));
+  return bare == "text/html" || bare == "image/svg+xml" || bare == "text/xml" ||
+         bare == "application/xml" || bare == "application/xhtml+xml";
+}
+
+bool IsPicture(std::string_view type) {
+  return type.substr(0, 6) == "image/" && !OpensAsPage(type);
+}
+
+HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::string& name,
+                    bool uploaded) {
   int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return NotFound();
   struct stat st {};
@@ -174,6 +186,10 @@ HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::
     ssize_t n = ::pread(fd, head, sizeof head, 0);
     sniffed = std::string(SniffContentType(std::string_view(head, n > 0 ? n : 0)));
     type = sniffed;
+  }
+  if (uploaded && !IsPicture(type)) {
+    if (OpensAsPage(type)) type = "application/octet-stream";
+    r.SetHeader("Content-Disposition", "attachment");
   }
   r.SetHeader("Content-Type", std::string(type));
   r.SetHeader("Accept-Ranges", "bytes");
@@ -212,14 +228,22 @@ HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::
 
 }  // namespace
 
-StaticFolder::StaticFolder(std::string folder)
-    : folder_(std::move(folder)), prefix_("/" + folder_) {}
+StaticFolder::StaticFolder(std::string folder, std::string upload_folder)
+    : folder_(std::move(folder)),
+      prefix_("/" + folder_),
+      upload_folder_(std::move(upload_folder)) {}
 
 bool StaticFolder::Matches(std::string_view path) const {
   return path.substr(0, prefix_.size()) == prefix_;
 }
 
 HttpReply StaticFolder::Serve(const HttpRequest& req) const {
+  HttpReply r = Find(req);
+  r.SetHeader("X-Content-Type-Options", "nosniff");
+  return r;
+}
+
+HttpReply StaticFolder::Find(const HttpRequest& req) const {
   std::string_view rest = std::string_view(req.path).substr(prefix_.size());
   std::string name = CleanName("/" + std::string(rest));
   if (name.find('\0') != std::string::npos) return NotFound();
@@ -239,7 +263,7 @@ HttpReply StaticFolder::Serve(const HttpRequest& req) const {
     struct stat ist {};
     if (index && Inside(*root, *index) && ::stat(index->c_str(), &ist) == 0 &&
         S_ISREG(ist.st_mode)) {
-      return ServeFile(req, *index, "index.html");
+      return ServeFile(req, *index, "index.html", Uploaded(*index));
     }
     return Listing(*real);
   }
@@ -247,7 +271,13 @@ HttpReply StaticFolder::Serve(const HttpRequest& req) const {
     std::string without = req.path.substr(0, req.path.size() - 1);
     return Redirect(req, without);
   }
-  return ServeFile(req, *real, name);
+  return ServeFile(req, *real, name, Uploaded(*real));
+}
+
+bool StaticFolder::Uploaded(const std::string& real) const {
+  // Asked at every file: the folder may appear after start, and may be reached through a link.
+  std::optional<std::string> uploads = RealPath("./" + upload_folder_);
+  return uploads && Inside(*uploads, real);
 }
 
 }  // namespace lr::http

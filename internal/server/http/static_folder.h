@@ -1,6 +1,9 @@
 // The static folder route: every path that begins with "/" + the folder's name is served
 // read-only from that folder under the working folder. Names are confined to the folder's
-// canonical location: no "..", encoded or not, and no symbolic link leads out of it.
+// canonical location: no "..", encoded or not, and no symbolic link leads out of it. Every
+// reply says "nosniff"; below the upload folder, where operators' and the platform's bytes lie,
+// only pictures are shown inline: anything else is offered as a download, and a type a browser
+// would open as a page goes out as "application/octet-stream".
 #pragma once
 
 #include <string>
@@ -10,10 +13,13 @@
 
 namespace lr::http {
 
+// Where the uploads, cover downloads and app packages are written, under the working folder.
+inline constexpr const char* kUploadFolder = "share/static/upload";
+
 class StaticFolder {
  public:
-  // folder: the setting's value, e.g. "share/static".
-  explicit StaticFolder(std::string folder);
+  // folder: the setting's value, e.g. "share/static"; upload_folder: see kUploadFolder.
+  explicit StaticFolder(std::string folder, std::string upload_folder = kUploadFolder);
 
   // A plain text prefix test: "/" + folder.
   bool Matches(std::string_view path) const;
@@ -23,8 +29,13 @@ class StaticFolder {
   HttpReply Serve(const HttpRequest& req) const;
 
  private:
+  HttpReply Find(const HttpRequest& req) const;
+  // The file (a canonical path) lies below the upload folder.
+  bool Uploaded(const std::string& real) const;
+
   std::string folder_;
   std::string prefix_;
+  std::string upload_folder_;
 };
 
 }  // namespace lr::http

@@ -10,6 +10,7 @@
 #include "common/base/ctx.h"
 #include "common/log/log.h"
 #include "common/snowflake/node.h"
+#include "internal/util/imagekind/image_kind.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
 
@@ -32,6 +33,10 @@ const char* FolderOf(std::string_view img_type) {
 
 Error Fail(std::string message) {
   return xerror::RequestParamErr.ErrWithMsg(message);
+}
+
+Error Unsupported(const ImageLimits& limits) {
+  return Fail("不支持该类型的图片，只支持后缀为 " + limits.suffixes + " 的图片");
 }
 
 Error StorageFailure(const std::string& why) {
@@ -81,11 +86,11 @@ Result<std::string> SaveImage(const ImageLimits& limits, std::string_view conten
   if (static_cast<int64_t>(content.size()) > limits.max_size) return ImageTooLarge(limits.max_size);
   // The suffix holds no "/" or "\"; passing the substring test it holds no control character.
   std::string probe = suffix == ".jpeg" ? ".jpg" : suffix;
-  if (limits.suffixes.find(probe) == std::string::npos) {
-    return Fail("不支持该类型的图片，只支持后缀为 " + limits.suffixes + " 的图片");
-  }
+  if (limits.suffixes.find(probe) == std::string::npos) return Unsupported(limits);
   const char* folder = FolderOf(img_type);
   if (folder == nullptr) return Fail("暂不支持该图片保存目录");
+  // The static folder serves what lies here: a page or a script under any name is no image.
+  if (util::ImageTypeOf(content).empty()) return Unsupported(limits);
   std::string dir = images_root + folder;
   struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) {

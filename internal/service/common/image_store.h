@@ -31,9 +31,10 @@ Error ImageTooLarge(int64_t max_size);
 // The name's suffix: from its last "." on; empty when no "." follows its last "/" or "\".
 std::string NameSuffix(std::string_view name);
 
-// Checks size, suffix and folder ("0" to "5") in that order, then writes the image as
-// images_root + folder + <id> + suffix, making the folder's last level when missing. A failure's
-// message is the text to show.
+// Checks size, suffix, folder ("0" to "5") and that the content is a picture by its first bytes
+// (PNG, JPEG, GIF, WebP, BMP or ICO; a refused content answers as a refused suffix) in that
+// order, then writes the image as images_root + folder + <id> + suffix, making the folder's last
+// level when missing. A failure's message is the text to show.
 Result<std::string> SaveImage(const ImageLimits& limits, std::string_view content,
                               std::string_view img_type, std::string_view filename,
                               const std::string& images_root);

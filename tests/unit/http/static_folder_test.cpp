@@ -1,4 +1,5 @@
-// The static folder route: files, folders, ranges, and confinement to the folder.
+// The static folder route: files, folders, ranges, confinement to the folder, and what the
+// upload folder below it may show inline.
 #include "internal/server/http/static_folder.h"
 
 #include <unistd.h>
@@ -15,6 +16,10 @@ namespace lr::httptest {
 namespace {
 
 namespace fs = std::filesystem;
+
+const std::string kPage = "<!DOCTYPE html><html><script>alert(document.cookie)</script></html>";
+const std::string kDrawing = R"svg(<svg xmlns="http://www.w3.org/2000/svg" onload="alert(1)"/>)svg";
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "png";
 
 void Write(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
@@ -34,6 +39,19 @@ class StaticFolderTest : public ::testing::Test {
     Write(pub / "noext", "plain words here\n");
     Write(pub / "sub" / "b.bin", std::string("\x00\x01\x02", 3));
     Write(pub / "withindex" / "index.html", "<html>idx</html>");
+    Write(pub / "page.html", kPage);
+    // The upload folder: what operators and the platform sent.
+    Write(pub / "up" / "page", kPage);
+    Write(pub / "up" / "page.HTML", kPage);
+    Write(pub / "up" / "drawing.svg", kDrawing);
+    Write(pub / "up" / "feed.xml", "<?xml version=\"1.0\"?><a/>");
+    Write(pub / "up" / "notes.txt", "notes");
+    Write(pub / "up" / "app_1.apk", "PK\x03\x04apk");
+    Write(pub / "up" / "pic", kPng);
+    Write(pub / "up" / "icon", std::string("\0\0\1\0\1\0icon", 10));
+    Write(pub / "up" / "page.png", kPage);
+    Write(pub / "up" / "sub" / "index.html", kPage);
+    fs::create_directory_symlink("up", pub / "alias");
     Write(fs::path(base_) / "outside" / "secret.txt", "TOP SECRET");
     fs::create_symlink("a.txt", pub / "inlink");
     fs::create_directory_symlink("../outside", pub / "outlink");
@@ -84,6 +102,7 @@ TEST_F(StaticFolderTest, FilesFoldersAndListings) {
     SCOPED_TRACE(c.target);
     RawResponse r = Send(port(), "GET", c.target);
     EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
     if (c.type) {
       EXPECT_EQ(r.Header("content-type"), c.type);
       EXPECT_EQ(r.body, c.body);
@@ -96,6 +115,7 @@ TEST_F(StaticFolderTest, FilesFoldersAndListings) {
   EXPECT_EQ(listing.status, 200);
   EXPECT_EQ(listing.Header("content-type"), "text/html; charset=utf-8");
   EXPECT_EQ(listing.body, "<pre>\n<a href=\"b.bin\">b.bin</a>\n</pre>\n");
+  EXPECT_EQ(listing.Header("x-content-type-options"), "nosniff");
   RawResponse top = Send(port(), "GET", Url("/"));
   EXPECT_NE(top.body.find("<a href=\"sub/\">sub/</a>"), std::string::npos) << top.body;
   EXPECT_NE(top.body.find("<a href=\"a.txt\">a.txt</a>"), std::string::npos) << top.body;
@@ -158,6 +178,7 @@ TEST_F(StaticFolderTest, RangesAndConditionalRequests) {
     if (c.content_range) {
       EXPECT_EQ(r.Header("content-range"), c.content_range);
     }
+    EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
   }
   RawResponse first = Send(port(), "GET", Url("/a.txt"));
   std::string last_modified = first.Header("last-modified");
@@ -165,9 +186,60 @@ TEST_F(StaticFolderTest, RangesAndConditionalRequests) {
   RawResponse again = Send(port(), "GET", Url("/a.txt"), {{"If-Modified-Since", last_modified}});
   EXPECT_EQ(again.status, 304);
   EXPECT_TRUE(again.body.empty());
+  EXPECT_EQ(again.Header("x-content-type-options"), "nosniff");
   RawResponse older =
       Send(port(), "GET", Url("/a.txt"), {{"If-Modified-Since", "Mon, 02 Jan 2006 15:04:05 GMT"}});
   EXPECT_EQ(older.status, 200);
+}
+
+// Below the upload folder a file is shown inline only when its type is a picture's; a page, a
+// drawing or an XML document goes out as bytes to save, whatever its name or the link it is
+// reached through. Above it, files keep their types.
+TEST_F(StaticFolderTest, TheUploadFolderShowsOnlyPicturesInline) {
+  http::StaticFolder folder(base_ + "/pub", base_ + "/pub/up");
+  constexpr const char* kBytes = "application/octet-stream";
+  struct Case {
+    std::string rest;
+    std::string type;
+    bool attachment;
+  } cases[] = {
+      {"/up/page", kBytes, true},
+      {"/up/page.HTML", kBytes, true},
+      {"/up/drawing.svg", kBytes, true},
+      {"/up/feed.xml", kBytes, true},
+      {"/up/sub/", kBytes, true},  // a folder's index page
+      {"/alias/page", kBytes, true},
+      {"/up/notes.txt", "text/plain; charset=utf-8", true},
+      {"/up/app_1.apk", "application/vnd.android.package-archive", true},
+      {"/up/pic", "image/png", false},
+      {"/up/icon", "image/vnd.microsoft.icon", false},
+      // Labelled a picture, and "nosniff" keeps a browser from reading it as anything else.
+      {"/up/page.png", "image/png", false},
+      {"/page.html", "text/html; charset=utf-8", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest);
+    http::HttpRequest req;
+    req.method = "GET";
+    req.path = Url(c.rest);
+    for (const char* range : {"", "bytes=0-2"}) {
+      if (*range != 0) req.headers.emplace("range", range);
+      http::HttpReply r = folder.Serve(req);
+      EXPECT_EQ(r.status, *range != 0 ? 206 : 200) << range;
+      EXPECT_NE(r.file, nullptr);
+      EXPECT_EQ(r.Header("Content-Type"), c.type) << range;
+      EXPECT_EQ(r.Header("Content-Disposition"), c.attachment ? "attachment" : "") << range;
+      EXPECT_EQ(r.Header("X-Content-Type-Options"), "nosniff") << range;
+    }
+  }
+  // The folder's listing is the server's own page, its names escaped.
+  http::HttpRequest req;
+  req.method = "GET";
+  req.path = Url("/up/");
+  http::HttpReply listing = folder.Serve(req);
+  EXPECT_EQ(listing.status, 200);
+  EXPECT_EQ(listing.Header("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_EQ(listing.Header("X-Content-Type-Options"), "nosniff");
 }
 
 TEST(StaticFolderRouteTest, WithoutTheSettingThereIsNoFolderRoute) {
