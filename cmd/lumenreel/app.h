@@ -22,6 +22,8 @@ class Server {
   virtual Error Start() = 0;
   // Stops accepting and waits for requests in flight, failing when they outlast the limit.
   virtual Error Stop(std::chrono::seconds limit) = 0;
+  // The last stop overran: requests still run and use what the process holds.
+  virtual bool Overran() const = 0;
 };
 
 struct AppInfo {
@@ -43,6 +45,8 @@ class App final {
   void OnReport(std::function<void()> report) { report_ = std::move(report); }
 
   const AppInfo& info() const { return info_; }
+  // Run ended with requests still running past the stop time-out.
+  bool StopOverran() const { return server_->Overran(); }
 
  private:
   AppInfo info_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -85,6 +86,15 @@ int main(int argc, char** argv) {
 
   wired->app->OnReport(wired->report);
   lr::Error run_err = wired->app->Run(stop_signals);
+  if (wired->app->StopOverran()) {
+    // Requests still run on the serving threads and use the databases, the cache and every
+    // other component: clean-up or destructors under them could crash the process instead of
+    // ending it with the stop's status. The logs are written line by line, so ending here loses
+    // none of their lines.
+    Fatal(run_err.message());
+    std::fflush(nullptr);
+    std::_Exit(2);
+  }
   wired->cleanup();
   if (run_err) return Fatal(run_err.message());
   return 0;

@@ -102,6 +102,7 @@ class HttpRunner final : public Server {
       : components_(std::move(components)), server_(std::move(server)) {}
   Error Start() override { return server_->Start(); }
   Error Stop(std::chrono::seconds) override { return server_->Stop(); }
+  bool Overran() const override { return server_->overran(); }
 
  private:
   Components components_;  // declared first: destroyed after the server

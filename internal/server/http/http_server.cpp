@@ -435,6 +435,9 @@ Error HttpServer::Stop() {
   if (view_->overrun_) (void)impl_.release();
   return err;
 }
+bool HttpServer::overran() const {
+  return view_->overrun_;
+}
 std::string HttpServer::address() const {
   return EndpointText(view_->bound_);
 }

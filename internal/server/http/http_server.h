@@ -62,6 +62,10 @@ class HttpServer {
   // Stops accepting, waits for the requests in flight and ends the network threads; a failure
   // when requests still ran after the stop time-out.
   Error Stop();
+  // The last stop overran: requests still run on the serving threads and use the server's state
+  // and everything their handlers reach, so the process must end without tearing any of it down
+  // (no destructors, no clean-up).
+  bool overran() const;
 
   // The bound address and port, known once Start succeeded.
   std::string address() const;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -156,18 +158,20 @@ TEST(ServerLifecycleTest, StopWaitsForRequestsInFlight) {
 
   Error e = stopped.get();
   EXPECT_FALSE(e) << e.message();
+  EXPECT_FALSE(s.server().overran());
   RawResponse r = reply.get();
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.Header("connection"), "close");
 }
 
-TEST(ServerLifecycleTest, StopReportsRequestsThatOverrun) {
-  // The gate lives as long as the operation that waits on it, since an overrun server is left
-  // running to the end of the process.
+// Serves a request that never ends, stops with a short limit and leaves the process as the entry
+// point does after an overrun: the stop's text on standard error, then an immediate exit, so
+// nothing is torn down under the serving thread still in the handler.
+[[noreturn]] void OverrunAndEnd() {
   struct Gate {
     std::mutex mu;
     std::condition_variable cv;
-    bool entered = false, open = false;
+    bool entered = false;
   };
   auto gate = std::make_shared<Gate>();
   auto deps = Deps(http::HttpSettings{"127.0.0.1:0", 0});
@@ -179,35 +183,38 @@ TEST(ServerLifecycleTest, StopReportsRequestsThatOverrun) {
          std::unique_lock<std::mutex> lock(gate->mu);
          gate->entered = true;
          gate->cv.notify_all();
-         gate->cv.wait_for(lock, lr::testing::kWaitLimit, [&] { return gate->open; });
+         gate->cv.wait(lock, [] { return false; });
          return contract::MessagePtr(new EchoRes());
        }});
   auto s = http::NewHTTPServer(std::move(deps));
-  ASSERT_TRUE(s.ok());
-  ASSERT_FALSE((*s)->Start());
+  if (!s.ok() || (*s)->Start()) std::_Exit(10);
 
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons((*s)->port());
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::_Exit(11);
   std::string req = "GET /v1/test/hang?name=h HTTP/1.1\r\nHost: x\r\n\r\n";
-  ASSERT_EQ(::send(fd, req.data(), req.size(), 0), static_cast<ssize_t>(req.size()));
+  if (::send(fd, req.data(), req.size(), 0) != static_cast<ssize_t>(req.size())) std::_Exit(12);
   {
     std::unique_lock<std::mutex> lock(gate->mu);
-    ASSERT_TRUE(gate->cv.wait_for(lock, 30s, [&] { return gate->entered; }));
+    if (!gate->cv.wait_for(lock, 30s, [&] { return gate->entered; })) std::_Exit(13);
   }
 
   Error e = (*s)->Stop();
-  EXPECT_TRUE(static_cast<bool>(e));
-  EXPECT_NE(e.message().find("deadline"), std::string::npos) << e.message();
-  {
-    std::lock_guard<std::mutex> lock(gate->mu);
-    gate->open = true;
-    gate->cv.notify_all();
-  }
-  ::close(fd);
+  if (!e || !(*s)->overran()) std::_Exit(14);
+  std::fprintf(stderr, "stop: %s\n", e.message().c_str());
+  std::fflush(stderr);
+  std::_Exit(2);
+}
+
+TEST(ServerLifecycleTest, StopReportsRequestsThatOverrun) {
+  // In a child process of its own: the serving thread stays in the handler to the end of that
+  // process, never of this one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(OverrunAndEnd(), ::testing::ExitedWithCode(2),
+              "stop: http server stop: context deadline exceeded");
 }
 
 TEST(ServerLifecycleTest, RefusesWhatTheParserRejectsWithAClearAnswer) {
