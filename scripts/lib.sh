@@ -6,9 +6,11 @@ JOBS="${JOBS:-$(nproc)}"
 
 log() { printf '==> %s\n' "$*" >&2; }
 
-# configure once, then build incrementally with Ninja (and ccache when present)
+# configure once, then build incrementally with Ninja (and ccache when present).
+# LR_DEBUG_INFO=full|lines|none sets the debug information (CI: none; a local build keeps full).
 build() {
   local extra=("$@")
+  if [ -n "${LR_DEBUG_INFO:-}" ]; then extra+=("-DLR_DEBUG_INFO=$LR_DEBUG_INFO"); fi
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >&2
   elif [ "${#extra[@]}" -gt 0 ]; then
