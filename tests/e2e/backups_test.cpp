@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -290,6 +291,32 @@ TEST_F(BackupsApiTest, ALargeBackupRestoresWhollyAndIsRecordedAsRestored) {
   auto list = Get("/v1/backups/list");
   EXPECT_EQ(Match(list.body, R"re("restore_time":"(\d+)")re"), restored) << list.body;
   EXPECT_EQ(Main("PRAGMA integrity_check")[0], "ok");
+}
+
+// A restore that waits for the main database past the request's deadline is not cut off: it
+// runs wholly, is answered as done and is recorded as done.
+TEST_F(BackupsApiTest, ARestoreOutlastingTheRequestDeadlineIsAnsweredAndRecordedAsDone) {
+  server_.reset();
+  ServerConfig cfg;
+  cfg.timeout = 1;
+  server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
+  ASSERT_EQ(Create("b1", "[\"t_tag\"]").status, 200);
+  const std::string id = IdOf("b1");
+  Main("DELETE FROM t_tag WHERE f_id IN (1, 2)");
+
+  // Another process holds the write lock for twice the deadline, well within the busy time-out.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(MainDbPath(dir_).c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::future<HttpResponse> restore = std::async(std::launch::async, [&] { return Restore(id); });
+  EXPECT_EQ(restore.wait_for(std::chrono::seconds(2)), std::future_status::timeout);
+  EXPECT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+
+  const HttpResponse res = restore.get();
+  EXPECT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(Tags(), "it's|b|c");
+  EXPECT_NE(Back("SELECT f_restore_time FROM t_back_info")[0], "0");
 }
 
 TEST(BackupsPostgresTest, CreateIsASystemErrorWhileTheTableListCountsRows) {
