@@ -70,8 +70,9 @@ class Conn {
   // Runs a text of several statements, no values bound, one after another in text order,
   // stopping at the first failure, which it returns. Whatever transaction the text opened stays
   // as the failing statement left it; the caller decides about it. Engines without scripts
-  // refuse it.
-  virtual Error ExecScript(std::string_view script) {
+  // refuse it. A std::string, for its terminator: the engine then reads each statement where it
+  // lies instead of copying the rest of the text for every one.
+  virtual Error ExecScript(const std::string& script) {
     static_cast<void>(script);
     return Error::Plain("this database engine runs no statement scripts");
   }

@@ -487,20 +487,27 @@ Error SqliteConn::RollbackToSavepoint(std::string_view name) {
   return e;
 }
 
-Error SqliteConn::ExecScript(std::string_view script) {
-  if (script.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+Error SqliteConn::ExecScript(const std::string& script) {
+  if (script.size() >= static_cast<size_t>(std::numeric_limits<int>::max())) {
     return Error::Plain("sqlite: script too long");
   }
-  const char* at = script.data();
+  const char* at = script.c_str();
   const char* const end = at + script.size();
   while (at < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    int rc = sqlite3_prepare_v2(db_, at, static_cast<int>(end - at), &stmt, &tail);
+    // The length counts the terminator: SQLite copies a text that does not end in one, and the
+    // rest of a script for each of its statements makes a restore quadratic.
+    int rc = sqlite3_prepare_v2(db_, at, static_cast<int>(end - at) + 1, &stmt, &tail);
     if (rc != SQLITE_OK) {
       Error e = Failure(rc);
       sqlite3_finalize(stmt);
       return e;
+    }
+    if (stmt == nullptr && (tail == nullptr || tail <= at)) {
+      // SQLite takes a NUL byte for the end of the text: what follows would never run.
+      return Error::Plain("sqlite: NUL byte in the script at byte " +
+                          std::to_string(at - script.c_str()));
     }
     at = tail != nullptr ? tail : end;
     if (stmt == nullptr) continue;  // blanks or a comment

@@ -38,8 +38,9 @@ class SqliteConn final : public Conn {
   Error Savepoint(std::string_view name) override;
   Error ReleaseSavepoint(std::string_view name) override;
   Error RollbackToSavepoint(std::string_view name) override;
-  // Statements of a script are prepared once each and never cached.
-  Error ExecScript(std::string_view script) override;
+  // Statements of a script are prepared once each, in place, and never cached. A NUL byte
+  // inside the text fails the script there.
+  Error ExecScript(const std::string& script) override;
   // A connection that met a fatal failure, or is handed back with a transaction left open,
   // is not reused.
   bool Healthy() const override;

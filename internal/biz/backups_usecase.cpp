@@ -175,10 +175,14 @@ Error BackupsUseCase::RestoreBackups(const Ctx& ctx,
   if (!path) return xerror::RequestParamErr.ErrWithMsg(kNoFile);
   if (repo_->RecoverBackupTables(ctx, *path)) return xerror::SystemErr.ErrWithMsg(kRestoreFailed);
 
+  // The script has committed and may have outlasted the request's deadline: the record of it
+  // is part of the same restore, not work the deadline could still call off.
+  const Ctx committed =
+      Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id()).WithOperation(ctx.operation());
   model::BackInfo stamp;
   stamp.id = row->id;
   stamp.restore_time = UnixSeconds(Now());
-  if (repo_->UpdateBackInfo(ctx, stamp)) return xerror::DbOperationErr.Error();
+  if (repo_->UpdateBackInfo(committed, stamp)) return xerror::DbOperationErr.Error();
   return {};
 }
 

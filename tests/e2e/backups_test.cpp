@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -255,6 +256,67 @@ TEST_F(BackupsApiTest, RestoreRunsOnlyAFileOfTheDumpFolderAndUndoesAFailingScrip
   res = Restore(id);
   EXPECT_EQ(res.status, 200) << res.body;
   EXPECT_EQ(Tags(), "it's|b|c");
+}
+
+// A backup of one large table, made and restored through the server: every row comes back,
+// the restore is answered as done and recorded as done.
+TEST_F(BackupsApiTest, ALargeBackupRestoresWhollyAndIsRecordedAsRestored) {
+  constexpr int kRows = 80000;
+  Main("DELETE FROM t_tag");
+  Main("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+       std::to_string(kRows) +
+       ") INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, f_updated_at, "
+       "f_deleted_at) SELECT i, 'dumped-' || i || '-' || hex(randomblob(40)), 1, 1, i, i, 0 "
+       "FROM n");
+  const std::string as_dumped = Main(
+      "SELECT count(*) || ':' || sum(length(f_name)) || ':' || total(f_id * length(f_name)) "
+      "FROM t_tag")[0];
+  ASSERT_EQ(Create("big", "[\"t_tag\"]").status, 200);
+  const std::string id = IdOf("big");
+  ASSERT_NE(id, "");
+  ASSERT_GT(dir_.Read("share/sql/" + DumpFiles(dir_)[0]).size(), 10u << 20);
+
+  Main("UPDATE t_tag SET f_name = 'changed-' || f_id WHERE f_id % 2 = 0");
+  Main("DELETE FROM t_tag WHERE f_id % 3 = 0");
+  auto res = Restore(id);
+  EXPECT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(res.body, "{}");
+  EXPECT_EQ(Main("SELECT count(*) || ':' || sum(length(f_name)) || ':' || "
+                 "total(f_id * length(f_name)) FROM t_tag")[0],
+            as_dumped);
+  EXPECT_EQ(Main("SELECT count(*) FROM t_tag WHERE f_name NOT LIKE 'dumped-' || f_id || '-%'")[0],
+            "0");
+  const std::string restored = Back("SELECT f_restore_time FROM t_back_info")[0];
+  EXPECT_NE(restored, "0");
+  auto list = Get("/v1/backups/list");
+  EXPECT_EQ(Match(list.body, R"re("restore_time":"(\d+)")re"), restored) << list.body;
+  EXPECT_EQ(Main("PRAGMA integrity_check")[0], "ok");
+}
+
+// A restore that waits for the main database past the request's deadline is not cut off: it
+// runs wholly, is answered as done and is recorded as done.
+TEST_F(BackupsApiTest, ARestoreOutlastingTheRequestDeadlineIsAnsweredAndRecordedAsDone) {
+  server_.reset();
+  ServerConfig cfg;
+  cfg.timeout = 1;
+  server_ = std::make_unique<ServerProcess>(ServerProcess::Start(dir_, cfg));
+  ASSERT_EQ(Create("b1", "[\"t_tag\"]").status, 200);
+  const std::string id = IdOf("b1");
+  Main("DELETE FROM t_tag WHERE f_id IN (1, 2)");
+
+  // Another process holds the write lock for twice the deadline, well within the busy time-out.
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(MainDbPath(dir_).c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::future<HttpResponse> restore = std::async(std::launch::async, [&] { return Restore(id); });
+  EXPECT_EQ(restore.wait_for(std::chrono::seconds(2)), std::future_status::timeout);
+  EXPECT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(holder);
+
+  const HttpResponse res = restore.get();
+  EXPECT_EQ(res.status, 200) << res.body;
+  EXPECT_EQ(Tags(), "it's|b|c");
+  EXPECT_NE(Back("SELECT f_restore_time FROM t_back_info")[0], "0");
 }
 
 TEST(BackupsPostgresTest, CreateIsASystemErrorWhileTheTableListCountsRows) {

@@ -10,6 +10,8 @@
 namespace lr::sqlite_backup {
 namespace {
 
+using namespace std::string_literals;
+
 class RestoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,6 +41,11 @@ TEST_F(RestoreTest, FailingStatementUndoesTheScriptAndLeavesNoTransactionOpen) {
       {"text that is no SQL after writes",
        "BEGIN TRANSACTION;\nUPDATE t_plain SET name = 'x';\nDELETE FROM t_seq;\nthis is not sql;\n"
        "COMMIT;\n"},
+      // SQLite ends a text at a NUL byte: the statements after it would never run.
+      {"a NUL byte between statements after writes",
+       "BEGIN TRANSACTION;\nDELETE FROM t_plain;\n\0DELETE FROM t_other;\nCOMMIT;\n"s},
+      {"a NUL byte after a statement's last word",
+       "BEGIN TRANSACTION;\nDELETE FROM t_plain\0;\nCOMMIT;\n"s},
   };
   const std::vector<std::string> before = lr::testing::Snapshot(*db_);
   for (const Case& c : cases) {
