@@ -338,6 +338,7 @@ TEST_P(HarvestTest, ARunEndsAsItsFilmsHarvestedOneRunEachWould) {
       Film("dup", "剧", "x", {{"B", "/b2"}}),        Film("", "电影", "动作", {{"D", "/d1"}}),
       Film("other", "剧", "x", {{"A", "/o1"}}),      Film("dup", "电影", "动作", {{"A", "/a3"}}),
       Film("other", "电影", "动作", {{"E", "/o2"}}), Film("dup", "剧", "y", {{"F", "/f1"}}),
+      Film("pad", "剧", "x", {{"A", "/p1"}}),        Film("pad ", "剧", "x", {{"B", "/p2"}}),
   };
   // The videos and details the harvest leaves, in the order they were made.
   auto outcome = [&] {
