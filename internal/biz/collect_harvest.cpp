@@ -170,8 +170,8 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     }
     // A chunk's films are all looked up before the first is written, so a film whose lookup
     // could find the video an earlier film of the chunk finds or writes (a video that matches
-    // that film's lookup) waits for the chunk to be written. Unbound categories filter nothing:
-    // an unbound film meets every film of its name.
+    // that film's lookup) waits for the chunk to be written. Unbound categories and an empty name
+    // filter nothing: an unbound film meets every film of its name.
     const bool meets = !last && std::any_of(chunk.begin(), chunk.end(), [&](const Prepared& p) {
       return repo::MayMatchOneVideo(p.lookup, lookup);
     });
