@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -121,6 +120,7 @@ std::vector<seed_api::Film> Harvester::GatherFilmPages(const Ctx& ctx, const See
 // One film on its way through a run: what it needs written, worked out before the chunk's
 // transaction opens, so no outside exchange (Douban, covers) runs while the database is held.
 struct Harvester::Prepared {
+  repo::GetVideoInfoCmd lookup;  // how its video was looked for
   model::CollectDetail detail;
   bool write = false;     // a video to add or update
   bool exists = false;    // an update of the found video
@@ -157,28 +157,32 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
   const std::vector<int32_t> coins(req.coin_set().begin(), req.coin_set().end());
 
   std::vector<Prepared> chunk;
-  std::set<std::string> chunk_keys;
   system_api::CollectVideoSet set;
   for (size_t i = 0; i <= films.size(); ++i) {
     const bool last = i == films.size() || Stopping();
-    std::string key;
+    repo::GetVideoInfoCmd lookup;
     if (!last) {
       const auto& f = films[i];
-      key = f.film_name() + '\x1f' + std::to_string(bind_map.Category(f.film_category())) + '\x1f' +
-            std::to_string(bind_map.SubCategory(f.film_category(), f.film_sub_category()));
+      lookup.name = f.film_name();
+      lookup.categ_id = bind_map.Category(f.film_category());
+      lookup.subcateg_id = bind_map.SubCategory(f.film_category(), f.film_sub_category());
+      lookup.site_id = source.site_id;
     }
-    // A chunk ends when full, at the end, or before a film that must see an earlier one of the
-    // chunk already written (the same name and categories).
-    if (last || chunk.size() >= kChunk || chunk_keys.count(key) > 0) {
+    // A chunk's films are all looked up before the first is written, so a film whose lookup
+    // could find the video an earlier film of the chunk finds or writes (a video that matches
+    // that film's lookup) waits for the chunk to be written. Unbound categories and an empty name
+    // filter nothing: an unbound film meets every film of its name.
+    const bool meets = !last && std::any_of(chunk.begin(), chunk.end(), [&](const Prepared& p) {
+      return repo::MayMatchOneVideo(p.lookup, lookup);
+    });
+    if (last || chunk.size() >= kChunk || meets) {
       CompleteChunk(ctx, set, &chunk);
       WriteChunk(ctx, db, &chunk, &run);
       chunk.clear();
-      chunk_keys.clear();
     }
     if (last) break;
     if (chunk.empty()) set = VideoSettings();
-    chunk_keys.insert(key);
-    chunk.push_back(Prepare(ctx, db, films[i], source, req, bind_map, coins, run.id));
+    chunk.push_back(Prepare(ctx, db, films[i], std::move(lookup), source, req, coins, run.id));
   }
   IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
 }
@@ -190,28 +194,22 @@ system_api::CollectVideoSet Harvester::VideoSettings() const {
 }
 
 Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
-                                       const model::Collect& source,
+                                       repo::GetVideoInfoCmd lookup, const model::Collect& source,
                                        const collect_api::CollectConfirmReq& req,
-                                       const CategoryBindMap& bind_map,
                                        const std::vector<int32_t>& coins, int64_t log_id) const {
   log::Info(ctx, "msg", "开始采集视频:" + FilmText(film));
   Prepared p;
+  p.lookup = std::move(lookup);
   auto& detail = p.detail;
   detail.id = util::GenerateId10();
   detail.log_id = log_id;
   detail.resource_name = film.film_name();
   detail.category = film.film_category();
   detail.sub_category = film.film_sub_category();
-  detail.site_category_id = bind_map.Category(film.film_category());
-  detail.site_sub_category_id =
-      bind_map.SubCategory(film.film_category(), film.film_sub_category());
+  detail.site_category_id = p.lookup.categ_id;
+  detail.site_sub_category_id = p.lookup.subcateg_id;
 
-  repo::GetVideoInfoCmd lookup;
-  lookup.name = film.film_name();
-  lookup.categ_id = detail.site_category_id;
-  lookup.subcateg_id = detail.site_sub_category_id;
-  lookup.site_id = source.site_id;
-  auto found = deps_.video_repo->GetVideoByCmd(db, lookup);
+  auto found = deps_.video_repo->GetVideoByCmd(db, p.lookup);
   if (!found.ok() && !repo::IsNotFound(found.error())) log::Warn(ctx, "err", found.error());
   p.exists = found.ok();
 

@@ -70,7 +70,8 @@ class Harvester {
   // the log lines: the database work uses a context of its own. The films are looked up and
   // completed (Douban, up to 8 lookups of a chunk at a time) outside any transaction, then
   // written a chunk at a time in film order, each film in a savepoint of its own, so a failing
-  // film undoes only itself.
+  // film undoes only itself. A chunk ends before a film whose lookup could meet an earlier
+  // film's of the chunk, so every film sees what the films before it wrote.
   void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
                     const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
 
@@ -84,8 +85,8 @@ class Harvester {
  private:
   struct Prepared;
   Prepared Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
-                   const model::Collect& source, const collect_api::CollectConfirmReq& req,
-                   const CategoryBindMap& bind_map, const std::vector<int32_t>& coins,
+                   repo::GetVideoInfoCmd lookup, const model::Collect& source,
+                   const collect_api::CollectConfirmReq& req, const std::vector<int32_t>& coins,
                    int64_t log_id) const;
   void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
                      std::vector<Prepared>* chunk) const;

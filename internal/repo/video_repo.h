@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/base/ctx.h"
@@ -73,6 +74,21 @@ struct GetVideoInfoCmd {
   std::string year{};
   std::string lang{};
 };
+
+// False only when no video can match both lookups: then a video that one finds, or one written
+// to match it, is never what the other finds. Texts that differ only in trailing spaces count as
+// equal, as MySQL compares them.
+inline bool MayMatchOneVideo(const GetVideoInfoCmd& a, const GetVideoInfoCmd& b) {
+  auto padded = [](std::string_view s) { return s.substr(0, s.find_last_not_of(' ') + 1); };
+  auto texts = [&](const std::string& x, const std::string& y) {
+    return x.empty() || y.empty() || padded(x) == padded(y);
+  };
+  auto ids = [](int64_t x, int64_t y) { return x == 0 || y == 0 || x == y; };
+  return texts(a.name, b.name) && ids(a.categ_id, b.categ_id) &&
+         texts(a.categ_name, b.categ_name) && ids(a.subcateg_id, b.subcateg_id) &&
+         texts(a.subcateg_name, b.subcateg_name) && ids(a.site_id, b.site_id) &&
+         texts(a.area, b.area) && texts(a.year, b.year) && texts(a.lang, b.lang);
+}
 
 // The members of one album; video_id 0 lists every member, a keyword keeps the members with a
 // video keyword row of exactly that text.

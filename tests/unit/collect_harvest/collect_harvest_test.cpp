@@ -324,6 +324,63 @@ TEST_P(HarvestTest, ADoubanFilmCompletesTheNewVideo) {
             v->popularity);
 }
 
+// However a run groups its films for writing, it ends as the same films harvested one run each
+// would: every film finds what the films before it wrote, through its name (empty: any name;
+// MySQL does not count trailing spaces) and its categories (unbound: any).
+TEST_P(HarvestTest, ARunEndsAsItsFilmsHarvestedOneRunEachWould) {
+  Add(Categ(310, 0, "剧"));
+  const std::string binds =
+      R"([{"origin_category":"电影","site_category_id":300,"origin_sub_category":"动作",)"
+      R"("site_sub_category_id":301},{"origin_category":"剧","site_category_id":310}])";
+  const std::vector<seed_api::Film> films = {
+      Film("dup", "电影", "动作", {{"A", "/a1"}}),   Film("dup", "电影", "喜剧", {{"B", "/b1"}}),
+      Film("dup", "无", "x", {{"A", "/a2"}}),        Film("dup ", "电影", "动作", {{"C", "/c1"}}),
+      Film("dup", "剧", "x", {{"B", "/b2"}}),        Film("", "电影", "动作", {{"D", "/d1"}}),
+      Film("other", "剧", "x", {{"A", "/o1"}}),      Film("dup", "电影", "动作", {{"A", "/a3"}}),
+      Film("other", "电影", "动作", {{"E", "/o2"}}), Film("dup", "剧", "y", {{"F", "/f1"}}),
+      Film("pad", "剧", "x", {{"A", "/p1"}}),        Film("pad ", "剧", "x", {{"B", "/p2"}}),
+  };
+  // The videos and details the harvest leaves, in the order they were made.
+  auto outcome = [&] {
+    std::vector<std::string> out;
+    for (auto& r : Rows("SELECT f_name, f_categ_id, f_subcateg_id, f_play_url FROM t_video "
+                        "WHERE f_deleted_at = 0 ORDER BY f_id")) {
+      out.push_back("video '" + AsText(r[0]) + "' " + AsText(r[1]) + "/" + AsText(r[2]) + " " +
+                    PlayLines(AsText(r[3])));
+    }
+    for (const auto& d : Details()) {
+      out.push_back("detail '" + d.name + "' " + std::to_string(d.data_type) + "/" +
+                    std::to_string(d.status) + " " + d.remark);
+    }
+    return out;
+  };
+  auto reset = [&](int32_t data_handing) {
+    for (const char* table :
+         {"t_video", "t_extra", "t_collect", "t_collect_detail", "t_collect_log"}) {
+      Exec(std::string("DELETE FROM ") + table);
+    }
+    model::Video stored;
+    stored.id = 42;
+    stored.name = "dup";
+    stored.site_id = kSite;
+    stored.categ_id = kCateg;
+    stored.subcateg_id = kSubcateg;
+    stored.play_url =
+        R"([{"number":1,"name":"A","urls":[{"name":"第1集","url":"/a0","order":1}]}])";
+    EXPECT_FALSE(video_repo_->AddVideo(Ctx(), &stored));
+    return Source(data_handing, binds);
+  };
+  for (const int32_t data_handing : {1, 2, 3}) {
+    SCOPED_TRACE("data handling " + std::to_string(data_handing));
+    const model::Collect source = reset(data_handing);
+    for (const auto& f : films) harvester_->HandingVideo(Ctx(), {f}, source, Request());
+    const auto one_by_one = outcome();
+    reset(data_handing);
+    harvester_->HandingVideo(Ctx(), films, source, Request());
+    EXPECT_EQ(outcome(), one_by_one);
+  }
+}
+
 LR_ENGINE_SUITE(HarvestTest);
 
 }  // namespace

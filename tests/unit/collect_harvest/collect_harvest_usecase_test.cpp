@@ -7,10 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "internal/biz/collect_usecase.h"
@@ -69,7 +72,7 @@ class CollectHarvestTest : public HarvestFixture {
   }
 
   model::Collect Source(int32_t status = 1, std::string kinds = "[1,3]", int64_t site = kSite,
-                        std::string binds = "null") {
+                        std::string binds = "null", int32_t data_handing = 1) {
     model::Collect c;
     c.id = kSource;
     c.name = "种子站";
@@ -77,7 +80,7 @@ class CollectHarvestTest : public HarvestFixture {
     c.content_type = 1;
     c.video_resource_type = std::move(kinds);
     c.collect_addr = seed_.Address();
-    c.data_handing = 1;
+    c.data_handing = data_handing;
     c.site_id = site;
     c.site_name = "站点";
     c.status = status;
@@ -107,6 +110,16 @@ class CollectHarvestTest : public HarvestFixture {
                      .lines = {{"L", "/p/" + std::to_string(i)}}});
     }
     return out;
+  }
+
+  static std::string Text(const db::Value& v) {
+    const auto* s = std::get_if<std::string>(&v);
+    return s != nullptr ? *s : "";
+  }
+  static int64_t Number(const db::Value& v) {
+    if (const auto* i = std::get_if<int64_t>(&v)) return *i;
+    if (const auto* s = std::get_if<std::string>(&v)) return std::atoll(s->c_str());
+    return -1;
   }
 
   int64_t SourceStatus() {
@@ -305,6 +318,97 @@ TEST_P(CollectHarvestTest, PickedFilmsAreAskedByIdAndHarvestedWithoutMarkingTheS
     auto res = use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"f1"}));
     ASSERT_FALSE(res.ok());
     EXPECT_EQ(res.error().message(), c.message);
+  }
+}
+
+// A later film of a run looks its video up after the earlier films of the run are written: a
+// film named as an earlier one, whose unbound category matches the video that one wrote, updates
+// (or, add-only, is refused for) that video and merges its lines into what the earlier film left.
+// The same for an operator's harvest, picked films and a scheduled run.
+TEST_P(CollectHarvestTest, EachFilmSeesWhatTheFilmsBeforeItInTheRunWrote) {
+  constexpr int64_t kBound = 300;
+  model::Categ categ;
+  categ.id = kBound;
+  categ.module = 1;
+  categ.name = "电影";
+  categ.status = 1;
+  categ.site_id = kSite;
+  Add(categ);
+  // "A" is bound to the category, "Z" is not.
+  const std::string binds = R"([{"origin_category":"A","site_category_id":300}])";
+  seed_.SetFilms({{.id = "d1", .name = "dup-1", .category = "A", .lines = {{"L", "/u2"}}},
+                  {.id = "d2", .name = "dup-1", .category = "Z", .lines = {{"M", "/u3"}}}});
+
+  struct Case {
+    const char* name;
+    int32_t data_handing;
+    bool stored;  // a video "dup-1" of the bound category with L[/u1] before the run
+    std::string lines;
+    int64_t categ;
+    std::string details;  // "data type/status remark" of each film, " | " between
+  };
+  const std::vector<Case> cases = {
+      {"the second updates what the first added", 1, false, "L[/u2] M[/u3]", 0, "1/1 | 2/1"},
+      {"add only refuses the second", 2, false, "L[/u2]", kBound, "1/1 | 1/2 视频已存在，只新增"},
+      {"both update the stored video, neither loses a line", 1, true, "L[/u1,/u2] M[/u3]", 0,
+       "2/1 | 2/1"},
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+      {"operator harvest", [&] { ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok()); }},
+      {"picked films",
+       [&] {
+         ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"d1", "d2"})).ok());
+       }},
+      {"scheduled run",
+       [&] {
+         model::CollectTask task;
+         task.id = 77;
+         task.name = "任务";
+         task.collect_id = kSource;
+         task.collect_scope = 4;  // every film
+         task.task_rule = 1;
+         task.task_time = R"(["08:00:00"])";
+         task.content_distribute = 1;
+         task.price_set = 1;
+         task.status = 1;
+         ASSERT_FALSE(collect_repo_->AddCollectTask(Ctx(), task));
+         use_->TaskCollect(Ctx::Background(), task);
+       }},
+  };
+  for (const auto& [path, run] : paths) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(path) + ": " + c.name);
+      for (const char* table : {"t_collect", "t_collect_task", "t_collect_detail", "t_collect_log",
+                                "t_video", "t_extra"}) {
+        Exec(std::string("DELETE FROM ") + table);
+      }
+      Source(1, "[1,3]", kSite, binds, c.data_handing);
+      if (c.stored) {
+        model::Video stored;
+        stored.id = 42;
+        stored.name = "dup-1";
+        stored.site_id = kSite;
+        stored.categ_id = kBound;
+        stored.play_url =
+            R"([{"number":1,"name":"L","urls":[{"name":"第1集","url":"/u1","order":1}]}])";
+        ASSERT_FALSE(data::NewVideoRepo(data_)->AddVideo(Ctx(), &stored));
+      }
+      run();
+      runner_->WaitIdle();
+
+      const auto videos = Rows("SELECT f_play_url FROM t_video WHERE f_deleted_at = 0");
+      ASSERT_EQ(videos.size(), 1u);
+      EXPECT_EQ(PlayLines(Text(videos[0][0])), c.lines);
+      EXPECT_EQ(Int("SELECT f_categ_id FROM t_video WHERE f_deleted_at = 0"), c.categ);
+      std::string details;
+      for (const auto& r :
+           Rows("SELECT data_type, status, remark FROM t_collect_detail ORDER BY f_id")) {
+        if (!details.empty()) details += " | ";
+        details += std::to_string(Number(r[0])) + "/" + std::to_string(Number(r[1]));
+        if (!Text(r[2]).empty()) details += " " + Text(r[2]);
+      }
+      EXPECT_EQ(details, c.details);
+    }
   }
 }
 

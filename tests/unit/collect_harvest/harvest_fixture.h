@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "internal/biz/collect_harvest.h"
 #include "internal/data/collect_repo.h"
@@ -11,6 +12,7 @@
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
 #include "internal/global/global.h"
+#include "internal/util/playurl/play_url_json.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
@@ -38,6 +40,19 @@ class HarvestFixture : public cataloguetest::CatalogueFixture {
     deps.system_repo = data::NewSystemRepo(data_);
     deps.data = data_;
     return deps;
+  }
+
+  // A video's play sources as "L[/u1,/u2] M[/u3]" (empty when they do not decode).
+  static std::string PlayLines(const std::string& play_url) {
+    auto sources = playurl::Decode(play_url);
+    std::string out;
+    for (const auto& s : sources.ok() ? *sources : playurl::PlayUrlList()) {
+      if (!out.empty()) out += ' ';
+      out += s.name() + "[";
+      for (int i = 0; i < s.urls_size(); ++i) out += (i > 0 ? "," : "") + s.urls(i).url();
+      out += "]";
+    }
+    return out;
   }
 
   lr::testing::FakeSeedSite seed_;
