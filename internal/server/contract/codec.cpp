@@ -121,16 +121,24 @@ pb::util::Status JsonToMessage(pb::StringPiece json, Message* msg,
   return st;
 }
 
-// The JSON path: unknown keys dropped first, then the strict protobuf parser, so that an
-// enumeration name the type does not declare is refused rather than silently dropped.
+// The JSON path: unknown keys dropped and the shape of list fields checked first, then the
+// strict protobuf parser, so that an enumeration name the type does not declare is refused
+// rather than silently dropped.
 std::string ParseJson(std::string_view body, Message* msg) {
   pb::util::JsonParseOptions opts;
   opts.ignore_unknown_fields = false;
-  std::optional<std::string> filtered = DropUnknownKeys(body, msg->GetDescriptor());
-  const pb::util::Status st = JsonToMessage(
-      filtered ? pb::StringPiece(*filtered) : pb::StringPiece(body.data(), body.size()), msg, opts);
-  if (st.ok()) return {};
+  const FilteredJson filtered = FilterJson(body, msg->GetDescriptor());
+  if (!filtered.fault.empty() && !filtered.syntax) return filtered.fault;
+  // A body that is not JSON gets the parser's own words for its fault. The parser also reads
+  // some forms that are not JSON (bare keys, single quotes, trailing commas) and would then
+  // fill the message unchecked; those are refused with the filter's words.
+  const pb::util::Status st =
+      JsonToMessage(filtered.fault.empty() ? pb::StringPiece(filtered.text)
+                                           : pb::StringPiece(body.data(), body.size()),
+                    msg, opts);
+  if (st.ok() && filtered.fault.empty()) return {};
   msg->Clear();
+  if (st.ok()) return filtered.fault;
   std::string text(st.message());
   return text.empty() ? "invalid JSON" : text;
 }
@@ -210,8 +218,13 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
     case Codec::kXml:
     case Codec::kYaml: {
       DocNode doc;
-      err = *codec == Codec::kXml ? ParseXml(body, &doc) : ParseYaml(body, &doc);
-      if (err.empty()) err = ParseJson(DocToJson(doc, msg->GetDescriptor()), msg);
+      const bool xml = *codec == Codec::kXml;
+      err = xml ? ParseXml(body, &doc) : ParseYaml(body, &doc);
+      if (err.empty()) {
+        err = ParseJson(DocToJson(doc, msg->GetDescriptor(),
+                                  xml ? ListForm::kRepeatedNames : ListForm::kSequence),
+                        msg);
+      }
       break;
     }
   }

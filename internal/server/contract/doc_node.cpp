@@ -65,17 +65,18 @@ void Generic(const DocNode& n, std::string* out, int depth) {
   }
 }
 
-void MessageJson(const DocNode& n, const pb::Descriptor* d, std::string* out, int depth);
+void MessageJson(const DocNode& n, const pb::Descriptor* d, ListForm form, std::string* out,
+                 int depth);
 
 // One value of field f's element type (a map's value type for maps). False when the value is
 // an empty text that leaves the field unset.
-bool ValueJson(const DocNode& n, const FD* f, std::string* out, int depth) {
+bool ValueJson(const DocNode& n, const FD* f, ListForm form, std::string* out, int depth) {
   if (n.kind == Kind::kNull) {
     *out += "null";
     return true;
   }
   if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
-    MessageJson(n, f->message_type(), out, depth + 1);
+    MessageJson(n, f->message_type(), form, out, depth + 1);
     return true;
   }
   if (n.kind != Kind::kScalar) {
@@ -97,13 +98,14 @@ bool ValueJson(const DocNode& n, const FD* f, std::string* out, int depth) {
   return true;
 }
 
-void MapJson(const std::vector<const DocNode*>& entries, const FD* f, std::string* out, int depth) {
+void MapJson(const std::vector<const DocNode*>& entries, const FD* f, ListForm form,
+             std::string* out, int depth) {
   const FD* vf = f->message_type()->map_value();
   // A key given twice keeps its last value, as it would in a YAML or XML reader.
   std::vector<std::pair<std::string, std::string>> kept;
   auto add = [&](const std::string& key, const DocNode& value) {
     std::string v;
-    if (!ValueJson(value, vf, &v, depth)) return;
+    if (!ValueJson(value, vf, form, &v, depth)) return;
     auto it = std::find_if(kept.begin(), kept.end(), [&](const auto& e) { return e.first == key; });
     if (it != kept.end()) {
       it->second = std::move(v);
@@ -135,7 +137,8 @@ void MapJson(const std::vector<const DocNode*>& entries, const FD* f, std::strin
   *out += '}';
 }
 
-void MessageJson(const DocNode& n, const pb::Descriptor* d, std::string* out, int depth) {
+void MessageJson(const DocNode& n, const pb::Descriptor* d, ListForm form, std::string* out,
+                 int depth) {
   if (IsWellKnown(d) || depth > kMaxDocDepth) {
     Generic(n, out, depth);
     return;
@@ -165,15 +168,26 @@ void MessageJson(const DocNode& n, const pb::Descriptor* d, std::string* out, in
   for (const auto& entry : fields) {
     const FD* f = entry.first;
     const std::vector<const DocNode*>& nodes = entry.second;
+    const DocNode* single = nullptr;  // a value given for a list field that is no sequence
+    if (form == ListForm::kSequence && f->is_repeated() && !f->is_map()) {
+      for (const DocNode* x : nodes) {
+        if (x->kind != Kind::kList && x->kind != Kind::kNull) {
+          single = x;
+          break;
+        }
+      }
+    }
     std::string v;
     if (f->is_map()) {
-      MapJson(nodes, f, &v, depth);
+      MapJson(nodes, f, form, &v, depth);
+    } else if (single != nullptr) {
+      Generic(*single, &v, depth + 1);  // as it is, for the JSON path to refuse
     } else if (f->is_repeated()) {
       v += '[';
       bool first_item = true;
       auto item = [&](const DocNode& x) {
         std::string one;
-        if (!ValueJson(x, f, &one, depth)) return;
+        if (!ValueJson(x, f, form, &one, depth)) return;
         if (!first_item) v += ',';
         first_item = false;
         v += one;
@@ -186,7 +200,7 @@ void MessageJson(const DocNode& n, const pb::Descriptor* d, std::string* out, in
         }
       }
       v += ']';
-    } else if (!ValueJson(*nodes.back(), f, &v, depth)) {
+    } else if (!ValueJson(*nodes.back(), f, form, &v, depth)) {
       continue;
     }
     if (!first) *out += ',';
@@ -303,10 +317,10 @@ DocNode ValueDoc(const pb::Message& m, const FD* f, int i, bool entries_as_list,
 
 }  // namespace
 
-std::string DocToJson(const DocNode& doc, const pb::Descriptor* d) {
+std::string DocToJson(const DocNode& doc, const pb::Descriptor* d, ListForm form) {
   std::string out;
   if (doc.kind == Kind::kNull) return "{}";
-  MessageJson(doc, d, &out, 0);
+  MessageJson(doc, d, form, &out, 0);
   return out;
 }
 

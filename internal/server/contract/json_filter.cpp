@@ -14,15 +14,36 @@ class Filter {
  public:
   explicit Filter(std::string_view in) : in_(in) {}
 
-  bool Run(const pb::Descriptor* d) {
+  FilteredJson Run(const pb::Descriptor* d) {
+    FilteredJson r;
     Space();
-    if (!Message(d, 0)) return false;
-    Space();
-    return pos_ == in_.size();
+    if (Message(d, 0)) {
+      Space();
+      if (pos_ == in_.size()) {
+        r.text = std::move(out_);
+        return r;
+      }
+    }
+    if (!shape_.empty()) {
+      r.fault = std::move(shape_);
+    } else {
+      r.syntax = true;
+      r.fault = too_deep_ ? "document nested too deeply"
+                          : "invalid JSON at offset " + std::to_string(pos_);
+    }
+    return r;
   }
-  std::string Take() { return std::move(out_); }
 
  private:
+  bool Deep(int depth) {
+    if (depth <= kMaxDepth) return false;
+    too_deep_ = true;
+    return true;
+  }
+  bool Shape(const FD* f, const char* what) {
+    shape_ = "field \"" + f->name() + "\" " + what;
+    return false;
+  }
   void Space() {
     while (pos_ < in_.size() &&
            (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
@@ -38,7 +59,8 @@ class Filter {
     while (pos_ < in_.size()) {
       char c = in_[pos_++];
       if (c == '"') return true;
-      if (static_cast<unsigned char>(c) < 0x20) return false;
+      // Raw control characters are not JSON, but the protobuf parser has always read them;
+      // they pass as they are.
       if (c != '\\') {
         if (decoded) *decoded += c;
         continue;
@@ -105,7 +127,7 @@ class Filter {
 
   // Skips any value; the caller copies the span when it keeps it.
   bool Skip(int depth) {
-    if (depth > kMaxDepth) return false;
+    if (Deep(depth)) return false;
     Space();
     if (Peek('"')) return String(nullptr);
     if (Peek('{') || Peek('[')) {
@@ -148,7 +170,7 @@ class Filter {
 
   // An object for message type d, or any other value copied for the parser to judge.
   bool Message(const pb::Descriptor* d, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (Deep(depth)) return false;
     Space();
     if (!Peek('{') || IsWellKnown(d)) return Copy(depth);
     ++pos_;
@@ -193,40 +215,74 @@ class Filter {
   }
 
   bool Value(const FD* f, int depth) {
-    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) return Copy(depth);
     if (f->is_map()) {
       const FD* value = f->message_type()->map_value();
       if (value->cpp_type() != FD::CPPTYPE_MESSAGE || !Peek('{')) return Copy(depth);
-      return Entries(value->message_type(), '{', depth);
+      return MapValues(value->message_type(), depth);
     }
-    if (f->is_repeated()) {
-      if (!Peek('[')) return Copy(depth);
-      return Entries(f->message_type(), '[', depth);
-    }
+    if (f->is_repeated()) return List(f, depth);
+    if (f->cpp_type() != FD::CPPTYPE_MESSAGE) return Copy(depth);
     return Message(f->message_type(), depth);
   }
 
-  // The items of a list, or the values of a map, all of message type d.
-  bool Entries(const pb::Descriptor* d, char open, int depth) {
-    if (depth > kMaxDepth) return false;
-    const char close = open == '{' ? '}' : ']';
+  // A list field holds a JSON array (or null). The protobuf parser would take a single value or
+  // an object for a list of one and flatten a list inside a list; neither is the message.
+  bool List(const FD* f, int depth) {
+    if (Deep(depth)) return false;
+    if (!Peek('[')) {
+      const std::size_t start = pos_;
+      if (Literal() && in_.substr(start, pos_ - start) == "null") {
+        out_ += "null";
+        return true;
+      }
+      pos_ = start;
+      return Shape(f, "takes a list, not a single value");
+    }
     ++pos_;
-    out_ += open;
+    out_ += '[';
     Space();
-    if (Peek(close)) {
+    if (Peek(']')) {
       ++pos_;
-      out_ += close;
+      out_ += ']';
       return true;
     }
     while (true) {
       Space();
-      if (open == '{') {
-        if (!Copy(depth)) return false;  // the key
-        Space();
-        if (!Peek(':')) return false;
+      if (Peek('[')) return Shape(f, "takes a list of single values, not of lists");
+      const bool ok = f->cpp_type() == FD::CPPTYPE_MESSAGE ? Message(f->message_type(), depth + 1)
+                                                           : Copy(depth + 1);
+      if (!ok) return false;
+      Space();
+      if (Peek(',')) {
         ++pos_;
-        out_ += ':';
+        out_ += ',';
+        continue;
       }
+      if (!Peek(']')) return false;
+      ++pos_;
+      out_ += ']';
+      return true;
+    }
+  }
+
+  // The values of a map, all of message type d.
+  bool MapValues(const pb::Descriptor* d, int depth) {
+    if (Deep(depth)) return false;
+    ++pos_;
+    out_ += '{';
+    Space();
+    if (Peek('}')) {
+      ++pos_;
+      out_ += '}';
+      return true;
+    }
+    while (true) {
+      Space();
+      if (!Copy(depth)) return false;  // the key
+      Space();
+      if (!Peek(':')) return false;
+      ++pos_;
+      out_ += ':';
       if (!Message(d, depth + 1)) return false;
       Space();
       if (Peek(',')) {
@@ -234,9 +290,9 @@ class Filter {
         out_ += ',';
         continue;
       }
-      if (!Peek(close)) return false;
+      if (!Peek('}')) return false;
       ++pos_;
-      out_ += close;
+      out_ += '}';
       return true;
     }
   }
@@ -244,14 +300,14 @@ class Filter {
   std::string_view in_;
   std::size_t pos_ = 0;
   std::string out_;
+  std::string shape_;
+  bool too_deep_ = false;
 };
 
 }  // namespace
 
-std::optional<std::string> DropUnknownKeys(std::string_view json, const pb::Descriptor* d) {
-  Filter f(json);
-  if (!f.Run(d)) return std::nullopt;
-  return f.Take();
+FilteredJson FilterJson(std::string_view json, const pb::Descriptor* d) {
+  return Filter(json).Run(d);
 }
 
 const FD* FieldByKey(const pb::Descriptor* d, std::string_view key) {

@@ -1,9 +1,10 @@
 // Drops the keys of a JSON body that name no field of the message, so the protobuf parser can
 // run strict: an enumeration name that the type does not declare then fails instead of being
-// dropped with the unknown keys.
+// dropped with the unknown keys. On the way it refuses values whose shape the message cannot
+// hold, which the protobuf parser would otherwise bend to fit: a single value or an object for a
+// list field, a list as an item of a list.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,10 +15,13 @@ class FieldDescriptor;
 
 namespace lr::contract {
 
-// The body without unknown keys; nullopt when the body is not well-formed JSON (the parser
-// then reports the fault on the original text).
-std::optional<std::string> DropUnknownKeys(std::string_view json,
-                                           const google::protobuf::Descriptor* d);
+struct FilteredJson {
+  std::string text;     // the body without unknown keys, when fault is empty
+  std::string fault;    // why the body cannot be the message
+  bool syntax = false;  // the fault is that the body is not JSON (or nests too deeply)
+};
+
+FilteredJson FilterJson(std::string_view json, const google::protobuf::Descriptor* d);
 
 // The field that a request key names: its proto name or its JSON name.
 const google::protobuf::FieldDescriptor* FieldByKey(const google::protobuf::Descriptor* d,

@@ -2,12 +2,14 @@
 // the reply codec.
 #include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "common/text/utf8.h"
 #include "internal/server/contract/operation.h"
 #include "tests/unit/contract/test_messages.h"
 
@@ -211,6 +213,61 @@ TEST(ContractCodec, XmlAndYamlEdges) {
   Reply y_back;
   ASSERT_FALSE(contract::DecodeBody("application/yaml", ye.body, &y_back)) << ye.body;
   EXPECT_EQ(y_back.counts().at(long_key), 7);
+}
+
+// Whether every character of text may stand in a YAML stream as it is.
+bool YamlPrintable(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const text::Rune r = text::DecodeRune(text, i);
+    const char32_t c = r.value;
+    const bool ok =
+        r.valid && (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0x7E) || c == 0x85 ||
+                    (c >= 0xA0 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) || c >= 0x10000);
+    if (!ok) return false;
+    i += r.size;
+  }
+  return true;
+}
+
+// Controls, DEL, C1 controls and the byte order mark are escaped, in texts and in map keys, so
+// another YAML reader takes the reply back exactly; broken UTF-8 becomes U+FFFD as in XML.
+TEST(ContractCodec, YamlReplyEscapesWhatYamlCannotHoldRaw) {
+  struct Row {
+    std::string stored, read_back;
+  };
+  const std::vector<Row> rows = {
+      {"a\x01\x1f\x7f"
+       "b",
+       "a\x01\x1f\x7f"
+       "b"},
+      {"\x7f", "\x7f"},
+      {"c1 \xC2\x80\xC2\x85\xC2\x9F bom \xEF\xBB\xBF del \x7f 中",
+       "c1 \xC2\x80\xC2\x85\xC2\x9F bom \xEF\xBB\xBF del \x7f 中"},
+      {std::string("nul\0tab\tcr\r", 12), std::string("nul\0tab\tcr\r", 12)},
+      // A lone surrogate, an overlong "/" and a cut sequence: one U+FFFD a byte.
+      {"s\xED\xA0\x80 o\xC0\xAF c\xE4\xB8",
+       "s\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD o\xEF\xBF\xBD\xEF\xBF\xBD c\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const Row& row : rows) {
+    Reply r;
+    r.set_name(row.stored);
+    r.add_tags(row.stored);
+    (*r.mutable_counts())[row.stored] = 3;
+    const contract::Encoded e = contract::EncodeReply("application/yaml", r);
+    EXPECT_TRUE(YamlPrintable(e.body)) << e.body;
+    const YAML::Node doc = YAML::Load(e.body);
+    EXPECT_EQ(doc["name"].as<std::string>(), row.read_back) << e.body;
+    EXPECT_EQ(doc["tags"][0].as<std::string>(), row.read_back) << e.body;
+    EXPECT_EQ(doc["counts"][row.read_back].as<int>(), 3) << e.body;
+    Reply back;
+    ASSERT_FALSE(contract::DecodeBody("application/yaml", e.body, &back)) << e.body;
+    EXPECT_EQ(back.name(), row.read_back);
+  }
+  // A text without such characters is written as before.
+  Reply plain;
+  plain.set_name("中 x");
+  EXPECT_NE(contract::EncodeReply("application/yaml", plain).body.find("name: \"中 x\"\n"),
+            std::string::npos);
 }
 
 TEST(ContractCodec, ErrorBodies) {
