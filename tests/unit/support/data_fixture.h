@@ -32,8 +32,9 @@ class DataFixture : public ::testing::Test {
   TempFolder dir_;
   std::shared_ptr<data::Data> data_;
   // The main database's pool, as data.database gives it; set before SetUpData (0: the
-  // configuration's zero).
-  int max_idle_conns_ = 0;
+  // configuration's zero, which keeps no connection idle). Two idle ones by default: on
+  // PostgreSQL a new connection is a new server process, tens of milliseconds a statement.
+  int max_idle_conns_ = 2;
   int max_open_conns_ = 0;
 };
 

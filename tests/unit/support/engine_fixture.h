@@ -62,8 +62,9 @@ class EngineFixture : public ::testing::TestWithParam<db::Dialect> {
   std::unique_ptr<EngineDb> database_;
   std::shared_ptr<data::Data> data_;
   // The main database's pool, as data.database gives it; set before SetUp (0: the
-  // configuration's zero).
-  int max_idle_conns_ = 0;
+  // configuration's zero, which keeps no connection idle). Two idle ones by default: on
+  // PostgreSQL a new connection is a new server process, tens of milliseconds a statement.
+  int max_idle_conns_ = 2;
   int max_open_conns_ = 0;
 
  private:
