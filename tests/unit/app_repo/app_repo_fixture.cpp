@@ -11,6 +11,7 @@ void AppRepoTest::SetUp() {
 
   db::DBConfig config = database_->Config();
   config.log_level = "info";  // every statement reaches the sink
+  config.max_idle_conns = 2;  // a new connection per statement is slow on PostgreSQL
   db::OpenHooks hooks;
   hooks.statement_sink = [n = statements_](std::string_view) { ++*n; };
   auto handle = db::NewDB(config, hooks);

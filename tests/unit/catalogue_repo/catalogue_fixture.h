@@ -43,6 +43,7 @@ class CatalogueFixture : public lr::testing::EngineFixture {
   std::shared_ptr<data::Data> Traced(std::vector<std::string>* lines) {
     db::DBConfig config = database_->Config();
     config.log_level = "info";
+    config.max_idle_conns = 2;  // a new connection per statement is slow on PostgreSQL
     db::OpenHooks hooks;
     hooks.statement_sink = [lines](std::string_view line) { lines->emplace_back(line); };
     auto handle = db::NewDB(config, hooks);
