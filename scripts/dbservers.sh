@@ -22,7 +22,7 @@ start_pg() {
   su postgres -c "$bin/initdb -D $dir/data -A trust -U postgres -E UTF8 --locale=C.UTF-8" >/dev/null
   for _ in 1 2 3; do  # another port when the picked one was taken meanwhile
     port="$(free_port)"
-    if su postgres -c "$bin/pg_ctl -D $dir/data -o '-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off' -l $dir/log -w -t 120 start" >/dev/null; then
+    if su postgres -c "$bin/pg_ctl -D $dir/data -o '-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=500' -l $dir/log -w -t 120 start" >/dev/null; then
       started=1; break
     fi
   done
@@ -43,7 +43,7 @@ start_mysql() {
   for _ in 1 2 3; do
     port="$(free_port)"
     /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
-      --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 \
+      --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 --max-connections=1000 \
       --log-error="$dir/log" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 240); do
