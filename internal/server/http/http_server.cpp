@@ -496,7 +496,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   BodyPolicy body_policy;
   if (!streamed.empty()) {
     body_policy = [streamed =
-                       std::move(streamed)](const RequestHead& head) -> std::optional<uint64_t> {
+                       std::move(streamed)](const RequestHead& head) -> std::optional<BodyRule> {
       SplitTarget split = SplitRequestTarget(head.target);
       std::optional<std::string> path = PercentDecode(split.raw_path);
       if (!path) return std::nullopt;
