@@ -17,6 +17,7 @@
 #include "common/log/log.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
+#include "internal/server/http/heap_release.h"
 #include "internal/server/http/reply_gate.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/status_text.h"
@@ -54,6 +55,7 @@ thread_local asio::io_context* serving_io = nullptr;
 struct ReplyTerms {
   bool head = false;   // a HEAD request: the headers of the answer and no body
   bool close = false;  // the connection cannot carry another request after this one
+  bool large = false;  // the body was large: the free heap goes back to the system afterwards
 };
 
 ReplyTerms TermsOf(const HttpRequest& hr) {
@@ -61,6 +63,7 @@ ReplyTerms TermsOf(const HttpRequest& hr) {
   t.head = hr.method == "HEAD";
   // The rest of a refused body was never read: the connection cannot carry another request.
   t.close = hr.body_state == BodyState::kTooLarge || hr.body_state == BodyState::kUnstored;
+  t.large = hr.body.size() >= kLargeBlock;
   return t;
 }
 
@@ -250,6 +253,10 @@ void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const HttpR
     } catch (...) {
       RequestDone();  // nothing went out; the connection ends with its time limits
     }
+    if (!terms.large) return;
+    // The request holds its body until here.
+    handle.reset();
+    ReleaseFreeHeap();
   };
   asio::io_context* io = serving_io;
   if (io == nullptr) return finish();
@@ -343,6 +350,7 @@ Error HttpServer::Impl::Start() {
   Result<ListenAddress> where = ResolveListenAddress(listen_);
   if (!where.ok()) return where.error();
 
+  KeepLargeBlocksOutOfTheHeap();
   size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
   size_t accept_threads = deps_.io_threads ? deps_.io_threads : 1;
   size_t serving = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 2 * hw);
