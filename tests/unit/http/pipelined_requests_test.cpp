@@ -43,8 +43,7 @@ struct Case {
   std::vector<Want> answers;  // all there are: the connection closes after the last
 };
 
-std::vector<Case> Cases() {
-  const std::string token = ValidToken();
+std::vector<Case> Cases(const std::string& token) {
   const std::string auth = "Authorization: Bearer " + token + "\r\n";
   const std::string echo_with_token = "POST " + std::string(kEchoPath) +
                                       " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n" +
@@ -98,9 +97,13 @@ class PipelinedRequestsTest : public ::testing::Test {
                           },
                           [](const http::HttpRequest&) { return kStreamLimit; }});
     server_ = new TestServer(std::move(opts));
-    server_->StoreToken(ValidToken());
+    token_ = new std::string(ValidToken());
+    server_->StoreToken(*token_);
   }
-  static void TearDownTestSuite() { delete server_; }
+  static void TearDownTestSuite() {
+    delete server_;
+    delete token_;
+  }
 
   static void Expect(const std::string& raw, const std::vector<Want>& answers) {
     std::vector<RawResponse> got = SplitResponses(raw);
@@ -113,12 +116,14 @@ class PipelinedRequestsTest : public ::testing::Test {
   }
 
   static TestServer* server_;
+  static std::string* token_;  // stored: a token made a second later differs
 };
 
 TestServer* PipelinedRequestsTest::server_ = nullptr;
+std::string* PipelinedRequestsTest::token_ = nullptr;
 
 TEST_F(PipelinedRequestsTest, EveryRequestOfOneWriteIsAnsweredInOrder) {
-  for (const Case& c : Cases()) {
+  for (const Case& c : Cases(*token_)) {
     SCOPED_TRACE(c.name);
     std::string bytes;
     for (const std::string& r : c.requests) bytes += r;
@@ -127,7 +132,7 @@ TEST_F(PipelinedRequestsTest, EveryRequestOfOneWriteIsAnsweredInOrder) {
 }
 
 TEST_F(PipelinedRequestsTest, TheSameBytesSplitAtEveryBoundary) {
-  for (const Case& c : Cases()) {
+  for (const Case& c : Cases(*token_)) {
     std::string bytes;
     for (const std::string& r : c.requests) bytes += r;
     // The long body of a refused request is not split at each of its bytes.
