@@ -406,6 +406,7 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
   deps.videos = shared.video_usecase;
   deps.link_key = conf::PlatformKey(bc);
   deps.jwt_key = conf::JwtKey(bc);
+  deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(bc));
   deps.token_exist = [admin_repo = shared.admin_repo](std::string_view token) {
     return admin_repo->TokenExist(Ctx::Background(), token);
   };

@@ -42,4 +42,9 @@ int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap) {
   return int64_t{mb > 0 ? mb : kDefaultDoubanMaxMb} << 20;
 }
 
+int64_t PackageMaxBytes(const kratos::api::Bootstrap& bootstrap) {
+  const int32_t mb = bootstrap.app().package_max_mb();
+  return int64_t{mb > 0 ? mb : kDefaultPackageMaxMb} << 20;
+}
+
 }  // namespace lr::conf

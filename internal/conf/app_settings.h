@@ -20,6 +20,7 @@ inline constexpr std::string_view kDefaultCaptchaFont =
 inline constexpr int32_t kDefaultUpgradeMaxMb = 512;
 inline constexpr int32_t kDefaultSeedSiteMaxMb = 32;
 inline constexpr int32_t kDefaultDoubanMaxMb = 8;
+inline constexpr int32_t kDefaultPackageMaxMb = 512;
 
 // The HS256 key that signs and verifies operator tokens.
 std::string JwtKey(const kratos::api::Bootstrap& bootstrap);
@@ -36,5 +37,7 @@ int64_t UpgradeMaxBytes(const kratos::api::Bootstrap& bootstrap);
 int64_t SeedSiteMaxBytes(const kratos::api::Bootstrap& bootstrap);
 // The largest Douban gateway reply body read, in bytes; a longer one fails as unreadable.
 int64_t DoubanMaxBytes(const kratos::api::Bootstrap& bootstrap);
+// The largest body of an app package delivery from the platform, in bytes.
+int64_t PackageMaxBytes(const kratos::api::Bootstrap& bootstrap);
 
 }  // namespace lr::conf

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/evp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zip.h>
@@ -482,7 +483,8 @@ std::string PaddedWorkbook(const Workdir& dir, const std::vector<std::vector<std
 
 // Sends a request's head and the first bytes of its body, and reads the answer until the server
 // closes the connection.
-HttpResponse HeadOnly(const std::string& base_url, const std::string& head) {
+HttpResponse HeadOnly(const std::string& base_url, const std::string& head,
+                      const std::string& first = std::string("--") + kBoundary + "\r\n") {
   HttpResponse res;
   const uint16_t port = static_cast<uint16_t>(std::stoi(base_url.substr(base_url.rfind(':') + 1)));
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -494,7 +496,7 @@ HttpResponse HeadOnly(const std::string& base_url, const std::string& head) {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string raw;
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
-    const std::string bytes = head + std::string("--") + kBoundary + "\r\n";
+    const std::string bytes = head + first;
     (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     char buf[4096];
     ssize_t n;
@@ -590,6 +592,59 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
   EXPECT_EQ(stored.status, 200) << stored.error << stored.body;
   EXPECT_NE(stored.body.find("share/static/upload/images/picture/"), std::string::npos)
       << stored.body;
+  ExpectNoBodyFiles();
+}
+
+TEST_F(CommonEndpointsE2eTest, APackagePastTheGeneralBodyLimitIsStoredWhole) {
+  const std::string folder = "share/static/upload/package/";
+  std::filesystem::create_directories(dir_.File(folder));
+  // 25 MiB of package, about 35 MB of JSON: above the 32 MiB the server holds for other routes.
+  std::string bytes(25u << 20, '\0');
+  std::mt19937_64 rng(11);
+  for (size_t i = 0; i + 8 <= bytes.size(); i += 8) {
+    const uint64_t v = rng();
+    memcpy(&bytes[i], &v, 8);
+  }
+  bytes.back() = '\x7f';
+  std::string b64(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  b64.resize(static_cast<size_t>(EVP_EncodeBlock(
+      reinterpret_cast<unsigned char*>(b64.data()),
+      reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()))));
+  const std::string body = Package(AccessKey(""), "big", "2.0", ".apk", 0, b64);
+  ASSERT_GT(body.size(), 33u << 20);
+  auto res = server_->Post("/v1/common/app_package/receive", body);
+  EXPECT_EQ(res.status, 200) << res.error << res.body;
+  EXPECT_EQ(res.body, R"({"download_url":"share/static/upload/package/big_2.0.apk"})");
+  EXPECT_TRUE(dir_.Read(folder + "big_2.0.apk") == bytes);
+  ExpectNoBodyFiles();
+}
+
+TEST_F(CommonEndpointsE2eTest, OnlyAValidKeyLetsAPackageBodyPastTheGeneralLimit) {
+  const std::string too_large = Failure(413, "REQUEST_TOO_LARGE", "request body too large");
+  struct Case {
+    const char* name;
+    uint64_t length;    // declared
+    std::string first;  // the first bytes of the body sent; the rest never comes
+  };
+  const Case cases[] = {
+      // The key fails its check: no byte past the general limit is awaited.
+      {"a wrong key", 40u << 20, R"({"key":"not-a-key","file_data":"QUJD)"},
+      {"a stale key", 40u << 20, R"({"key":")" + AccessKey("", -3600) + R"(","file_data":"QUJD)"},
+      {"no object", 40u << 20, R"(["key")"},
+      // Past the package limit (512 MiB unless set), whatever the key.
+      {"past the package limit", (512u << 20) + 1,
+       R"({"key":")" + AccessKey("") + R"(","file_data":"QUJD)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string head =
+        "POST /v1/common/app_package/receive HTTP/1.1\r\nHost: t\r\n"
+        "Content-Type: application/json\r\nContent-Length: " +
+        std::to_string(c.length) + "\r\n\r\n";
+    HttpResponse res = HeadOnly(server_->base_url(), head, c.first);
+    EXPECT_EQ(res.status, 413) << res.error;
+    EXPECT_EQ(res.body, too_large);
+  }
   ExpectNoBodyFiles();
 }
 

@@ -1,11 +1,12 @@
 // The HTTP face of the real server: fallback, bundles, redirects, decoding, the token check,
-// the cross-origin filter and the static folder.
+// the cross-origin filter, the static folder and pipelined requests.
 #include <filesystem>
 #include <regex>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/unit/http/raw_client.h"
 
 namespace lr::e2e {
 namespace {
@@ -166,6 +167,106 @@ TEST_F(HttpTest, StaticFolderServesFilesAndRefusesEscapes) {
     EXPECT_NE(res.status, 200) << path;
     EXPECT_EQ(res.body.find("secret"), std::string::npos) << path;
   }
+}
+
+// ---- pipelined requests
+
+std::string RawGet(const std::string& target, bool close = false) {
+  return "GET " + target + " HTTP/1.1\r\nHost: t\r\n" + (close ? "Connection: close\r\n" : "") +
+         "\r\n";
+}
+
+std::string RawPost(const std::string& path, const std::string& body, bool close = false) {
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n" +
+         "Content-Length: " + std::to_string(body.size()) + "\r\n" +
+         (close ? "Connection: close\r\n" : "") + "\r\n" + body;
+}
+
+uint16_t PortOf(const ServerProcess& s) {
+  return static_cast<uint16_t>(std::stoi(s.base_url().substr(s.base_url().rfind(':') + 1)));
+}
+
+// The request with "Connection: close" among its headers.
+std::string Closing(std::string request) {
+  request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
+  return request;
+}
+
+// Each request alone on a connection of its own: the answers a pipeline must give in turn.
+std::vector<httptest::RawResponse> AloneAnswers(uint16_t port,
+                                                const std::vector<std::string>& requests) {
+  std::vector<httptest::RawResponse> out;
+  for (const std::string& r : requests) {
+    auto one = httptest::SplitResponses(httptest::ExchangeBytes(port, Closing(r)));
+    EXPECT_EQ(one.size(), 1u) << r;
+    out.push_back(one.empty() ? httptest::RawResponse() : one.front());
+  }
+  return out;
+}
+
+void ExpectSame(const std::vector<httptest::RawResponse>& got,
+                const std::vector<httptest::RawResponse>& want, size_t count) {
+  ASSERT_EQ(got.size(), count);
+  for (size_t i = 0; i < count; ++i) {
+    SCOPED_TRACE("answer " + std::to_string(i + 1));
+    EXPECT_EQ(got[i].status, want[i].status);
+    EXPECT_EQ(got[i].body, want[i].body);
+  }
+}
+
+TEST_F(HttpTest, PipelinedRequestsAreAllAnsweredInOrder) {
+  const uint16_t port = PortOf(*server_);
+  const std::string video = "/v1/app/video?site_id=1";
+  struct Case {
+    const char* name;
+    std::vector<std::string> requests;  // the last one is sent closing the connection
+  };
+  const Case cases[] = {
+      {"two unknown paths, then a front-end call",
+       {RawGet("/nope"), RawGet("/nope"), RawGet(video)}},
+      {"two refused calls, then a list",
+       {RawGet("/v1/admin/list"), RawGet("/v1/admin/list"), RawGet(video)}},
+      {"twelve of every kind",
+       {RawGet("/nope"), RawGet("/v1/admin/list"), RawGet(video), RawPost("/v1/video/add", "{}"),
+        RawPost("/v1/video/add", "{\"video_name\":"), RawGet("/hello.txt"),
+        RawGet("/v1/app/template?site_id=1"), RawGet("/v1/video/list/"),
+        RawPost("/v1/common/app_package/receive", R"({"key":"","file_name":"a"})"),
+        RawGet("/mgr/index.html"), RawGet("/v1/app/video_navigation?site_id=1"), RawGet("/nope")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto want = AloneAnswers(port, c.requests);
+    std::string bytes;
+    for (size_t i = 0; i + 1 < c.requests.size(); ++i) bytes += c.requests[i];
+    bytes += Closing(c.requests.back());
+    ExpectSame(httptest::SplitResponses(httptest::ExchangeBytes(port, bytes)), want,
+               c.requests.size());
+    if (c.requests.size() == 3) {
+      for (size_t at = 1; at < bytes.size(); ++at) {
+        SCOPED_TRACE("split at " + std::to_string(at));
+        ExpectSame(httptest::SplitResponses(
+                       httptest::ExchangeInParts(port, {bytes.substr(0, at), bytes.substr(at)})),
+                   want, c.requests.size());
+        if (HasFailure()) return;
+      }
+    }
+  }
+}
+
+TEST_F(HttpTest, ABodyPastTheLimitInAPipelineIsAnsweredAfterThoseBeforeItAndEndsIt) {
+  const uint16_t port = PortOf(*server_);
+  // Only the head of the large body is sent: its answer cannot wait for the body.
+  const std::string large =
+      "POST /v1/video/add HTTP/1.1\r\nHost: t\r\n"
+      "Content-Type: application/json\r\nContent-Length: " +
+      std::to_string(33u << 20) + "\r\n\r\n{";
+  auto got = httptest::SplitResponses(httptest::ExchangeBytes(
+      port, RawGet("/nope") + RawGet("/v1/admin/list") + large + RawGet("/nope", true)));
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].status, 404);
+  EXPECT_EQ(got[1].status, 401);
+  EXPECT_EQ(got[2].status, 413);
+  EXPECT_EQ(got[2].Header("connection"), "close");
 }
 
 }  // namespace

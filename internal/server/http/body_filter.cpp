@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -81,6 +82,9 @@ void BodyFilter::Reset() {
   last_was_value_ = false;
   headers_done_ = false;
   limit_ = 0;
+  ceiling_ = 0;
+  declared_ = 0;
+  watch_.reset();
   received_ = 0;
   body_.reset();
 }
@@ -121,21 +125,24 @@ int BodyFilter::OnHeadersComplete(http_parser* p) {
   f->head_.method = http_method_str(static_cast<http_method>(p->method));
   const bool chunked = (p->flags & F_CHUNKED) != 0;
   const bool sized = p->content_length != ULLONG_MAX && p->content_length > 0;
-  std::optional<uint64_t> limit;
+  std::optional<BodyRule> rule;
   if ((chunked || sized) && !p->upgrade) {
     try {
-      limit = f->policy_(f->head_);
+      rule = f->policy_(f->head_);
     } catch (...) {
-      limit.reset();
+      rule.reset();
     }
   }
-  if (!limit) {
+  if (!rule) {
     f->mode_ = Mode::kPass;
     return 0;
   }
   f->mode_ = Mode::kSpool;
-  f->limit_ = *limit;
-  if (sized && p->content_length > f->limit_) {
+  f->limit_ = rule->limit;
+  f->ceiling_ = rule->ceiling();
+  if (f->ceiling_ > f->limit_) f->watch_ = rule->watch;
+  f->declared_ = sized ? p->content_length : 0;
+  if (sized && p->content_length > f->ceiling_) {
     f->refused_ = true;
     http_parser_pause(p, 1);
     return 0;
@@ -153,10 +160,25 @@ int BodyFilter::OnHeadersComplete(http_parser* p) {
   return 0;
 }
 
+void BodyFilter::Watch(const char* at, size_t n) {
+  const uint64_t room = limit_ > received_ ? limit_ - received_ : 0;
+  BodyWatch::Verdict verdict = BodyWatch::Verdict::kUnproven;
+  try {
+    verdict = watch_->See(std::string_view(at, static_cast<size_t>(std::min<uint64_t>(n, room))));
+  } catch (...) {
+  }
+  if (verdict == BodyWatch::Verdict::kUndecided) return;
+  if (verdict == BodyWatch::Verdict::kProven) limit_ = ceiling_;
+  ceiling_ = limit_;
+  watch_.reset();
+}
+
 int BodyFilter::OnBody(http_parser* p, const char* at, size_t n) {
   BodyFilter* f = Self(p);
   if (f->mode_ != Mode::kSpool) return 0;
-  if (f->received_ + n > f->limit_) {
+  if (f->watch_) f->Watch(at, n);
+  // Without the proof a declared length past the limit is refused without reading on to it.
+  if (f->received_ + n > f->limit_ || (!f->watch_ && f->declared_ > f->limit_)) {
     f->refused_ = true;
     http_parser_pause(p, 1);
     return 0;

@@ -3,8 +3,11 @@
 // keeps the body out of the parser: the body goes to a temporary file as it arrives, and the
 // parser then sees the request's head alone, rewritten to an empty body and marked so the
 // handler takes the file. A declared length past the limit is refused before any body byte is
-// read; a chunked body is refused at the first byte past it. Every other request passes
-// through unchanged; a head that declares no body at all passes without being parsed here.
+// read; a chunked body is refused at the first byte past it. A route whose rule watches the
+// body (see body_rule.h) has its limit raised once the watch has seen the proof, and a declared
+// length past the unproven limit is refused as soon as the watch finds no proof. Every other
+// request passes through unchanged; a head that declares no body at all passes without being
+// parsed here.
 #pragma once
 
 #include <http_parser.h>
@@ -17,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/server/http/body_rule.h"
 #include "internal/server/http/body_spool.h"
 
 namespace lr::http {
@@ -28,8 +32,8 @@ struct RequestHead {
   std::vector<std::pair<std::string, std::string>> headers;  // as sent
 };
 
-// The byte limit of the route's streamed body; empty: the route's body is read as usual.
-using BodyPolicy = std::function<std::optional<uint64_t>(const RequestHead& head)>;
+// The rule of the route's streamed body; empty: the route's body is read as usual.
+using BodyPolicy = std::function<std::optional<BodyRule>(const RequestHead& head)>;
 
 class BodyFilter {
  public:
@@ -67,6 +71,8 @@ class BodyFilter {
   static int OnMessageComplete(http_parser* p);
 
   void Reset();
+  // Shows the watch the bytes of the body that lie within the unproven limit.
+  void Watch(const char* at, size_t n);
   std::string RewrittenHead() const;
   void Conclude(BodyState state, std::string* out);
 
@@ -86,6 +92,9 @@ class BodyFilter {
   bool last_was_value_ = false;
   bool headers_done_ = false;
   uint64_t limit_ = 0;
+  uint64_t ceiling_ = 0;              // the limit once the watch has seen its proof
+  uint64_t declared_ = 0;             // the declared length; 0 for a chunked body
+  std::shared_ptr<BodyWatch> watch_;  // until it decides
   uint64_t received_ = 0;
   std::unique_ptr<SpooledBody> body_;
 };

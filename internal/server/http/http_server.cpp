@@ -17,6 +17,7 @@
 #include "common/log/log.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
+#include "internal/server/http/heap_release.h"
 #include "internal/server/http/reply_gate.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/status_text.h"
@@ -49,6 +50,22 @@ constexpr size_t kUnboundedWidth = 2;
 
 // The context of the serving thread running now; null on other threads.
 thread_local asio::io_context* serving_io = nullptr;
+
+// What the writing of a reply needs to know of its request.
+struct ReplyTerms {
+  bool head = false;   // a HEAD request: the headers of the answer and no body
+  bool close = false;  // the connection cannot carry another request after this one
+  bool large = false;  // the body was large: the free heap goes back to the system afterwards
+};
+
+ReplyTerms TermsOf(const HttpRequest& hr) {
+  ReplyTerms t;
+  t.head = hr.method == "HEAD";
+  // The rest of a refused body was never read: the connection cannot carry another request.
+  t.close = hr.body_state == BodyState::kTooLarge || hr.body_state == BodyState::kUnstored;
+  t.large = hr.body.size() >= kLargeBlock;
+  return t;
+}
 
 struct ListenAddress {
   asio::ip::address address;
@@ -136,7 +153,10 @@ class HttpServer::Impl {
   // Serves a request that holds a place of the gate, gives the place back and answers.
   void ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
                       const RouteMatch& match);
-  void Finish(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
+  // Hands the reply of a request served inside the connection's request handler to the
+  // connection once that handler has returned (see Answer in the implementation).
+  void Answer(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
+  void Finish(const restinio::request_handle_t& req, const ReplyTerms& terms, HttpReply reply);
   void RequestDone();
   // Ends the threads and contexts; join=false leaves the serving threads running (an overrun).
   void TearDown(bool join);
@@ -195,7 +215,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       }
     }
     if (!path) {
-      Finish(req, hr, PlainTextReply(400, "400 Bad Request"));
+      Answer(req, hr, PlainTextReply(400, "400 Bad Request"));
       return restinio::request_accepted();
     }
     hr.path = std::move(*path);
@@ -212,22 +232,39 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       });
       return restinio::request_accepted();
     }
-    HttpReply reply = Serve(match, hr);
+    Answer(req, hr, Serve(match, hr));
+  } catch (...) {
+    // Nothing was written for this request; answer it bare and keep serving.
+    Answer(req, HttpRequest(), PlainTextReply(500, "500 Internal Server Error"));
+  }
+  return restinio::request_accepted();
+}
+
+// The connection takes the next pipelined request out of its buffer as soon as a reply handed
+// over inside the request handler has started to go out, although its single reply place is
+// then still taken by that request, and drops the connection for it. Handed over from a task of
+// the connection's own thread instead, each reply goes out before the next request is read.
+void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const HttpRequest& hr,
+                              HttpReply reply) {
+  const ReplyTerms terms = TermsOf(hr);
+  auto finish = [this, handle = req, terms, reply = std::move(reply)]() mutable {
     try {
-      Finish(req, hr, std::move(reply));
+      Finish(handle, terms, std::move(reply));
     } catch (...) {
       RequestDone();  // nothing went out; the connection ends with its time limits
     }
+    if (!terms.large) return;
+    // The request holds its body until here.
+    handle.reset();
+    ReleaseFreeHeap();
+  };
+  asio::io_context* io = serving_io;
+  if (io == nullptr) return finish();
+  try {
+    asio::post(*io, std::move(finish));
   } catch (...) {
-    // Nothing was written for this request; answer it bare and keep serving.
-    try {
-      HttpRequest none;
-      Finish(req, none, PlainTextReply(500, "500 Internal Server Error"));
-    } catch (...) {
-      RequestDone();
-    }
+    RequestDone();
   }
-  return restinio::request_accepted();
 }
 
 HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr) {
@@ -252,27 +289,24 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, con
   // Its rows and messages are gone; only the text stays until it is written.
   ReleaseFreeHeap();
   try {
-    Finish(req, hr, std::move(reply));
+    // Run from a task of its own, after the connection's request handler has returned.
+    Finish(req, TermsOf(hr), std::move(reply));
   } catch (...) {
     RequestDone();
   }
 }
 
-void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const HttpRequest& hr,
+void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const ReplyTerms& terms,
                               HttpReply reply) {
   auto resp = req->create_response<restinio::user_controlled_output_t>(restinio::http_status_line_t{
       restinio::http_status_code_t{static_cast<uint16_t>(reply.status)},
       std::string(StatusText(reply.status))});
   resp.append_header_date_field();
   for (auto& [name, value] : reply.headers) resp.append_header(name, std::move(value));
-  // The rest of a refused body was never read: the connection cannot carry another request.
-  if (stopping_.load() || hr.body_state == BodyState::kTooLarge ||
-      hr.body_state == BodyState::kUnstored) {
-    resp.connection_close();
-  }
+  if (stopping_.load() || terms.close) resp.connection_close();
   resp.set_content_length(static_cast<size_t>(reply.BodySize()));
   // A HEAD answer has the headers of the GET answer and no body.
-  if (hr.method != "HEAD" && reply.status != 304) {
+  if (!terms.head && reply.status != 304) {
     if (reply.file) {
       uint64_t offset = reply.file->offset(), size = reply.file->size();
       restinio::file_descriptor_holder_t fd{reply.file->Release()};
@@ -316,6 +350,7 @@ Error HttpServer::Impl::Start() {
   Result<ListenAddress> where = ResolveListenAddress(listen_);
   if (!where.ok()) return where.error();
 
+  KeepLargeBlocksOutOfTheHeap();
   size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
   size_t accept_threads = deps_.io_threads ? deps_.io_threads : 1;
   size_t serving = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 2 * hw);
@@ -472,7 +507,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   BodyPolicy body_policy;
   if (!streamed.empty()) {
     body_policy = [streamed =
-                       std::move(streamed)](const RequestHead& head) -> std::optional<uint64_t> {
+                       std::move(streamed)](const RequestHead& head) -> std::optional<BodyRule> {
       SplitTarget split = SplitRequestTarget(head.target);
       std::optional<std::string> path = PercentDecode(split.raw_path);
       if (!path) return std::nullopt;

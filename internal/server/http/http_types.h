@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/base/ctx.h"
+#include "internal/server/http/body_rule.h"
 #include "internal/server/http/body_spool.h"
 
 namespace lr::http {
@@ -83,9 +84,10 @@ struct HttpReply {
 // A handler that writes its own answer, beside the middleware chain.
 using PlainHandler = std::function<HttpReply(const Ctx& ctx, const HttpRequest& req)>;
 
-// The byte limit of a route's body, decided from the request's head; the body is then streamed
-// to a temporary file instead of being held, and a longer one is refused unread.
-using BodyLimit = std::function<uint64_t(const HttpRequest& head)>;
+// The byte limit of a route's body (a bare limit, or one raised by a watch over the body's first
+// bytes), decided from the request's head; the body is then streamed to a temporary file
+// instead of being held, and a longer one is refused unread.
+using BodyLimit = std::function<BodyRule(const HttpRequest& head)>;
 
 struct PlainEndpoint {
   PlainEndpoint(std::string p, PlainHandler h, BodyLimit limit = {})

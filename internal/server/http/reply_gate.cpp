@@ -1,7 +1,5 @@
 #include "internal/server/http/reply_gate.h"
 
-#include <malloc.h>
-
 #include <utility>
 
 namespace lr::http {
@@ -42,10 +40,6 @@ size_t ReplyGate::Busy() const {
 size_t ReplyGate::Waiting() const {
   std::lock_guard<std::mutex> lock(mu_);
   return line_.size();
-}
-
-void ReleaseFreeHeap() {
-  malloc_trim(0);
 }
 
 }  // namespace lr::http

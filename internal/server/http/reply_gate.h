@@ -35,8 +35,4 @@ class ReplyGate {
   std::deque<std::function<void()>> line_;
 };
 
-// Hands the free pages of the heap back to the system: after a large reply is freed the
-// process falls back to its usual size instead of keeping the peak.
-void ReleaseFreeHeap();
-
 }  // namespace lr::http

@@ -1,21 +1,17 @@
 #include "internal/service/common/common_service.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <exception>
 #include <utility>
 
 #include "common/log/log.h"
 #include "internal/biz/system_conf_usecase.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/server/middleware/token_check.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/multipart.h"
+#include "internal/service/common/package_body.h"
+#include "internal/service/common/package_key_watch.h"
 #include "internal/service/common/query.h"
 #include "internal/service/common/reply.h"
 #include "internal/util/sqlutil/unique_err.h"
@@ -42,24 +38,6 @@ bool SafePiece(const std::string& piece) {
     if (c == '/' || c == '\\' || c == ':' || c < 0x20 || c == 0x7f) return false;
   }
   return true;
-}
-
-Error WriteWhole(const std::string& path, const std::string& bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Error::Plain("open " + path + ": " + std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      return Error::Plain("write " + path + ": " + why);
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) return Error::Plain("close " + path + ": " + std::strerror(errno));
-  return Error();
 }
 
 // Every failure of a handler, thrown ones included, ends in a reply.
@@ -156,6 +134,12 @@ uint64_t CommonService::ImageBodyLimit(const http::HttpRequest& head) const {
 uint64_t CommonService::ImportBodyLimit(const http::HttpRequest& head) const {
   if (CheckToken(HeadCtx(head))) return 0;
   return static_cast<uint64_t>(kExcelMaxSize) + kFormAllowance;
+}
+
+http::BodyRule CommonService::PackageBodyRule() const {
+  auto watch = std::make_shared<PackageKeyWatch>(
+      [this](std::string_view key) { return CheckKey(key).ok(); });
+  return http::BodyRule(kGeneralBodyLimit, deps_.package_max_bytes, std::move(watch));
 }
 
 Error CommonService::UnreadBody(const Ctx& ctx, const http::HttpRequest& req, bool image) const {
@@ -262,26 +246,35 @@ http::HttpReply CommonService::GetAccessToken(const Ctx& ctx, const http::HttpRe
 
 http::HttpReply CommonService::ReceiveAppPackage(const Ctx& ctx,
                                                  const http::HttpRequest& req) const {
-  common_api::ReceiveAppPackageReq in;
-  if (auto read = contract::DecodePlain(req.body, &in); !read.ok()) {
+  if (req.body_state == http::BodyState::kUnstored) {
+    log::Warn(ctx, "err", "the request body could not be stored");
+    return ReturnErr(xerror::SystemErr.Error());
+  }
+  if (req.body_state == http::BodyState::kTooLarge) {
+    // The server's own answer to a body past its limit.
+    return ReturnErr(Error::Status(413, "REQUEST_TOO_LARGE", "request body too large"));
+  }
+  auto read = ReadPackageRequest(req.body);
+  if (!read.ok()) {
     log::Warn(ctx, "msg", "ReceiveAppPackage err:", "err", read.error());
     return ReturnErr(xerror::RequestParamErr.ErrWithMsg(
         "解析请求参数失败，请检查请求参数是否正常: " + read.error().message()));
   }
+  const common_api::ReceiveAppPackageReq& in = read->fields;
   if (Error err = CheckKey(in.key())) return ReturnErr(err);
   if (in.file_name().empty())
     return ReturnErr(xerror::RequestParamErr.ErrWithMsg("文件名不能为空"));
   if (in.version_name().empty()) {
     return ReturnErr(xerror::RequestParamErr.ErrWithMsg("版本名不能为空"));
   }
-  if (in.file_data().empty()) {
+  if (!read->HasFileData()) {
     return ReturnErr(xerror::RequestParamErr.ErrWithMsg("文件数据不能为空"));
   }
   std::string name =
       PackageFileName(in.file_name(), in.application_id(), in.version_name(), in.file_suffix());
   if (name.empty()) return ReturnErr(xerror::RequestParamErr.Error());
   std::string path = deps_.package_dir + name;
-  if (Error err = WriteWhole(path, in.file_data())) {
+  if (Error err = WritePackageFile(path, *read)) {
     log::Warn(ctx, "err", err);
     return ReturnErr(xerror::RequestParamErr.ErrWithMsg("保存文件失败"));
   }
@@ -299,9 +292,11 @@ http::HttpReply CommonService::GetCustomContent(const Ctx& ctx,
 }
 
 std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
-  // The uploads and imports stream their bodies to temporary files under their own limits.
+  // The uploads, imports and package deliveries stream their bodies to temporary files under
+  // their own limits.
   auto image_limit = [this](const http::HttpRequest& head) { return ImageBodyLimit(head); };
   auto import_limit = [this](const http::HttpRequest& head) { return ImportBodyLimit(head); };
+  auto package_rule = [this](const http::HttpRequest&) { return PackageBodyRule(); };
   return {
       {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler), image_limit},
       {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler),
@@ -311,7 +306,8 @@ std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
       {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate), {}},
       {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate), {}},
       {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken), {}},
-      {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage), {}},
+      {"/v1/common/app_package/receive", Guarded(this, &CommonService::ReceiveAppPackage),
+       package_rule},
       {"/v1/common/custom_content/get", Guarded(this, &CommonService::GetCustomContent), {}},
   };
 }

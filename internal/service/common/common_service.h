@@ -37,6 +37,7 @@ struct CommonServiceDeps {
   std::string package_dir = "share/static/upload/package/";  // relative to the working folder
   std::string images_dir = "share/static/upload/images/";
   std::string template_dir = "share/file/file_template/";  // the import templates
+  uint64_t package_max_bytes = uint64_t{512} << 20;        // the largest package delivery body
   // The management token check of the uploads and imports.
   std::function<bool(std::string_view token)> token_exist;
   std::function<int64_t()> now_unix;  // empty: the system clock
@@ -74,6 +75,9 @@ class CommonService final {
   // without one can have a body stored.
   uint64_t ImageBodyLimit(const http::HttpRequest& head) const;
   uint64_t ImportBodyLimit(const http::HttpRequest& head) const;
+  // A package delivery's key lies in its body: the general limit holds until the key among the
+  // body's first bytes has passed the key check, the package limit after.
+  http::BodyRule PackageBodyRule() const;
   // The answer to a body that was not read (past the limit, or not stored); empty otherwise.
   Error UnreadBody(const Ctx& ctx, const http::HttpRequest& req, bool image) const;
   // An import's checks up to the opened workbook; a failure is the reply.

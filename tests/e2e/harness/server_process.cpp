@@ -238,4 +238,13 @@ int OpenFilesUnder(int pid, const std::string& dir) {
   return n;
 }
 
+int64_t ResidentKiB(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
 }  // namespace lr::e2e

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -95,5 +96,8 @@ class ServerProcess {
 
 // How many descriptors the process pid holds open on files under dir.
 int OpenFilesUnder(int pid, const std::string& dir);
+
+// The resident memory of the process pid (VmRSS) in KiB; -1 when it cannot be read.
+int64_t ResidentKiB(int pid);
 
 }  // namespace lr::e2e

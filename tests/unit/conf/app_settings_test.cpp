@@ -83,6 +83,24 @@ TEST(ConfAppSettingsTest, DoubanReplyCapIsGivenInMebibytes) {
   }
 }
 
+TEST(ConfAppSettingsTest, PackageDeliveryCapIsGivenInMebibytes) {
+  struct Case {
+    const char* yaml;
+    int64_t bytes;
+  } cases[] = {
+      {"server: {}\n", int64_t{512} << 20},
+      {"app:\n  package_max_mb: 64\n", int64_t{64} << 20},
+      {"app:\n  packageMaxMb: 1\n", int64_t{1} << 20},
+      {"app:\n  package_max_mb: 0\n", int64_t{512} << 20},
+      {"app:\n  package_max_mb: -3\n", int64_t{512} << 20},
+      {"app:\n  package_max_mb: 4096\n", int64_t{4096} << 20},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaml);
+    EXPECT_EQ(PackageMaxBytes(LoadText(c.yaml)), c.bytes);
+  }
+}
+
 TEST(ConfRequiredSectionsTest, NamesTheMissingSection) {
   struct Case {
     const char* yaml;

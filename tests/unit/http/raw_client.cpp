@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -67,14 +69,19 @@ RawResponse Parse(const std::string& raw, bool head) {
 
 }  // namespace
 
-std::string ExchangeBytes(uint16_t port, const std::string& request_bytes) {
+std::string ExchangeInParts(uint16_t port, const std::vector<std::string>& parts) {
   int fd = Connect(port);
   if (fd < 0) return {};
-  size_t sent = 0;
-  while (sent < request_bytes.size()) {
-    ssize_t n = ::send(fd, request_bytes.data() + sent, request_bytes.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<size_t>(n);
+  // Each part leaves in its own segment instead of waiting for the next.
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  for (const std::string& part : parts) {
+    size_t sent = 0;
+    while (sent < part.size()) {
+      ssize_t n = ::send(fd, part.data() + sent, part.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<size_t>(n);
+    }
   }
   std::string raw;
   char buf[16384];
@@ -85,6 +92,30 @@ std::string ExchangeBytes(uint16_t port, const std::string& request_bytes) {
   }
   ::close(fd);
   return raw;
+}
+
+std::string ExchangeBytes(uint16_t port, const std::string& request_bytes) {
+  return ExchangeInParts(port, {request_bytes});
+}
+
+std::vector<RawResponse> SplitResponses(const std::string& raw, const std::vector<size_t>& heads) {
+  std::vector<RawResponse> out;
+  size_t at = 0;
+  while (at < raw.size()) {
+    const size_t end = raw.find("\r\n\r\n", at);
+    if (end == std::string::npos) break;
+    const bool head = std::find(heads.begin(), heads.end(), out.size()) != heads.end();
+    RawResponse r = Parse(raw.substr(at, end + 4 - at), true);
+    size_t length = 0;
+    if (!head && r.HasHeader("content-length")) {
+      length = std::strtoull(r.Header("content-length").c_str(), nullptr, 10);
+    }
+    if (end + 4 + length > raw.size()) break;
+    r.body = raw.substr(end + 4, length);
+    out.push_back(std::move(r));
+    at = end + 4 + length;
+  }
+  return out;
 }
 
 RawResponse Exchange(uint16_t port, const std::string& request_bytes) {

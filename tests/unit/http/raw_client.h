@@ -30,6 +30,14 @@ RawResponse Exchange(uint16_t port, const std::string& request_bytes);
 // connection is refused.
 std::string ExchangeBytes(uint16_t port, const std::string& request_bytes);
 
+// The same bytes sent in several writes (each pushed out before the next), answers unparsed.
+std::string ExchangeInParts(uint16_t port, const std::vector<std::string>& parts);
+
+// The answers in a stream of several, in order; heads names those answering a HEAD request
+// (by their position), which carry no body. An answer cut short ends the list.
+std::vector<RawResponse> SplitResponses(const std::string& raw,
+                                        const std::vector<size_t>& heads = {});
+
 // A request with "Host" and "Connection: close" added; a body gets its Content-Length.
 RawResponse Send(uint16_t port, const std::string& method, const std::string& target,
                  const Headers& headers = {}, const std::string& body = "");

@@ -172,6 +172,82 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
   }
 }
 
+// A body that proves itself with its first bytes: "yes" among them raises the limit to
+// kProvenLimit, "no!" keeps kLimit. The watch counts what it was shown.
+constexpr char kWatched[] = "/v1/common/app_package/receive";
+constexpr uint64_t kProvenLimit = 256;
+
+struct YesWatch final : http::BodyWatch {
+  explicit YesWatch(size_t* seen) : seen_(seen) {}
+  Verdict See(std::string_view bytes) override {
+    *seen_ += bytes.size();
+    text_ += bytes;
+    if (text_.find("yes") != std::string::npos) return Verdict::kProven;
+    if (text_.find("no!") != std::string::npos) return Verdict::kUnproven;
+    return Verdict::kUndecided;
+  }
+  size_t* seen_;
+  std::string text_;
+};
+
+TEST(BodyFilterTest, AWatchRaisesTheLimitOnlyOnAProofWithinTheFirstBytes) {
+  using S = http::BodyState;
+  struct Case {
+    const char* name;
+    std::string request;
+    S state;
+    std::string body;  // what the file holds when spooled
+  };
+  const std::string wide = std::string(kProvenLimit - 3, 'x');
+  const std::string post = "POST " + std::string(kWatched) + " HTTP/1.1\r\nHost: t\r\n";
+  const std::string late = std::string(kLimit, 'x') + "yes";
+  const Case cases[] = {
+      {"proven: up to the raised limit", Post(kWatched, "yes" + wide), S::kSpooled, "yes" + wide},
+      {"proven, past the raised limit", Post(kWatched, "yes" + wide + "x"), S::kTooLarge, ""},
+      {"unproven: the limit stays", Post(kWatched, "no!" + std::string(kLimit, 'x')), S::kTooLarge,
+       ""},
+      {"unproven but small", Post(kWatched, "no!"), S::kSpooled, "no!"},
+      {"undecided but small", Post(kWatched, "abc"), S::kSpooled, "abc"},
+      // A proof past the unproven limit is never seen.
+      {"proof too late", Post(kWatched, late), S::kTooLarge, ""},
+      {"chunked and proven", PostChunked(kWatched, {"ye", "s" + wide}), S::kSpooled, "yes" + wide},
+      {"chunked and unproven", PostChunked(kWatched, {"n", "o!" + std::string(kLimit, 'x')}),
+       S::kTooLarge, ""},
+      // Past the raised limit by its head alone; past the unproven one once the watch says no.
+      {"declared past the raised limit",
+       post + "Content-Length: " + std::to_string(kProvenLimit + 1) + "\r\n\r\nyes", S::kTooLarge,
+       ""},
+      {"declared past the limit, then unproven",
+       post + "Content-Length: " + std::to_string(kProvenLimit) + "\r\n\r\nno!", S::kTooLarge, ""},
+  };
+  for (const Case& c : cases) {
+    for (size_t slice : {size_t{1}, size_t{7}, c.request.size()}) {
+      SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+      size_t seen = 0;
+      auto policy = [&seen](const http::RequestHead& head) -> std::optional<http::BodyRule> {
+        if (head.target != kWatched) return std::nullopt;
+        return http::BodyRule(kLimit, kProvenLimit, std::make_shared<YesWatch>(&seen));
+      };
+      const std::string key = "watch-test";
+      http::BodyFilter filter(policy, key);
+      std::string out;
+      for (size_t at = 0; at < c.request.size() && !filter.stopped();) {
+        const std::string chunk = c.request.substr(at, slice);
+        const size_t used = filter.Feed(chunk.data(), chunk.size(), &out);
+        if (used == 0) break;
+        at += used;
+      }
+      auto outcome = http::TakeSpoolOutcome(key);
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(outcome->state, c.state);
+      EXPECT_EQ(outcome->body ? std::string(outcome->body->view()) : "", c.body);
+      EXPECT_EQ(filter.stopped(), c.state == S::kTooLarge);
+      // The watch is only ever shown bytes within the unproven limit.
+      EXPECT_LE(seen, kLimit);
+    }
+  }
+}
+
 // ---- through the server
 
 // The descriptors of this process that lead into the folder.
