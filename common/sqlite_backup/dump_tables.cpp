@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/base/errno_error.h"
 #include "common/sqlite_backup/dumper.h"
 #include "common/sqlite_backup/sqlite_backup.h"
 
@@ -14,26 +15,22 @@ namespace {
 // Dump files hold every row of the chosen tables: readable by the owner only.
 constexpr mode_t kFileMode = 0600;
 
-Error Errno(const std::string& what, const std::string& path) {
-  return Error::Plain(what + " " + path + ": " + std::strerror(errno));
-}
-
 Error WriteWhole(const std::string& path, const std::string& text) {
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, kFileMode);
-  if (fd < 0) return Errno("open", path);
+  if (fd < 0) return ErrnoError("open", path);
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      Error e = Errno("write", path);
+      Error e = ErrnoError("write", path);
       ::close(fd);
       return e;
     }
     done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0) return Errno("close", path);
+  if (::close(fd) != 0) return ErrnoError("close", path);
   return {};
 }
 

@@ -6,22 +6,19 @@
 #include <cstring>
 #include <string>
 
+#include "common/base/errno_error.h"
 #include "common/sqlite_backup/sqlite_backup.h"
 
 namespace lr::sqlite_backup {
 namespace {
 
-Error Errno(const std::string& what, const std::string& path) {
-  return Error::Plain(what + " " + path + ": " + std::strerror(errno));
-}
-
 // The whole of a regular file.
 Result<std::string> ReadWhole(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Errno("open", path);
+  if (fd < 0) return ErrnoError("open", path);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
-    Error e = Errno("stat", path);
+    Error e = ErrnoError("stat", path);
     ::close(fd);
     return e;
   }
@@ -36,7 +33,7 @@ Result<std::string> ReadWhole(const std::string& path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      Error e = Errno("read", path);
+      Error e = ErrnoError("read", path);
       ::close(fd);
       return e;
     }

@@ -15,7 +15,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kCarouselAdv = 3;
 constexpr int32_t kEnabled = 1;
 constexpr char kAllPositions[] = "全部位置";
 

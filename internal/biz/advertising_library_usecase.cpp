@@ -12,7 +12,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kCarouselAdv = 3;
 constexpr int32_t kBannerAdv = 4;
 
 void FillLibrary(const model::AdvertisingLibrary& row, adv_api::AdvertisingLibrary* m) {

@@ -4,6 +4,7 @@
 // carousel show time. Operations take and answer the contract's messages.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "common/base/ctx.h"
@@ -17,6 +18,9 @@
 namespace lr::biz {
 
 namespace adv_api = ::api::duvevi_vovi::v1::advertising;
+
+// The advertisement kind shown as a carousel, which takes its library's duration.
+inline constexpr int32_t kCarouselAdv = 3;
 
 class AdvertisingUseCase final {
  public:

@@ -16,7 +16,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr const char* kSeedFailed = "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常";
 constexpr const char* kNoKinds = "采集视频资源类型不正确，请检查采集配置";
 
 int64_t NowUnix() {

@@ -13,7 +13,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr const char* kSeedFailed = "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常";
 constexpr const char* kNoSource = "采集资源点不存在";
 constexpr const char* kKindsUnreadable = "获取采集资源点分类绑定数据解析失败";
 

@@ -17,9 +17,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kTaskEnabled = kCollectEnabled;
-constexpr int32_t kTaskDisabled = kCollectDisabled;
-constexpr int32_t kTaskCollecting = kCollecting;
 constexpr int32_t kSourceEnabled = kCollectEnabled;
 
 // [08:00:00 20:30:15], as the log lines show a list.
@@ -32,7 +29,7 @@ std::string TimesText(const std::vector<std::string>& times) {
   return out + "]";
 }
 
-std::string WithId(std::string_view text, int64_t id) {
+std::string TextAndId(std::string_view text, int64_t id) {
   return std::string(text) + std::to_string(id);
 }
 
@@ -67,7 +64,7 @@ class TaskBackToEnabled {
   ~TaskBackToEnabled() {
     model::CollectTask row;
     row.id = id_;
-    row.status = kTaskEnabled;
+    row.status = kCollectEnabled;
     if (auto err = repo_.UpdateCollectTask(ctx_, row)) log::Warn(ctx_, "err", err);
   }
   TaskBackToEnabled(const TaskBackToEnabled&) = delete;
@@ -88,11 +85,11 @@ void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
     log::Warn(ctx, "err", task.error());
     return;
   }
-  if (task->status == kTaskDisabled) {
+  if (task->status == kCollectDisabled) {
     log::Warn(ctx, "msg", "采集任务已经禁用");
     return;
   }
-  if (task->status == kTaskCollecting) {
+  if (task->status == kCollecting) {
     log::Warn(ctx, "msg", "采集任务正在采集中");
     return;
   }
@@ -131,7 +128,7 @@ void CollectUseCase::StopSchedule() const {
 }
 
 void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
-  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = kTaskEnabled});
+  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = kCollectEnabled});
   if (!tasks.ok()) {
     log::Warn(ctx, "err", tasks.error());
     return;
@@ -142,18 +139,18 @@ void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
 void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task) const {
   auto source = deps_.collect_repo->GetCollect(ctx, {.id = task.collect_id});
   if (!source.ok()) {
-    log::Warn(ctx, "msg", WithId("采集资源点不存在: collectId:", task.collect_id));
+    log::Warn(ctx, "msg", TextAndId("采集资源点不存在: collectId:", task.collect_id));
     return;
   }
   if (source->status != kSourceEnabled) {
     log::Warn(ctx, "msg",
-              WithId("采集状态不正确,请检查状态是否为启用中 collectId:", task.collect_id));
+              TextAndId("采集状态不正确,请检查状态是否为启用中 collectId:", task.collect_id));
     return;
   }
   auto kinds = collectjson::DecodeInts(source->video_resource_type);
   if (!kinds.ok() || kinds->empty()) {
     log::Warn(ctx, "msg",
-              WithId("采集视频资源类型不正确，请检查采集配置 collectId:", task.collect_id));
+              TextAndId("采集视频资源类型不正确，请检查采集配置 collectId:", task.collect_id));
     return;
   }
 
@@ -162,7 +159,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   start.collect_time = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-  start.status = kTaskCollecting;
+  start.status = kCollecting;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, start)) {
     log::Warn(ctx, "err", err);
     return;

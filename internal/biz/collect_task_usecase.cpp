@@ -13,12 +13,9 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kTaskEnabled = kCollectEnabled;
-constexpr int32_t kTaskDisabled = kCollectDisabled;
-constexpr int32_t kTaskCollecting = kCollecting;
 
 // The id in decimal inside the message's one "%d".
-std::string WithId(std::string_view format, int64_t id) {
+std::string FormatId(std::string_view format, int64_t id) {
   std::string out(format);
   const size_t at = out.find("%d");
   if (at != std::string::npos) out.replace(at, 2, std::to_string(id));
@@ -99,7 +96,7 @@ Result<collect_api::ResponseNull> CollectUseCase::AddCollectTask(
   row.id = util::GenerateId10();
   if (auto err = deps_.collect_repo->AddCollectTask(ctx, row)) return DbFailure(ctx, err);
 
-  if (row.status == kTaskEnabled) CollectTaskByTaskId(row.id);
+  if (row.status == kCollectEnabled) CollectTaskByTaskId(row.id);
   return collect_api::ResponseNull{};
 }
 
@@ -110,7 +107,7 @@ Result<collect_api::ResponseNull> CollectUseCase::UpdateCollectTask(
   if (req.task_name() != task->name && TaskNameTaken(ctx, req.task_name())) {
     return xerror::RequestParamErr.ErrWithMsg("采集任务名字已存在");
   }
-  if (task->status == kTaskCollecting) {
+  if (task->status == kCollecting) {
     return xerror::RequestParamErr.ErrWithMsg("采集中的任务，不能编辑");
   }
   auto source = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
@@ -120,9 +117,9 @@ Result<collect_api::ResponseNull> CollectUseCase::UpdateCollectTask(
   row.id = req.id();
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
 
-  if (row.status == kTaskEnabled) {
+  if (row.status == kCollectEnabled) {
     CollectTaskByTaskId(row.id);
-  } else if (row.status == kTaskDisabled) {
+  } else if (row.status == kCollectDisabled) {
     cron_task_->DeleteCollectTask(row.id);
   }
   return collect_api::ResponseNull{};
@@ -132,7 +129,7 @@ Result<collect_api::ResponseNull> CollectUseCase::DeleteCollectTask(
     const Ctx& ctx, const collect_api::DeleteReq& req) const {
   auto task = ReadTask(ctx, req.id());
   if (!task.ok()) return xerror::RequestParamErr.ErrWithMsg("删除采集任务不存在");
-  if (task->status == kTaskCollecting) {
+  if (task->status == kCollecting) {
     return xerror::RequestParamErr.ErrWithMsg("采集中的任务，不能删除");
   }
   if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, req.id())) return DbFailure(ctx, err);
@@ -145,9 +142,9 @@ Result<collect_api::ResponseNull> CollectUseCase::BatchDeleteCollectTask(
   for (const int64_t id : req.ids()) {
     auto task = ReadTask(ctx, id);
     if (!task.ok())
-      return xerror::RequestParamErr.ErrWithMsg(WithId("删除采集任务id:%d 不存在", id));
-    if (task->status == kTaskCollecting) {
-      return xerror::RequestParamErr.ErrWithMsg(WithId("采集任务id:%d正在采集中，不能删除", id));
+      return xerror::RequestParamErr.ErrWithMsg(FormatId("删除采集任务id:%d 不存在", id));
+    if (task->status == kCollecting) {
+      return xerror::RequestParamErr.ErrWithMsg(FormatId("采集任务id:%d正在采集中，不能删除", id));
     }
     if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, id)) return DbFailure(ctx, err);
     cron_task_->DeleteCollectTask(id);
@@ -160,17 +157,17 @@ Result<collect_api::ResponseNull> CollectUseCase::BatchDeleteCollectTask(
 Error CollectUseCase::SwitchTask(const Ctx& ctx, int64_t id, int32_t status,
                                  std::string_view missing, std::string_view collecting) const {
   auto task = ReadTask(ctx, id);
-  if (!task.ok()) return xerror::RequestParamErr.ErrWithMsg(WithId(missing, id));
-  if (task->status == kTaskCollecting) {
-    return xerror::RequestParamErr.ErrWithMsg(WithId(collecting, id));
+  if (!task.ok()) return xerror::RequestParamErr.ErrWithMsg(FormatId(missing, id));
+  if (task->status == kCollecting) {
+    return xerror::RequestParamErr.ErrWithMsg(FormatId(collecting, id));
   }
   model::CollectTask row;
   row.id = id;
   row.status = status;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
-  if (status == kTaskEnabled) {
+  if (status == kCollectEnabled) {
     CollectTaskByTaskId(id);
-  } else if (status == kTaskDisabled) {
+  } else if (status == kCollectDisabled) {
     cron_task_->DeleteCollectTask(id);
   }
   return {};
@@ -228,12 +225,12 @@ Result<collect_api::ResponseNull> CollectUseCase::SotpCollectTask(
     log::Warn(ctx, "err", task.error());
     return xerror::ResourceNotFound.Error();
   }
-  if (task->status != kTaskCollecting) {
+  if (task->status != kCollecting) {
     return xerror::SystemErr.ErrWithMsg("该采集资任务不在采集中，不支持停止操作");
   }
   model::CollectTask row;
   row.id = task->id;
-  row.status = kTaskEnabled;
+  row.status = kCollectEnabled;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
   return collect_api::ResponseNull{};
 }

@@ -39,6 +39,10 @@ inline constexpr int32_t kCollectEnabled = 1;
 inline constexpr int32_t kCollectDisabled = 2;
 inline constexpr int32_t kCollecting = 3;
 
+// What an operator reads when a seed site cannot be reached or read.
+inline constexpr const char* kSeedFailed =
+    "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常";
+
 // What the use case works with, taken once at start-up (the shared instances). Each area adds
 // its own members in its section.
 struct CollectUseCaseDeps {

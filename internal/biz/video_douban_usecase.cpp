@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/log/log.h"
+#include "internal/biz/catalogue_rules.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr int32_t kVideoImage = 1;
 constexpr int32_t kPersonImage = 2;
 constexpr int32_t kStoredCover = 1;
-constexpr int32_t kOutsideCover = 2;
 constexpr int32_t kSyncCover = 1;
 
 Error LookupFailed() {

@@ -8,6 +8,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/common_reply.h"
+#include "internal/biz/catalogue_rules.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
 #include "internal/global/global.h"
@@ -22,7 +23,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kOutsideCover = 2;
 constexpr int32_t kEnabled = 1;
 
 using PersonSet = ::api::duvevi_vovi::v1::system::CollectPersonSet;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/biz/common_reply.h"
+#include "internal/biz/catalogue_rules.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
 #include "internal/biz/res_tags.h"
@@ -24,14 +25,8 @@ namespace {
 
 constexpr int32_t kPersonModule = constant::kModulePerson;
 constexpr int32_t kCollectPersonConf = 10;
-constexpr int32_t kCompensated = 1;
-constexpr float kMaxStar = 5.0F;
 
 using PersonSet = ::api::duvevi_vovi::v1::system::CollectPersonSet;
-
-Error BadStar() {
-  return xerror::RequestParamErr.ErrWithMsg("无效的星级");
-}
 
 Error Taken() {
   return xerror::RequestParamErr.ErrWithMsg("影人已存在");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "internal/biz/common_reply.h"
+#include "internal/biz/catalogue_rules.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
 #include "internal/biz/res_tags.h"
@@ -18,8 +19,6 @@ namespace lr::biz {
 namespace {
 
 constexpr int32_t kRoleModule = constant::kModuleRole;
-constexpr float kMaxStar = 5.0F;
-constexpr int32_t kCompensated = 1;
 
 // The fields add and update share (update has no site).
 template <class Req>
@@ -54,10 +53,6 @@ model::Extra RoleExtra(const Req& req, int64_t role_id, int32_t star) {
   e.pop_add_like = req.role_pop_add_like();
   e.pop_add_dislike = req.role_pop_add_dislike();
   return e;
-}
-
-Error BadStar() {
-  return xerror::RequestParamErr.ErrWithMsg("无效的星级");
 }
 
 }  // namespace

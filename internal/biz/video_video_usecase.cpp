@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal/biz/common_reply.h"
+#include "internal/biz/catalogue_rules.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
 #include "internal/biz/res_tags.h"
@@ -26,20 +27,14 @@ namespace {
 
 constexpr int32_t kVideoModule = constant::kModuleVideo;
 constexpr int32_t kCollectVideoConf = 7;
-constexpr int32_t kCompensated = 1;
 constexpr int32_t kFreePrice = 1;
 constexpr float kMaxScore = 10.0F;
-constexpr float kMaxStar = 5.0F;
 
 using PutInRule = ::api::duvevi_vovi::v1::system::CollectVideoSet;
 
 Error BadScore() {
   return xerror::RequestParamErr.ErrWithMsg("无效的评分");
 }
-Error BadStar() {
-  return xerror::RequestParamErr.ErrWithMsg("无效的星级");
-}
-
 template <class Req>
 Error PriceRule(const Req& req) {
   if (req.video_price_type() != kFreePrice && req.video_price() == 0) {

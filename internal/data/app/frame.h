@@ -21,6 +21,8 @@ namespace lr::data::frontend {
 
 // How many rows the random draw picks from.
 inline constexpr int64_t kDrawCandidates = 100;
+// What a failed video list read answers.
+inline constexpr std::string_view kVideoListFailed = "查询视频列表失败";
 
 // A command that breaks its rules: 400 "INVALID_PARAMETER" with the checker's message.
 Error InvalidCommand(std::string message);

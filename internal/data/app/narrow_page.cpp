@@ -12,7 +12,6 @@ namespace lr::data::frontend {
 
 namespace {
 
-constexpr std::string_view kFailed = "查询视频列表失败";
 // Starts with the id and holds the site, status and deletion tests and the front end's sort
 // columns, so that each linked video is checked and ordered without reading its row. A list
 // without a join walks its own sort index instead.
@@ -61,7 +60,7 @@ Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query
   const int64_t from = draw ? 0 : offset;
   const int64_t take = draw ? kDrawCandidates : limit;
   const bool desc = draw || order != "asc";
-  const FailLine line = draw ? NoLine() : WithMsg(kFailed);
+  const FailLine line = draw ? NoLine() : WithMsg(kVideoListFailed);
   auto rows = PageRows(ctx, q, led, column, desc, from, take);
   if (!rows.ok() && !d.statement().joins.empty() &&
       rows.error().message().find(kNarrowIndex) != std::string::npos) {

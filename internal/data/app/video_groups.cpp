@@ -35,7 +35,6 @@ namespace lr::data::frontend {
 
 namespace {
 
-constexpr std::string_view kFailed = "查询视频列表失败";
 
 // The visible videos of the groups (d, with key its group column) numbered newest first within
 // each group, joined back to their rows for the first limit places; then the counts of the
@@ -59,7 +58,7 @@ Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const qu
                   .Order(places.Int("lr_group"), places.Int("lr_place"));
   if (c.limit > 0) read = read.Where(places.Int("lr_place").Lte(c.limit));
   auto rows = read.FindKeyed();
-  if (!rows.ok()) return ReadFailed(ctx, WithMsg(kFailed), rows.error());
+  if (!rows.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), rows.error());
 
   std::unordered_map<int64_t, cmd::List<model::Video>> by_group;
   for (auto& [group, row] : *rows) by_group[group].rows.push_back(std::move(row));
@@ -74,7 +73,7 @@ Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const qu
                   .Select(key.As("lr_group"), t.ALL.Count().As("lr_count"))
                   .Group(key)
                   .Scan(&counts);
-    if (e) return ReadFailed(ctx, WithMsg(kFailed), e);
+    if (e) return ReadFailed(ctx, WithMsg(kVideoListFailed), e);
     for (const GroupCount& n : counts) by_group[n.group].total = n.count;
   }
 

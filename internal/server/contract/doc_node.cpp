@@ -212,7 +212,7 @@ void MessageJson(const DocNode& n, const pb::Descriptor* d, ListForm form, std::
   *out += '}';
 }
 
-DocNode Scalar(std::string text, bool quoted) {
+DocNode ScalarNode(std::string text, bool quoted) {
   DocNode n;
   n.kind = Kind::kScalar;
   n.text = std::move(text);
@@ -230,7 +230,7 @@ DocNode MessageDoc(const pb::Message& m, bool entries_as_list, int depth) {
     std::string s;
     (void)pb::util::MessageToJsonString(m, &s, opts);
     if (s.size() >= 2 && s.front() == '"') s = s.substr(1, s.size() - 2);
-    return Scalar(std::move(s), true);
+    return ScalarNode(std::move(s), true);
   }
   DocNode n;
   n.kind = Kind::kMap;
@@ -257,7 +257,7 @@ DocNode MessageDoc(const pb::Message& m, bool entries_as_list, int depth) {
         if (entries_as_list) {
           DocNode entry;
           entry.kind = Kind::kMap;
-          entry.members.push_back(DocMember{"key", Scalar(key, true)});
+          entry.members.push_back(DocMember{"key", ScalarNode(key, true)});
           entry.members.push_back(DocMember{"value", std::move(value)});
           v.items.push_back(std::move(entry));
         } else {
@@ -283,30 +283,30 @@ DocNode ValueDoc(const pb::Message& m, const FD* f, int i, bool entries_as_list,
   const bool rep = i >= 0;
   switch (f->cpp_type()) {
     case FD::CPPTYPE_INT32:
-      return Scalar(std::to_string(rep ? r->GetRepeatedInt32(m, f, i) : r->GetInt32(m, f)), false);
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt32(m, f, i) : r->GetInt32(m, f)), false);
     case FD::CPPTYPE_INT64:
-      return Scalar(std::to_string(rep ? r->GetRepeatedInt64(m, f, i) : r->GetInt64(m, f)), false);
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt64(m, f, i) : r->GetInt64(m, f)), false);
     case FD::CPPTYPE_UINT32:
-      return Scalar(std::to_string(rep ? r->GetRepeatedUInt32(m, f, i) : r->GetUInt32(m, f)),
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedUInt32(m, f, i) : r->GetUInt32(m, f)),
                     false);
     case FD::CPPTYPE_UINT64:
-      return Scalar(std::to_string(rep ? r->GetRepeatedUInt64(m, f, i) : r->GetUInt64(m, f)),
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedUInt64(m, f, i) : r->GetUInt64(m, f)),
                     false);
     case FD::CPPTYPE_FLOAT:
-      return Scalar(FloatText(rep ? r->GetRepeatedFloat(m, f, i) : r->GetFloat(m, f), true), false);
+      return ScalarNode(FloatText(rep ? r->GetRepeatedFloat(m, f, i) : r->GetFloat(m, f), true), false);
     case FD::CPPTYPE_DOUBLE:
-      return Scalar(FloatText(rep ? r->GetRepeatedDouble(m, f, i) : r->GetDouble(m, f), false),
+      return ScalarNode(FloatText(rep ? r->GetRepeatedDouble(m, f, i) : r->GetDouble(m, f), false),
                     false);
     case FD::CPPTYPE_BOOL:
-      return Scalar((rep ? r->GetRepeatedBool(m, f, i) : r->GetBool(m, f)) ? "true" : "false",
+      return ScalarNode((rep ? r->GetRepeatedBool(m, f, i) : r->GetBool(m, f)) ? "true" : "false",
                     false);
     case FD::CPPTYPE_ENUM:
-      return Scalar(std::to_string(rep ? r->GetRepeatedEnumValue(m, f, i) : r->GetEnumValue(m, f)),
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedEnumValue(m, f, i) : r->GetEnumValue(m, f)),
                     false);
     case FD::CPPTYPE_STRING: {
       std::string s = rep ? r->GetRepeatedString(m, f, i) : r->GetString(m, f);
       if (f->type() == FD::TYPE_BYTES) s = Base64(s);
-      return Scalar(std::move(s), true);
+      return ScalarNode(std::move(s), true);
     }
     case FD::CPPTYPE_MESSAGE:
       return MessageDoc(rep ? r->GetRepeatedMessage(m, f, i) : r->GetMessage(m, f), entries_as_list,

@@ -8,7 +8,7 @@ namespace {
 namespace pb = google::protobuf;
 using FD = pb::FieldDescriptor;
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxFilterDepth = 100;
 
 class Filter {
  public:
@@ -36,7 +36,7 @@ class Filter {
 
  private:
   bool Deep(int depth) {
-    if (depth <= kMaxDepth) return false;
+    if (depth <= kMaxFilterDepth) return false;
     too_deep_ = true;
     return true;
   }

@@ -22,7 +22,7 @@ namespace {
 namespace pb = google::protobuf;
 using FD = pb::FieldDescriptor;
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxPlainDepth = 100;
 
 struct Member;
 
@@ -103,7 +103,7 @@ class Parser {
   }
 
   bool Value(Node* n, int depth) {
-    if (depth > kMaxDepth) {
+    if (depth > kMaxPlainDepth) {
       error_ = "exceeded max depth";
       return false;
     }
