@@ -15,13 +15,14 @@ function(lr_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE lr_warnings)
 endfunction()
 
-# lr_test(NAME SOURCES ... DEPS ... [LABELS ...]): a GoogleTest binary registered with CTest.
+# lr_test(NAME SOURCES ... DEPS ... [LABELS ...] [PROPERTIES ...]): a GoogleTest binary
+# registered with CTest; PROPERTIES are more test properties for every case it holds.
 function(lr_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS;PROPERTIES" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gtest_main GTest::gmock lr_warnings
                         lr_test_code)
   include(GoogleTest)
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS "${A_LABELS}")
+                       PROPERTIES LABELS "${A_LABELS}" ${A_PROPERTIES})
 endfunction()

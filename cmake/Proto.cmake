@@ -37,6 +37,8 @@ function(lr_proto_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${LR_GEN_DIR})
   target_link_libraries(${name} PUBLIC protobuf::libprotobuf ${A_DEPS})
-  # Generated code is not ours to warn about.
+  # Generated code is not ours to warn about, and its file-local names clash when files are
+  # compiled together.
   target_compile_options(${name} PRIVATE -w)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()

@@ -30,7 +30,7 @@ elseif(LR_LLD)
   endif()
 endif()
 
-# Test code is assertions and calls into the libraries, which keep -O2: -O1 compiles the test
-# sources about a quarter faster and runs them as fast.
+# Test code is assertions and calls into the libraries, which keep -O2: unoptimised, the test
+# sources compile about a third faster and the suites run as fast.
 add_library(lr_test_code INTERFACE)
-target_compile_options(lr_test_code INTERFACE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+target_compile_options(lr_test_code INTERFACE $<$<CONFIG:RelWithDebInfo,Release>:-O0>)

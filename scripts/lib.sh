@@ -6,11 +6,21 @@ JOBS="${JOBS:-$(nproc)}"
 
 log() { printf '==> %s\n' "$*" >&2; }
 
+# A phase mark: the wall time, and the processor time this script's finished commands used so
+# far (user + system, in minutes), so a CI log shows what each phase cost.
+phase() {
+  local t
+  t=$(times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.1f", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) / 60 }')
+  log "$(date +%T) $* (processor time so far: $t min)"
+}
+
 # configure once, then build incrementally with Ninja (and ccache when present).
-# LR_DEBUG_INFO=full|lines|none sets the debug information (CI: none; a local build keeps full).
+# LR_DEBUG_INFO=full|lines|none sets the debug information (CI: none; a local build keeps full);
+# LR_UNITY_BUILD=ON compiles library sources in batches (CI: on).
 build() {
   local extra=("$@")
   if [ -n "${LR_DEBUG_INFO:-}" ]; then extra+=("-DLR_DEBUG_INFO=$LR_DEBUG_INFO"); fi
+  if [ -n "${LR_UNITY_BUILD:-}" ]; then extra+=("-DLR_UNITY_BUILD=$LR_UNITY_BUILD"); fi
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >&2
   elif [ "${#extra[@]}" -gt 0 ]; then

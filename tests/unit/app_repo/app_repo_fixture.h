@@ -53,4 +53,12 @@ class AppRepoTest : public EngineFixture {
   std::shared_ptr<data::Data> counted_data_;
 };
 
+// The ids of rows, in their order.
+template <class R>
+std::vector<int64_t> Ids(const std::vector<R>& rows) {
+  std::vector<int64_t> ids;
+  for (const R& r : rows) ids.push_back(r.id);
+  return ids;
+}
+
 }  // namespace lr::testing

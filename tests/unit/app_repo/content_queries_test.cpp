@@ -14,13 +14,6 @@ namespace {
 namespace cmd = repo::app;
 
 template <class R>
-std::vector<int64_t> Ids(const std::vector<R>& rows) {
-  std::vector<int64_t> ids;
-  for (const R& r : rows) ids.push_back(r.id);
-  return ids;
-}
-
-template <class R>
 R Row(int64_t id) {
   R r;
   r.id = id;

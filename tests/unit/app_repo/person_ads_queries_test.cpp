@@ -9,13 +9,6 @@ namespace {
 
 namespace cmd = repo::app;
 
-template <class R>
-std::vector<int64_t> Ids(const std::vector<R>& rows) {
-  std::vector<int64_t> ids;
-  for (const R& r : rows) ids.push_back(r.id);
-  return ids;
-}
-
 model::Person P(int64_t id, std::string name, std::string eng, std::string alias) {
   model::Person p;
   p.id = id;

@@ -22,14 +22,14 @@ namespace video = ::api::duvevi_vovi::v1::content::video;
 constexpr char kJson[] = "application/json";
 constexpr char kYaml[] = "application/yaml";
 
-struct Row {
+struct ListCase {
   const google::protobuf::Message* type;
   std::string content_type, body;
   std::string fields;  // the decoded message as text form, when it decodes
   std::string error;   // the CODEC text after "body unmarshal "
 };
 
-void Check(const Row& row) {
+void CheckList(const ListCase& row) {
   std::unique_ptr<google::protobuf::Message> msg(row.type->New());
   const Error err = contract::DecodeBody(row.content_type, row.body, msg.get());
   const std::string where = row.content_type + " " + row.body;
@@ -57,7 +57,7 @@ TEST(ListShape, ASingleValueOrObjectIsNotAList) {
   const auto* del_tag = &tag::DelTagReq::default_instance();
   const auto* status = &site::UpdateStatusReq::default_instance();
   const auto* add_video = &video::AddVideoReq::default_instance();
-  const std::vector<Row> rows = {
+  const std::vector<ListCase> rows = {
       {del_video, kJson, R"({"video_id":"5"})", "", R"(field "video_id" )" + kSingle},
       {del_video, kJson, R"({"video_id":5})", "", R"(field "video_id" )" + kSingle},
       {del_video, kJson, R"({"videoId":true})", "", R"(field "video_id" )" + kSingle},
@@ -79,13 +79,13 @@ TEST(ListShape, ASingleValueOrObjectIsNotAList) {
       {del_video, kYaml, "video_id: [[5]]\n", "",
        R"(field "video_id" takes a list of single values, not of lists)"},
   };
-  for (const Row& row : rows) Check(row);
+  for (const ListCase& row : rows) CheckList(row);
 }
 
 TEST(ListShape, ListsAndTheirRepeatedNamesStillRead) {
   const auto* del_video = &video::DelVideoReq::default_instance();
   const auto* add_video = &video::AddVideoReq::default_instance();
-  const std::vector<Row> rows = {
+  const std::vector<ListCase> rows = {
       {del_video, kJson, R"({"video_id":["5",6]})", "video_id: 5 video_id: 6", ""},
       {del_video, kJson, R"({"video_id":null})", "", ""},
       {del_video, kJson, R"({"video_id":[]})", "", ""},
@@ -103,19 +103,19 @@ TEST(ListShape, ListsAndTheirRepeatedNamesStillRead) {
       // Raw control characters in a text are not JSON, but have always been read.
       {add_video, kJson, "{\"video_name\":\"a\nb\"}", R"(video_name: "a\nb")", ""},
   };
-  for (const Row& row : rows) Check(row);
+  for (const ListCase& row : rows) CheckList(row);
 }
 
 // The protobuf parser reads some forms that are not JSON; the list rule must not be passed by
 // writing the body in one of them.
 TEST(ListShape, FormsThatAreNotJsonAreRefused) {
   const auto* del_video = &video::DelVideoReq::default_instance();
-  const std::vector<Row> rows = {
+  const std::vector<ListCase> rows = {
       {del_video, kJson, R"({video_id:"5"})", "", "invalid JSON at offset 1"},
       {del_video, kJson, R"({'video_id':'5'})", "", "invalid JSON at offset 1"},
       {del_video, kJson, R"({"video_id":[5],})", "", "invalid JSON at offset 16"},
   };
-  for (const Row& row : rows) Check(row);
+  for (const ListCase& row : rows) CheckList(row);
   // Bodies that no reader takes keep the parser's own words.
   std::unique_ptr<google::protobuf::Message> msg(del_video->New());
   const Error err = contract::DecodeBody(kJson, R"({"video_id":[5})", msg.get());
