@@ -22,6 +22,7 @@
 #include "common/encrypt/aes.h"
 #include "internal/util/xlsx/writer.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/multipart.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -64,28 +65,11 @@ std::string Q(const std::string& v) {
   return out;
 }
 
-struct Part {
-  std::string field;
-  std::string filename;  // empty: a plain value
-  std::string content;
-};
-
 constexpr const char* kBoundary = "lr-e2e-boundary-7";
 
 // A picture by its first bytes: the signature, then tail.
 std::string Png(const std::string& tail) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
-}
-
-std::string Multipart(const std::vector<Part>& parts) {
-  std::string body;
-  for (const Part& p : parts) {
-    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" +
-            p.field + "\"";
-    if (!p.filename.empty()) body += "; filename=\"" + p.filename + "\"\r\nContent-Type: image/png";
-    body += "\r\n\r\n" + p.content + "\r\n";
-  }
-  return body + "--" + kBoundary + "--\r\n";
 }
 
 class CommonEndpointsE2eTest : public ::testing::Test {
@@ -124,14 +108,10 @@ class CommonEndpointsE2eTest : public ::testing::Test {
            R"(,"file_data":")" + data_b64 + R"("})";
   }
 
-  HttpResponse Upload(const std::string& path, const std::vector<Part>& parts,
+  HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts,
                       const std::string& method = "POST", bool with_token = true) {
-    HttpRequest req;
-    req.method = method;
-    req.url = server_->base_url() + path;
-    req.headers = {{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary}};
+    HttpRequest req = MultipartRequest(method, server_->base_url() + path, parts, kBoundary);
     if (with_token) req.headers.push_back(Bearer(token_));
-    req.body = Multipart(parts);
     return server_->Do(req);
   }
 
@@ -289,7 +269,7 @@ TEST_F(CommonEndpointsE2eTest, ASingleUploadAnswersEachRefusal) {
                        "POST", false),
                 401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录");
   struct Case {
-    std::vector<Part> parts;
+    std::vector<FormPart> parts;
     std::string message;
   };
   const Case cases[] = {
@@ -392,7 +372,7 @@ TEST_F(CommonEndpointsE2eTest, ImportsAnswerEachRefusal) {
       401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录");
   struct Case {
     std::string path;
-    std::vector<Part> parts;
+    std::vector<FormPart> parts;
     int status;
     std::string body;  // the whole body when it is no error value
     std::string message;

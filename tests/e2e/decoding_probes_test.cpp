@@ -8,6 +8,7 @@
 
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/managed_api_test.h"
+#include "tests/unit/support/alias_bomb.h"
 
 namespace lr::e2e {
 namespace {
@@ -24,22 +25,7 @@ long ProcStatusKib(int pid, const std::string& key) {
   return -1;
 }
 
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// levels anchored lists of ten, each naming the one before ten times: 10^levels texts.
-std::string AliasBomb(int levels) {
-  std::string body = "l0: &l0 [" + Repeat("\"lol\",", 9) + "\"lol\"]\n";
-  for (int i = 1; i < levels; ++i) {
-    const std::string prev = "*l" + std::to_string(i - 1);
-    body += "l" + std::to_string(i) + ": &l" + std::to_string(i) + " [" + Repeat(prev + ",", 9) +
-            prev + "]\n";
-  }
-  return body;
-}
+using lr::testing::AliasBomb;
 
 class DecodingProbesTest : public ManagedApiTest {
  protected:

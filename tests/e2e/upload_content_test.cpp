@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/multipart.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -38,23 +39,6 @@ const std::string kWebp = Bytes("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\
 const std::string kBmp = Bytes("BM\x3a\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\1\0\0\0\1\0\0\0");
 const std::string kIco = Bytes("\0\0\1\0\1\0\x10\x10\0\0\1\0\x20\0\x68\4\0\0\x16\0\0\0");
 
-struct Part {
-  std::string field;
-  std::string filename;  // empty: a plain value
-  std::string content;
-};
-
-std::string Multipart(const std::vector<Part>& parts) {
-  std::string body;
-  for (const Part& p : parts) {
-    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" +
-            p.field + "\"";
-    if (!p.filename.empty()) body += "; filename=\"" + p.filename + "\"\r\nContent-Type: image/png";
-    body += "\r\n\r\n" + p.content + "\r\n";
-  }
-  return body + "--" + kBoundary + "--\r\n";
-}
-
 size_t FilesIn(const fs::path& dir) {
   if (!fs::is_directory(dir)) return 0;
   return static_cast<size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -70,13 +54,9 @@ class UploadContentTest : public ::testing::Test {
     token_ = MakeOperatorToken(dir_);
   }
 
-  HttpResponse Upload(const std::string& path, const std::vector<Part>& parts) {
-    HttpRequest req;
-    req.method = "POST";
-    req.url = server_->base_url() + path;
-    req.headers = {{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary},
-                   Bearer(token_)};
-    req.body = Multipart(parts);
+  HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts) {
+    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kBoundary);
+    req.headers.push_back(Bearer(token_));
     return server_->Do(req);
   }
 
@@ -144,7 +124,7 @@ TEST_F(UploadContentTest, ASingleUploadStoresOnlyPictures) {
 }
 
 TEST_F(UploadContentTest, ABatchStoresOnlyPicturesAndListsTheRest) {
-  std::vector<Part> parts;
+  std::vector<FormPart> parts;
   std::vector<const Body*> pictures;
   std::string failed, lines;
   for (const Body& b : Bodies()) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/multipart.h"
 #include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
@@ -30,35 +31,6 @@ std::string Png(const std::string& tail) {
 }
 std::string Gif(const std::string& tail) {
   return "GIF89a" + tail;
-}
-
-struct Part {
-  std::string field;
-  std::string filename;  // empty: a plain value
-  std::string content;
-};
-
-// A file name goes out as a quoted text with its backslashes and quotes escaped, so it arrives as
-// written.
-std::string Quoted(const std::string& name) {
-  std::string out = "\"";
-  for (char c : name) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-std::string Multipart(const std::vector<Part>& parts) {
-  std::string body;
-  for (const Part& p : parts) {
-    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" +
-            p.field + "\"";
-    if (!p.filename.empty())
-      body += "; filename=" + Quoted(p.filename) + "\r\nContent-Type: image/png";
-    body += "\r\n\r\n" + p.content + "\r\n";
-  }
-  return body + "--" + kBoundary + "--\r\n";
 }
 
 std::string Failure(const std::string& message) {
@@ -105,13 +77,9 @@ class UploadProbesTest : public ::testing::Test {
     fs::remove_all(outside_);
   }
 
-  HttpResponse Upload(const std::string& path, const std::vector<Part>& parts) {
-    HttpRequest req;
-    req.method = "POST";
-    req.url = server_->base_url() + path;
-    req.headers = {{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary},
-                   Bearer(token_)};
-    req.body = Multipart(parts);
+  HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts) {
+    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kBoundary);
+    req.headers.push_back(Bearer(token_));
     return server_->Do(req);
   }
 

@@ -168,22 +168,40 @@ class Filter {
     return true;
   }
 
+  // Reads an object or array whose opening bracket is at pos_ and writes its brackets; member
+  // reads one member and writes it, with the comma before it when it writes one.
+  template <class Member>
+  bool Members(char close, Member member) {
+    out_ += in_[pos_++];
+    Space();
+    if (Peek(close)) {
+      ++pos_;
+      out_ += close;
+      return true;
+    }
+    for (bool first = true;; first = false) {
+      Space();
+      if (!member(first)) return false;
+      Space();
+      if (Peek(',')) {
+        ++pos_;
+        continue;
+      }
+      if (!Peek(close)) return false;
+      ++pos_;
+      out_ += close;
+      return true;
+    }
+  }
+
   // An object for message type d, or any other value copied for the parser to judge.
   bool Message(const pb::Descriptor* d, int depth) {
     if (Deep(depth)) return false;
     Space();
     if (!Peek('{') || IsWellKnown(d)) return Copy(depth);
-    ++pos_;
-    out_ += '{';
+    // Unknown keys are dropped, so a comma goes out only after a key that was kept.
     bool wrote = false;
-    Space();
-    if (Peek('}')) {
-      ++pos_;
-      out_ += '}';
-      return true;
-    }
-    while (true) {
-      Space();
+    return Members('}', [&](bool) {
       const std::size_t key_start = pos_;
       std::string key;
       if (!String(&key)) return false;
@@ -193,25 +211,13 @@ class Filter {
       ++pos_;
       Space();
       const FD* f = FieldByKey(d, key);
-      if (f == nullptr) {
-        if (!Skip(depth + 1)) return false;
-      } else {
-        if (wrote) out_ += ',';
-        wrote = true;
-        out_.append(in_.substr(key_start, key_end - key_start));
-        out_ += ':';
-        if (!Value(f, depth + 1)) return false;
-      }
-      Space();
-      if (Peek(',')) {
-        ++pos_;
-        continue;
-      }
-      if (!Peek('}')) return false;
-      ++pos_;
-      out_ += '}';
-      return true;
-    }
+      if (f == nullptr) return Skip(depth + 1);
+      if (wrote) out_ += ',';
+      wrote = true;
+      out_.append(in_.substr(key_start, key_end - key_start));
+      out_ += ':';
+      return Value(f, depth + 1);
+    });
   }
 
   bool Value(const FD* f, int depth) {
@@ -238,63 +244,26 @@ class Filter {
       pos_ = start;
       return Shape(f, "takes a list, not a single value");
     }
-    ++pos_;
-    out_ += '[';
-    Space();
-    if (Peek(']')) {
-      ++pos_;
-      out_ += ']';
-      return true;
-    }
-    while (true) {
-      Space();
+    return Members(']', [&](bool first) {
       if (Peek('[')) return Shape(f, "takes a list of single values, not of lists");
-      const bool ok = f->cpp_type() == FD::CPPTYPE_MESSAGE ? Message(f->message_type(), depth + 1)
-                                                           : Copy(depth + 1);
-      if (!ok) return false;
-      Space();
-      if (Peek(',')) {
-        ++pos_;
-        out_ += ',';
-        continue;
-      }
-      if (!Peek(']')) return false;
-      ++pos_;
-      out_ += ']';
-      return true;
-    }
+      if (!first) out_ += ',';
+      return f->cpp_type() == FD::CPPTYPE_MESSAGE ? Message(f->message_type(), depth + 1)
+                                                  : Copy(depth + 1);
+    });
   }
 
   // The values of a map, all of message type d.
   bool MapValues(const pb::Descriptor* d, int depth) {
     if (Deep(depth)) return false;
-    ++pos_;
-    out_ += '{';
-    Space();
-    if (Peek('}')) {
-      ++pos_;
-      out_ += '}';
-      return true;
-    }
-    while (true) {
-      Space();
+    return Members('}', [&](bool first) {
+      if (!first) out_ += ',';
       if (!Copy(depth)) return false;  // the key
       Space();
       if (!Peek(':')) return false;
       ++pos_;
       out_ += ':';
-      if (!Message(d, depth + 1)) return false;
-      Space();
-      if (Peek(',')) {
-        ++pos_;
-        out_ += ',';
-        continue;
-      }
-      if (!Peek('}')) return false;
-      ++pos_;
-      out_ += '}';
-      return true;
-    }
+      return Message(d, depth + 1);
+    });
   }
 
   std::string_view in_;
