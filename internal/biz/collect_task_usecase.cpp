@@ -13,7 +13,6 @@
 namespace lr::biz {
 namespace {
 
-
 // The id in decimal inside the message's one "%d".
 std::string FormatId(std::string_view format, int64_t id) {
   std::string out(format);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "internal/biz/common_reply.h"
 #include "internal/biz/catalogue_rules.h"
+#include "internal/biz/common_reply.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
 #include "internal/global/global.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "internal/biz/common_reply.h"
 #include "internal/biz/catalogue_rules.h"
+#include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
 #include "internal/biz/pop_windows.h"
 #include "internal/biz/res_tags.h"

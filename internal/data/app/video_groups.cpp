@@ -35,7 +35,6 @@ namespace lr::data::frontend {
 
 namespace {
 
-
 // The visible videos of the groups (d, with key its group column) numbered newest first within
 // each group, joined back to their rows for the first limit places; then the counts of the
 // groups whose page came back full, since a short page is its own total (as a single list

@@ -283,26 +283,29 @@ DocNode ValueDoc(const pb::Message& m, const FD* f, int i, bool entries_as_list,
   const bool rep = i >= 0;
   switch (f->cpp_type()) {
     case FD::CPPTYPE_INT32:
-      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt32(m, f, i) : r->GetInt32(m, f)), false);
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt32(m, f, i) : r->GetInt32(m, f)),
+                        false);
     case FD::CPPTYPE_INT64:
-      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt64(m, f, i) : r->GetInt64(m, f)), false);
+      return ScalarNode(std::to_string(rep ? r->GetRepeatedInt64(m, f, i) : r->GetInt64(m, f)),
+                        false);
     case FD::CPPTYPE_UINT32:
       return ScalarNode(std::to_string(rep ? r->GetRepeatedUInt32(m, f, i) : r->GetUInt32(m, f)),
-                    false);
+                        false);
     case FD::CPPTYPE_UINT64:
       return ScalarNode(std::to_string(rep ? r->GetRepeatedUInt64(m, f, i) : r->GetUInt64(m, f)),
-                    false);
+                        false);
     case FD::CPPTYPE_FLOAT:
-      return ScalarNode(FloatText(rep ? r->GetRepeatedFloat(m, f, i) : r->GetFloat(m, f), true), false);
+      return ScalarNode(FloatText(rep ? r->GetRepeatedFloat(m, f, i) : r->GetFloat(m, f), true),
+                        false);
     case FD::CPPTYPE_DOUBLE:
       return ScalarNode(FloatText(rep ? r->GetRepeatedDouble(m, f, i) : r->GetDouble(m, f), false),
-                    false);
+                        false);
     case FD::CPPTYPE_BOOL:
       return ScalarNode((rep ? r->GetRepeatedBool(m, f, i) : r->GetBool(m, f)) ? "true" : "false",
-                    false);
+                        false);
     case FD::CPPTYPE_ENUM:
-      return ScalarNode(std::to_string(rep ? r->GetRepeatedEnumValue(m, f, i) : r->GetEnumValue(m, f)),
-                    false);
+      return ScalarNode(
+          std::to_string(rep ? r->GetRepeatedEnumValue(m, f, i) : r->GetEnumValue(m, f)), false);
     case FD::CPPTYPE_STRING: {
       std::string s = rep ? r->GetRepeatedString(m, f, i) : r->GetString(m, f);
       if (f->type() == FD::TYPE_BYTES) s = Base64(s);
