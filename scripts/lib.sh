@@ -9,8 +9,11 @@ log() { printf '==> %s\n' "$*" >&2; }
 # A phase mark: the wall time, and the processor time this script's finished commands used so
 # far (user + system, in minutes), so a CI log shows what each phase cost.
 phase() {
-  local t
-  t=$(times | tail -1 | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.1f", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) / 60 }')
+  local f t
+  f=$(mktemp)
+  times >"$f"  # in this shell: a command substitution would count a subshell's children
+  t=$(tail -1 "$f" | awk '{ split($1, u, /[ms]/); split($2, s, /[ms]/); printf "%.1f", (u[1] * 60 + u[2] + s[1] * 60 + s[2]) / 60 }')
+  rm -f "$f"
   log "$(date +%T) $* (processor time so far: $t min)"
 }
 

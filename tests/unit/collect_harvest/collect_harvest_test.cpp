@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -348,6 +350,9 @@ TEST_P(HarvestTest, ARunEndsAsItsFilmsHarvestedOneRunEachWould) {
       out.push_back("video '" + AsText(r[0]) + "' " + AsText(r[1]) + "/" + AsText(r[2]) + " " +
                     PlayLines(AsText(r[3])));
     }
+    // Ids are drawn as films are prepared, a batch's at once: which video came first is no
+    // part of what the run leaves.
+    std::sort(out.begin(), out.end());
     for (const auto& d : Details()) {
       out.push_back("detail '" + d.name + "' " + std::to_string(d.data_type) + "/" +
                     std::to_string(d.status) + " " + d.remark);
