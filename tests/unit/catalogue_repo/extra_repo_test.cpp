@@ -98,7 +98,8 @@ TEST_P(ExtraRepoTest, UpdateAddInsertsForAnItemWithoutRecord) {
   EXPECT_EQ(got->pop_total, row.pop_total) << "the row's counted values go in";
   EXPECT_EQ(got->pop_add_view, row.pop_add_view);
   EXPECT_GT(got->created_at, 0);
-  EXPECT_EQ(got->created_at, got->updated_at);
+  // The second write stamps the update time, a second later when the clock turns between them.
+  EXPECT_GE(got->updated_at, got->created_at);
 }
 
 TEST_P(ExtraRepoTest, AddWritesZerosAndStampsTimes) {
