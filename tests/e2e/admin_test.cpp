@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/encrypt/digest.h"
+#include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -48,19 +49,6 @@ uint32_t BigEndian32(const std::string& s, size_t at) {
          (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 16) |
          (static_cast<uint32_t>(static_cast<unsigned char>(s[at + 2])) << 8) |
          static_cast<uint32_t>(static_cast<unsigned char>(s[at + 3]));
-}
-
-// One statement on the folder's database while the server runs.
-void ExecSql(const Workdir& dir, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(MainDbPath(dir).c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 10000);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  const std::string why = err ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << why;
 }
 
 class AdminApiTest : public ::testing::Test {
@@ -224,9 +212,9 @@ TEST_F(AdminApiTest, AFailedRevocationChangesNothingAndASuccessfulOneStopsTheTok
   const std::string token = MakeOperatorToken(dir_, "oper_kept");
   const std::string info_before = Info(token, id).body;
   ASSERT_NE(info_before.find(R"("status":1)"), std::string::npos) << info_before;
-  ExecSql(dir_,
-          "CREATE TRIGGER keep_tokens BEFORE DELETE ON t_token "
-          "BEGIN SELECT RAISE(ABORT, 'tokens kept'); END");
+  MainDbExec(dir_,
+             "CREATE TRIGGER keep_tokens BEFORE DELETE ON t_token "
+             "BEGIN SELECT RAISE(ABORT, 'tokens kept'); END");
   const std::string admin_id = R"({"admin_id":")" + std::to_string(id) + R"(")";
   struct Case {
     const char* path;
@@ -249,7 +237,7 @@ TEST_F(AdminApiTest, AFailedRevocationChangesNothingAndASuccessfulOneStopsTheTok
     EXPECT_EQ(info.body, info_before);
   }
 
-  ExecSql(dir_, "DROP TRIGGER keep_tokens");
+  MainDbExec(dir_, "DROP TRIGGER keep_tokens");
   auto disabled = server_->Post("/v1/admin/update", cases[0].body, JsonWith(super_token));
   ASSERT_EQ(disabled.status, 200) << disabled.body;
   EXPECT_TRUE(TokenRowsOf(dir_, id).empty());

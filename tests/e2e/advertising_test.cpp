@@ -3,7 +3,6 @@
 // that asks the platform (a fake webmaster on loopback).
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -12,7 +11,9 @@
 #include <vector>
 
 #include "lumenreel/v1/advertising/advertising.pb.h"
+#include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/managed_api_test.h"
+#include "tests/e2e/harness/proto_reply.h"
 #include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
@@ -22,48 +23,12 @@
 namespace lr::e2e {
 namespace {
 
-namespace pb = ::api::duvevi_vovi::v1::advertising;
+namespace adv_pb = ::api::duvevi_vovi::v1::advertising;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-// Rows of one query on the folder's database while the server runs; every cell as text.
-std::vector<std::vector<std::string>> Sql(const Workdir& dir, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::vector<std::vector<std::string>> out;
-  if (sqlite3_open(MainDbPath(dir).c_str(), &db) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open the database";
-    return out;
-  }
-  sqlite3_busy_timeout(db, 10000);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return out;
-  }
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int i = 0; i < sqlite3_column_count(st); ++i) {
-      const auto* text = sqlite3_column_text(st, i);
-      row.push_back(text ? reinterpret_cast<const char*>(text) : "<null>");
-    }
-    out.push_back(std::move(row));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
-
 std::string SqlText(const Workdir& dir, const std::string& sql) {
-  auto rows = Sql(dir, sql);
+  auto rows = MainDbRows(dir, sql);
   return rows.empty() || rows[0].empty() ? "<none>" : rows[0][0];
-}
-
-template <class M>
-M Parse(const HttpResponse& res) {
-  M m;
-  auto st = google::protobuf::util::JsonStringToMessage(res.body, &m);
-  EXPECT_TRUE(st.ok()) << st.ToString() << ": " << res.body;
-  return m;
 }
 
 class AdvertisingApiTest : public ManagedApiTest {
@@ -142,7 +107,7 @@ TEST_F(AdvertisingApiTest, RulesComeBeforeTheTokenAndVerbsAreTheirOwn) {
 
 TEST_F(AdvertisingApiTest, LibrariesAreNumberedPagedAndCappedAtOneHundred) {
   const std::string first = AddLibrary("first");
-  auto list = Parse<pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list"));
+  auto list = ParseReply<adv_pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list"));
   ASSERT_EQ(list.list_size(), 1);
   EXPECT_EQ(std::to_string(list.list(0).id()), first);
   EXPECT_EQ(list.list(0).order(), 1);
@@ -157,11 +122,12 @@ TEST_F(AdvertisingApiTest, LibrariesAreNumberedPagedAndCappedAtOneHundred) {
   // Capitalised paging keys page; lower-case ones name no field and are ignored.
   auto page = Get("/v1/advertising/library/list?Offset=1&Limit=1");
   ASSERT_EQ(page.status, 200) << page.body;
-  auto paged = Parse<pb::ListAdvLibraryRes>(page);
+  auto paged = ParseReply<adv_pb::ListAdvLibraryRes>(page);
   ASSERT_EQ(paged.list_size(), 1);
   EXPECT_EQ(paged.list(0).name(), "lib99");
   EXPECT_EQ(paged.total(), 100);
-  auto ignored = Parse<pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list?offset=1&limit=1"));
+  auto ignored =
+      ParseReply<adv_pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list?offset=1&limit=1"));
   EXPECT_EQ(ignored.list_size(), 100);
 }
 
@@ -170,7 +136,7 @@ TEST_F(AdvertisingApiTest, PositionsAndTheirStatistics) {
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_EQ(res.body.rfind(R"({"list":[{"id":"1001","position":"推荐"},)", 0), 0u) << res.body;
   EXPECT_NE(res.body.find(R"({"id":"1014","position":"影人页"}]})"), std::string::npos) << res.body;
-  EXPECT_EQ(Parse<pb::AdvPositionListRes>(res).list_size(), 14);
+  EXPECT_EQ(ParseReply<adv_pb::AdvPositionListRes>(res).list_size(), 14);
 
   const std::string lib = AddLibrary("lib");
   ASSERT_EQ(AddAd(lib, 3, "carousel", 1, "[1001]").status, 200);
@@ -216,8 +182,8 @@ TEST_F(AdvertisingApiTest, CarouselAdvertisementsShowForTheirLibrarysDuration) {
   EXPECT_EQ(AdShowTime("a1"), "7");
   EXPECT_EQ(AdShowTime("a2"), "7");
   EXPECT_EQ(AdShowTime("b1"), "5");
-  auto read =
-      Parse<pb::GetAdvLibraryShowTimeRes>(Get("/v1/advertising/get_show_time?adv_library_id=" + a));
+  auto read = ParseReply<adv_pb::GetAdvLibraryShowTimeRes>(
+      Get("/v1/advertising/get_show_time?adv_library_id=" + a));
   EXPECT_EQ(read.show_time(), 7);
 }
 
@@ -237,7 +203,7 @@ TEST_F(AdvertisingApiTest, PositionsAreBoundWholeOrNotAtAll) {
             "null");
   auto list = Get("/v1/advertising/list?library_id=" + lib + "&adv_type=BannerAdv");
   ASSERT_EQ(list.status, 200) << list.body;
-  auto ads = Parse<pb::ListAdvertisingRes>(list);
+  auto ads = ParseReply<adv_pb::ListAdvertisingRes>(list);
   ASSERT_EQ(ads.list_size(), 2);
   EXPECT_EQ(ads.list(1).name(), "everywhere");
   ASSERT_EQ(ads.list(1).show_position_name_size(), 1);
@@ -257,7 +223,7 @@ TEST_F(AdvertisingApiTest, OrdersMoveWithinLibrariesAndWithinAKind) {
   const std::string c = AddLibrary("c");
   ASSERT_EQ(Post("/v1/advertising/library/order", R"({"id":")" + a + R"(","order":3})").status,
             200);
-  auto libs = Parse<pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list"));
+  auto libs = ParseReply<adv_pb::ListAdvLibraryRes>(Get("/v1/advertising/library/list"));
   ASSERT_EQ(libs.list_size(), 3);
   EXPECT_EQ(libs.list(0).name(), "a");
   EXPECT_EQ(libs.list(1).name(), "c");

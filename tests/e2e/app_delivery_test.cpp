@@ -10,27 +10,13 @@
 #include <vector>
 
 #include "internal/util/timeutil/date.h"
+#include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
-
-// Runs statements on the folder's database beside the server, waiting for its locks.
-void Sql(const Workdir& dir, const std::string& sql) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(MainDbPath(dir).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db);
-    throw std::runtime_error("cannot open the main database");
-  }
-  sqlite3_busy_timeout(db, 10000);
-  char* why = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why);
-  const std::string text = why ? why : "";
-  sqlite3_free(why);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error(sql + ": " + text);
-}
 
 // The first cell of a query as an integer; 0 for no row.
 int64_t Int(const Workdir& dir, const std::string& sql) {
@@ -52,12 +38,7 @@ int64_t Int(const Workdir& dir, const std::string& sql) {
   return v;
 }
 
-std::string Refused(const std::string& message) {
-  return R"({"code":400,"reason":"INVALID_PARAMETER","message":")" + message +
-         R"(","metadata":{}})";
-}
-
-std::string Categ(int id, int parent, int order, int position) {
+std::string CategJson(int id, int parent, int order, int position) {
   const std::string i = std::to_string(id);
   return R"({"id":")" + i + R"(","module":1,"name":"c)" + i + R"(","cover":"","parent_id":")" +
          std::to_string(parent) + R"(","order":")" + std::to_string(order) +
@@ -116,7 +97,7 @@ class AppDeliveryTest : public ::testing::Test {
         "(1, 'p1', 'e1', 'a1', 'cn', 1, 1, 0, 5, 5, 0),"
         "(2, 'p2', 'e2', 'a2', 'jp', 1, 1, 0, 6, 6, 0),"
         "(3, 'p3', 'e3', 'a3', 'cn', 2, 1, 0, 7, 7, 0);";
-    Sql(*dir_, sql);
+    MainDbExec(*dir_, sql);
   }
 
   static Workdir* dir_;
@@ -139,10 +120,11 @@ TEST_F(AppDeliveryTest, CategoryQuery) {
       {"?site_id=1&module=4&position=3", 400, Refused("位置只能为1 2;模块类型只能为1 2 3")},
       {"?site_id=1&module=1&order=ASC", 400, Refused("排序方式只能为 asc(正序-默认)desc(倒序)")},
       {"?site_id=1&module=1&position=1", 200,
-       R"({"list":[)" + Categ(2, 0, 9, 3) + "," + Categ(1, 0, 5, 1) + R"(],"total":"2"})"},
-      {"?site_id=1&module=1&type=2", 200, R"({"list":[)" + Categ(4, 1, 8, 0) + R"(],"total":"1"})"},
+       R"({"list":[)" + CategJson(2, 0, 9, 3) + "," + CategJson(1, 0, 5, 1) + R"(],"total":"2"})"},
+      {"?site_id=1&module=1&type=2", 200,
+       R"({"list":[)" + CategJson(4, 1, 8, 0) + R"(],"total":"1"})"},
       {"?site_id=1&module=1&limit=2&offset=1&order=asc", 200,
-       R"({"list":[)" + Categ(3, 0, 7, 2) + "," + Categ(4, 1, 8, 0) + R"(],"total":"4"})"},
+       R"({"list":[)" + CategJson(3, 0, 7, 2) + "," + CategJson(4, 1, 8, 0) + R"(],"total":"4"})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -206,7 +188,8 @@ TEST_F(AppDeliveryTest, ActorList) {
 TEST_F(AppDeliveryTest, UpdatePopularity) {
   const int64_t z = util::GetZeroHourTimestamp();
   // Video 1 has a day row and an extra row; 2 and 3 have none.
-  Sql(*dir_,
+  MainDbExec(
+      *dir_,
       "INSERT INTO t_pop_day (f_id, f_res_id, f_module, f_pop_day, f_created_at, f_updated_at, "
       "f_deleted_at) VALUES (501, 1, 1, 40, " +
           std::to_string(z) +
@@ -260,10 +243,11 @@ TEST_F(AppDeliveryTest, UpdatePopularity) {
   }
 
   // A failure at the extra step leaves every record as it was.
-  Sql(*dir_,
+  MainDbExec(
+      *dir_,
       "CREATE TRIGGER no_extra BEFORE INSERT ON t_extra BEGIN SELECT RAISE(ABORT, 'x'); END;");
   auto failed = post(R"({"resource_id":"4","module":1,"pop_like":1})");
-  Sql(*dir_, "DROP TRIGGER no_extra;");
+  MainDbExec(*dir_, "DROP TRIGGER no_extra;");
   EXPECT_EQ(failed.status, 500);
   EXPECT_EQ(failed.body,
             R"({"code":500,"reason":"InternalServerErr","message":"服务器上发生了错误",)"

@@ -12,29 +12,14 @@
 
 #include "lumenreel/v1/app/app.pb.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/proto_reply.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 
 namespace lr::e2e {
 namespace {
 
 namespace app_api = ::api::duvevi_vovi::v1::app;
-
-std::string Refused(const std::string& message) {
-  return R"({"code":400,"reason":"INVALID_PARAMETER","message":")" + message +
-         R"(","metadata":{}})";
-}
-
-std::string Missing(const std::string& message) {
-  return R"({"code":404,"reason":"RESOURCE_NOT_FOUND","message":")" + message +
-         R"(","metadata":{}})";
-}
-
-template <class Msg>
-Msg Parse(const HttpResponse& res) {
-  Msg msg;
-  EXPECT_TRUE(google::protobuf::util::JsonStringToMessage(res.body, &msg).ok()) << res.body;
-  return msg;
-}
 
 std::string Video(int id, int categ, int status, int site, int created,
                   const std::string& extra_cols = "", const std::string& extra_vals = "") {
@@ -46,7 +31,7 @@ std::string Video(int id, int categ, int status, int site, int created,
          extra_vals + ")";
 }
 
-std::string Categ(int id, int order, int site, int module) {
+std::string CategRow(int id, int order, int site, int module) {
   return "INSERT INTO t_categ (f_id, f_module, f_name, f_cover, f_parent_id, f_order, f_status, "
          "f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) VALUES (" +
          std::to_string(id) + ", " + std::to_string(module) + ", 'c" + std::to_string(id) +
@@ -79,7 +64,7 @@ class AppViewsTest : public ::testing::Test {
   static void Seed() {
     // Site 1: video 101 (tags a, b) with two visible videos in its category, one hidden, one
     // of another category; 106 is disabled. The site has a "lang" option list, no "year".
-    Exec({Categ(10, 1, 1, 1), Video(101, 10, 1, 1, 5), Video(102, 10, 1, 1, 4),
+    Exec({CategRow(10, 1, 1, 1), Video(101, 10, 1, 1, 5), Video(102, 10, 1, 1, 4),
           Video(103, 10, 1, 1, 3), Video(104, 10, 2, 1, 2), Video(105, 11, 1, 1, 1),
           Video(106, 10, 2, 1, 6),
           "INSERT INTO t_tag_relation (f_id, f_module, f_res_id, f_res_name, f_tag_id, "
@@ -91,7 +76,7 @@ class AppViewsTest : public ::testing::Test {
     // (c21); c21 orders before c22. Video 211's cast: 201 (avatar, role 301), 202 (vertical
     // cover only), 203 (hidden person, role with a cover), 204 (director, no role); 201's
     // older role 303 loses to 301.
-    Exec({Categ(21, 9, 2, 1), Categ(22, 5, 2, 1), Video(211, 21, 1, 2, 40),
+    Exec({CategRow(21, 9, 2, 1), CategRow(22, 5, 2, 1), Video(211, 21, 1, 2, 40),
           Video(212, 22, 1, 2, 30), Video(213, 21, 1, 2, 20), Video(214, 21, 1, 2, 10),
           Link(211, 201, "p201", 1, 2), Link(212, 201, "p201", 1, 2), Link(213, 201, "p201", 1, 2),
           Link(214, 201, "p201", 1, 2), Link(211, 202, "p202", 1, 2), Link(211, 203, "p203", 1, 2),
@@ -164,7 +149,7 @@ TEST_F(AppViewsTest, VideoDetails) {
     SCOPED_TRACE(round);
     auto res = server_->Get("/v1/app/video_details?id=101&site_id=1&limit=3");
     ASSERT_EQ(res.status, 200) << res.body;
-    auto msg = Parse<app_api::GetVideoRes>(res);
+    auto msg = ParseReply<app_api::GetVideoRes>(res);
     EXPECT_NE(res.body.find(R"("tags":"a,b")"), std::string::npos) << res.body;
     EXPECT_EQ(msg.video().id(), 101);
     EXPECT_FLOAT_EQ(msg.video().score(), 8.3f);
@@ -189,7 +174,7 @@ TEST_F(AppViewsTest, VideoListsAndFilter) {
 
   auto rec = server_->Get("/v1/app/video_recommend?site_id=1&latest_limit=2");
   ASSERT_EQ(rec.status, 200) << rec.body;
-  auto r = Parse<app_api::VideoRecommendRes>(rec);
+  auto r = ParseReply<app_api::VideoRecommendRes>(rec);
   EXPECT_EQ(r.latest_list().list_size(), 2);
   EXPECT_EQ(r.latest_list().total(), 4);
   ASSERT_EQ(r.category_list_size(), 1);  // position 3 shows on the home page
@@ -203,13 +188,13 @@ TEST_F(AppViewsTest, VideoListsAndFilter) {
 
   auto search = server_->Get("/v1/app/video_search?site_id=2&keyword=v21&limit=1");
   ASSERT_EQ(search.status, 200) << search.body;
-  auto s = Parse<app_api::SearchRes>(search);
+  auto s = ParseReply<app_api::SearchRes>(search);
   EXPECT_EQ(s.video_list().list_size(), 4);  // paging is not applied
   EXPECT_EQ(s.actor_list().list_size(), 0);
 
   auto list = server_->Get("/v1/app/video?site_id=2&person_id=201&limit=2");
   ASSERT_EQ(list.status, 200) << list.body;
-  auto l = Parse<app_api::VideoList>(list);
+  auto l = ParseReply<app_api::VideoList>(list);
   ASSERT_EQ(l.list_size(), 2);
   EXPECT_EQ(l.list(0).id(), 211);
   EXPECT_EQ(l.total(), 4);
@@ -244,7 +229,7 @@ TEST_F(AppViewsTest, ActorWithVideo) {
     SCOPED_TRACE(c.query);
     auto res = server_->Get("/v1/app/actor_with_video?person_id=201&site_id=2" + c.query);
     ASSERT_EQ(res.status, 200) << res.body;
-    auto msg = Parse<app_api::ActorWithVideoRes>(res);
+    auto msg = ParseReply<app_api::ActorWithVideoRes>(res);
     ASSERT_EQ(msg.list_size(), 2);
     EXPECT_EQ(msg.list(0).category().id(), 21);
     EXPECT_EQ(ids(msg.list(0)), c.c21);
@@ -270,7 +255,7 @@ TEST_F(AppViewsTest, VideoRole) {
   auto res = server_->Get("/v1/app/video_role?id=211&site_id=2");
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_NE(res.body.find(R"("total":"0"})"), std::string::npos) << res.body;
-  auto msg = Parse<app_api::RoleList>(res);
+  auto msg = ParseReply<app_api::RoleList>(res);
   ASSERT_EQ(msg.list_size(), 4);
   struct Want {
     int64_t id;
@@ -330,7 +315,7 @@ TEST_F(AppViewsTest, ResourceSummaries) {
 
   auto names = [](const HttpResponse& res) {
     std::vector<int64_t> out;
-    const auto msg = Parse<app_api::ResourceBasicListRes>(res);
+    const auto msg = ParseReply<app_api::ResourceBasicListRes>(res);
     for (const auto& b : msg.list()) out.push_back(b.id());
     return out;
   };
@@ -358,7 +343,7 @@ TEST_F(AppViewsTest, AtlasAndArticle) {
   EXPECT_NE(pic.body.find(R"("origin":0,"chapter_count":"2","picture_count":"7")"),
             std::string::npos)
       << pic.body;
-  auto p = Parse<app_api::GetPictureRes>(pic);
+  auto p = ParseReply<app_api::GetPictureRes>(pic);
   EXPECT_EQ(p.picture_chapter_list().list_size(), 2);
   EXPECT_EQ(p.picture_chapter_list().list(1).url(), "u2");
   EXPECT_EQ(p.picture().popularity(), 3);
@@ -369,13 +354,13 @@ TEST_F(AppViewsTest, AtlasAndArticle) {
   ASSERT_EQ(art.status, 200) << art.body;
   EXPECT_EQ(art.body.rfind(R"({"article":{"id":"601")", 0), 0u) << art.body;
   EXPECT_NE(art.body.find(R"(},"extra":{)"), std::string::npos) << art.body;
-  EXPECT_EQ(Parse<app_api::GetArticleRes>(art).extra().pop_view(), 1);
+  EXPECT_EQ(ParseReply<app_api::GetArticleRes>(art).extra().pop_view(), 1);
 
   auto chapters = server_->Get("/v1/app/article_chapter?article_id=601");
-  auto c = Parse<app_api::ArticleChapterList>(chapters);
+  auto c = ParseReply<app_api::ArticleChapterList>(chapters);
   ASSERT_EQ(c.list_size(), 2);
   EXPECT_NE(chapters.body.find(R"("content":"")"), std::string::npos);
-  EXPECT_EQ(Parse<app_api::ArticleChapter>(
+  EXPECT_EQ(ParseReply<app_api::ArticleChapter>(
                 server_->Get("/v1/app/article_chapter_details?article_id=601&number=2"))
                 .content(),
             "text2");

@@ -10,16 +10,12 @@
 
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/managed_api_test.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
-
-std::string Failure(int status, const std::string& reason, const std::string& message) {
-  return R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason + R"(","message":")" +
-         message + R"(","metadata":{}})";
-}
 
 class CollectSourcesE2eTest : public ManagedApiTest {
  protected:
@@ -88,11 +84,11 @@ TEST_F(CollectSourcesE2eTest, ASourceIsAddedListedShownAndEdited) {
   };
   const std::vector<Case> cases = {
       {"/v1/collect/create", Source("源站", site_),
-       Failure(400, "REQUEST_PARAMETER_ERROR", "采集名称已存在")},
+       ApiFailure(400, "REQUEST_PARAMETER_ERROR", "采集名称已存在")},
       {"/v1/collect/create", Source("新源", "999"),
-       Failure(400, "REQUEST_PARAMETER_ERROR", "绑定站点不存在")},
+       ApiFailure(400, "REQUEST_PARAMETER_ERROR", "绑定站点不存在")},
       {"/v1/collect/update", std::string(Source("新源", site_)).replace(1, 0, R"("id":5,)"),
-       Failure(400, "REQUEST_PARAMETER_ERROR", "修改采集不存在")},
+       ApiFailure(400, "REQUEST_PARAMETER_ERROR", "修改采集不存在")},
   };
   for (const Case& c : cases) {
     auto res = Post(c.path, c.body);
@@ -126,25 +122,25 @@ TEST_F(CollectSourcesE2eTest, StatusOrderStopAndDeleteOfSources) {
   EXPECT_EQ(Cell("SELECT f_status FROM t_collect WHERE f_id = ?", a), "2");
   auto refused = Post("/v1/collect/status/batch_update",
                       R"({"batch_id":[")" + c + R"(",")" + b + R"("],"status":2})");
-  EXPECT_EQ(refused.body, Failure(400, "REQUEST_PARAMETER_ERROR",
-                                  "采集资源点:" + b + "正在采集中，不能更改状态"));
+  EXPECT_EQ(refused.body, ApiFailure(400, "REQUEST_PARAMETER_ERROR",
+                                     "采集资源点:" + b + "正在采集中，不能更改状态"));
   EXPECT_EQ(Cell("SELECT f_status FROM t_collect WHERE f_id = ?", c), "2");
   auto busy = Post("/v1/collect/delete", R"({"id":")" + b + R"("})");
   EXPECT_EQ(busy.status, 500);
-  EXPECT_EQ(busy.body, Failure(500, "SYSTEM_ERROR", "该采集资源点正在采集中，不支持删除操作"));
+  EXPECT_EQ(busy.body, ApiFailure(500, "SYSTEM_ERROR", "该采集资源点正在采集中，不支持删除操作"));
 
   ExpectOk(Post("/v1/collect/order/update", R"({"id":")" + a + R"(","order":3})"));
   EXPECT_EQ(Cell("SELECT f_order FROM t_collect WHERE f_id = ?", a), "3");
   EXPECT_EQ(Cell("SELECT f_order FROM t_collect WHERE f_id = ?", b), "1");
   EXPECT_EQ(Cell("SELECT f_order FROM t_collect WHERE f_id = ?", c), "2");
   auto missing = Post("/v1/collect/order/update", R"({"id":42,"order":1})");
-  EXPECT_EQ(missing.body, Failure(404, "RESOURCE_NOT_FOUND", "采集资源点不存在"));
+  EXPECT_EQ(missing.body, ApiFailure(404, "RESOURCE_NOT_FOUND", "采集资源点不存在"));
 
   ExpectOk(Post("/v1/collect/stop", R"({"id":")" + b + R"("})"));
   EXPECT_EQ(Cell("SELECT f_status FROM t_collect WHERE f_id = ?", b), "1");
   ExpectOk(Post("/v1/collect/batch_delete", R"({"ids":[")" + b + R"(",")" + c + R"("]})"));
   auto gone = Post("/v1/collect/delete", R"({"id":")" + b + R"("})");
-  EXPECT_EQ(gone.body, Failure(404, "RESOURCE_NOT_FOUND", "资源为未找到"));
+  EXPECT_EQ(gone.body, ApiFailure(404, "RESOURCE_NOT_FOUND", "资源为未找到"));
   auto list = Get("/v1/collect/list");
   EXPECT_NE(list.body.find(R"("total":1})"), std::string::npos) << list.body;
 }

@@ -22,7 +22,7 @@
 namespace lr::e2e {
 namespace {
 
-namespace pb = ::api::duvevi_vovi::v1::collect;
+namespace collect_pb = ::api::duvevi_vovi::v1::collect;
 using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::WaitUntil;
@@ -98,10 +98,10 @@ class CollectTaskTest : public ::testing::Test {
         {name});
   }
 
-  std::optional<pb::CollectTask> GetTask(const std::string& id) const {
+  std::optional<collect_pb::CollectTask> GetTask(const std::string& id) const {
     const auto res = Get("/v1/collect/task/get?id=" + id);
     if (res.status != 200) return std::nullopt;
-    pb::GetCollectTaskResp resp;
+    collect_pb::GetCollectTaskResp resp;
     if (!google::protobuf::util::JsonStringToMessage(res.body, &resp).ok()) return std::nullopt;
     return resp.task();
   }
@@ -171,7 +171,7 @@ TEST_F(CollectTaskTest, TaskRowsAsTheRoutesStoreThem) {
 
   const auto list = Get("/v1/collect/task/list");
   ASSERT_EQ(list.status, 200) << list.body;
-  pb::TaskListRes page;
+  collect_pb::TaskListRes page;
   ASSERT_TRUE(google::protobuf::util::JsonStringToMessage(list.body, &page).ok());
   EXPECT_EQ(page.total(), 2);
   size_t zeros = 0;

@@ -23,6 +23,7 @@
 #include "internal/util/xlsx/writer.h"
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/multipart.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
@@ -30,25 +31,6 @@
 
 namespace lr::e2e {
 namespace {
-
-std::string Failure(int status, const std::string& reason, const std::string& message) {
-  return R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason + R"(","message":")" +
-         message + R"("})";
-}
-
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-std::string AccessKey(const std::string& code, int64_t offset = 0) {
-  auto sealed = encrypt::AesEncrypt(
-      R"({"timestamp":)" + std::to_string(NowUnix() + offset) + R"(,"code":")" + code + R"("})",
-      kTestPlatformKey);
-  EXPECT_TRUE(sealed.ok());
-  return sealed.ok() ? *sealed : std::string();
-}
 
 // Percent-encodes for a query value (the URL-safe alphabet needs none, but stay honest).
 std::string Q(const std::string& v) {
@@ -63,13 +45,6 @@ std::string Q(const std::string& v) {
     }
   }
   return out;
-}
-
-constexpr const char* kBoundary = "lr-e2e-boundary-7";
-
-// A picture by its first bytes: the signature, then tail.
-std::string Png(const std::string& tail) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
 }
 
 class CommonEndpointsE2eTest : public ::testing::Test {
@@ -99,7 +74,7 @@ class CommonEndpointsE2eTest : public ::testing::Test {
   static void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
                             const std::string& message) {
     EXPECT_EQ(res.status, status) << res.body;
-    EXPECT_EQ(res.body, Failure(status, reason, message));
+    EXPECT_EQ(res.body, PlainFailure(status, reason, message));
   }
   std::string Package(const std::string& key, const std::string& name, const std::string& version,
                       const std::string& suffix, int64_t app_id, const std::string& data_b64) {
@@ -110,7 +85,7 @@ class CommonEndpointsE2eTest : public ::testing::Test {
 
   HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts,
                       const std::string& method = "POST", bool with_token = true) {
-    HttpRequest req = MultipartRequest(method, server_->base_url() + path, parts, kBoundary);
+    HttpRequest req = MultipartRequest(method, server_->base_url() + path, parts, kFormBoundary);
     if (with_token) req.headers.push_back(Bearer(token_));
     return server_->Do(req);
   }
@@ -464,7 +439,7 @@ std::string PaddedWorkbook(const Workdir& dir, const std::vector<std::vector<std
 // Sends a request's head and the first bytes of its body, and reads the answer until the server
 // closes the connection.
 HttpResponse HeadOnly(const std::string& base_url, const std::string& head,
-                      const std::string& first = std::string("--") + kBoundary + "\r\n") {
+                      const std::string& first = std::string("--") + kFormBoundary + "\r\n") {
   HttpResponse res;
   const uint16_t port = static_cast<uint16_t>(std::stoi(base_url.substr(base_url.rfind(':') + 1)));
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -526,24 +501,24 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
   };
   const Case cases[] = {
       {"", "/v1/tag/batchadd", true, 209715200ull + (2u << 20), 400,
-       Failure(400, bad, "上传表格大小不能超过200MB")},
+       PlainFailure(400, bad, "上传表格大小不能超过200MB")},
       {"", "/v1/video/area/batchadd", true, 1ull << 40, 400,
-       Failure(400, bad, "上传表格大小不能超过200MB")},
+       PlainFailure(400, bad, "上传表格大小不能超过200MB")},
       // The token check still comes first, and without a token no body is taken at all.
       {"", "/v1/tag/batchadd", false, 1ull << 40, 401,
-       Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
+       PlainFailure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
       {"", "/v1/common/img/upload", false, 100, 401,
-       Failure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
+       PlainFailure(401, "USER_NOT_LOGIN", "当前用户没有登录或者登录已失效，请重新登录")},
       // Without an image setting the built-in volume reads as 10485760 KB.
       {"", "/v1/common/img/upload", true, 11ull << 30, 400,
-       Failure(400, bad, "上传图片大小不能超过10240MB")},
+       PlainFailure(400, bad, "上传图片大小不能超过10240MB")},
       // Below the server's general limit an image body may still reach 32 MiB.
       {"1024", "/v1/common/img/upload", true, 33u << 20, 400,
-       Failure(400, bad, "上传图片大小不能超过1MB")},
+       PlainFailure(400, bad, "上传图片大小不能超过1MB")},
       {"1024", "/v1/common/img/upload?use_default_conf=true", true, 33u << 20, 400,
-       Failure(400, bad, "上传图片大小不能超过10MB")},
+       PlainFailure(400, bad, "上传图片大小不能超过10MB")},
       {"1024", "/v1/common/img/multi_upload", true, 64u << 20, 400,
-       Failure(400, bad, "上传图片大小不能超过1MB")},
+       PlainFailure(400, bad, "上传图片大小不能超过1MB")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " " + c.volume_kb);
@@ -554,7 +529,7 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
       ASSERT_EQ(set.status, 200) << set.body;
     }
     std::string head = "POST " + c.path + " HTTP/1.1\r\nHost: t\r\n" +
-                       "Content-Type: multipart/form-data; boundary=" + kBoundary + "\r\n" +
+                       "Content-Type: multipart/form-data; boundary=" + kFormBoundary + "\r\n" +
                        "Content-Length: " + std::to_string(c.length) + "\r\n";
     if (c.token) head += "Authorization: Bearer " + token_ + "\r\n";
     // Only the head and a line of the body are sent: the answer cannot wait for the rest.
@@ -600,7 +575,7 @@ TEST_F(CommonEndpointsE2eTest, APackagePastTheGeneralBodyLimitIsStoredWhole) {
 }
 
 TEST_F(CommonEndpointsE2eTest, OnlyAValidKeyLetsAPackageBodyPastTheGeneralLimit) {
-  const std::string too_large = Failure(413, "REQUEST_TOO_LARGE", "request body too large");
+  const std::string too_large = PlainFailure(413, "REQUEST_TOO_LARGE", "request body too large");
   struct Case {
     const char* name;
     uint64_t length;    // declared

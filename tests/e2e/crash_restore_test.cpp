@@ -75,13 +75,6 @@ TEST(CrashRestoreTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) {
               static_cast<long long>(rows));
 }
 
-std::string Text(const db::Value& v) {
-  if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<int64_t>(*d));
-  if (const auto* t = std::get_if<std::string>(&v)) return *t;
-  return "<null>";
-}
-
 class CrashRestoreEngineTest : public ::testing::TestWithParam<db::Dialect> {};
 
 TEST_P(CrashRestoreEngineTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) {
@@ -96,7 +89,7 @@ TEST_P(CrashRestoreEngineTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) 
   auto db_text = [&](const std::string& sql) {
     auto rs = handle->Query(Ctx(), sql, {});
     if (!rs.ok()) return "<error " + rs.error().message() + ">";
-    return rs->rows.empty() ? std::string("<none>") : Text(rs->rows[0][0]);
+    return rs->rows.empty() ? std::string("<none>") : ValueText(rs->rows[0][0]);
   };
   auto exec = [&](const std::string& sql) {
     auto r = handle->Exec(Ctx(), sql, {});

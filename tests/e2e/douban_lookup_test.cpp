@@ -21,7 +21,7 @@ using lr::testing::FakeHttpServer;
 using lr::testing::Reply;
 
 // A JPEG picture by its first bytes.
-const std::string kJpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEGDATA";
+const std::string kCoverJpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEGDATA";
 
 const char kFailed[] =
     R"({"code":500,"reason":"SYSTEM_ERROR","message":"获取资料失败，请检查接口配置","metadata":{}})";
@@ -113,7 +113,7 @@ TEST_P(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
                          R"("numEpisode":24,"localCover":"/view/p123.jpg","countries":"火星",)"
                          R"("directors":[{"name":"张三 Zhang San","sex":"男",)"
                          R"("birthday":"1970-01-01"}],"casts":[{"name":"李四"}]}]})"));
-  gateway_.On("GET", "/view/p123.jpg", Reply(200, kJpeg));
+  gateway_.On("GET", "/view/p123.jpg", Reply(200, kCoverJpeg));
   auto res = Get("/v1/video/detail/douban?douban_id=123&site_id=3");
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_NE(res.body.find(R"("video_name":"长夜")"), std::string::npos) << res.body;
@@ -129,7 +129,7 @@ TEST_P(DoubanLookupTest, DetailFillsTheFormAndStoresTheCover) {
                           R"("video_cover_vertical_type":1)"),
             std::string::npos)
       << res.body;
-  EXPECT_EQ(Stored("share/static/upload/images/video/123.jpg"), kJpeg);
+  EXPECT_EQ(Stored("share/static/upload/images/video/123.jpg"), kCoverJpeg);
 }
 
 TEST_P(DoubanLookupTest, ACoverThatIsNoPictureIsNotStored) {

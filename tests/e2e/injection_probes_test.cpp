@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 
@@ -72,11 +73,6 @@ void ExpectNoDatabaseText(const HttpResponse& res) {
                            "unrecognized token", "t_canary", "canary-secret"}) {
     EXPECT_EQ(res.body.find(word), std::string::npos) << word << " in " << res.body;
   }
-}
-
-std::string Refused(const std::string& message) {
-  return R"({"code":400,"reason":"INVALID_PARAMETER","message":")" + message +
-         R"(","metadata":{}})";
 }
 
 constexpr char kVideoSort[] =

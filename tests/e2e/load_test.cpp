@@ -63,13 +63,6 @@ struct Tally {
   std::vector<std::string> failed;  // the first few unexpected replies
 };
 
-std::string Text(const db::Value& v) {
-  if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
-  if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<int64_t>(*d));
-  if (const auto* t = std::get_if<std::string>(&v)) return *t;
-  return "<null>";
-}
-
 class LoadTest : public EngineApiTest {
  protected:
   void SetUp() override {
@@ -88,7 +81,7 @@ class LoadTest : public EngineApiTest {
     auto rs = handle_->Query(Ctx(), sql, args);
     if (!rs.ok()) return "<error " + rs.error().message() + ">";
     if (rs->rows.empty()) return "<none>";
-    return Text(rs->rows[0][0]);
+    return ValueText(rs->rows[0][0]);
   }
 
   void Connection(int index, std::chrono::steady_clock::time_point until, int cap, Tally* t) {

@@ -12,6 +12,7 @@
 #include "lumenreel/v1/content/video/video_person.pb.h"
 #include "tests/e2e/harness/engine_api_test.h"
 #include "tests/e2e/harness/engine_server.h"
+#include "tests/e2e/harness/proto_reply.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_http/fake_http_server.h"
@@ -40,14 +41,6 @@ std::string Cell(const db::Value& v) {
   if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<int64_t>(*d));
   if (const auto* t = std::get_if<std::string>(&v)) return *t;
   return "<null>";
-}
-
-template <class M>
-M Parse(const HttpResponse& res) {
-  M msg;
-  auto st = google::protobuf::util::JsonStringToMessage(res.body, &msg);
-  EXPECT_TRUE(st.ok()) << res.body;
-  return msg;
 }
 
 class PersonsTest : public EngineApiTest {
@@ -215,7 +208,7 @@ TEST_P(PersonsTest, StarsPopularityAndTags) {
                R"(,"person_keyword":"a,b","person_tags":[{"tag_id":7,"tag_name":"主演"},)"
                R"({"tag_id":8,"tag_name":"配音"}])"));
   const int64_t tagged = PersonId("标", 1);
-  auto detail = Parse<person_api::PersonDetailRes>(
+  auto detail = ParseReply<person_api::PersonDetailRes>(
       Get("/v1/video/person/detail?person_id=" + std::to_string(tagged)));
   ASSERT_EQ(detail.person_tags_size(), 2);
   EXPECT_EQ(detail.person_tags(0).tag_name(), "主演");
@@ -234,7 +227,7 @@ TEST_P(PersonsTest, StarsPopularityAndTags) {
   EXPECT_EQ(
       DbInt("SELECT COUNT(*) FROM t_keyword WHERE f_res_id = ? AND f_deleted_at = 0", {tagged}), 2);
   Ok(UpdatePerson(tagged, "标"));
-  detail = Parse<person_api::PersonDetailRes>(
+  detail = ParseReply<person_api::PersonDetailRes>(
       Get("/v1/video/person/detail?person_id=" + std::to_string(tagged)));
   EXPECT_EQ(detail.person_tags_size(), 0);
   EXPECT_EQ(DbInt("SELECT COUNT(*) FROM t_tag_relation WHERE f_res_id = ? AND f_deleted_at = 0",
@@ -248,7 +241,7 @@ TEST_P(PersonsTest, StarsPopularityAndTags) {
   Ok(UpdatePerson(cold, "冷",
                   R"(,"person_avatar":"a.png","person_avatar_type":2,)"
                   R"("person_cover_vertical":"c.png","person_cover_vertical_type":1)"));
-  auto list = Parse<person_api::ListPersonRes>(Get("/v1/video/person/list?site_id=1"));
+  auto list = ParseReply<person_api::ListPersonRes>(Get("/v1/video/person/list?site_id=1"));
   EXPECT_EQ(list.total(), Persons(1));
   for (const auto& p : list.persons()) {
     const std::string shown = p.person_avatar() + "/" + std::to_string(p.person_avatar_type());
@@ -318,8 +311,8 @@ TEST_P(PersonsTest, CategoriesKeepTheirOrder) {
 
   // Counts per category unless need_count is set.
   const std::string list = "/v1/video/person/categ/list?site_id=6";
-  auto counted = Parse<person_api::ListPersonCategRes>(Get(list));
-  auto plain = Parse<person_api::ListPersonCategRes>(Get(list + "&need_count=1"));
+  auto counted = ParseReply<person_api::ListPersonCategRes>(Get(list));
+  auto plain = ParseReply<person_api::ListPersonCategRes>(Get(list + "&need_count=1"));
   ASSERT_EQ(counted.person_categ_size(), 5);
   ASSERT_EQ(plain.person_categ_size(), 5);
   for (int i = 0; i < 5; ++i) {
@@ -327,7 +320,7 @@ TEST_P(PersonsTest, CategoriesKeepTheirOrder) {
     EXPECT_EQ(row.person_categ_person_count(), row.person_categ_id() == k[2] ? 2 : 0);
     EXPECT_EQ(plain.person_categ(i).person_categ_person_count(), 0);
   }
-  auto found = Parse<person_api::ListPersonCategRes>(Get(list + "&keyword=%E6%96%B0"));
+  auto found = ParseReply<person_api::ListPersonCategRes>(Get(list + "&keyword=%E6%96%B0"));
   ASSERT_EQ(found.person_categ_size(), 1);
   EXPECT_EQ(found.person_categ(0).person_categ_order(), 2);
 
@@ -359,7 +352,7 @@ TEST_P(PersonsTest, DoubanPersonLookups) {
   gateway.On("GET", "/persons",
              Reply(200, R"({"count":1,"persons":[{"doubanID":"p1","name":"张三 Zhang San",)"
                         R"("sex":"男","birthday":"1970","localCover":"/img/p1.jpg"}]})"));
-  auto list = Parse<person_api::PersonListByDoubanRes>(
+  auto list = ParseReply<person_api::PersonListByDoubanRes>(
       Get("/v1/video/person/list/douban?person_name=张%20三"));
   ASSERT_EQ(list.persons_size(), 1);
   EXPECT_EQ(list.persons(0).person_name(), "张三");
@@ -371,7 +364,7 @@ TEST_P(PersonsTest, DoubanPersonLookups) {
   // The picture the gateway names is stored under the person's Douban id.
   const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEG";
   gateway.On("GET", "/img/p1.jpg", Reply(200, jpeg));
-  auto stored = Parse<person_api::PersonDetailByDoubanRes>(
+  auto stored = ParseReply<person_api::PersonDetailByDoubanRes>(
       Get("/v1/video/person/detail/douban?douban_id=p1"));
   EXPECT_EQ(gateway.Requests("GET", "/persons").back().target, "/persons?limit=10&id=p1");
   EXPECT_EQ(stored.person().person_gender(), 1);
@@ -393,7 +386,7 @@ TEST_P(PersonsTest, DoubanPersonLookups) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
     SavePersonSetting(c.setting);
-    auto res = Parse<person_api::PersonDetailByDoubanRes>(
+    auto res = ParseReply<person_api::PersonDetailByDoubanRes>(
         Get("/v1/video/person/detail/douban?douban_id=p2"));
     EXPECT_EQ(res.person().person_cover_vertical(), c.cover);
     EXPECT_EQ(res.person().person_cover_vertical_type(), c.type);

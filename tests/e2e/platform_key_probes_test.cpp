@@ -33,12 +33,6 @@ constexpr const char* kStation = "station-7";
 constexpr const char* kPackageDir = "share/static/upload/package/";
 constexpr const char* kOtherKey = "another-platform-key-of-32-chars";
 
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 std::string Seal(const std::string& plain, const std::string& key = kTestPlatformKey) {
   auto sealed = encrypt::AesEncrypt(plain, key);
   EXPECT_TRUE(sealed.ok());

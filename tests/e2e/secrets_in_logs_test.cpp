@@ -30,24 +30,6 @@ constexpr char kStationCode[] = "Stn-Code-3e8f";
 constexpr char kSeedKey[] = "SeedKey-77ab31c0";
 constexpr char kForgedToken[] = "eyJhbGciOiJIUzI1NiJ9.eyJmb3JnZWQiOjF9.forged-sig-0c9d";
 
-// An access key of the platform naming a station code.
-std::string AccessKey(const std::string& code) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
-  auto sealed = encrypt::AesEncrypt(
-      R"({"timestamp":)" + std::to_string(now) + R"(,"code":")" + code + R"("})", kTestPlatformKey);
-  EXPECT_TRUE(sealed.ok());
-  return sealed.ok() ? *sealed : std::string();
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
   Workdir dir;
   ServerConfig cfg;
@@ -181,7 +163,7 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
     if (!e.is_regular_file()) continue;
     const std::string rel = fs::relative(e.path(), dir.path()).string();
     if (rel.find("log") == std::string::npos) continue;
-    texts.emplace_back(rel, ReadFile(e.path()));
+    texts.emplace_back(rel, Slurp(e.path()));
   }
   ASSERT_GE(texts.size(), 2u);
   EXPECT_NE(stdout_text.size() + stderr_text.size(), 0u);  // the run did write lines

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_platform/fake_platform.h"
@@ -19,11 +20,6 @@ namespace {
 using lr::testing::FakePlatform;
 using lr::testing::kContentCheckPath;
 using lr::testing::Reply;
-
-std::string Failure(int status, const std::string& reason, const std::string& message) {
-  return R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason + R"(","message":")" +
-         message + R"(","metadata":{}})";
-}
 
 // The first cell as a number; 0 for no row or NULL.
 int64_t SqlInt(const Workdir& dir, const std::string& sql, const std::vector<SqlArg>& args = {}) {
@@ -55,7 +51,7 @@ class SitesTagsE2eTest : public ::testing::Test {
   static void ExpectFailure(const HttpResponse& res, int status, const std::string& reason,
                             const std::string& message) {
     EXPECT_EQ(res.status, status) << res.body;
-    EXPECT_EQ(res.body, Failure(status, reason, message));
+    EXPECT_EQ(res.body, ApiFailure(status, reason, message));
   }
 
   HttpResponse AddSite(const std::string& name, int status = 1) {
@@ -97,19 +93,19 @@ TEST_F(SitesTagsE2eTest, RulesComeBeforeTheToken) {
     std::string body;  // empty: only the status is checked
   } cases[] = {
       {"list limit 501", server_->Get("/v1/site/list?limit=501"), 400,
-       Failure(400, "VALIDATOR",
-               "invalid ListSiteReq.Limit: value must be less than or equal to 500")},
+       ApiFailure(400, "VALIDATOR",
+                  "invalid ListSiteReq.Limit: value must be less than or equal to 500")},
       {"status type 12", server_->Post("/v1/status/update", R"({"type":12,"status":1,"id":[1]})"),
        400,
-       Failure(400, "VALIDATOR",
-               "invalid UpdateStatusReq.Type: value must be inside range [1, 11]")},
+       ApiFailure(400, "VALIDATOR",
+                  "invalid UpdateStatusReq.Type: value must be inside range [1, 11]")},
       {"tag module 6",
        server_->Post("/v1/tag/add", R"({"tag_name":"a","tag_module":6,"site_id":1})"), 400,
-       Failure(400, "VALIDATOR",
-               "invalid AddTagReq.TagModule: value must be one of the defined enum values")},
+       ApiFailure(400, "VALIDATOR",
+                  "invalid AddTagReq.TagModule: value must be one of the defined enum values")},
       {"tags 4, 7, 4", server_->Post("/v1/tag/del", R"({"tag_id":[4,7,4]})"), 400,
-       Failure(400, "VALIDATOR",
-               "invalid DelTagReq.TagId[2]: repeated value must contain unique items")},
+       ApiFailure(400, "VALIDATOR",
+                  "invalid DelTagReq.TagId[2]: repeated value must contain unique items")},
       {"tag module 9 in the query", server_->Get("/v1/tag/list?site_id=1&module=9"), 400, ""},
       {"valid without a token", server_->Get("/v1/site/list"), 401, ""},
       {"wrong verb", server_->Get("/v1/tag/add"), 404, ""},
@@ -209,7 +205,7 @@ TEST_F(SitesTagsE2eTest, MovesShiftTheSitesBetween) {
   auto missing =
       Post("/v1/site/update", R"({"site_name":"x","site_status":1,"site_id":7,"site_order":1})");
   EXPECT_EQ(missing.status, 500) << missing.body;
-  EXPECT_EQ(missing.body, Failure(500, "", "record not found"));
+  EXPECT_EQ(missing.body, ApiFailure(500, "", "record not found"));
 }
 
 TEST_F(SitesTagsE2eTest, DeletesAskThePlatformFirst) {

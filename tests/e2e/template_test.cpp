@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/managed_api_test.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
@@ -24,18 +25,6 @@ using Headers = std::vector<std::pair<std::string, std::string>>;
 
 const char kCheckPath[] = "/v1/server/cms/content/check";
 const char kLookupPath[] = "/v1/config/domain";
-
-void ExecSql(const Workdir& dir, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(MainDbPath(dir).c_str(), &db), SQLITE_OK);
-  sqlite3_busy_timeout(db, 10000);
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  const std::string why = err ? err : "";
-  sqlite3_free(err);
-  sqlite3_close(db);
-  ASSERT_EQ(rc, SQLITE_OK) << sql << ": " << why;
-}
 
 // The text of a reply's key: a quoted value without its quotes, or a bare number.
 std::string Value(const std::string& body, const std::string& key) {
@@ -114,7 +103,7 @@ TEST_F(TemplateApiTest, NamesStayUniqueUntilPurged) {
             "400 REQUEST_PARAMETER_ERROR 模板样式不能为空");
 
   // In the recycle bin (put there directly: the delete needs the platform's consent).
-  ExecSql(dir_, "UPDATE t_template SET f_status = 2 WHERE f_id = " + id);
+  MainDbExec(dir_, "UPDATE t_template SET f_status = 2 WHERE f_id = " + id);
   auto res = Get("/v1/template/recycle/get_list");
   EXPECT_EQ(Value(res.body, "id"), id) << res.body;
   EXPECT_EQ(Failure(Post("/v1/template/create", R"({"name":"首页","styleName":"style1"})")), taken);
@@ -156,10 +145,10 @@ TEST_F(TemplateApiTest, AOneDayWindowIncludesTheNextDaysStart) {
   constexpr int64_t kDay = 1700006400;
   const std::string in = Create("next day's start");
   const std::string out = Create("a second later");
-  ExecSql(dir_, "UPDATE t_template SET f_updated_at = " + std::to_string(kDay + 86400) +
-                    " WHERE f_id = " + in);
-  ExecSql(dir_, "UPDATE t_template SET f_updated_at = " + std::to_string(kDay + 86401) +
-                    " WHERE f_id = " + out);
+  MainDbExec(dir_, "UPDATE t_template SET f_updated_at = " + std::to_string(kDay + 86400) +
+                       " WHERE f_id = " + in);
+  MainDbExec(dir_, "UPDATE t_template SET f_updated_at = " + std::to_string(kDay + 86401) +
+                       " WHERE f_id = " + out);
   auto res = Get("/v1/template/get_list?start_time=" + std::to_string(kDay) +
                  "&end_time=" + std::to_string(kDay));
   ASSERT_EQ(res.status, 200) << res.body;

@@ -21,13 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs one statement with one text parameter on a database file.
 void Exec(const std::string& db_path, const std::string& sql, const std::string& arg) {
   sqlite3* db = nullptr;
@@ -66,7 +59,7 @@ class TraversalProbesTest : public ::testing::Test {
         "f_updated_at, f_deleted_at) VALUES (1, 'a', 1, 1, 1, 1, 0), (2, 'b', 1, 1, 1, 1, 0)");
   }
   void TearDown() override {
-    EXPECT_EQ(ReadFile(outside_ / "canary.sql"), kCanaryText);
+    EXPECT_EQ(Slurp(outside_ / "canary.sql"), kCanaryText);
     EXPECT_EQ(std::distance(fs::directory_iterator(outside_), fs::directory_iterator()), 1);
     server_.reset();
     fs::remove_all(outside_);

@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBoundary = "lr-content-boundary-5";
 // The refusal of a suffix, which a content that is no picture gets too (in the reply's JSON).
 constexpr const char* kUnsupported =
     "不支持该类型的图片，只支持后缀为 .jpg\\u0026jpeg .png .bmp .webp .gif  的图片";
@@ -55,7 +54,7 @@ class UploadContentTest : public ::testing::Test {
   }
 
   HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts) {
-    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kBoundary);
+    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kFormBoundary);
     req.headers.push_back(Bearer(token_));
     return server_->Do(req);
   }

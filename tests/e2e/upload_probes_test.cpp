@@ -22,13 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kBoundary = "lr-probe-boundary-3";
 constexpr const char* kFolderRefused = "暂不支持该图片保存目录";
 
-// Pictures by their first bytes, told apart by what follows.
-std::string Png(const std::string& tail) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
-}
+// A GIF picture by its first bytes, told apart by what follows.
 std::string Gif(const std::string& tail) {
   return "GIF89a" + tail;
 }
@@ -78,7 +74,7 @@ class UploadProbesTest : public ::testing::Test {
   }
 
   HttpResponse Upload(const std::string& path, const std::vector<FormPart>& parts) {
-    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kBoundary);
+    HttpRequest req = MultipartRequest("POST", server_->base_url() + path, parts, kFormBoundary);
     req.headers.push_back(Bearer(token_));
     return server_->Do(req);
   }

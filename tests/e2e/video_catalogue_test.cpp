@@ -14,7 +14,7 @@
 namespace lr::e2e {
 namespace {
 
-constexpr int64_t kSite = 3;
+constexpr int64_t kCatalogueSite = 3;
 
 // On each database engine.
 class VideoCatalogueApiTest : public ::testing::TestWithParam<db::Dialect> {
@@ -36,7 +36,7 @@ class VideoCatalogueApiTest : public ::testing::TestWithParam<db::Dialect> {
   }
   // A new video's body: the name, the site and what the test adds (a JSON fragment).
   static std::string Video(const std::string& name, const std::string& extra = "",
-                           int64_t site = kSite) {
+                           int64_t site = kCatalogueSite) {
     std::string body = R"({"video_name":")" + name + R"(","site_id":)" + std::to_string(site) +
                        R"(,"video_status":1,"video_price_type":1,"video_origin":1)";
     if (!extra.empty()) body += "," + extra;
@@ -89,7 +89,7 @@ TEST_P(VideoCatalogueApiTest, DuplicateRuleFollowsTheSetting) {
   const std::vector<Case> no_setting = {
       {"same cast", Video("同名", cast), true},
       {"other actors", Video("同名", R"("actor":[{"person_name":"丙"}])"), false},
-      {"other site", Video("同名", cast, kSite + 1), false},
+      {"other site", Video("同名", cast, kCatalogueSite + 1), false},
   };
   auto run = [&](const std::vector<Case>& cases) {
     for (const auto& c : cases) {

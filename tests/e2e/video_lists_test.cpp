@@ -16,7 +16,7 @@
 namespace lr::e2e {
 namespace {
 
-constexpr int64_t kSite = 3;
+constexpr int64_t kListSite = 3;
 
 class VideoListsApiTest : public ManagedApiTest {
  protected:
@@ -116,10 +116,10 @@ TEST_F(VideoListsApiTest, AlbumsKeepTheirPositionsAndPrices) {
 
 TEST_F(VideoListsApiTest, MembersOfAnAlbum) {
   const std::string id = AddAlbum("合集");
-  InsertVideo(9001, kSite, 1, 10);
-  InsertVideo(9002, kSite, 1, 5);
-  InsertVideo(9003, kSite, 2, 1000);  // disabled
-  InsertVideo(9004, kSite + 1, 1, 1);
+  InsertVideo(9001, kListSite, 1, 10);
+  InsertVideo(9002, kListSite, 1, 5);
+  InsertVideo(9003, kListSite, 2, 1000);  // disabled
+  InsertVideo(9004, kListSite + 1, 1, 1);
   ExpectOk(Post("/v1/video/album/addvideo",
                 R"({"album_id":)" + id + R"(,"video_id":[9001,9002,9003]})"));
 
@@ -152,7 +152,7 @@ TEST_F(VideoListsApiTest, AreaNamesReachTheirVideosAndPersons) {
   ExpectOk(Post("/v1/video/area/add", R"({"area_name":"大陆","site_id":3})"));
   ExpectOk(Post("/v1/video/area/add", R"({"area_name":"香港","site_id":3})"));
   const std::string id = Db("SELECT f_id FROM t_video_area WHERE f_name = '大陆'");
-  InsertVideo(9101, kSite, 2, 0);
+  InsertVideo(9101, kListSite, 2, 0);
   MainDbRows(dir_, "UPDATE t_video SET f_area_id = ?, f_area = '大陆' WHERE f_id = 9101",
              {std::stoll(id)});
   MainDbRows(dir_,

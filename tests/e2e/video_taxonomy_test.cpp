@@ -20,32 +20,27 @@ namespace {
 using Arg = SqlArg;
 using Rows = SqlRows;
 
-// One statement on the folder's database, every cell read as text ("" for NULL).
-Rows Sql(const Workdir& dir, const std::string& sql, const std::vector<Arg>& args = {}) {
-  return MainDbRows(dir, sql, args);
-}
-
-constexpr int64_t kSite = 3;
+constexpr int64_t kTaxonomySite = 3;
 
 class VideoTaxonomyApiTest : public ManagedApiTest {
  protected:
   std::string Live(const std::string& table, const std::string& where = "1 = 1",
                    const std::vector<Arg>& args = {}) {
-    return Sql(dir_, "SELECT COUNT(*) FROM " + table + " WHERE f_deleted_at = 0 AND " + where,
-               args)[0][0];
+    return MainDbRows(
+        dir_, "SELECT COUNT(*) FROM " + table + " WHERE f_deleted_at = 0 AND " + where, args)[0][0];
   }
   std::string CategId(const std::string& name, const std::string& parent = "0") {
-    auto rows = Sql(dir_,
-                    "SELECT f_id FROM t_categ WHERE f_deleted_at = 0 AND f_name = ? AND "
-                    "f_parent_id = ?",
-                    {name, std::stoll(parent)});
+    auto rows = MainDbRows(dir_,
+                           "SELECT f_id FROM t_categ WHERE f_deleted_at = 0 AND f_name = ? AND "
+                           "f_parent_id = ?",
+                           {name, std::stoll(parent)});
     return rows.empty() ? "" : rows[0][0];
   }
   std::string TypeId(const std::string& name, const std::string& categ) {
-    auto rows = Sql(dir_,
-                    "SELECT f_id FROM t_types WHERE f_deleted_at = 0 AND f_name = ? AND "
-                    "f_categ_id = ?",
-                    {name, std::stoll(categ)});
+    auto rows = MainDbRows(dir_,
+                           "SELECT f_id FROM t_types WHERE f_deleted_at = 0 AND f_name = ? AND "
+                           "f_categ_id = ?",
+                           {name, std::stoll(categ)});
     return rows.empty() ? "" : rows[0][0];
   }
 
@@ -77,14 +72,17 @@ class VideoTaxonomyApiTest : public ManagedApiTest {
     return TypeId(name, categ);
   }
   void InsertVideo(int64_t id, const std::string& categ, int status, int64_t deleted_at = 0) {
-    Sql(dir_,
+    MainDbRows(
+        dir_,
         "INSERT INTO t_video (f_id, f_name, f_categ_id, f_subcateg_id, f_status, f_price_type, "
         "f_site_id, f_created_at, f_updated_at, f_deleted_at) VALUES (?, ?, ?, 0, ?, 1, ?, 1, 1, "
         "?)",
-        {id, "片" + std::to_string(id), std::stoll(categ), int64_t{status}, kSite, deleted_at});
+        {id, "片" + std::to_string(id), std::stoll(categ), int64_t{status}, kTaxonomySite,
+         deleted_at});
   }
   void Link(int64_t id, int64_t video, const std::string& type, int64_t deleted_at = 0) {
-    Sql(dir_,
+    MainDbRows(
+        dir_,
         "INSERT INTO t_type_relation (f_id, f_module, f_res_id, f_res_name, f_type_id, "
         "f_type_name, f_created_at, f_updated_at, f_deleted_at) VALUES (?, 1, ?, '', ?, '', 1, 1, "
         "?)",
@@ -134,8 +132,9 @@ TEST_F(VideoTaxonomyApiTest, FieldRulesComeBeforeTheTokenCheck) {
 TEST_F(VideoTaxonomyApiTest, PositionsAreStoredAsABitMaskAndListedBack) {
   const std::string both = AddCateg("电影", "[1,2]", 5);
   const std::string none = AddCateg("剧集", "[]", 6);
-  EXPECT_EQ(Sql(dir_, "SELECT f_position FROM t_categ WHERE f_id = ?", {std::stoll(both)})[0][0],
-            "3");
+  EXPECT_EQ(
+      MainDbRows(dir_, "SELECT f_position FROM t_categ WHERE f_id = ?", {std::stoll(both)})[0][0],
+      "3");
   auto res = Get("/v1/video/categ/list?site_id=3");
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_EQ(res.body, R"({"categ":[)" + CategJson(both, "电影", "5", "[1,2]", "0", "") + "," +
@@ -163,7 +162,7 @@ TEST_F(VideoTaxonomyApiTest, TheKeywordNarrowsTheTree) {
   const std::string s2 = AddSub(series, "动作剧", 2);
   const std::string hidden = AddSub(off, "武侠", 1);
   InsertVideo(101, movie, 2);
-  Sql(dir_, "UPDATE t_video SET f_subcateg_id = ? WHERE f_id = 101", {std::stoll(a1)});
+  MainDbRows(dir_, "UPDATE t_video SET f_subcateg_id = ? WHERE f_id = 101", {std::stoll(a1)});
 
   struct Case {
     const char* name;
@@ -212,8 +211,8 @@ TEST_F(VideoTaxonomyApiTest, SubCategoriesComeFromACommaSeparatedList) {
   ExpectOk(AddSubs(movie, "x,,y"));
   EXPECT_EQ(Live("t_categ", "f_parent_id = ?", {std::stoll(movie)}), "3");
   EXPECT_NE(CategId("", movie), "");
-  EXPECT_EQ(Sql(dir_, "SELECT f_site_id FROM t_categ WHERE f_id = ?",
-                {std::stoll(CategId("y", movie))})[0][0],
+  EXPECT_EQ(MainDbRows(dir_, "SELECT f_site_id FROM t_categ WHERE f_id = ?",
+                       {std::stoll(CategId("y", movie))})[0][0],
             "3");
 
   std::string long_piece;
@@ -249,7 +248,7 @@ TEST_F(VideoTaxonomyApiTest, DelCategTakesTheChildrenAlongOnlyWhenNamed) {
   ExpectOk(Post("/v1/video/categ/del", R"({"categ_id":[)" + a + "," + movie + ",77," + b + "]}"));
   EXPECT_EQ(Live("t_categ"), "1");
   EXPECT_EQ(Live("t_types"), "1");
-  EXPECT_EQ(Sql(dir_, "SELECT f_type_id FROM t_type_relation WHERE f_deleted_at = 0"),
+  EXPECT_EQ(MainDbRows(dir_, "SELECT f_type_id FROM t_type_relation WHERE f_deleted_at = 0"),
             (Rows{{kept_type}}));
 
   // A category with content is refused whatever else the request names.
@@ -300,9 +299,10 @@ TEST_F(VideoTaxonomyApiTest, TypesTakePositionsAndABatchIsUndoneAsAWhole) {
   const std::string first = AddType(movie, "首个");
   ExpectOk(AddTypes(movie, "a,b,c"));
   ExpectOk(AddTypes(movie, "九甲,九乙", 9));
-  const auto orders = Sql(dir_,
-                          "SELECT f_name, f_order FROM t_types WHERE f_deleted_at = 0 ORDER BY "
-                          "f_order, f_name");
+  const auto orders =
+      MainDbRows(dir_,
+                 "SELECT f_name, f_order FROM t_types WHERE f_deleted_at = 0 ORDER BY "
+                 "f_order, f_name");
   EXPECT_EQ(
       orders,
       (Rows{{"首个", "1"}, {"a", "2"}, {"b", "3"}, {"c", "4"}, {"九乙", "9"}, {"九甲", "9"}}));
@@ -315,8 +315,8 @@ TEST_F(VideoTaxonomyApiTest, TypesTakePositionsAndABatchIsUndoneAsAWhole) {
   ExpectOk(
       Post("/v1/video/type/update",
            R"({"type_id":)" + first + R"(,"type_name":"第一","type_status":2,"type_order":8})"));
-  EXPECT_EQ(Sql(dir_, "SELECT f_name, f_order, f_status FROM t_types WHERE f_id = ?",
-                {std::stoll(first)}),
+  EXPECT_EQ(MainDbRows(dir_, "SELECT f_name, f_order, f_status FROM t_types WHERE f_id = ?",
+                       {std::stoll(first)}),
             (Rows{{"第一", "1", "2"}}));
 
   // A swap of two names fails on its first step and takes the delete back with it.
@@ -344,7 +344,7 @@ TEST_F(VideoTaxonomyApiTest, TheTypeListGroupsByCategoryIdAndCountsEnabledLiveVi
   const std::string ancient = AddType(newer, "古装");
   const std::string comedy = AddType(older, "喜剧");
   const std::string drama = AddType(older, "悲剧");
-  Sql(dir_, "UPDATE t_types SET f_status = 2 WHERE f_id = ?", {std::stoll(drama)});
+  MainDbRows(dir_, "UPDATE t_types SET f_status = 2 WHERE f_id = ?", {std::stoll(drama)});
   InsertVideo(301, older, 1);
   InsertVideo(302, older, 1);
   InsertVideo(303, older, 2);       // disabled

@@ -11,6 +11,13 @@
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
+
+std::string ValueText(const db::Value& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return std::to_string(*i);
+  if (const auto* d = std::get_if<double>(&v)) return std::to_string(static_cast<int64_t>(*d));
+  if (const auto* t = std::get_if<std::string>(&v)) return *t;
+  return "<null>";
+}
 namespace {
 
 std::string CellText(const db::Value& v, const char* null_text) {

@@ -23,6 +23,10 @@ namespace lr::e2e {
 // cfg with its database settings replaced by those reaching db's database.
 ServerConfig OnEngineDb(const lr::testing::EngineDb& db, ServerConfig cfg = {});
 
+// A cell read through an engine handle as text: numbers in decimal (reals cut to integers),
+// "<null>" for NULL.
+std::string ValueText(const db::Value& v);
+
 // A stored, valid token of the super admin in that main database, made as sign-in makes it.
 // Throws when there is no super admin or the token cannot be stored.
 std::string StoreOperatorToken(db::Handle& main);

@@ -62,4 +62,19 @@ std::string MainDbText(const Workdir& dir, const std::string& sql,
   return rows[0][0];
 }
 
+void MainDbExec(const Workdir& dir, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(MainDbPath(dir).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    throw std::runtime_error("cannot open the main database");
+  }
+  sqlite3_busy_timeout(db, 10000);
+  char* why = nullptr;
+  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &why);
+  const std::string text = why ? why : "";
+  sqlite3_free(why);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error(sql + ": " + text);
+}
+
 }  // namespace lr::e2e

@@ -23,4 +23,8 @@ SqlRows MainDbRows(const Workdir& dir, const std::string& sql,
 std::string MainDbText(const Workdir& dir, const std::string& sql,
                        const std::vector<SqlArg>& args = {});
 
+// Runs statements without parameters (several may follow each other), waiting for the server's
+// locks. Throws on a failed statement.
+void MainDbExec(const Workdir& dir, const std::string& sql);
+
 }  // namespace lr::e2e

@@ -8,6 +8,14 @@
 
 namespace lr::e2e {
 
+// The boundary the suites' multipart bodies are split by.
+inline constexpr const char* kFormBoundary = "lr-e2e-boundary-7";
+
+// A PNG picture by its first bytes: the signature, then tail.
+inline std::string Png(const std::string& tail) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + tail;
+}
+
 struct FormPart {
   std::string field;
   std::string filename;  // empty: a plain value

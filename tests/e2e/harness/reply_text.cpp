@@ -16,6 +16,24 @@ std::string Outcome(const HttpResponse& res) {
   return std::to_string(res.status) + " " + field("reason") + " " + field("message");
 }
 
+std::string ApiFailure(int status, const std::string& reason, const std::string& message) {
+  return R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason + R"(","message":")" +
+         message + R"(","metadata":{}})";
+}
+
+std::string Refused(const std::string& message) {
+  return ApiFailure(400, "INVALID_PARAMETER", message);
+}
+
+std::string Missing(const std::string& message) {
+  return ApiFailure(404, "RESOURCE_NOT_FOUND", message);
+}
+
+std::string PlainFailure(int status, const std::string& reason, const std::string& message) {
+  return R"({"code":)" + std::to_string(status) + R"(,"reason":")" + reason + R"(","message":")" +
+         message + R"("})";
+}
+
 std::string Pct(const std::string& v) {
   std::string out;
   for (unsigned char c : v) {

@@ -18,14 +18,14 @@
 namespace fs = std::filesystem;
 
 namespace lr::e2e {
-namespace {
-
 std::string Slurp(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
+
+namespace {
 
 void Run(const std::string& cmd) {
   if (std::system(cmd.c_str()) != 0) throw std::runtime_error("command failed: " + cmd);

@@ -32,6 +32,9 @@ class Workdir {
   std::string path_;
 };
 
+// A whole file's bytes; "" when it cannot be read.
+std::string Slurp(const std::string& file);
+
 // The settings of the generated configuration.
 struct ServerConfig {
   std::string addr;  // "127.0.0.1:0" when empty
