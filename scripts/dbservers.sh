@@ -38,13 +38,17 @@ start_mysql() {
   local dir="$DB_RUN_DIR/my" port
   mkdir -p "$dir/data"; chown -R mysql:mysql "$dir"
   mariadb-install-db --user=mysql --datadir="$dir/data" --auth-root-authentication-method=normal >/dev/null 2>&1
+  # Throw-away data: nothing is synced, and tables share one file, so the suites' many
+  # databases are made and dropped without creating and syncing a file per table.
+  local durability=(--innodb-flush-log-at-trx-commit=0 --innodb-flush-method=nosync
+    --innodb-doublewrite=0 --innodb-file-per-table=0)
   # A port can be taken between the pick and the bind (other servers start too): try another.
   local pid ready=""
   for _ in 1 2 3; do
     port="$(free_port)"
     /usr/sbin/mariadbd --user=mysql --datadir="$dir/data" --bind-address=127.0.0.1 --port="$port" \
-      --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --innodb-flush-log-at-trx-commit=0 --max-connections=1000 \
-      --log-error="$dir/log" >/dev/null 2>&1 &
+      --socket="$dir/sock" --pid-file="$dir/pid" --skip-name-resolve --max-connections=1000 \
+      "${durability[@]}" --log-error="$dir/log" >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 240); do
       if mariadb -h127.0.0.1 -P"$port" -uroot -e 'SELECT 1' >/dev/null 2>&1; then ready=1; break; fi
