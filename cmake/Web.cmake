@@ -7,8 +7,10 @@
 # A tree that only needs some bundle to link (the sanitizer and fuzzing trees) may set
 # LR_WEB_FROM to a folder holding apps built elsewhere; nothing is built here then.
 set(LR_WEB_FROM "" CACHE PATH "Embed the apps already built in this folder instead of building them")
-set(LR_WEB_SRC ${CMAKE_SOURCE_DIR}/web)
+set(LR_WEB_SRC ${CMAKE_SOURCE_DIR}/web CACHE INTERNAL "The npm workspace of the web apps")
 set(LR_NODE_MIN 20.19)
+find_program(LR_NODE node)
+find_program(LR_NPM npm)
 
 if(LR_WEB_FROM)
   set(LR_WEB_OUT ${LR_WEB_FROM})
@@ -23,8 +25,6 @@ if(LR_WEB_FROM)
 endif()
 
 set(LR_WEB_OUT ${CMAKE_BINARY_DIR}/web)
-find_program(LR_NODE node)
-find_program(LR_NPM npm)
 if(LR_NODE)
   execute_process(COMMAND ${LR_NODE} --version OUTPUT_VARIABLE node_version
                   OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE node_rc)

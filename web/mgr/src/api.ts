@@ -2,6 +2,7 @@
 // sends the operator to sign-in, from where a new sign-in comes back to the same screen.
 import { createClient, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
 import type { Router } from 'vue-router'
+import { ElMessage } from 'element-plus'
 import { forgetSignIn, session } from './session'
 
 let client: Client | null = null
@@ -10,10 +11,11 @@ export function initApi(baseURL: string, router: Router): void {
   client = createClient({
     baseURL,
     token: () => session.token,
-    onUnauthorized: () => {
+    onUnauthorized: (err) => {
       forgetSignIn()
       const here = router.currentRoute.value
       if (here.name !== 'login') {
+        ElMessage.warning(err.message)
         void router.replace({ name: 'login', query: { redirect: here.fullPath } })
       }
     },
