@@ -58,8 +58,10 @@ void BrowserTest::SetUp() {
 void BrowserTest::RunCase(const std::string& name,
                           const std::vector<std::pair<std::string, std::string>>& env) {
   std::string cmd = "env LR_BASE_URL=" + Quoted(server_->base_url()) +
-                    " LR_TOKEN=" + Quoted(token_) + " LR_WEB_DIR=" + Quoted(LR_WEB_DIR) +
-                    " LR_ARTIFACTS=" + Quoted(LR_ARTIFACTS) + " LR_CHROMIUM=" + Quoted(Chromium());
+                    " LR_TOKEN=" + Quoted(token_) +
+                    " LR_ADMIN_ID=" + Quoted(std::to_string(e2e::AdminIdOf(dir_, "admin"))) +
+                    " LR_WEB_DIR=" + Quoted(LR_WEB_DIR) + " LR_ARTIFACTS=" + Quoted(LR_ARTIFACTS) +
+                    " LR_CHROMIUM=" + Quoted(Chromium());
   for (const auto& [k, v] : env) cmd += " " + k + "=" + Quoted(v);
   cmd +=
       " " + Quoted(LR_NODE) + " " + Quoted(std::string(LR_CASES) + "/" + name + ".mjs") + " 2>&1";

@@ -6,6 +6,7 @@
 // Environment (set by tests/browser/browser_case.cpp):
 //   LR_BASE_URL   the server's address, e.g. http://127.0.0.1:40123
 //   LR_TOKEN      a stored operator token of the super admin, made as sign-in makes it
+//   LR_ADMIN_ID   the super admin's account identifier
 //   LR_WEB_DIR    the npm workspace, whose node_modules hold playwright-core
 //   LR_ARTIFACTS  where a failing case leaves its screenshot and log
 //   LR_CHROMIUM   the browser (default /usr/bin/chromium)
@@ -22,6 +23,7 @@ const env = (name) => {
 
 export const baseURL = env('LR_BASE_URL')
 export const operatorToken = () => env('LR_TOKEN')
+export const operatorId = () => env('LR_ADMIN_ID')
 export const superAdmin = { username: 'admin', password: 'wxyz.8076' }
 
 const { chromium } = createRequire(join(env('LR_WEB_DIR'), 'package.json'))('playwright-core')
@@ -61,9 +63,21 @@ export async function runCase(name, body) {
     page = browser.pages()[0] ?? (await browser.newPage())
     page.on('console', (m) => log.push(`[${m.type()}] ${m.text()}`))
     page.on('pageerror', (e) => log.push(`[pageerror] ${e.message}`))
+    const started = Date.now()
+    page.on('requestfinished', async (r) => {
+      const t = r.timing()
+      log.push(`[${Date.now() - started} ms] ${r.method()} ${r.url()} ${Math.round(t.responseEnd)} ms`)
+    })
     page.on('requestfailed', (r) => log.push(`[requestfailed] ${r.method()} ${r.url()} ${r.failure()?.errorText ?? ''}`))
     await body(page)
     console.log(`${name}: passed`)
+    // For a look at what a passing case ends on: LR_BROWSER_LOG=1 prints the requests and the
+    // console, and a screenshot goes next to those of failures.
+    if (process.env.LR_BROWSER_LOG) {
+      console.log(log.join('\n'))
+      mkdirSync(env('LR_ARTIFACTS'), { recursive: true })
+      await page.screenshot({ path: join(env('LR_ARTIFACTS'), `${basename(name)}.passed.png`), fullPage: true })
+    }
   } catch (e) {
     const dir = env('LR_ARTIFACTS')
     mkdirSync(dir, { recursive: true })
@@ -120,6 +134,8 @@ export const ui = {
   alert: (page) => page.locator('.el-alert__title'),
   message: (page) => page.locator('.el-message__content'),
   dialog: (page) => page.locator('.el-message-box'),
+  // The control of the form item with that label.
+  field: (scope, label) => scope.locator('.el-form-item', { has: scope.locator('.el-form-item__label', { hasText: label }) }),
 }
 
 // The path of the page's address below the server, e.g. "/mgr/login".
@@ -142,7 +158,7 @@ export async function signInThroughForm(page, { username, password, code = 'ABCD
       status: 200,
       contentType: 'application/json',
       body: JSON.stringify({
-        admin: { admin_id: '1', user_name: username, role: '1', login_time: '0', login_ip: '', ip_addr: '', created_at: '0', status: 1, remark: '' },
+        admin: { admin_id: operatorId(), user_name: username, role: '1', login_time: '0', login_ip: '', ip_addr: '', created_at: '0', status: 1, remark: '' },
         token: operatorToken(),
       }),
     })
@@ -154,4 +170,56 @@ export async function signInThroughForm(page, { username, password, code = 'ABCD
   await page.locator('[data-test=account]').waitFor()
   await page.unroute('**/v1/admin/login')
   check(sent?.username === username && sent?.password === password && sent?.code === code, `the form sent what was typed, sent ${JSON.stringify(sent)}`)
+}
+
+// Opens a screen of the console already signed in as the super admin with the stored token, as
+// a sign-in would have left the browser.
+export async function openSignedIn(page, path) {
+  await page.goto(baseURL + '/mgr/login')
+  await page.evaluate(
+    ([token, id]) => {
+      localStorage.setItem('lumenreel.mgr.token', token)
+      localStorage.setItem('lumenreel.mgr.account', JSON.stringify({ admin_id: id, user_name: 'admin', role: '超级管理员' }))
+    },
+    [operatorToken(), operatorId()],
+  )
+  await page.goto(baseURL + '/mgr' + path)
+  await page.locator('[data-test=account]').waitFor()
+}
+
+// The rows of the visible table, each as its cells' texts.
+export async function tableRows(page) {
+  return page.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
+    rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())),
+  )
+}
+
+// Waits until some row of the visible table satisfies pred(cells); returns that row.
+export async function waitForRow(page, pred, what) {
+  const deadline = Date.now() + waitMs
+  let rows = []
+  while (Date.now() < deadline) {
+    rows = await tableRows(page)
+    const hit = rows.find(pred)
+    if (hit) return hit
+    await page.waitForTimeout(100)
+  }
+  throw new Error(`expected a row ${what}; rows: ${JSON.stringify(rows)}`)
+}
+
+// Waits until no row of the visible table satisfies pred(cells).
+export async function waitForNoRow(page, pred, what) {
+  const deadline = Date.now() + waitMs
+  let rows = []
+  while (Date.now() < deadline) {
+    rows = await tableRows(page)
+    if (!rows.some(pred)) return
+    await page.waitForTimeout(100)
+  }
+  throw new Error(`expected no row ${what}; rows: ${JSON.stringify(rows)}`)
+}
+
+// The row of the visible table holding `text` in a cell, as a locator (for its buttons).
+export function rowWith(page, text) {
+  return page.locator('.el-table__body-wrapper tr.el-table__row').filter({ has: page.locator('td', { hasText: text }) })
 }

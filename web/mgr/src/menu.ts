@@ -106,8 +106,8 @@ export const menu: MenuEntry[] = [
     title: '账号管理',
     icon: User,
     children: [
-      { title: '管理员列表', path: '/admin/list' },
-      { title: '登录记录', path: '/admin/login-records' },
+      { title: '管理员列表', path: '/admin/list', view: () => import('./views/AdminList.vue') },
+      { title: '登录记录', path: '/admin/login-records', view: () => import('./views/LoginRecords.vue') },
     ],
   },
 ]

@@ -65,6 +65,22 @@ describe('client', () => {
     expect(onUnauthorized).toHaveBeenCalledTimes(1)
   })
 
+  it('keeps the session when a 401 is an operation’s own refusal', async () => {
+    const onUnauthorized = vi.fn()
+    const body = '{"code":401,"reason":"AUTHENTICATION_ERROR","message":"无法操作超级管理员","metadata":{}}'
+    const client = createClient({ baseURL: '', token: () => 't', onUnauthorized, fetch: fakeServer(401, body) })
+    await expect(client.call('/v1/admin/reset_password', { admin_id: '1', new_password: 'abcdef' })).rejects.toMatchObject({
+      status: 401,
+      message: '无法操作超级管理员',
+    })
+    expect(onUnauthorized).not.toHaveBeenCalled()
+    const missing = '{"code":401,"reason":"USER_NOT_LOGIN","message":"当前用户没有登录或者登录已失效，请重新登录","metadata":{}}'
+    await createClient({ baseURL: '', token: () => null, onUnauthorized, fetch: fakeServer(401, missing) })
+      .call('/v1/admin/list')
+      .catch(() => {})
+    expect(onUnauthorized).toHaveBeenCalledTimes(1)
+  })
+
   it('says so when the server cannot be reached or its reply cannot be read', async () => {
     const down = (async () => {
       throw new TypeError('Failed to fetch')

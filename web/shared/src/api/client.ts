@@ -22,12 +22,20 @@ export class ApiError extends Error {
   }
 }
 
+// Whether a failure means the operator's token is no longer accepted. Every 401 does, except an
+// operation's own refusal that shares the token check's status and reason (resetting the super
+// admin's password as another account): the session is still good then.
+export function endsSession(err: ApiError): boolean {
+  if (err.status !== 401) return false
+  return err.reason !== 'AUTHENTICATION_ERROR' || err.message === '登录状态已过期'
+}
+
 export interface ClientOptions {
   /** The address the API lives at, without a trailing slash; empty: the page's own. */
   baseURL: string
   /** The operator's token, or nothing before sign-in. */
   token: () => string | null
-  /** Called on every 401 reply, after which the call still fails. */
+  /** Called when a reply says the token is no longer accepted; the call still fails. */
   onUnauthorized?: (err: ApiError) => void
   fetch?: typeof fetch
 }
@@ -93,7 +101,7 @@ export function createClient(opts: ClientOptions): Client {
       }
       if (!reply.ok) {
         const err = await errorOf(reply)
-        if (reply.status === 401) opts.onUnauthorized?.(err)
+        if (endsSession(err)) opts.onUnauthorized?.(err)
         throw err
       }
       try {
