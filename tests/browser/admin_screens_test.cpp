@@ -12,7 +12,8 @@ namespace {
 
 class AdminScreensTest : public BrowserTest {};
 
-// Accounts added, refused, disabled, reset and deleted through the screen reach the database.
+// Accounts added, refused, disabled, reset and deleted through the screen, and the operator's own
+// new password, reach the database.
 TEST_F(AdminScreensTest, OperatorManagesAccounts) {
   RunCase("admin_accounts");
   e2e::SqlRows keep = e2e::MainDbRows(
@@ -28,6 +29,9 @@ TEST_F(AdminScreensTest, OperatorManagesAccounts) {
                             "SELECT count(*) FROM t_admin WHERE f_username = 'ops_temp' AND "
                             "f_deleted_at = 0"),
             "0");
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_password FROM t_admin WHERE f_username = 'admin'"),
+            "a7e938134bb0fb0d90a7c7f81dc32ddf")
+      << "md5 of secret99";
 }
 
 // Stored login records, listed newest first and filtered by account and day.

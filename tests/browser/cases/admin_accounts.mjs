@@ -1,6 +1,6 @@
 // An operator manages the accounts: adds two, meets the server's refusal of a taken name,
-// disables one with a new remark, resets its password, deletes the other after confirming.
-// The test then reads the database for the effect.
+// disables one with a new remark, resets its password, deletes the other after confirming, and
+// changes his own password. The test then reads the database for the effect.
 import { check, expectText, openSignedIn, rowWith, runCase, ui, waitForNoRow, waitForRow } from '../lib/console.mjs'
 
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
@@ -74,4 +74,25 @@ await runCase('admin_accounts', async (page) => {
   // The list survives a reload.
   await page.reload()
   await waitForRow(page, (c) => c[0] === 'ops_keep' && c[2] === '禁用', 'ops_keep after reload')
+
+  // His own password, from the header: the server's refusals as written, then the change.
+  const change = dialog(page, '修改密码')
+  const fill = async (old, fresh, affirm) => {
+    await change.getByPlaceholder('当前密码').fill(old)
+    await change.getByPlaceholder('6 到 20 位新密码').fill(fresh)
+    await change.getByPlaceholder('再次输入新密码').fill(affirm)
+    await change.locator('button', { hasText: '确定' }).click()
+  }
+  await page.locator('[data-test=account]').click()
+  await page.locator('.el-dropdown-menu__item', { hasText: '修改密码' }).click()
+  await fill('wrongpass', 'secret99', 'secret99')
+  await expectText(ui.message(page).last(), '原密码错误')
+  await fill('wxyz.8076', 'secret99', 'secret98')
+  await expectText(ui.message(page).last(), '输入两次密码不相同')
+  await fill('wxyz.8076', 'secret99', 'secret99')
+  await expectText(ui.message(page).last(), '密码已修改')
+  await change.waitFor({ state: 'hidden' })
+  // The session goes on.
+  await page.reload()
+  await waitForRow(page, (c) => c[0] === 'admin', 'the list, still signed in')
 })
