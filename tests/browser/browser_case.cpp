@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,6 +66,7 @@ void BrowserTest::RunCase(const std::string& name,
   for (const auto& [k, v] : env) cmd += " " + k + "=" + Quoted(v);
   cmd +=
       " " + Quoted(LR_NODE) + " " + Quoted(std::string(LR_CASES) + "/" + name + ".mjs") + " 2>&1";
+  const auto start = std::chrono::steady_clock::now();
   FILE* out = popen(cmd.c_str(), "r");
   ASSERT_NE(out, nullptr) << cmd;
   std::string text;
@@ -72,7 +74,10 @@ void BrowserTest::RunCase(const std::string& name,
   size_t n;
   while ((n = fread(buf.data(), 1, buf.size(), out)) > 0) text.append(buf.data(), n);
   int status = pclose(out);
-  std::fputs(text.c_str(), stdout);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now() - start)
+                      .count();
+  std::printf("%s(%lld ms in the browser)\n", text.c_str(), static_cast<long long>(ms));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "case " << name << " failed:\n"
                                                              << text << "\nserver log:\n"
                                                              << server_->Stderr().substr(0, 4000);
