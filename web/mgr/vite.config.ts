@@ -8,6 +8,10 @@ const here = (name: string) => fileURLToPath(new URL(name, import.meta.url))
 export default defineConfig({
   base: '/mgr/',
   plugins: [vue()],
+  // `npm run dev`: the API of a server started apart (LR_API, default the shipped address).
+  server: {
+    proxy: { '/v1': process.env.LR_API ?? 'http://127.0.0.1:8000' },
+  },
   build: {
     target: 'es2022',
     chunkSizeWarningLimit: 1500,
