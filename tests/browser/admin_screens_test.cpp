@@ -34,6 +34,18 @@ TEST_F(AdminScreensTest, OperatorManagesAccounts) {
       << "md5 of secret99";
 }
 
+// An account added through the screen signs in (the form's own request answered with a token
+// made for it) and meets the rules of an ordinary operator on the real server.
+TEST_F(AdminScreensTest, AddedAccountSignsInAsAnOrdinaryOperator) {
+  RunCase("account_added", {{"LR_NEW_USER", "ops_new"}});
+  const std::string token = e2e::MakeOperatorToken(dir_, "ops_new");
+  RunCase("account_signs_in", {{"LR_NEW_USER", "ops_new"},
+                               {"LR_TOKEN", token},
+                               {"LR_ADMIN_ID", std::to_string(e2e::AdminIdOf(dir_, "ops_new"))}});
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_status FROM t_admin WHERE f_username = 'ops_new'"),
+            "1");
+}
+
 // Stored login records, listed newest first and filtered by account and day.
 TEST_F(AdminScreensTest, OperatorReadsLoginRecords) {
   const int64_t admin = e2e::AdminIdOf(dir_, "admin");

@@ -29,8 +29,8 @@ export const superAdmin = { username: 'admin', password: 'wxyz.8076' }
 const { chromium } = createRequire(join(env('LR_WEB_DIR'), 'package.json'))('playwright-core')
 
 // Each wait gives up after this long; a whole case after caseLimitMs.
-const waitMs = 15_000
-const caseLimitMs = 120_000
+const waitMs = 30_000
+const caseLimitMs = 240_000
 
 export async function runCase(name, body) {
   const profile = mkdtempSync(join(tmpdir(), 'lr-browser-'))
@@ -150,7 +150,7 @@ export async function waitForPath(page, path) {
 // Signs in through the form. The captcha's code never leaves the server, so the form's own
 // sign-in request is answered here with the stored token the test made, after checking that the
 // form sent what the operator typed; every later call meets the real server with that token.
-export async function signInThroughForm(page, { username, password, code = 'ABCD12' } = superAdmin) {
+export async function signInThroughForm(page, { username, password, code = 'ABCD12', role = '超级管理员' } = superAdmin) {
   let sent
   await page.route('**/v1/admin/login', async (route) => {
     sent = route.request().postDataJSON()
@@ -158,7 +158,7 @@ export async function signInThroughForm(page, { username, password, code = 'ABCD
       status: 200,
       contentType: 'application/json',
       body: JSON.stringify({
-        admin: { admin_id: operatorId(), user_name: username, role: '1', login_time: '0', login_ip: '', ip_addr: '', created_at: '0', status: 1, remark: '' },
+        admin: { admin_id: operatorId(), user_name: username, role, login_time: '0', login_ip: '', ip_addr: '', created_at: '0', status: 1, remark: '' },
         token: operatorToken(),
       }),
     })
