@@ -4,6 +4,13 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${BUILD_DIR:-$ROOT/build}"
 JOBS="${JOBS:-$(nproc)}"
 
+# The option that lets a tree which only links the bundles (sanitizers, fuzzing) embed the web
+# apps the main tree built, instead of installing and building them once more.
+web_from() {
+  local main="$ROOT/build/web"
+  if [ -f "$main/mgr/index.html" ]; then echo "-DLR_WEB_FROM=$main"; fi
+}
+
 log() { printf '==> %s\n' "$*" >&2; }
 
 # A phase mark: the wall time, and the processor time this script's finished commands used so

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "resource/bundles.h"
 
 namespace lr::http {
@@ -62,6 +67,45 @@ TEST(BundleFallbackTest, PagesImagesAndNotFound) {
     EXPECT_TRUE(has_type) << c.path;  // present even when its value is empty
     EXPECT_EQ(r.Header("Content-Type"), c.type) << c.path;
     EXPECT_EQ(BodyOf(r), c.body) << c.path;
+  }
+}
+
+// The console is a real build: its pages load scripts and styles that the bundle holds under
+// "mgr/assets/", served with their own types rather than the index page.
+TEST(BundleFallbackTest, ConsolePagesLoadAssetsTheBundleHolds) {
+  const std::regex address(R"re((?:src|href)="(/mgr/[^"?#]+)")re");
+  std::set<std::string> assets;
+  for (const char* page :
+       {"mgr/index.html", "mgr/changeLog.html", "mgr/daily.html", "mgr/todo.html"}) {
+    const std::string html = Bytes(Bundle::kMgr, page);
+    bool script = false;
+    for (std::sregex_iterator it(html.begin(), html.end(), address), end; it != end; ++it) {
+      const std::string path = (*it)[1];
+      script |= path.rfind("/mgr/assets/", 0) == 0 && path.size() > 3 &&
+                path.compare(path.size() - 3, 3, ".js") == 0;
+      assets.insert(path);
+    }
+    EXPECT_TRUE(script) << page << " loads no script from /mgr/assets/";
+  }
+  const std::string index = Bytes(Bundle::kMgr, "mgr/index.html");
+  for (const std::string& path : assets) {
+    HttpReply r = NoRoute(path);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_NE(BodyOf(r), index) << path << " is missing: the index page answered";
+    const std::string type = r.Header("Content-Type");
+    if (path.find(".js") != std::string::npos) {
+      EXPECT_EQ(type, "text/javascript; charset=utf-8") << path;
+    } else if (path.find(".css") != std::string::npos) {
+      EXPECT_EQ(type, "text/css; charset=utf-8") << path;
+    }
+  }
+  // The settings file a deployment edits, and the documents the pages render.
+  const std::string settings = Bytes(Bundle::kMgr, "mgr/app.json");
+  EXPECT_NE(settings.find(R"("version": "1.0.0")"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(R"("baseURL": "")"), std::string::npos) << settings;
+  for (const char* doc : {"mgr/docs/changeLog.md", "mgr/docs/daily.md", "mgr/docs/todo.md",
+                          "mgr/docs/views.md", "mgr/favicon.svg"}) {
+    EXPECT_TRUE(resource::ReadFile(Bundle::kMgr, doc).has_value()) << doc;
   }
 }
 

@@ -1,0 +1,120 @@
+// The side menu: one entry per management screen. An entry without a screen opens an empty page
+// with its title until its screen is built; to add one, give the entry its `view`.
+import type { Component } from 'vue'
+import {
+  Box,
+  Document,
+  Download,
+  Files,
+  HomeFilled,
+  Location,
+  Picture,
+  Promotion,
+  Setting,
+  User,
+  VideoCamera,
+} from '@element-plus/icons-vue'
+
+export interface MenuEntry {
+  title: string
+  /** The screen's path below the console's base; groups have none. */
+  path?: string
+  icon?: Component
+  view?: () => Promise<Component | { default: Component }>
+  children?: MenuEntry[]
+}
+
+const advertisingKinds: [string, string][] = [
+  ['start', '启动广告'],
+  ['popup', '弹窗广告'],
+  ['carousel', '轮播广告'],
+  ['banner', '横幅广告'],
+  ['bottom', '底部浮层广告'],
+  ['before-play', '播放前广告'],
+  ['pause', '播放暂停广告'],
+  ['column', '专栏广告'],
+]
+
+export const menu: MenuEntry[] = [
+  { title: '首页', path: '/home', icon: HomeFilled, view: () => import('./views/Home.vue') },
+  {
+    title: '视频管理',
+    icon: VideoCamera,
+    children: [
+      { title: '视频列表', path: '/video/list' },
+      { title: '视频分类', path: '/video/categ' },
+      { title: '视频类型', path: '/video/type' },
+      { title: '视频专辑', path: '/video/album' },
+      { title: '地区管理', path: '/video/area' },
+      { title: '影人管理', path: '/video/person' },
+      { title: '角色管理', path: '/video/role' },
+    ],
+  },
+  {
+    title: '图集管理',
+    icon: Picture,
+    children: [
+      { title: '图集列表', path: '/picture/list' },
+      { title: '图集分类', path: '/picture/categ' },
+      { title: '图集类型', path: '/picture/type' },
+      { title: '图集专辑', path: '/picture/album' },
+    ],
+  },
+  {
+    title: '文章管理',
+    icon: Document,
+    children: [
+      { title: '文章列表', path: '/article/list' },
+      { title: '文章分类', path: '/article/categ' },
+      { title: '文章类型', path: '/article/type' },
+      { title: '文章专辑', path: '/article/album' },
+    ],
+  },
+  {
+    title: '站点与标签',
+    icon: Location,
+    children: [
+      { title: '站点管理', path: '/site' },
+      { title: '标签管理', path: '/tag' },
+    ],
+  },
+  { title: '采集管理', path: '/collect', icon: Download },
+  {
+    title: '广告管理',
+    icon: Promotion,
+    children: advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}` })),
+  },
+  { title: '模板管理', path: '/template', icon: Files },
+  {
+    title: '数据备份',
+    icon: Box,
+    children: [
+      { title: '备份管理', path: '/backups' },
+      { title: '回收站', path: '/recycle' },
+    ],
+  },
+  {
+    title: '系统管理',
+    icon: Setting,
+    children: [
+      { title: '系统设置', path: '/system/settings' },
+      { title: '域名替换', path: '/system/domain' },
+      { title: '版本升级', path: '/system/upgrade' },
+    ],
+  },
+  {
+    title: '账号管理',
+    icon: User,
+    children: [
+      { title: '管理员列表', path: '/admin/list', view: () => import('./views/AdminList.vue') },
+      { title: '登录记录', path: '/admin/login-records', view: () => import('./views/LoginRecords.vue') },
+    ],
+  },
+]
+
+/** Every screen entry, with the titles of the groups above it (for the breadcrumbs). */
+export function screens(entries: MenuEntry[] = menu, trail: string[] = []): { entry: MenuEntry; trail: string[] }[] {
+  return entries.flatMap((e) =>
+    e.children ? screens(e.children, [...trail, e.title]) : e.path ? [{ entry: e, trail: [...trail, e.title] }] : [],
+  )
+}

@@ -1,0 +1,36 @@
+import { createRouter, createWebHistory, type RouteRecordRaw } from 'vue-router'
+import { screens } from './menu'
+import { signedIn } from './session'
+
+const children: RouteRecordRaw[] = screens().map(({ entry, trail }) => ({
+  path: entry.path!.slice(1),
+  component: entry.view ?? (() => import('./views/Pending.vue')),
+  meta: { title: entry.title, trail },
+}))
+
+export const router = createRouter({
+  history: createWebHistory(import.meta.env.BASE_URL),
+  routes: [
+    { path: '/login', name: 'login', component: () => import('./views/Login.vue'), meta: { open: true, title: '登录' } },
+    { path: '/', component: () => import('./layout/Frame.vue'), redirect: '/home', children },
+    { path: '/:rest(.*)*', redirect: '/home' },
+  ],
+})
+
+router.beforeEach((to) => {
+  if (!to.meta.open && !signedIn()) return { name: 'login', query: { redirect: to.fullPath } }
+  if (to.name === 'login' && signedIn()) return { path: '/home' }
+  return true
+})
+
+router.afterEach((to) => {
+  document.title = `${String(to.meta.title ?? '')} · lumenreel 管理后台`
+})
+
+declare module 'vue-router' {
+  interface RouteMeta {
+    title?: string
+    trail?: string[]
+    open?: boolean
+  }
+}

@@ -1,0 +1,23 @@
+// An app's settings file ("app.json" beside its index page), which the deployment may edit.
+export interface AppSettings {
+  name: string
+  version: string
+  /** The API's address; empty: the address the page came from. */
+  baseURL: string
+}
+
+export async function loadAppSettings(url: string): Promise<AppSettings> {
+  const fallback: AppSettings = { name: 'lumenreel', version: '', baseURL: '' }
+  try {
+    const reply = await fetch(url, { cache: 'no-store' })
+    if (!reply.ok) return fallback
+    const s = (await reply.json()) as Partial<AppSettings>
+    return {
+      name: typeof s.name === 'string' ? s.name : fallback.name,
+      version: typeof s.version === 'string' ? s.version : '',
+      baseURL: typeof s.baseURL === 'string' ? s.baseURL.trim() : '',
+    }
+  } catch {
+    return fallback
+  }
+}

@@ -1,0 +1,15 @@
+// Texts the apps show for the API's values.
+
+/** Unix seconds (as the API writes 64-bit integers: text) in the browser's local time; "—" for 0. */
+export function formatTime(seconds: string | number | null | undefined): string {
+  const s = Number(seconds ?? 0)
+  if (!Number.isFinite(s) || s <= 0) return '—'
+  const d = new Date(s * 1000)
+  const p = (n: number) => String(n).padStart(2, '0')
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())} ${p(d.getHours())}:${p(d.getMinutes())}:${p(d.getSeconds())}`
+}
+
+/** The Unix second at which a local calendar day (a Date at any time of it) begins. */
+export function dayStart(d: Date): number {
+  return Math.floor(new Date(d.getFullYear(), d.getMonth(), d.getDate()).getTime() / 1000)
+}
