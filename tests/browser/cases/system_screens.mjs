@@ -111,6 +111,9 @@ async function customSets(page) {
   await waitForRow(page, (c) => c[0] === '品牌甲' && c[4] === '禁用', '品牌甲, disabled')
   await rowWith(page, '品牌乙').locator('button', { hasText: '启用' }).click()
   await waitForRow(page, (c) => c[0] === '品牌乙' && c[4] === '启用', '品牌乙, enabled')
+  // The enabled set brands the console.
+  await page.waitForFunction(() => document.title === '自定义设置 · 品牌乙')
+  check((await page.locator('link[rel=icon]').getAttribute('href')).endsWith('/uploads/misc/icon.png'), 'the set\'s icon is the browser icon')
 
   await rowWith(page, '品牌甲').locator('button', { hasText: '删除' }).click()
   await expectText(ui.dialog(page).locator('.el-message-box__message'), '确定删除自定义设置“品牌甲”吗？')
