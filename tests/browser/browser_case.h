@@ -24,6 +24,9 @@ class BrowserTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
+  // The server's settings; a fixture whose case needs a peer (a fake platform) gives its own.
+  virtual e2e::ServerConfig ServerSettings() { return {}; }
+
   // Runs cases/<name>.mjs against the server; extra variables reach the case's environment.
   void RunCase(const std::string& name,
                const std::vector<std::pair<std::string, std::string>>& env = {});

@@ -97,9 +97,11 @@ export const menu: MenuEntry[] = [
     title: '系统管理',
     icon: Setting,
     children: [
-      { title: '系统设置', path: '/system/settings' },
-      { title: '域名替换', path: '/system/domain' },
-      { title: '版本升级', path: '/system/upgrade' },
+      { title: '系统设置', path: '/system/settings', view: () => import('./views/system/Settings.vue') },
+      { title: '自定义设置', path: '/system/custom-sets', view: () => import('./views/system/CustomSets.vue') },
+      { title: '播放线路', path: '/system/play-lines', view: () => import('./views/system/PlayLines.vue') },
+      { title: '域名替换', path: '/system/domain', view: () => import('./views/system/DomainReplace.vue') },
+      { title: '版本升级', path: '/system/upgrade', view: () => import('./views/system/Upgrade.vue') },
     ],
   },
   {

@@ -1,6 +1,7 @@
 import { createRouter, createWebHistory, type RouteRecordRaw } from 'vue-router'
 import { screens } from './menu'
 import { signedIn } from './session'
+import { loadBranding, pageTitle } from './branding'
 
 const children: RouteRecordRaw[] = screens().map(({ entry, trail }) => ({
   path: entry.path!.slice(1),
@@ -24,7 +25,8 @@ router.beforeEach((to) => {
 })
 
 router.afterEach((to) => {
-  document.title = `${String(to.meta.title ?? '')} · lumenreel 管理后台`
+  document.title = pageTitle(String(to.meta.title ?? ''))
+  if (signedIn()) void loadBranding()
 })
 
 declare module 'vue-router' {
