@@ -37,6 +37,8 @@ export function useSetting(load: () => Promise<void>, save: () => Promise<unknow
   return { loading, saving, failure, reload, submit }
 }
 
+export type Setting = ReturnType<typeof useSetting>
+
 /** A stored pair [smallest, largest] as two numbers (missing parts as 0). */
 export function pairOf(list: readonly number[] | null | undefined): [number, number] {
   return [Number(list?.[0] ?? 0), Number(list?.[1] ?? 0)]
