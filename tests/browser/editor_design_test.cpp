@@ -59,5 +59,15 @@ TEST_F(EditorDesignTest, OperatorDesignsAndPublishesATemplate) {
       << data;
 }
 
+// A design that does not follow the schema is shown with its faults and stays as stored.
+TEST_F(EditorDesignTest, DesignOutsideTheSchemaIsShownAndKept) {
+  const std::string data =
+      R"({\"pages\":[{\"kind\":\"mine\",\"components\":[{\"type\":\"profile\"}]}]})";
+  RunCase("editor_broken_design", {{"LR_BROKEN_DATA", data}});
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_data FROM t_template WHERE f_name = ?",
+                            {std::string("旧版模板")}),
+            data);
+}
+
 }  // namespace
 }  // namespace lr::browser
