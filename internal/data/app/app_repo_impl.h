@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
+#include "internal/data/app/count_queue.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/repo/app/app_repo.h"
@@ -18,8 +20,7 @@ namespace cmd = repo::app;
 
 class appRepo final : public repo::AppRepo {
  public:
-  appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
-      : data_(std::move(data)), draw_id_(std::move(draw_id)) {}
+  appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id);
 
   Result<cmd::List<model::PersonCateg>> ActorCategoryList(
       const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const override;
@@ -100,9 +101,14 @@ class appRepo final : public repo::AppRepo {
   Error popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
+  // One batch of queued counts in one transaction, each in a savepoint of its own.
+  Error runCounts(std::span<CountQueue::Job* const> jobs) const;
 
   const std::shared_ptr<const Data> data_;
   const std::function<int64_t()> draw_id_;  // keys of new popularity rows
+  // On SQLite, where writers take turns, counts share transactions; elsewhere null: each count
+  // runs its own transaction beside the others.
+  std::unique_ptr<CountQueue> counts_;
 };
 
 }  // namespace lr::data::frontend
