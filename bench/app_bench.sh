@@ -226,7 +226,8 @@ app_bench() {
       wait_port "$APP_PORT"
       log "public mix over all routes on $engine"
       rows+=("mix/$engine $(VIDEOS=$BENCH_VIDEOS app_wrk "http://127.0.0.1:$APP_PORT")")
-      kill -INT "$eng_pid" 2>/dev/null; wait "$eng_pid" 2>/dev/null
+      # Requests left running past the stop time make the stop report a failure: no matter here.
+      kill -INT "$eng_pid" 2>/dev/null; wait "$eng_pid" 2>/dev/null || true
     done
   fi
 
