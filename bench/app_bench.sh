@@ -7,6 +7,11 @@
 #   BENCH_PROBES   0 skips the pathological probes (run first, on the idle server)
 #   BENCH_LIST_FILTERS  the video list filters that also get a row of their own, as
 #                  video_list/FILTER (default "none category types album person"; empty: none)
+#   BENCH_ROUTE_ONLY  the routes (names in app_mix.lua) that get a row of their own (default all)
+#   BENCH_ENGINES  0 leaves out the mix on PostgreSQL and MariaDB; else it runs on each server
+#                  that LR_TEST_PG_* / LR_TEST_MYSQL_* name, over the same catalogue seeded once
+#                  into a database lr_bench_seed_N kept there (a table lr_bench_seed_done marks
+#                  a finished seed; BENCH_SEED_DB names another)
 APP_PORT="${APP_PORT:-18103}"
 
 # "requests/s p50_us p99_us requests socket_errors non_2xx" of one wrk run with the mix script.
@@ -67,9 +72,26 @@ app_probes() {  # port pid idle_kb
 }
 
 
-app_config() {  # dir db log_level port
+app_config() {  # dir db log_level port [postgres|mysql database]
   # The shipped gateway list and keys: nothing answers there, so the platform link stays off.
   grep '^srv_configure:' "$ROOT/configs/config.yaml" >"$1/configs/config.yaml"
+  local conn="    dbType: \"sqlite\"
+    dbName: \"$2/main.db\""
+  case "${5:-}" in
+    postgres) conn="    dbType: \"postgres\"
+    host: \"$LR_TEST_PG_HOST\"
+    port: $LR_TEST_PG_PORT
+    user: \"$LR_TEST_PG_USER\"
+    password: \"$LR_TEST_PG_PASSWORD\"
+    dbName: \"$6\"
+    sslMode: \"disable\"" ;;
+    mysql) conn="    dbType: \"mysql\"
+    host: \"$LR_TEST_MYSQL_HOST\"
+    port: $LR_TEST_MYSQL_PORT
+    user: \"$LR_TEST_MYSQL_USER\"
+    password: \"$LR_TEST_MYSQL_PASSWORD\"
+    dbName: \"$6\"" ;;
+  esac
   cat >>"$1/configs/config.yaml" <<YAML
 server:
   http:
@@ -77,8 +99,7 @@ server:
     timeout: 10
 data:
   database:
-    dbType: "sqlite"
-    dbName: "$2/main.db"
+$conn
     maxIdleConns: 16
     maxOpenConns: 16
     logLevel: "$3"
@@ -89,6 +110,38 @@ log:
   level: "error"
 $(sed -n '/^app:/,$p' "$ROOT/configs/config.yaml")
 YAML
+}
+
+# A statement on the PostgreSQL or MariaDB server of the tests' variables: engine database sql.
+engine_sql() {
+  case "$1" in
+    postgres) PGPASSWORD="$LR_TEST_PG_PASSWORD" psql -qtA -h "$LR_TEST_PG_HOST" -p "$LR_TEST_PG_PORT" \
+                -U "$LR_TEST_PG_USER" -d "$2" -c "$3" ;;
+    mysql) mariadb -N -h"$LR_TEST_MYSQL_HOST" -P"$LR_TEST_MYSQL_PORT" -u"$LR_TEST_MYSQL_USER" \
+             -p"$LR_TEST_MYSQL_PASSWORD" "$2" -e "$3" ;;
+  esac
+}
+
+# Seeds the catalogue into lr_bench_seed_N on the engine's server unless a finished seed is
+# there; prints the database's name. A seed is minutes of work, so it is kept between runs.
+engine_seed() {  # engine videos dir
+  local engine=$1 name="${BENCH_SEED_DB:-lr_bench_seed_$2}" admin
+  admin=$([ "$engine" = postgres ] && echo "$LR_TEST_PG_DB" || echo "")
+  if [ "$(engine_sql "$engine" "$name" "SELECT COUNT(*) FROM lr_bench_seed_done" 2>/dev/null)" = 1 ]; then
+    echo "$name"; return 0
+  fi
+  log "seeding $2 videos into $engine database $name"
+  if [ "$engine" = postgres ]; then
+    engine_sql postgres "$admin" "DROP DATABASE IF EXISTS $name WITH (FORCE)" >/dev/null
+    engine_sql postgres "$admin" "CREATE DATABASE $name" >/dev/null || return 1
+    LR_TEST_PG_DB=$name "$BUILD_DIR/bench/seed/lr_bench_catalogue" "$3" "$2" postgres >"$3/seed.log" 2>&1 || return 1
+  else
+    engine_sql mysql "" "DROP DATABASE IF EXISTS $name" >/dev/null
+    engine_sql mysql "" "CREATE DATABASE $name CHARACTER SET utf8mb4" >/dev/null || return 1
+    LR_TEST_MYSQL_DB=$name "$BUILD_DIR/bench/seed/lr_bench_catalogue" "$3" "$2" mysql >"$3/seed.log" 2>&1 || return 1
+  fi
+  engine_sql "$engine" "$name" "CREATE TABLE lr_bench_seed_done (n INT); INSERT INTO lr_bench_seed_done VALUES (1)" >/dev/null || return 1
+  echo "$name"
 }
 
 app_bench() {
@@ -140,6 +193,7 @@ app_bench() {
   local filters="${BENCH_LIST_FILTERS-none category types album person}"
   if [ "${BENCH_ROUTES:-1}" != 0 ]; then
     for r in $routes; do
+      if [ -n "${BENCH_ROUTE_ONLY:-}" ] && [[ " $BENCH_ROUTE_ONLY " != *" $r "* ]]; then continue; fi
       log "route $r"
       rows+=("$r $(VIDEOS=$BENCH_VIDEOS ROUTE=$r APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
       settle "$app_pid"
@@ -152,6 +206,31 @@ app_bench() {
   fi
   kill -INT "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null
 
+  # The same mix on PostgreSQL and MariaDB, their servers on loopback, over the same catalogue.
+  if [ "${BENCH_ENGINES:-1}" != 0 ]; then
+    local engine db eng_dir eng_pid
+    for engine in postgres mysql; do
+      if [ "$engine" = postgres ] && { [ -z "${LR_TEST_PG_HOST:-}" ] || ! command -v psql >/dev/null; }; then
+        log "no PostgreSQL server at hand (LR_TEST_PG_*): its mix is left out"; continue
+      fi
+      if [ "$engine" = mysql ] && { [ -z "${LR_TEST_MYSQL_HOST:-}" ] || ! command -v mariadb >/dev/null; }; then
+        log "no MariaDB server at hand (LR_TEST_MYSQL_*): its mix is left out"; continue
+      fi
+      eng_dir="$APP_DIR/$engine"
+      mkdir -p "$eng_dir"
+      db=$(engine_seed "$engine" "$BENCH_VIDEOS" "$eng_dir") || { log "seeding $engine failed"; continue; }
+      app_config "$APP_DIR" "$eng_dir" error "$APP_PORT" "$engine" "$db"
+      (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+        >"$APP_DIR/$engine.log" 2>&1) & pids+=($!)
+      eng_pid=$!
+      wait_port "$APP_PORT"
+      log "public mix over all routes on $engine"
+      rows+=("mix/$engine $(VIDEOS=$BENCH_VIDEOS app_wrk "http://127.0.0.1:$APP_PORT")")
+      # Requests left running past the stop time make the stop report a failure: no matter here.
+      kill -INT "$eng_pid" 2>/dev/null; wait "$eng_pid" 2>/dev/null || true
+    done
+  fi
+
   # Statements per request: one request at a time to a server that logs every statement.
   COUNT_PORT=$((APP_PORT + 1))
   app_config "$APP_DIR" "$seed" info "$COUNT_PORT"
@@ -161,6 +240,8 @@ app_bench() {
   wait_port "$COUNT_PORT"
   declare -A stmts
   for r in $routes $(for f in $filters; do echo "video_list/$f"; done); do
+    if [ -n "${BENCH_ROUTE_ONLY:-}" ] && [[ "$r" != video_list/* ]] &&
+       [[ " $BENCH_ROUTE_ONLY " != *" $r "* ]]; then continue; fi
     local before after n
     before=$(grep -c '\[rows:' "$APP_DIR/counted.log" || true)
     n=$(VIDEOS=$BENCH_VIDEOS ROUTE=${r%%/*} FILTER=$([ "${r#*/}" != "$r" ] && echo "${r#*/}") \

@@ -8,7 +8,13 @@ local only = os.getenv("ROUTE")
 local hot = math.floor(videos / 2) + 1
 local atlases = math.floor(videos / 5)
 
-local function id() return math.random(1, videos) end
+-- A visible video of site 1: the seed puts every hundredth one (ids ending in 99) on site 2, and
+-- a detail or summary of one of those is a 404 the mix did not mean to ask for.
+local function id()
+  local v
+  repeat v = math.random(1, videos) until v % 100 ~= 99
+  return v
+end
 local function ids(n, top)
   local t = {}
   for i = 1, n do t[i] = tostring(math.random(1, top)) end

@@ -57,6 +57,13 @@ Result<app_api::VideoRecommendRes> AppUseCase::VideoRecommend(
   const cmd::VideoListCmd hot_cmd{.limit = req.hot_limit(), .sort = "popularity", .site_id = site};
   if (out != nullptr && hot_cmd.limit == 0) {
     if (Error e = streamVideos(ctx, hot_cmd, *out, res, res.mutable_hot_list())) return e;
+  } else if (hot_cmd.limit > 0) {
+    // The same videos as the latest list in another order: its total is the latest list's.
+    auto hot = app_->VideoRows(ctx, hot_cmd);
+    if (!hot.ok()) return hot.TakeError();
+    auto* list = res.mutable_hot_list();
+    for (model::Video& row : *hot) appconv::Fill(std::move(row), list->add_list());
+    list->set_total(res.latest_list().total());
   } else {
     auto hot = videoList(ctx, hot_cmd);
     if (!hot.ok()) return hot.TakeError();

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
+#include "internal/data/app/count_queue.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/repo/app/app_repo.h"
@@ -18,8 +20,7 @@ namespace cmd = repo::app;
 
 class appRepo final : public repo::AppRepo {
  public:
-  appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
-      : data_(std::move(data)), draw_id_(std::move(draw_id)) {}
+  appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id);
 
   Result<cmd::List<model::PersonCateg>> ActorCategoryList(
       const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const override;
@@ -72,6 +73,8 @@ class appRepo final : public repo::AppRepo {
                                             const cmd::TypesListCmd& c) const override;
   Result<cmd::List<model::Video>> VideoList(const Ctx& ctx,
                                             const cmd::VideoListCmd& c) const override;
+  Result<std::vector<model::Video>> VideoRows(const Ctx& ctx,
+                                              const cmd::VideoListCmd& c) const override;
   Result<int64_t> EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
                             const cmd::RowSink<model::Video>& each) const override;
   Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
@@ -88,9 +91,11 @@ class appRepo final : public repo::AppRepo {
   // ActorList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
                                              const cmd::RowSink<model::Person>* each) const;
-  // VideoList's read; with each, the rows go there and the list holds none.
+  // VideoList's read; with each, the rows go there and the list holds none. Without counted, a
+  // plain page leaves its total out (0).
   Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                            const cmd::RowSink<model::Video>* each) const;
+                                            const cmd::RowSink<model::Video>* each,
+                                            bool counted = true) const;
 
   // The steps of one count, each on the open transaction (popularity.cpp). v is the count's
   // popularity value; a command without an identifier or list changes nothing.
@@ -100,9 +105,14 @@ class appRepo final : public repo::AppRepo {
   Error popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
+  // One batch of queued counts in one transaction, each in a savepoint of its own.
+  Error runCounts(std::span<CountQueue::Job* const> jobs) const;
 
   const std::shared_ptr<const Data> data_;
   const std::function<int64_t()> draw_id_;  // keys of new popularity rows
+  // On SQLite, where writers take turns, counts share transactions; elsewhere null: each count
+  // runs its own transaction beside the others.
+  std::unique_ptr<CountQueue> counts_;
 };
 
 }  // namespace lr::data::frontend

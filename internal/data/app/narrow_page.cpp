@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -11,11 +12,6 @@
 namespace lr::data::frontend {
 
 namespace {
-
-// Starts with the id and holds the site, status and deletion tests and the front end's sort
-// columns, so that each linked video is checked and ordered without reading its row. A list
-// without a join walks its own sort index instead.
-constexpr std::string_view kNarrowIndex = "i_lr_video_narrow";
 
 // The rows at offset..offset+limit (limit 0: to the end) of led in the order of column, then id,
 // both in the direction given. The ids are chosen in a derived table; its rows are joined back
@@ -47,6 +43,59 @@ Result<std::vector<model::Video>> PageRows(const Ctx& ctx, const query::Query& q
   return rows;
 }
 
+// One candidate of a draw, and the number of all matches beside it.
+struct Candidate {
+  int64_t id = 0;
+  int64_t total = 0;
+};
+
+}  // namespace
+
+}  // namespace lr::data::frontend
+
+template <>
+struct lr::query::ScanFields<lr::data::frontend::Candidate> {
+  static constexpr std::pair<const char*, lr::model::Member<lr::data::frontend::Candidate>>
+      kFields[] = {{"lr_id", &lr::data::frontend::Candidate::id},
+                   {"lr_total", &lr::data::frontend::Candidate::total}};
+};
+
+namespace lr::data::frontend {
+
+namespace {
+
+// The draw: the first candidates' ids in descending order of column, then id, with the total of
+// all matches in the same read; limit of them picked; and only the picks read whole, by key, in
+// the order drawn. A video linked twice may be picked twice.
+Result<repo::app::List<model::Video>> DrawRows(const Ctx& ctx, const query::Query& q,
+                                               const query::VideoDo& led,
+                                               const query::Field& column, int64_t limit) {
+  const auto& t = q.Video;
+  std::vector<Candidate> candidates;
+  Error e = led.Select(t.ID.As("lr_id"), query::CountOver().As("lr_total"))
+                .Order(column.Desc(), t.ID.Desc())
+                .Limit(kDrawCandidates)
+                .Scan(&candidates);
+  if (e) return e;
+  repo::app::List<model::Video> out;
+  if (candidates.empty()) return out;
+  out.total = candidates.front().total;
+  std::vector<int64_t> ids;
+  ids.reserve(candidates.size());
+  for (const Candidate& c : candidates) ids.push_back(c.id);
+  ids = RandomPicks(std::move(ids), limit);
+  auto rows = t.WithContext(ctx).Where(t.ID.In(ids)).ByKey().Find();
+  if (!rows.ok()) return rows.TakeError();
+  std::unordered_map<int64_t, const model::Video*> by_id;
+  for (const model::Video& row : *rows) by_id.emplace(row.id, &row);
+  out.rows.reserve(ids.size());
+  for (int64_t id : ids) {
+    // A pick gone since it was drawn is left out.
+    if (auto it = by_id.find(id); it != by_id.end()) out.rows.push_back(*it->second);
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query::Query& q,
@@ -57,6 +106,15 @@ Result<repo::app::List<model::Video>> ReadNarrowPage(const Ctx& ctx, const query
   query::VideoDo led = d.JoinsLead(kNarrowIndex);
   // The draw picks limit rows among the first candidates, offset playing no part.
   const bool draw = order == "random";
+  if (draw) {
+    auto drawn = DrawRows(ctx, q, led, column, limit);
+    if (!drawn.ok() && !d.statement().joins.empty() &&
+        drawn.error().message().find(kNarrowIndex) != std::string::npos) {
+      drawn = DrawRows(ctx, q, d.JoinsLead(), column, limit);  // as below
+    }
+    if (!drawn.ok()) return ReadFailed(ctx, NoLine(), drawn.error());
+    return drawn;
+  }
   const int64_t from = draw ? 0 : offset;
   const int64_t take = draw ? kDrawCandidates : limit;
   const bool desc = draw || order != "asc";

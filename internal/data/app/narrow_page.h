@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
@@ -13,6 +14,11 @@
 #include "internal/repo/app/list.h"
 
 namespace lr::data::frontend {
+
+// Starts with the id and holds the site, status and deletion tests and the front end's sort
+// columns, so that each linked video is checked and ordered without reading its row. A list
+// without a join walks its own sort index instead.
+inline constexpr std::string_view kNarrowIndex = "i_lr_video_narrow";
 
 // One page of d in the order of column, the direction given by order, among equal values by id
 // in the same direction (the order a walk of the video indexes gives), with the total; or, for

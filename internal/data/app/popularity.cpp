@@ -21,6 +21,8 @@ constexpr char kPopOverflow[] = "人气增量超出范围";
 // A count that loses a lock conflict is tried again from the start (the engine rolled the whole
 // transaction back): MariaDB's gap locks let two counts of different rows deadlock.
 constexpr int kCountTries = 3;
+// The most counts one shared transaction holds, so that none of them waits long for it.
+constexpr size_t kCountBatch = 64;
 
 // A step's failure as the client sees it, keeping the database's category for the retry.
 Error Failed(const Error& cause) {
@@ -79,6 +81,14 @@ Do InDayWindow(Do d, const Desc& t) {
 
 }  // namespace
 
+appRepo::appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
+    : data_(std::move(data)), draw_id_(std::move(draw_id)) {
+  if (data_->MainDB()->dialect() == db::Dialect::kSqlite) {
+    counts_ = std::make_unique<CountQueue>(
+        [this](std::span<CountQueue::Job* const> jobs) { return runCounts(jobs); }, kCountBatch);
+  }
+}
+
 Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");
@@ -88,27 +98,54 @@ Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd
   cmd::CreateOrUpdatePopCmd first = c;
   // With an identifier the list is not counted.
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
+  auto count = [&](const Ctx& tx) -> Error {
+    if (Error e = doChangePop(tx, first, *v)) return e;
+    if (c.module != cmd::kPopPerson) return Error();
+    cmd::CreateOrUpdatePopCmd role = first;
+    role.res_id = c.role_id;
+    role.res_id_list.clear();
+    role.module = cmd::kPopRole;
+    role.role_id = 0;
+    return doChangePop(tx, role, *v);
+  };
+  // Inside a caller's transaction the count joins it, and a lost conflict ends that
+  // transaction: no second try.
+  const bool outer = ctx.tx() && !ctx.tx()->done();
   Error err;
-  for (int attempt = 1; attempt <= kCountTries; ++attempt) {
-    err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-      if (Error e = doChangePop(tx, first, *v)) return e;
-      if (c.module != cmd::kPopPerson) return Error();
-      cmd::CreateOrUpdatePopCmd role = first;
-      role.res_id = c.role_id;
-      role.res_id_list.clear();
-      role.module = cmd::kPopRole;
-      role.role_id = 0;
-      return doChangePop(tx, role, *v);
-    });
-    // Inside a caller's transaction a lost conflict ends that transaction: no second try.
-    const bool outer = ctx.tx() && !ctx.tx()->done();
-    if (!err || err.category() != ErrCategory::kBusy || outer) break;
+  if (counts_ && !outer) {
+    // The count's own lines keep this request's context; the transaction is the batch's.
+    CountQueue::Job job;
+    job.apply = [&](const Ctx& tx) { return count(ctx.WithTx(tx.tx())); };
+    err = counts_->Submit(job);
+  } else {
+    for (int attempt = 1; attempt <= kCountTries; ++attempt) {
+      err = data_->ExecTx(ctx, count);
+      if (!err || err.category() != ErrCategory::kBusy || outer) break;
+    }
   }
   if (!err) return err;
   log::Warn(ctx, "err", err);
   // A step's failure is InternalServerErr already; a failed begin or commit is answered the same
   // way, so that no database text reaches the client.
   return xerror::InternalServerErr.Error();
+}
+
+Error appRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
+  Error err;
+  for (int attempt = 1; attempt <= kCountTries; ++attempt) {
+    // No request's deadline: the batch serves every request in it.
+    err = data_->ExecTx(Ctx::Background(), [&](const Ctx& tx) -> Error {
+      for (CountQueue::Job* job : jobs) {
+        // A count that fails is rolled back alone, and answers its own failure.
+        job->result = data_->ExecTx(tx, job->apply);
+        // A lost lock conflict took the whole transaction with it: the batch is tried again.
+        if (job->result.category() == ErrCategory::kBusy) return job->result;
+      }
+      return Error();
+    });
+    if (!err || err.category() != ErrCategory::kBusy) break;
+  }
+  return err;
 }
 
 Error appRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {

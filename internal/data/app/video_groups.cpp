@@ -1,6 +1,8 @@
-// The newest videos of several categories or albums in one windowed read, and the totals of the
-// full groups in one grouped count, instead of a list and a count per group.
+// The newest videos of several categories or albums in one read, a bounded index walk per group,
+// and the totals of the full groups in one grouped count, instead of a list and a count per
+// group.
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/narrow_page.h"
 
 namespace lr::data::frontend {
 
@@ -35,44 +38,53 @@ namespace lr::data::frontend {
 
 namespace {
 
-// The visible videos of the groups (d, with key its group column) numbered newest first within
-// each group, joined back to their rows for the first limit places; then the counts of the
-// groups whose page came back full, since a short page is its own total (as a single list
-// totals it). Only the narrow numbering reads whole groups; full rows are read for the places
-// kept.
+// Each group's first limit places (every one with limit 0), newest first and among equal
+// creation times the higher id first (the order the video indexes keep them in): a bounded walk
+// of that group's own index per branch, all branches in one statement, and only the places kept
+// read whole by key. Then the totals of the groups whose page came back full, counted from an
+// index in one grouped count, since a short page is its own total (as a single list totals it).
+// branch(g) selects lr_id and lr_group for group g in that order; count(full) scans the full
+// groups' counts. A failure is the database's own.
+template <class Branch, class Count>
 Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const query::Query& q,
-                                                        const query::VideoDo& d,
-                                                        const query::Column<int64_t>& key,
+                                                        const Branch& branch, const Count& count,
                                                         const cmd::VideoGroupsCmd& c) {
   const auto& t = q.Video;
-  // VideoList's default order, creation time descending; among equals the higher id first, the
-  // order the video indexes keep them in.
-  const query::DerivedTable places =
-      d.Select(t.ID.As("lr_id"), key.As("lr_group"),
-               query::RowNumber({key}, {t.CreatedAt.Desc(), t.ID.Desc()}).As("lr_place"))
-          .As("lr_w");
-  auto read = t.WithContext(ctx)
+  std::vector<int64_t> groups;  // each group once: a group named again answers again
+  for (int64_t id : c.ids) {
+    if (std::find(groups.begin(), groups.end(), id) == groups.end()) groups.push_back(id);
+  }
+  std::vector<query::DerivedTable> branches;
+  branches.reserve(groups.size());
+  for (int64_t g : groups) {
+    auto b = branch(g).Order(t.CreatedAt.Desc(), t.ID.Desc());
+    if (c.limit > 0) b = b.Limit(c.limit);
+    branches.push_back(b.As("lr_b"));
+  }
+  const query::DerivedTable places = query::UnionAll(branches, "lr_w");
+  auto rows = t.WithContext(ctx)
                   .Join(places, places.Int("lr_id").EqCol(t.ID))
+                  .JoinsLead()
                   .Select(t.ALL, places.Int("lr_group"))
-                  .Order(places.Int("lr_group"), places.Int("lr_place"));
-  if (c.limit > 0) read = read.Where(places.Int("lr_place").Lte(c.limit));
-  auto rows = read.FindKeyed();
-  if (!rows.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), rows.error());
+                  .FindKeyed();
+  if (!rows.ok()) return rows.TakeError();
 
   std::unordered_map<int64_t, cmd::List<model::Video>> by_group;
   for (auto& [group, row] : *rows) by_group[group].rows.push_back(std::move(row));
   std::vector<int64_t> full;
   for (auto& [group, list] : by_group) {
+    // The rows come in no particular order; a video linked twice stays beside its twin.
+    std::stable_sort(list.rows.begin(), list.rows.end(),
+                     [](const model::Video& a, const model::Video& b) {
+                       if (a.created_at != b.created_at) return a.created_at > b.created_at;
+                       return a.id > b.id;
+                     });
     list.total = static_cast<int64_t>(list.rows.size());
     if (c.limit > 0 && list.total == c.limit) full.push_back(group);
   }
   if (!full.empty()) {
     std::vector<GroupCount> counts;
-    Error e = d.Where(key.In(full))
-                  .Select(key.As("lr_group"), t.ALL.Count().As("lr_count"))
-                  .Group(key)
-                  .Scan(&counts);
-    if (e) return ReadFailed(ctx, WithMsg(kVideoListFailed), e);
+    if (Error e = count(full, &counts)) return e;
     for (const GroupCount& n : counts) by_group[n.group].total = n.count;
   }
 
@@ -83,7 +95,7 @@ Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const qu
     if (it == by_group.end()) {
       out.emplace_back();
     } else if (std::find(id + 1, c.ids.end(), *id) != c.ids.end()) {
-      out.push_back(it->second);  // a group named again answers again
+      out.push_back(it->second);
     } else {
       out.push_back(std::move(it->second));
     }
@@ -101,8 +113,20 @@ Result<std::vector<cmd::List<model::Video>>> appRepo::CategoryVideoLists(
   }
   auto q = Root(ctx);
   const auto& t = q.Video;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.CategID.In(c.ids));
-  return ReadGroups(ctx, q, d, t.CategID, c);
+  auto visible = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  // The category's index, walked from its newest video on.
+  auto branch = [&](int64_t g) {
+    return visible.Where(t.CategID.Eq(g)).Select(t.ID.As("lr_id"), t.CategID.As("lr_group"));
+  };
+  auto count = [&](const std::vector<int64_t>& full, std::vector<GroupCount>* counts) {
+    return visible.Where(t.CategID.In(full))
+        .Select(t.CategID.As("lr_group"), t.ALL.Count().As("lr_count"))
+        .Group(t.CategID)
+        .Scan(counts);
+  };
+  auto groups = ReadGroups(ctx, q, branch, count, c);
+  if (!groups.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), groups.error());
+  return groups;
 }
 
 Result<std::vector<cmd::List<model::Video>>> appRepo::AlbumVideoLists(
@@ -114,11 +138,35 @@ Result<std::vector<cmd::List<model::Video>>> appRepo::AlbumVideoLists(
   auto q = Root(ctx);
   const auto& t = q.Video;
   const auto& l = q.AlbumCollection;
-  auto d = t.WithContext(ctx)
-               .Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id))
-               .Join(l, l.ResID.EqCol(t.ID))
-               .Where(l.AlbumID.In(c.ids), l.DeletedAt.Eq(0));
-  return ReadGroups(ctx, q, d, l.AlbumID, c);
+  // The album's links lead, each video checked and ordered in the narrow index without reading
+  // its row.
+  auto members = [&](const auto& albums, bool narrow) {
+    auto d = t.WithContext(ctx)
+                 .Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id))
+                 .Join(l, l.ResID.EqCol(t.ID))
+                 .Where(albums, l.DeletedAt.Eq(0));
+    return narrow ? d.JoinsLead(kNarrowIndex) : d.JoinsLead();
+  };
+  auto read = [&](bool narrow) {
+    auto branch = [&](int64_t g) {
+      return members(l.AlbumID.Eq(g), narrow).Select(t.ID.As("lr_id"), l.AlbumID.As("lr_group"));
+    };
+    auto count = [&](const std::vector<int64_t>& full, std::vector<GroupCount>* counts) {
+      return members(l.AlbumID.In(full), narrow)
+          .Select(l.AlbumID.As("lr_group"), t.ALL.Count().As("lr_count"))
+          .Group(l.AlbumID)
+          .Scan(counts);
+    };
+    return ReadGroups(ctx, q, branch, count, c);
+  };
+  auto groups = read(true);
+  if (!groups.ok() && groups.error().message().find(kNarrowIndex) != std::string::npos) {
+    // A database restored from a dump older than the narrow index lacks it until the next start
+    // adds it: the videos are then reached by key alone (slower, same rows).
+    groups = read(false);
+  }
+  if (!groups.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), groups.error());
+  return groups;
 }
 
 }  // namespace lr::data::frontend

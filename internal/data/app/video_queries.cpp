@@ -11,6 +11,13 @@ Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
   return videoList(ctx, c, nullptr);
 }
 
+Result<std::vector<model::Video>> appRepo::VideoRows(const Ctx& ctx,
+                                                     const cmd::VideoListCmd& c) const {
+  auto list = videoList(ctx, c, nullptr, false);
+  if (!list.ok()) return list.TakeError();
+  return std::move(list->rows);
+}
+
 Result<int64_t> appRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
                                    const cmd::RowSink<model::Video>& each) const {
   auto list = videoList(ctx, c, &each);
@@ -19,7 +26,8 @@ Result<int64_t> appRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
 }
 
 Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                                   const cmd::RowSink<model::Video>* each) const {
+                                                   const cmd::RowSink<model::Video>* each,
+                                                   bool counted) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
@@ -70,8 +78,10 @@ Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::Vi
   // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
   // anyway.
   const bool far_page = c.limit > 0 && c.offset > 0 && c.order != "random";
+  // A draw reads only its picks whole (the like list of a detail page draws 10 of 100).
+  const bool draw = c.order == "random";
   // Rows handed to each come from the lists without a page, never from here.
-  if (each == nullptr && ((joined && (c.limit > 0 || c.order == "random")) || far_page)) {
+  if (each == nullptr && ((joined && c.limit > 0) || draw || far_page)) {
     return ReadNarrowPage(ctx, q, d, *column, c.order, c.offset, c.limit);
   }
   if (links_lead) {
@@ -85,6 +95,12 @@ Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::Vi
     // Listed videos are read by key and sorted apart, ties by id as the sort index's walk.
     return ReadPageOrDraw(ctx, d.ByKey().Order(Directed(*column, c.order)), t.ID, c.order, c.offset,
                           c.limit, WithMsg("查询视频列表失败"), each);
+  }
+  if (!counted && each == nullptr && c.limit > 0 && c.order != "random") {
+    // The page alone: the sort index walked for limit rows from the offset.
+    auto rows = d.Order(Directed(*column, c.order)).Offset(c.offset).Limit(c.limit).Find();
+    if (!rows.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), rows.error());
+    return cmd::List<model::Video>{std::move(*rows), 0};
   }
   return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"),
                         each);

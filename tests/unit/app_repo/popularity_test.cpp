@@ -1,7 +1,9 @@
 // The popularity count on every engine: the popularity column, the day's row and the extra row
 // move together or not at all; and the popularity record as the detail views read it.
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
@@ -280,6 +282,76 @@ TEST_P(PopularityTest, TheRecordAsTheDetailViewsReadIt) {
   ASSERT_FALSE(never.ok());
   EXPECT_EQ(Described(never.error()), "404 RESOURCE_NOT_FOUND 人气表不存在");
   EXPECT_FALSE(Logged("人气表不存在"));
+}
+
+// Counts made at once, which SQLite runs in shared transactions: every acknowledged count is
+// applied exactly once, and a count that fails half-way (a person counted, then its role's
+// table gone) fails alone and leaves nothing of itself, while the counts beside it commit.
+TEST_P(PopularityTest, ConcurrentCountsApplyEachAcknowledgedCountOnce) {
+  Counted(1, 1, 40, 70);
+  Counted(2, 1, 40, 70);
+  Counted(3, 1, 40, 70);
+  Exec("DROP TABLE t_role");
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 15;
+  std::atomic<int> singles{0}, lists{0}, roles_failed{0}, other{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        switch ((t + r) % 3) {
+          case 0:
+            if (!repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})) {
+              ++singles;
+            } else {
+              ++other;
+            }
+            break;
+          case 1:
+            if (!repo_->CreateOrUpdatePop(Ctx(),
+                                          {.res_id_list = {2, 3}, .module = 1, .pop_like = 1})) {
+              ++lists;
+            } else {
+              ++other;
+            }
+            break;
+          default: {
+            Error e = repo_->CreateOrUpdatePop(
+                Ctx(), {.res_id = 7, .module = 4, .pop_view = 1, .role_id = 9});
+            if (Described(e) == "500 InternalServerErr 服务器上发生了错误") {
+              ++roles_failed;
+            } else {
+              ++other;
+            }
+          }
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  const int single_tries = kThreads * kRounds / 3;
+  if (engine() == db::Dialect::kSqlite) {
+    // One writer: nothing is lost to a lock conflict.
+    EXPECT_EQ(singles.load(), single_tries);
+    EXPECT_EQ(lists.load(), single_tries);
+  }
+  EXPECT_GT(singles.load(), 0);
+  EXPECT_GT(lists.load(), 0);
+  EXPECT_EQ(roles_failed.load(), single_tries);
+  EXPECT_EQ(other.load(), kThreads * kRounds - singles - lists - roles_failed);
+  const int64_t n1 = singles.load(), n2 = lists.load();
+  EXPECT_EQ(Popularity(1), 10 + n1);
+  EXPECT_EQ(DaySum(1), 40 + n1);
+  EXPECT_EQ(Int("SELECT SUM(f_pop_view) FROM t_extra WHERE f_res_id = 1 AND f_module = 1"), n1);
+  for (int64_t id : {2, 3}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Popularity(id), 10 + 100 * n2);
+    EXPECT_EQ(DaySum(id), 40 + 100 * n2);
+    EXPECT_EQ(Int("SELECT SUM(f_pop_like) FROM t_extra WHERE f_res_id = ? AND f_module = 1", {id}),
+              3 + n2);
+  }
+  EXPECT_EQ(DayRows(7, 4), 0);
+  EXPECT_EQ(ExtraRows(7, 4), 0);
 }
 
 LR_ENGINE_SUITE(PopularityTest);

@@ -400,6 +400,69 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
   }
 }
 
+// The home page's groups and a detail page's like list: each group's videos come from a walk of
+// that group's own index (an album's from its links, each video checked in the narrow index),
+// the full groups are counted from those indexes, and a draw chooses among ids in a covering
+// index before it reads its picks by key. No statement scans a table.
+TEST_F(SeededCatalogueTest, GroupsAndDrawsWalkTheirIndexes) {
+  app_api::VideoRecommendReq rec;
+  rec.set_site_id(1), rec.set_latest_limit(12), rec.set_hot_limit(12);
+  rec.set_category_limit(6), rec.set_album_limit(4);
+  rec.set_category_video_limit(12), rec.set_album_video_limit(12);
+  app_api::GetVideoReq get;
+  get.set_site_id(1), get.set_id(ids_.hot_video), get.set_limit(10);
+  Take();
+  ASSERT_TRUE(usecase_->VideoRecommend(Ctx(), rec).ok());
+  std::vector<std::string> statements = Take();
+  ASSERT_TRUE(usecase_->GetVideo(Ctx(), get).ok());
+  for (std::string& sql : Take()) statements.push_back(std::move(sql));
+  int unions = 0, draws = 0;
+  for (const std::string& sql : statements) {
+    if (sql.rfind("SELECT", 0) != 0) continue;
+    const std::vector<std::string> plan = PlanOf(sql);
+    const bool groups = sql.find("UNION ALL") != std::string::npos;
+    const bool draw = sql.find("OVER ()") != std::string::npos;
+    unions += groups;
+    draws += draw;
+    const bool albums = sql.find("t_album_collection") != std::string::npos;
+    for (const std::string& step : plan) {
+      // The chosen rows of the branches (and of a draw's window) are scanned to be joined or
+      // picked from.
+      if ((groups && step.rfind("SCAN lr_", 0) == 0) ||
+          (draw && step.rfind("SCAN (subquery-", 0) == 0)) {
+        continue;
+      }
+      EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << step << "\n" << sql;
+      if (groups && !albums) {
+        EXPECT_EQ(step.find("TEMP B-TREE"), std::string::npos) << step << "\n" << sql;
+      }
+    }
+    auto has = [&](const std::string& part) {
+      return std::any_of(plan.begin(), plan.end(),
+                         [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    if (groups && !albums) {
+      // Every branch walks the category's own index, newest first.
+      EXPECT_TRUE(
+          has("USING COVERING INDEX i_lr_video_in_categ (f_deleted_at=? AND f_site_id=? "
+              "AND f_status=? AND f_categ_id=?)"))
+          << sql;
+    }
+    if (albums) {
+      EXPECT_TRUE(has("SEARCH t_album_collection USING COVERING INDEX")) << sql;
+      EXPECT_TRUE(has("SEARCH t_video USING COVERING INDEX i_lr_video_narrow (f_id=?")) << sql;
+    }
+    if (groups) {
+      EXPECT_TRUE(has("USING INTEGER PRIMARY KEY (rowid=?)")) << sql;
+    }
+    if (draw) {
+      EXPECT_TRUE(has("SEARCH t_video USING COVERING INDEX i_lr_video_in_categ")) << sql;
+    }
+  }
+  EXPECT_EQ(unions, 2) << "one read of the categories' groups, one of the albums'";
+  EXPECT_EQ(draws, 1) << "the like list's candidates";
+}
+
 TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   app_api::VideoListReq list;
   list.set_site_id(1);

@@ -243,7 +243,19 @@ struct ItemWithSite {
   int64_t hits = 0;
 };
 
+// An id and the number of all matches beside it.
+struct IdAndTotal {
+  int64_t id = 0;
+  int64_t total = 0;
+};
+
 }  // namespace
+
+template <>
+struct ScanFields<IdAndTotal> {
+  static constexpr std::pair<const char*, model::Member<IdAndTotal>> kFields[] = {
+      {"k", &IdAndTotal::id}, {"n", &IdAndTotal::total}};
+};
 
 template <>
 struct ScanFields<ItemWithSite> {
@@ -357,6 +369,56 @@ TEST_P(BuildingTest, GroupHavingAndDistinct) {
   std::vector<int64_t> sites;
   ASSERT_FALSE(Fresh().Distinct(t.SiteID).Order(t.SiteID).Pluck(t.SiteID, &sites));
   EXPECT_EQ(sites, (std::vector<int64_t>{1, 2}));
+}
+
+// Per-group branches, each with its own order and limit, read as one derived table joined back
+// to whole rows; and a page that carries the number of all its matches on every row.
+TEST_P(BuildingTest, UnionBranchesKeepTheirLimitsAndCountsSpanTheWholeMatch) {
+  const TestItemDesc& t = items;
+  db.Seed({"e", "f"}, 1);  // ids 5 and 6
+  db.Raw("UPDATE t_test_item SET f_hits = 7 WHERE f_name IN ('a', 'f')");
+  // Live rows: site 1 a (id 1, 7 hits), b (2, 0), e (5, 0), f (6, 7); site 2 c (3, 0).
+  auto top = [&](int64_t site, int64_t n) {
+    return Fresh()
+        .Where(t.SiteID.Eq(site))
+        .Select(t.ID.As("k"), t.SiteID.As("g"))
+        .Order(t.Hits.Desc(), t.ID.Desc())
+        .Limit(n)
+        .As("b");
+  };
+  auto both = UnionAll({top(1, 2), top(2, 2), top(1, 1)}, "u");
+  auto rows =
+      Fresh().Join(both, both.Int("k").EqCol(t.ID)).Select(t.ALL, both.Int("g")).FindKeyed();
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  std::vector<std::pair<int64_t, std::string>> got;
+  for (const auto& [group, row] : *rows) got.emplace_back(group, row.name);
+  std::sort(got.begin(), got.end());
+  // Site 1's two most hit (f, a), site 2's only one (c), and site 1's first again (f).
+  const std::vector<std::pair<int64_t, std::string>> want = {
+      {1, "a"}, {1, "f"}, {1, "f"}, {2, "c"}};
+  EXPECT_EQ(got, want);
+
+  std::vector<IdAndTotal> page;
+  ASSERT_FALSE(Fresh()
+                   .Where(t.SiteID.Eq(1))
+                   .Select(t.ID.As("k"), CountOver().As("n"))
+                   .Order(t.ID.Desc())
+                   .Limit(3)
+                   .Scan(&page));
+  ASSERT_EQ(page.size(), 3u);
+  for (const IdAndTotal& r : page) EXPECT_EQ(r.total, 4) << r.id;
+  EXPECT_EQ(page.front().id, 6);
+
+  // Refused before any statement: a union without a branch, or with an alias that is no
+  // identifier, or a branch that was itself refused.
+  db.Reset();
+  auto none = UnionAll({}, "u");
+  EXPECT_FALSE(Fresh().Join(none, none.Int("k").EqCol(t.ID)).Find().ok());
+  auto badly = UnionAll({top(1, 1)}, "u;");
+  EXPECT_FALSE(Fresh().Join(badly, badly.Int("k").EqCol(t.ID)).Find().ok());
+  auto refused = UnionAll({top(1, 1), Fresh().Select(t.ID.As("k;")).As("b")}, "u");
+  EXPECT_FALSE(Fresh().Join(refused, refused.Int("k").EqCol(t.ID)).Find().ok());
+  EXPECT_EQ(db.statements(), 0);
 }
 
 // A window numbers each partition in its own order, the last key deciding ties; a derived table

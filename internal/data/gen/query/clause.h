@@ -69,6 +69,12 @@ struct DerivedTable {
   }
 };
 
+// The rows of the branches (query objects' statements made derived tables by As, each keeping
+// its order and limit; their own aliases play no part) one after the other, as one derived table
+// under alias: a bounded walk per group read in one statement. The branches select the same
+// columns under the same names.
+DerivedTable UnionAll(const std::vector<DerivedTable>& branches, std::string alias);
+
 // The table of a join: a descriptor or query object of any table (its table name and alias),
 // or a derived table.
 class JoinTarget {

@@ -207,6 +207,12 @@ NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr,
   return n;
 }
 
+NodePtr CountOver() {
+  auto n = Make(Node::Kind::kWindow);
+  n->text = "count";
+  return n;
+}
+
 NodePtr Named(Qualifier alias, std::string name) {
   if (alias.empty()) return Fail("column of a refused derived table");
   if (!IsIdentifier(name)) return Fail("invalid column name: " + name);

@@ -117,6 +117,8 @@ NodePtr Exists(std::shared_ptr<const Statement> sub);
 NodePtr Tuple(std::vector<NodePtr> columns);
 NodePtr Alias(NodePtr expr, std::string alias);
 NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr, bool>> order);
+// COUNT(*) OVER (): the number of rows the statement matches, before its limit, on every row.
+NodePtr CountOver();
 // A column of the derived table under alias, by the name its selection gave it.
 NodePtr Named(Qualifier alias, std::string name);
 NodePtr Fail(std::string text);

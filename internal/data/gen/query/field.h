@@ -287,6 +287,12 @@ inline NumExpr<int64_t> RowNumber(const std::vector<Expr>& partition,
   return NumExpr<int64_t>(node::RowNumber(std::move(keys), std::move(sorts)), nullptr);
 }
 
+// COUNT(*) OVER (): on every row, the number of rows the statement matches before its limit, so
+// that a page and its total come in one read.
+inline NumExpr<int64_t> CountOver() {
+  return NumExpr<int64_t>(node::CountOver(), nullptr);
+}
+
 // A set of columns tested against the rows of a sub-query: (a, b) IN (SELECT ...).
 class ColumnSet {
  public:

@@ -229,6 +229,10 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
       Ident(out.text, n->text);
       return;
     case Node::Kind::kWindow:
+      if (n->text == "count") {
+        out.text += "COUNT(*) OVER ()";
+        return;
+      }
       out.text += "ROW_NUMBER() OVER (";
       for (size_t i = 0; i < n->children.size(); ++i) {
         out.text += i ? ", " : "PARTITION BY ";
@@ -316,7 +320,20 @@ void Renderer::From(Sql& out, const Scope& sc) const {
         out.text += " RIGHT JOIN ";
         break;
     }
-    if (j.derived) {
+    if (j.derived && !j.derived->union_all.empty()) {
+      // Each branch wrapped in a derived table of its own, the one form in which all three
+      // engines take a branch's ORDER BY and LIMIT.
+      out.text += '(';
+      for (size_t b = 0; b < j.derived->union_all.size(); ++b) {
+        if (b) out.text += " UNION ALL ";
+        out.text += "SELECT * FROM (";
+        SelectBody(out, *j.derived->union_all[b], nullptr);
+        out.text += ") AS ";
+        Ident(out.text, "lr_u" + std::to_string(b));
+      }
+      out.text += ") AS ";
+      Ident(out.text, j.alias.view());
+    } else if (j.derived) {
       out.text += '(';
       SelectBody(out, *j.derived, nullptr);
       out.text += ") AS ";

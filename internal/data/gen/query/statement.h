@@ -59,6 +59,9 @@ struct Statement {
   const char* lead_index = nullptr;  // with joins_lead: the key is read in this index of ours
   bool by_key = false;               // reached by its primary key alone, joined or not
   std::vector<const model::Column*> omit;
+  // A derived table made of these statements' rows one after the other (UNION ALL), each with its
+  // own order and limit; the rest of this statement is then empty.
+  std::vector<std::shared_ptr<const Statement>> union_all;
   std::shared_ptr<const OnConflict> conflict;
   std::vector<const model::Column*> returning;
   bool returning_all = false;

@@ -1,0 +1,148 @@
+// The queue that lets concurrent counts share a transaction: every job runs in exactly one
+// batch, a caller answers only after its batch ended, counts waiting together run together
+// (within the bound), and a failed batch fails each of its jobs while the others keep theirs.
+#include "internal/data/app/count_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lr::data::frontend {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the runner saw: the jobs of each batch, in order, by the job's number.
+struct Log {
+  std::mutex mu;
+  std::vector<std::vector<int>> batches;
+  std::map<int, int> batch_of;  // job number -> batch index
+  std::vector<bool> ended;      // per batch: the runner returned
+};
+
+// Waits (bounded) until pred holds.
+template <class Pred>
+bool Eventually(Pred pred) {
+  for (auto until = std::chrono::steady_clock::now() + 10s;
+       std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(1ms)) {
+    if (pred()) return true;
+  }
+  return pred();
+}
+
+TEST(CountQueueTest, CountsWaitingTogetherShareABatchAndAnswerAfterIt) {
+  Log log;
+  std::atomic<bool> release{false};
+  std::atomic<int> first_batch_running{0};
+  CountQueue* queue_ptr = nullptr;
+  CountQueue queue(
+      [&](std::span<CountQueue::Job* const> jobs) -> Error {
+        size_t index;
+        {
+          std::lock_guard<std::mutex> lock(log.mu);
+          index = log.batches.size();
+          log.batches.emplace_back();
+          log.ended.push_back(false);
+        }
+        if (index == 0) {
+          // The first batch holds the turn until the others have queued behind it.
+          first_batch_running = 1;
+          while (!release) std::this_thread::sleep_for(1ms);
+        }
+        for (CountQueue::Job* j : jobs) {
+          if (Error e = j->apply(Ctx())) j->result = e;
+        }
+        std::lock_guard<std::mutex> lock(log.mu);
+        log.ended[index] = true;
+        return Error();
+      },
+      8);
+  queue_ptr = &queue;
+
+  constexpr int kJobs = 21;
+  std::vector<Error> answers(kJobs);
+  std::vector<int> answered_after(kJobs, -1);  // did the job's batch end before its answer
+  std::vector<std::thread> threads;
+  auto submit = [&](int n) {
+    CountQueue::Job job;
+    job.apply = [&, n](const Ctx&) -> Error {
+      std::lock_guard<std::mutex> lock(log.mu);
+      log.batches.back().push_back(n);
+      log.batch_of[n] = static_cast<int>(log.batches.size()) - 1;
+      // Job 5 fails alone; the others of its batch keep their success.
+      return n == 5 ? Error::Plain("job 5 failed") : Error();
+    };
+    answers[static_cast<size_t>(n)] = queue_ptr->Submit(job);
+    std::lock_guard<std::mutex> lock(log.mu);
+    answered_after[static_cast<size_t>(n)] =
+        log.ended[static_cast<size_t>(log.batch_of[n])] ? 1 : 0;
+  };
+  threads.emplace_back(submit, 0);
+  ASSERT_TRUE(Eventually([&] { return first_batch_running.load() == 1; }));
+  for (int n = 1; n < kJobs; ++n) threads.emplace_back(submit, n);
+  ASSERT_TRUE(Eventually([&] { return queue.Pending() == kJobs - 1; }));
+  release = true;
+  for (auto& t : threads) t.join();
+
+  // 1 alone, then the 20 that waited in batches of at most 8: 8, 8, 4.
+  ASSERT_EQ(log.batches.size(), 4u);
+  EXPECT_EQ(log.batches[0], std::vector<int>{0});
+  std::vector<int> seen(kJobs, 0);
+  for (size_t b = 1; b < log.batches.size(); ++b) {
+    EXPECT_EQ(log.batches[b].size(), b < 3 ? 8u : 4u) << "batch " << b;
+    for (int n : log.batches[b]) ++seen[static_cast<size_t>(n)];
+  }
+  ++seen[0];
+  for (int n = 0; n < kJobs; ++n) {
+    EXPECT_EQ(seen[static_cast<size_t>(n)], 1) << "job " << n << " runs exactly once";
+    EXPECT_EQ(answered_after[static_cast<size_t>(n)], 1) << "job " << n << " answered early";
+    EXPECT_EQ(answers[static_cast<size_t>(n)].message(), n == 5 ? "job 5 failed" : "")
+        << "job " << n;
+  }
+}
+
+TEST(CountQueueTest, AFailedCommitFailsEveryJobOfItsBatchOnly) {
+  std::atomic<bool> release{false};
+  std::atomic<int> batches{0};
+  CountQueue* queue_ptr = nullptr;
+  CountQueue queue(
+      [&](std::span<CountQueue::Job* const> jobs) -> Error {
+        const int index = batches++;
+        if (index == 0) {
+          while (!release) std::this_thread::sleep_for(1ms);
+        }
+        for (CountQueue::Job* j : jobs) j->result = j->apply(Ctx());
+        // The second batch's commit fails.
+        return index == 1 ? Error::Plain("commit failed") : Error();
+      },
+      64);
+  queue_ptr = &queue;
+  constexpr int kJobs = 12;
+  std::vector<Error> answers(kJobs);
+  std::vector<std::thread> threads;
+  auto submit = [&](int n) {
+    CountQueue::Job job;
+    job.apply = [](const Ctx&) { return Error(); };
+    answers[static_cast<size_t>(n)] = queue_ptr->Submit(job);
+  };
+  threads.emplace_back(submit, 0);
+  ASSERT_TRUE(Eventually([&] { return batches.load() == 1; }));
+  for (int n = 1; n < kJobs; ++n) threads.emplace_back(submit, n);
+  ASSERT_TRUE(Eventually([&] { return queue.Pending() == kJobs - 1; }));
+  release = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(batches.load(), 2);
+  EXPECT_FALSE(answers[0]) << "the first batch committed";
+  for (int n = 1; n < kJobs; ++n) {
+    EXPECT_EQ(answers[static_cast<size_t>(n)].message(), "commit failed") << "job " << n;
+  }
+}
+
+}  // namespace
+}  // namespace lr::data::frontend
