@@ -14,7 +14,7 @@ find_program(LR_NPM npm)
 
 if(LR_WEB_FROM)
   set(LR_WEB_OUT ${LR_WEB_FROM})
-  foreach(app mgr)
+  foreach(app mgr h5)
     if(NOT EXISTS ${LR_WEB_OUT}/${app}/index.html)
       message(FATAL_ERROR "LR_WEB_FROM=${LR_WEB_FROM} holds no built ${app} app")
     endif()
@@ -70,7 +70,9 @@ list(FILTER web_shared_sources EXCLUDE REGEX "\\.test\\.ts$")
 # lr_web_app(NAME): web/NAME type-checked and built into ${LR_WEB_OUT}/NAME; target lr_web_NAME.
 function(lr_web_app app)
   set(dir ${LR_WEB_SRC}/${app})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/* ${dir}/public/* ${dir}/*.html)
+  # resource/NAME holds files an app ships as they are (the H5 site's settings template).
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/* ${dir}/public/* ${dir}/*.html
+       ${CMAKE_SOURCE_DIR}/resource/${app}/*)
   set(stamp ${web_stamps}/${app}.stamp)
   add_custom_command(
     OUTPUT ${stamp}
@@ -88,3 +90,4 @@ function(lr_web_app app)
 endfunction()
 
 lr_web_app(mgr)
+lr_web_app(h5)

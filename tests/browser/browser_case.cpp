@@ -52,7 +52,7 @@ void BrowserTest::SetUp() {
     if (InCi()) FAIL() << why;
     GTEST_SKIP() << why;
   }
-  server_ = std::make_unique<e2e::ServerProcess>(e2e::ServerProcess::Start(dir_));
+  server_ = std::make_unique<e2e::ServerProcess>(e2e::ServerProcess::Start(dir_, ServerSettings()));
   token_ = e2e::MakeOperatorToken(dir_);
 }
 

@@ -24,6 +24,9 @@ class BrowserTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
+  // The configuration the server starts with; a suite that needs more (a static folder) says so.
+  virtual e2e::ServerConfig ServerSettings() const { return {}; }
+
   // Runs cases/<name>.mjs against the server; extra variables reach the case's environment.
   void RunCase(const std::string& name,
                const std::vector<std::pair<std::string, std::string>>& env = {});
