@@ -8,7 +8,7 @@ JOBS="${JOBS:-$(nproc)}"
 # apps the main tree built, instead of installing and building them once more.
 web_from() {
   local main="$ROOT/build/web"
-  if [ -f "$main/mgr/index.html" ]; then echo "-DLR_WEB_FROM=$main"; fi
+  if [ -f "$main/mgr/index.html" ] && [ -f "$main/web/index.html" ]; then echo "-DLR_WEB_FROM=$main"; fi
 }
 
 log() { printf '==> %s\n' "$*" >&2; }

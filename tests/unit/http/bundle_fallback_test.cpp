@@ -109,6 +109,28 @@ TEST(BundleFallbackTest, ConsolePagesLoadAssetsTheBundleHolds) {
   }
 }
 
+// The editor is a real build too: its page loads what "web/assets/" holds, and the favicons lie
+// beside it.
+TEST(BundleFallbackTest, EditorPageLoadsAssetsTheBundleHolds) {
+  const std::regex address(R"re((?:src|href)="(/web/[^"?#]+)")re");
+  const std::string index = Bytes(Bundle::kWeb, "web/index.html");
+  std::set<std::string> scripts;
+  for (std::sregex_iterator it(index.begin(), index.end(), address), end; it != end; ++it) {
+    const std::string path = (*it)[1];
+    HttpReply r = NoRoute(path);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_NE(BodyOf(r), index) << path << " is missing: the index page answered";
+    if (path.rfind("/web/assets/", 0) == 0 && path.find(".js") != std::string::npos) {
+      scripts.insert(path);
+      EXPECT_EQ(r.Header("Content-Type"), "text/javascript; charset=utf-8") << path;
+    }
+  }
+  EXPECT_FALSE(scripts.empty()) << "web/index.html loads no script from /web/assets/";
+  for (const char* icon : {"web/favicon.ico", "web/favicon.svg"}) {
+    EXPECT_TRUE(resource::ReadFile(Bundle::kWeb, icon).has_value()) << icon;
+  }
+}
+
 TEST(BundleFallbackTest, BundlesHoldTheirFilesUnderTheirTopFolder) {
   EXPECT_TRUE(resource::ReadFile(Bundle::kMgr, "mgr/index.html").has_value());
   EXPECT_FALSE(resource::ReadFile(Bundle::kMgr, "web/index.html").has_value());

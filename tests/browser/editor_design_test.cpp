@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/browser/browser_case.h"
+#include "tests/e2e/harness/main_db.h"
+
+namespace lr::browser {
+namespace {
+
+// A video site (1) with a category of three videos and one video elsewhere, for the editor's
+// canvas to show real content.
+void EditorSeedCatalogue(const e2e::Workdir& dir) {
+  e2e::MainDbRows(dir,
+                  "INSERT INTO t_categ (f_id, f_module, f_name, f_cover, f_parent_id, f_order, "
+                  "f_status, f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) "
+                  "VALUES (501, 1, '动作片', '', 0, 2, 1, 1, 3, 1, 1, 0), "
+                  "(502, 1, '喜剧片', '', 0, 1, 1, 1, 3, 1, 1, 0)");
+  const struct {
+    int id, categ;
+    const char* name;
+  } videos[] = {{601, 501, "山海行动"},
+                {602, 501, "雨夜追击"},
+                {603, 501, "破晓时分"},
+                {604, 502, "喜剧人生"}};
+  for (const auto& v : videos) {
+    e2e::MainDbRows(dir,
+                    "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
+                    "f_site_id, f_popularity, f_score, f_play_url, f_created_at, f_updated_at, "
+                    "f_deleted_at) VALUES (?, ?, ?, 1, 1, 1, 10, 80, '[]', ?, ?, 0)",
+                    {v.id, std::string(v.name), v.categ, 1000 + v.id, 1000 + v.id});
+  }
+}
+
+class EditorDesignTest : public BrowserTest {};
+
+// A template made from the shipped style opens in the editor; a video grid bound to a category
+// is added, two components change places, the design is saved and reads back the same after a
+// reload, then published and read through the apps' template route.
+TEST_F(EditorDesignTest, OperatorDesignsAndPublishesATemplate) {
+  EditorSeedCatalogue(dir_);
+  RunCase("editor_design", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
+  e2e::SqlRows row = e2e::MainDbRows(
+      dir_, "SELECT f_publish_status, f_video_site_id, f_data FROM t_template WHERE f_name = ?",
+      {std::string("夏季首页")});
+  ASSERT_EQ(row.size(), 1u);
+  EXPECT_EQ(row[0][0], "2");
+  EXPECT_EQ(row[0][1], "1");
+  // Stored in the escaped form: no double quote without its backslash.
+  const std::string& data = row[0][2];
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '"') {
+      ASSERT_TRUE(i > 0 && data[i - 1] == '\\') << "bare quote at " << i;
+    }
+  }
+  EXPECT_NE(data.find(R"(\"type\":\"video_grid\",\"title\":\"动作精选\",\"source\":\"category\",)"
+                      R"(\"category_id\":\"501\")"),
+            std::string::npos)
+      << data;
+}
+
+}  // namespace
+}  // namespace lr::browser

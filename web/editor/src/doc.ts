@@ -1,0 +1,70 @@
+// The design being edited with its history. Every edit goes through `change`, which keeps the
+// state before it for undo; edits of one property in a row (typing a title) count as one step.
+import { computed, ref, shallowRef } from 'vue'
+import type { Design } from '@lumenreel/shared/design/schema'
+
+export function useDoc(initial: Design) {
+  const design = ref<Design>(structuredClone(initial))
+  const undoStack = shallowRef<string[]>([])
+  const redoStack = shallowRef<string[]>([])
+  const saved = ref(JSON.stringify(initial))
+  let lastTag = ''
+
+  const text = computed(() => JSON.stringify(design.value))
+
+  /** Applies `edit`; `tag` names what is edited, so that a run of the same edit is one step. */
+  function change(tag: string, edit: (d: Design) => void) {
+    const before = text.value
+    if (tag === '' || tag !== lastTag) undoStack.value = [...undoStack.value, before]
+    redoStack.value = []
+    lastTag = tag
+    edit(design.value)
+  }
+
+  function undo() {
+    const prev = undoStack.value.at(-1)
+    if (prev === undefined) return
+    undoStack.value = undoStack.value.slice(0, -1)
+    redoStack.value = [...redoStack.value, text.value]
+    design.value = JSON.parse(prev) as Design
+    lastTag = ''
+  }
+
+  function redo() {
+    const next = redoStack.value.at(-1)
+    if (next === undefined) return
+    redoStack.value = redoStack.value.slice(0, -1)
+    undoStack.value = [...undoStack.value, text.value]
+    design.value = JSON.parse(next) as Design
+    lastTag = ''
+  }
+
+  /** Replaces the whole design as one step (starting over from a blank design). */
+  function replace(d: Design) {
+    change('', (cur) => Object.assign(cur, structuredClone(d)))
+  }
+
+  return {
+    design,
+    change,
+    undo,
+    redo,
+    replace,
+    canUndo: computed(() => undoStack.value.length > 0),
+    canRedo: computed(() => redoStack.value.length > 0),
+    dirty: computed(() => text.value !== saved.value),
+    markSaved: () => {
+      saved.value = text.value
+      lastTag = ''
+    },
+  }
+}
+
+export type Doc = ReturnType<typeof useDoc>
+
+/** Moves the item at `from` so that it stands before the item now at `to` (`to` = length: last). */
+export function moveItem<T>(list: T[], from: number, to: number): void {
+  if (from < 0 || from >= list.length) return
+  const [item] = list.splice(from, 1)
+  list.splice(to > from ? to - 1 : to, 0, item as T)
+}

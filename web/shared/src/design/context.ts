@@ -1,0 +1,24 @@
+// What a renderer needs besides its design node: the public API and the design's global
+// settings (colours, content sites, advertising library). The editor renders inert previews
+// (`editing`); the H5 site passes `open` to follow what the visitor taps.
+import type { Client } from '../api/client'
+import type { GlobalSettings, ModuleName } from './schema'
+
+export type OpenTarget =
+  | { kind: 'video' | 'atlas' | 'article' | 'person'; id: string }
+  | { kind: 'category'; module: ModuleName; id: string }
+  | { kind: 'search'; keyword: string }
+  /** An advertisement's jump address, as the library holds it. */
+  | { kind: 'link'; url: string }
+
+export interface RenderContext {
+  api: Client
+  global: GlobalSettings
+  editing?: boolean
+  open?: (target: OpenTarget) => void
+}
+
+/** The site a module's content comes from; "0" when the design sets none. */
+export function siteOf(g: GlobalSettings, m: ModuleName): string {
+  return m === 'video' ? g.video_site_id : m === 'atlas' ? g.picture_site_id : g.article_site_id
+}

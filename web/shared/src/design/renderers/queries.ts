@@ -1,0 +1,50 @@
+// The reads behind the content blocks, from the public API of the design's sites.
+import type { app } from '../../api/index'
+import type { RenderContext } from '../context'
+import { moduleNumber, type ModuleName, type VideoSource } from '../schema'
+import { siteOf } from '../context'
+
+export const noSite: Record<ModuleName, string> = {
+  video: '未设置视频站点：请在全局设置中选择',
+  atlas: '未设置图集站点：请在全局设置中选择',
+  article: '未设置小说站点：请在全局设置中选择',
+}
+
+interface VideoBlock {
+  source: VideoSource
+  category_id: string
+  album_id: string
+  count: number
+}
+
+export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string } | Promise<app.Video[]> {
+  const site_id = siteOf(ctx.global, 'video')
+  if (site_id === '0') return { notice: noSite.video }
+  const req: Partial<app.VideoListReq> = { site_id, limit: n.count, order: 'desc' }
+  if (n.source === 'category') {
+    if (n.category_id === '0') return { notice: '请在属性中选择分类' }
+    req.category_id = n.category_id
+    req.sort = 'created_at'
+  } else if (n.source === 'album') {
+    if (n.album_id === '0') return { notice: '请在属性中选择专辑' }
+    req.album_id = n.album_id
+    req.sort = 'created_at'
+  } else {
+    req.sort = n.source === 'hottest' ? 'popularity' : 'created_at'
+  }
+  return ctx.api.call('/v1/app/video', req).then((r) => r.list)
+}
+
+export function readCategories(m: ModuleName, count: number, ctx: RenderContext): { notice: string } | Promise<app.Categ[]> {
+  const site_id = siteOf(ctx.global, m)
+  if (site_id === '0') return { notice: noSite[m] }
+  return ctx.api
+    .call('/v1/app/category_query', { site_id, module: String(moduleNumber[m]), type: '1', limit: count })
+    .then((r) => r.list)
+}
+
+export function readAdverts(type: 3 | 4, limit: number, ctx: RenderContext): { notice: string } | Promise<app.Advertising[]> {
+  const library_id = ctx.global.adv_lib_id
+  if (library_id === '0') return { notice: '未设置广告库：请在全局设置中选择' }
+  return ctx.api.call('/v1/app/advertising', { library_id, type: String(type), limit }).then((r) => r.list)
+}
