@@ -30,8 +30,20 @@ void H5Seed(const e2e::Workdir& dir) {
   auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     e2e::MainDbRows(dir, sql, args);
   };
+  // The home page of the shipped style, as the editor writes it (every quote escaped).
   const std::string design =
-      R"({\"global\":{\"theme_color\":\"#3c52ee\"},\"pages\":[{\"name\":\"首页\",\"components\":[{\"type\":\"banner\",\"height\":160},{\"type\":\"video_list\",\"title\":\"推荐\",\"rows\":2}]}]})";
+      R"({\"version\":1,\"global\":{\"theme_color\":\"#3c52ee\",\"background_color\":\"#ffffff\",)"
+      R"(\"text_color\":\"#1f2328\",\"video_site_id\":\"11\",\"article_site_id\":\"12\",)"
+      R"(\"picture_site_id\":\"13\",\"adv_lib_id\":\"21\"},\"pages\":[{\"id\":\"home\",)"
+      R"(\"kind\":\"home\",\"name\":\"首页\",\"components\":[{\"id\":\"s\",\"type\":)"
+      R"(\"search_bar\",\"placeholder\":\"搜索影片、演员\"},{\"id\":\"c\",\"type\":)"
+      R"(\"carousel_ad\",\"height\":160,\"interval\":4},{\"id\":\"n\",\"type\":)"
+      R"(\"category_nav\",\"module\":\"video\",\"count\":10,\"columns\":5},{\"id\":\"g\",)"
+      R"(\"type\":\"video_grid\",\"title\":\"最新上线\",\"source\":\"latest\",)"
+      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":6,\"columns\":3},{\"id\":)"
+      R"(\"h\",\"type\":\"video_list\",\"title\":\"热播榜\",\"source\":\"hottest\",)"
+      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":5},{\"id\":\"p\",\"type\":)"
+      R"(\"person_row\",\"title\":\"热门明星\",\"count\":10}]}]})";
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "

@@ -18,16 +18,25 @@ await runCase('h5_site', async (page) => {
     if (new URL(r.url()).pathname.startsWith('/v1/')) apiCalls.push(new URL(r.url()).pathname)
   })
   await page.goto(site(`/?template=${template}`))
-  await page.locator('[data-test=video-card]', { hasText: '星际远航' }).first().waitFor()
-  await page.locator('[data-test=ad-slot-3] img').first().waitFor()
+  // The design's home components, each with the seeded content, by the shared renderers.
+  const home = page.locator('[data-test=home]')
+  await home.locator('.lr-search input[placeholder="搜索影片、演员"]').waitFor()
+  await home.locator('.lr-carousel__slide img[alt="新片速递"]').waitFor()
+  await home.locator('.lr-nav__item', { hasText: '电影' }).waitFor()
+  await home.locator('.lr-vgrid', { hasText: '最新上线' }).locator('.lr-vgrid__item', { hasText: '星际远航' }).waitFor()
+  await home.locator('.lr-vlist', { hasText: '热播榜' }).locator('.lr-vlist__row', { hasText: '海底两万里' }).waitFor()
+  await home.locator('.lr-people__item', { hasText: '李明' }).waitFor()
+  // Pictures the API names relative to the server load from it.
+  await page.waitForFunction(() => [...document.querySelectorAll('.lr-carousel__slide img')].some((i) => i.complete && i.naturalWidth > 0))
   await page.waitForLoadState('networkidle')
   // The settings file still holds its placeholders: the template names the site.
   await expectText(page.locator('[data-test=app-name]'), '周末影院')
-  check(apiCalls.length <= 5, `at most 5 API calls for the first screen, made ${apiCalls.length}: ${apiCalls.join(', ')}`)
-  console.log(`home: ${apiCalls.length} API calls for the first screen`)
+  check(apiCalls.length <= 6, `at most 6 API calls for the first screen, made ${apiCalls.length}: ${apiCalls.join(', ')}`)
+  console.log(`home: ${apiCalls.length} API calls for the first screen: ${apiCalls.join(', ')}`)
 
   // Search by the actor's name finds the actor and the video he plays in.
-  await page.goto(site('/search?q=' + encodeURIComponent('李明')))
+  await home.locator('.lr-search input').fill('李明')
+  await home.locator('.lr-search input').press('Enter')
   await page.locator('[data-test=video-card]', { hasText: '星际远航' }).waitFor()
   await page.locator('[data-test=person-card]', { hasText: '李明' }).waitFor()
 

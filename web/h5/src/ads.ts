@@ -59,11 +59,11 @@ export function positionsOf(ad: app.Advertising): number[] {
   }
 }
 
-/** The advertisements of a kind, in the library's order; with a place, those shown there (an
+/** The advertisements of a kind (0: every kind), in the library's order; with a place, those shown there (an
  *  advertisement without positions is shown everywhere). */
 export function adsOf(kind: number, place?: number): app.Advertising[] {
   return all.value.filter((a) => {
-    if (a.type !== kind) return false
+    if (kind !== 0 && a.type !== kind) return false
     if (place === undefined) return true
     const at = positionsOf(a)
     return at.length === 0 || at.includes(place)
@@ -71,7 +71,12 @@ export function adsOf(kind: number, place?: number): app.Advertising[] {
 }
 
 export function openAd(ad: app.Advertising): void {
-  const to = ad.jump_addr.trim()
+  openUrl(ad.jump_addr)
+}
+
+/** An advertisement's jump address: an outside page in a new tab, a path of this site here. */
+export function openUrl(url: string): void {
+  const to = url.trim()
   if (/^https?:\/\//i.test(to)) window.open(to, '_blank', 'noopener')
   else if (to.startsWith('/')) location.assign(to)
 }
