@@ -70,7 +70,7 @@ export async function share(module: Module, id: string, siteId: string, title: s
       await navigator.share({ title, url })
       how = 'shared'
     } else {
-      await navigator.clipboard.writeText(url)
+      await copy(url)
       how = 'copied'
     }
   } catch {
@@ -78,4 +78,18 @@ export async function share(module: Module, id: string, siteId: string, title: s
   }
   await report(module, id, siteId, { pop_share_count: '1' })
   return how
+}
+
+// The clipboard API needs a secure page; an address served over plain HTTP is copied the old way.
+async function copy(text: string): Promise<void> {
+  if (navigator.clipboard && window.isSecureContext) return navigator.clipboard.writeText(text)
+  const area = document.createElement('textarea')
+  area.value = text
+  area.style.position = 'fixed'
+  area.style.opacity = '0'
+  document.body.appendChild(area)
+  area.select()
+  const ok = document.execCommand('copy')
+  area.remove()
+  if (!ok) throw new Error('copy refused')
 }
