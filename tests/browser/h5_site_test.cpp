@@ -30,7 +30,8 @@ void H5Seed(const e2e::Workdir& dir) {
   auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     e2e::MainDbRows(dir, sql, args);
   };
-  // The home page of the shipped style, as the editor writes it (every quote escaped).
+  // The home page of the shipped style and an atlas home page, as the editor writes them (every
+  // quote escaped).
   const std::string design =
       R"({\"version\":1,\"global\":{\"theme_color\":\"#3c52ee\",\"background_color\":\"#ffffff\",)"
       R"(\"text_color\":\"#1f2328\",\"video_site_id\":\"11\",\"article_site_id\":\"12\",)"
@@ -43,7 +44,10 @@ void H5Seed(const e2e::Workdir& dir) {
       R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":6,\"columns\":3},{\"id\":)"
       R"(\"h\",\"type\":\"video_list\",\"title\":\"热播榜\",\"source\":\"hottest\",)"
       R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":5},{\"id\":\"p\",\"type\":)"
-      R"(\"person_row\",\"title\":\"热门明星\",\"count\":10}]}]})";
+      R"(\"person_row\",\"title\":\"热门明星\",\"count\":10}]},{\"id\":\"atlas\",)"
+      R"(\"kind\":\"atlas_home\",\"name\":\"图集\",\"components\":[{\"id\":\"a\",)"
+      R"(\"type\":\"atlas_grid\",\"title\":\"精选图集\",\"category_id\":\"0\",)"
+      R"(\"count\":6,\"columns\":2}]}]})";
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "

@@ -56,8 +56,10 @@ await runCase('h5_site', async (page) => {
   await page.locator('[data-test=favourite]').click()
   await expectText(page.locator('[data-test=favourite]'), '已收藏 1')
 
-  // An atlas: its first picture, then a swipe to the second.
-  await page.goto(site('/atlas/81'))
+  // The atlas tab shows the design's atlas home page; an atlas opens from it with its first
+  // picture, and a swipe turns to the second.
+  await page.goto(site('/atlases'))
+  await page.locator('.lr-agrid', { hasText: '精选图集' }).locator('.lr-agrid__item', { hasText: '雪山日出' }).click()
   await expectText(page.locator('[data-test=atlas-name]'), '雪山日出')
   await expectText(page.locator('[data-test=atlas-count]'), '1 / 2')
   const box = await page.locator('[data-test=atlas-picture]').first().boundingBox()
