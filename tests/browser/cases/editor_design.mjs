@@ -1,7 +1,8 @@
 // The page-template editor: a template made from the shipped style (as the console makes it)
-// opens with the style's home page; a video grid dropped from the palette and bound to a
-// category shows that category's videos; two components change places by dragging; saving
-// and reloading shows the same design; publishing makes it what the apps' template route gives.
+// opens with the style's home page; the global settings choose the advertising library; a
+// video grid dropped from the palette and bound to a category shows that category's videos;
+// two components change places by dragging; saving and reloading shows the same design;
+// publishing makes it what the apps' template route gives.
 //   LR_STYLE_DIR  the server's style folder, filled here from the shipped styles
 import { copyFileSync, mkdirSync, readdirSync } from 'node:fs'
 import { join } from 'node:path'
@@ -62,6 +63,17 @@ await runCase('editor_design', async (page) => {
   const styleIds = home.components.map((c) => c.id)
   await waitForIds(page, styleIds)
 
+  // The global settings: the template's video site is shown by name; the advertising library
+  // chosen here fills the carousel.
+  await ui.button(page, '全局设置').click()
+  const settings = page.locator('.el-dialog')
+  await expectText(ui.field(page, '视频站点').locator('.el-select__placeholder'), '主站')
+  await ui.field(page, '广告库').locator('.el-select').click()
+  await page.locator('.el-select-dropdown__item:visible', { hasText: '首页广告' }).click()
+  await settings.locator('button', { hasText: '确定' }).click()
+  await settings.waitFor({ state: 'hidden' })
+  await page.locator('[data-node=home-carousel] img[src="/resource/images/style1.png"]').waitFor({ state: 'attached' })
+
   // A video grid from the palette, dropped at the end and bound to the category 动作片.
   await page.locator('[data-palette=video_grid]').dragTo(page.locator('[data-test=canvas-end]'))
   const ids = await canvasIds(page)
@@ -99,7 +111,7 @@ await runCase('editor_design', async (page) => {
   await page.locator('[data-test=dirty]').waitFor({ state: 'detached' })
   const saved = designOf((await api(`/v1/template/get?id=${id}`)).template.data)
   check(JSON.stringify(saved.pages.find((p) => p.kind === 'home').components.map((c) => c.id)) === JSON.stringify(moved), 'the saved order')
-  check(saved.global.video_site_id === '1', 'the template’s video site in the design')
+  check(saved.global.video_site_id === '1' && saved.global.adv_lib_id === '4', 'the sources in the design')
 
   await page.reload()
   await waitForIds(page, moved)
@@ -113,6 +125,6 @@ await runCase('editor_design', async (page) => {
   check(await ui.button(page, '保存').isDisabled(), 'a published template is no longer saved')
   const res = await fetch(`${baseURL}/v1/app/template?id=${id}`)
   const app = await res.json()
-  check(res.ok && app.video_site_id === '1', `the apps read the template: ${JSON.stringify(app)}`)
+  check(res.ok && app.video_site_id === '1' && app.adv_lib_id === '4', `the apps read the template: ${JSON.stringify(app)}`)
   check(JSON.stringify(designOf(app.data)) === JSON.stringify(saved), 'the apps read the saved design')
 })

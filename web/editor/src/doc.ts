@@ -57,6 +57,10 @@ export function useDoc(initial: Design) {
       saved.value = text.value
       lastTag = ''
     },
+    /** What is on screen is no longer what the template holds, whatever the edits (starting over). */
+    markUnsaved: () => {
+      saved.value = ''
+    },
   }
 }
 
