@@ -1,5 +1,5 @@
 # The front-end apps under web/ (one npm workspace), built into ${LR_WEB_OUT}/<bundle> for the
-# embedding step, which takes each folder under its own name ("mgr", later "web" and "h5"):
+# embedding step, which takes each folder under its own name ("mgr", "web", "h5"):
 #   npm ci       when package-lock.json or a package.json changes (node_modules in web/);
 #   API types    from api/**/*.proto into web/shared/gen/ (git-ignored) when a contract changes;
 #   each app     type-checked (vue-tsc) and built (vite) when its sources, the shared sources or
@@ -77,7 +77,9 @@ function(lr_web_app app)
     return()
   endif()
   set(dir ${LR_WEB_SRC}/${app})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/* ${dir}/public/* ${dir}/*.html)
+  # resource/BUNDLE holds files an app ships as they are (the H5 site's settings template).
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/src/* ${dir}/public/* ${dir}/*.html
+       ${CMAKE_SOURCE_DIR}/resource/${bundle}/*)
   set(stamp ${web_stamps}/${bundle}.stamp)
   add_custom_command(
     OUTPUT ${stamp}

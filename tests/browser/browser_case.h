@@ -24,7 +24,8 @@ class BrowserTest : public ::testing::Test {
  protected:
   void SetUp() override;
 
-  // The server's settings; a fixture whose case needs a peer (a fake platform) gives its own.
+  // The configuration the server starts with; a suite that needs more (a fake platform, a
+  // static folder) says so.
   virtual e2e::ServerConfig ServerSettings() { return {}; }
 
   // Runs cases/<name>.mjs against the server; extra variables reach the case's environment.

@@ -131,6 +131,27 @@ TEST(BundleFallbackTest, EditorPageLoadsAssetsTheBundleHolds) {
   }
 }
 
+// The H5 site is a real build too: its page loads the compiled views from "h5/static/", which the
+// bundle holds and serves with their own types, and the bundle carries its icon.
+TEST(BundleFallbackTest, H5PageLoadsViewsTheBundleHolds) {
+  const std::string index = Bytes(Bundle::kH5, "h5/index.html");
+  const std::regex address(R"re((?:src|href)="(/h5/[^"?#]+)")re");
+  int scripts = 0;
+  for (std::sregex_iterator it(index.begin(), index.end(), address), end; it != end; ++it) {
+    const std::string path = (*it)[1];
+    HttpReply r = NoRoute(path);
+    EXPECT_EQ(r.status, 200) << path;
+    EXPECT_NE(BodyOf(r), index) << path << " is missing: the index page answered";
+    if (path.rfind("/h5/static/", 0) == 0 && path.size() > 3 &&
+        path.compare(path.size() - 3, 3, ".js") == 0) {
+      ++scripts;
+      EXPECT_EQ(r.Header("Content-Type"), "text/javascript; charset=utf-8") << path;
+    }
+  }
+  EXPECT_GT(scripts, 0) << "h5/index.html loads no script from /h5/static/";
+  EXPECT_TRUE(resource::ReadFile(Bundle::kH5, "h5/favicon.ico").has_value());
+}
+
 TEST(BundleFallbackTest, BundlesHoldTheirFilesUnderTheirTopFolder) {
   EXPECT_TRUE(resource::ReadFile(Bundle::kMgr, "mgr/index.html").has_value());
   EXPECT_FALSE(resource::ReadFile(Bundle::kMgr, "web/index.html").has_value());

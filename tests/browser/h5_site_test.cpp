@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/browser/browser_case.h"
+#include "tests/e2e/harness/main_db.h"
+
+namespace lr::browser {
+namespace {
+
+// The catalogue the viewer meets: one site each for videos, atlases and articles, a published
+// template naming them and an advertising library.
+constexpr int64_t kH5VideoSite = 11, kH5ArticleSite = 12, kH5PictureSite = 13, kH5AdvLib = 21;
+constexpr int64_t kH5Template = 31, kH5Video = 51, kH5Atlas = 81, kH5Article = 91;
+
+// A few seconds of H.264 cut into one-second HLS segments, made where the server's static folder
+// serves them.
+bool H5MakeHls(const std::string& dir) {
+  std::filesystem::create_directories(dir);
+  const std::string cmd =
+      "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x180:rate=25 -t 8 -c:v libx264 "
+      "-profile:v baseline -pix_fmt yuv420p -g 25 -f hls -hls_time 1 -hls_playlist_type vod '" +
+      dir + "/index.m3u8' </dev/null";
+  return std::system(cmd.c_str()) == 0;
+}
+
+void H5Seed(const e2e::Workdir& dir) {
+  auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
+    e2e::MainDbRows(dir, sql, args);
+  };
+  // The home page of the shipped style and an atlas home page, as the editor writes them (every
+  // quote escaped).
+  const std::string design =
+      R"({\"version\":1,\"global\":{\"theme_color\":\"#3c52ee\",\"background_color\":\"#ffffff\",)"
+      R"(\"text_color\":\"#1f2328\",\"video_site_id\":\"11\",\"article_site_id\":\"12\",)"
+      R"(\"picture_site_id\":\"13\",\"adv_lib_id\":\"21\"},\"pages\":[{\"id\":\"home\",)"
+      R"(\"kind\":\"home\",\"name\":\"首页\",\"components\":[{\"id\":\"s\",\"type\":)"
+      R"(\"search_bar\",\"placeholder\":\"搜索影片、演员\"},{\"id\":\"c\",\"type\":)"
+      R"(\"carousel_ad\",\"height\":160,\"interval\":4},{\"id\":\"n\",\"type\":)"
+      R"(\"category_nav\",\"module\":\"video\",\"count\":10,\"columns\":5},{\"id\":\"g\",)"
+      R"(\"type\":\"video_grid\",\"title\":\"最新上线\",\"source\":\"latest\",)"
+      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":6,\"columns\":3},{\"id\":)"
+      R"(\"h\",\"type\":\"video_list\",\"title\":\"热播榜\",\"source\":\"hottest\",)"
+      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":5},{\"id\":\"p\",\"type\":)"
+      R"(\"person_row\",\"title\":\"热门明星\",\"count\":10}]},{\"id\":\"atlas\",)"
+      R"(\"kind\":\"atlas_home\",\"name\":\"图集\",\"components\":[{\"id\":\"a\",)"
+      R"(\"type\":\"atlas_grid\",\"title\":\"精选图集\",\"category_id\":\"0\",)"
+      R"(\"count\":6,\"columns\":2}]}]})";
+  run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
+      "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "
+      "1, ?, 2, 1, 1, 1, 0)",
+      {kH5Template, kH5VideoSite, kH5ArticleSite, kH5PictureSite, kH5AdvLib, design});
+  run("INSERT INTO t_categ (f_id, f_module, f_name, f_cover, f_parent_id, f_order, f_status, "
+      "f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(41, 1, '电影', '', 0, 9, 1, ?, 3, 1, 1, 0), (42, 2, '风光', '', 0, 1, 1, ?, 3, 1, 1, 0), "
+      "(43, 3, '科幻小说', '', 0, 1, 1, ?, 3, 1, 1, 0)",
+      {kH5VideoSite, kH5PictureSite, kH5ArticleSite});
+  const std::string play =
+      R"([{"number":1,"name":"高清","urls":[{"name":"正片","url":"/share/static/hls/index.m3u8","order":1}]}])";
+  run("INSERT INTO t_video (f_id, f_name, f_categ_id, f_categ_name, f_introduction, "
+      "f_cover_vertical, f_cover_horizontal, f_status, f_area, f_year, f_lang, f_actors, "
+      "f_play_url, f_price, f_price_type, f_site_id, f_popularity, f_score, f_created_at, "
+      "f_updated_at, f_deleted_at) VALUES "
+      "(?, '星际远航', 41, '电影', '一艘飞船的远航。', 'resource/images/bg.jpg', '', 1, '中国', "
+      "'2024', '国语', '李明', ?, 0, 1, ?, 500, 83, 200, 200, 0), "
+      "(52, '海底两万里', 41, '电影', '', 'resource/images/bg.jpg', '', 1, '法国', '1954', '', "
+      "'', '[]', 0, 1, ?, 10, 70, 100, 100, 0)",
+      {kH5Video, play, kH5VideoSite, kH5VideoSite});
+  // The person search asks every one of the three names to hold the word.
+  run("INSERT INTO t_person (f_id, f_name, f_name_alias, f_name_eng, f_status, f_site_id, "
+      "f_introduction, f_created_at, f_updated_at, f_deleted_at) VALUES (61, '李明', '小李明', "
+      "'李明 Li Ming', 1, ?, '演员。', 1, 1, 0)",
+      {kH5VideoSite});
+  run("INSERT INTO t_video_person (f_id, f_video_id, f_person_id, f_person_name, f_type, "
+      "f_site_id, f_created_at, f_updated_at, f_deleted_at) VALUES (62, ?, 61, '李明', 1, ?, 1, "
+      "1, 0)",
+      {kH5Video, kH5VideoSite});
+  run("INSERT INTO t_role (f_id, f_name, f_video_id, f_video_name, f_person_id, f_status, "
+      "f_site_id, f_created_at, f_updated_at, f_deleted_at) VALUES (71, '船长', ?, '星际远航', "
+      "61, 1, ?, 1, 1, 0)",
+      {kH5Video, kH5VideoSite});
+  run("INSERT INTO t_picture (f_id, f_name, f_categ_id, f_categ_name, f_status, f_price_type, "
+      "f_site_id, f_chapter_count, f_cover_vertical, f_created_at, f_updated_at, f_deleted_at) "
+      "VALUES (?, '雪山日出', 42, '风光', 1, 1, ?, 2, 'resource/images/bg.jpg', 1, 1, 0)",
+      {kH5Atlas, kH5PictureSite});
+  run("INSERT INTO t_picture_chapter (f_id, f_picture_id, f_name, f_number, f_url, f_created_at, "
+      "f_updated_at, f_deleted_at) VALUES (82, ?, '晨光', 1, 'resource/images/bg.jpg', 1, 1, 0), "
+      "(83, ?, '云海', 2, 'resource/images/style1.png', 1, 1, 0)",
+      {kH5Atlas, kH5Atlas});
+  run("INSERT INTO t_article (f_id, f_name, f_categ_id, f_categ_name, f_author, f_status, "
+      "f_price_type, f_site_id, f_chapter_count, f_introduction, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (?, '群星之间', 43, '科幻小说', '王五', 1, 1, ?, 2, '一部小说。', 1, "
+      "1, 0)",
+      {kH5Article, kH5ArticleSite});
+  run("INSERT INTO t_article_chapter (f_id, f_article_id, f_name, f_number, f_url, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES (92, ?, '第一章 启程', 1, ?, 1, 1, 0), "
+      "(93, ?, '第二章 风暴', 2, '风暴来临的那天，港口安静得出奇。', 1, 1, 0)",
+      {kH5Article, "清晨，飞船离开了港口。\n他们向群星进发。", kH5Article});
+  // A carousel advertisement on the home page and one before playback.
+  run("INSERT INTO t_advertising (f_id, f_type, f_order, f_name, f_library_id, f_image_type, "
+      "f_image, f_world_style, f_show_position, f_show_time, f_jump_addr, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(1101, 3, 1, '新片速递', ?, 1, 'resource/images/轮播广告-推荐.jpg', '', '[1001]', 5, '', "
+      "1, 1, 1, 0), "
+      "(1102, 6, 1, '片头广告', ?, 1, 'resource/images/播放前广告.jpg', '', '[1006]', 30, '', "
+      "1, 1, 1, 0)",
+      {kH5AdvLib, kH5AdvLib});
+}
+
+std::string H5Counts(const e2e::Workdir& dir, int64_t id, int module) {
+  return e2e::MainDbText(dir,
+                         "SELECT f_pop_view || ' ' || f_pop_like || ' ' || f_pop_collection || "
+                         "' ' || f_pop_share_count FROM t_extra WHERE f_res_id = ? AND "
+                         "f_module = ? AND f_deleted_at = 0",
+                         {id, static_cast<int64_t>(module)});
+}
+
+class H5SiteTest : public BrowserTest {
+ protected:
+  e2e::ServerConfig ServerSettings() override {
+    e2e::ServerConfig cfg;
+    cfg.static_dir = "share/static";
+    return cfg;
+  }
+};
+
+// A viewer on a phone opens the site from the published template, searches, watches an HLS line,
+// likes and keeps the video, opens an atlas and reads an article; each opening counts one view,
+// each action one count, and the favourite is still there after a reload.
+TEST_F(H5SiteTest, ViewerBrowsesWatchesAndReads) {
+  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << "no ffmpeg";
+    GTEST_SKIP() << "no ffmpeg (./scripts/setup --with-servers)";
+  }
+  ASSERT_TRUE(H5MakeHls(dir_.File("share/static/hls")));
+  H5Seed(dir_);
+  RunCase("h5_site", {{"LR_H5_TEMPLATE", std::to_string(kH5Template)}});
+  EXPECT_EQ(H5Counts(dir_, kH5Video, 1), "1 1 1 0") << "views likes collections shares";
+  EXPECT_EQ(H5Counts(dir_, kH5Atlas, 2), "1 0 0 0");
+  EXPECT_EQ(H5Counts(dir_, kH5Article, 3), "2 0 0 0") << "the article page opened twice";
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_popularity FROM t_video WHERE f_id = ?", {kH5Video}),
+            "701")
+      << "500 seeded, one view, a like and a collection at 100 each";
+}
+
+}  // namespace
+}  // namespace lr::browser

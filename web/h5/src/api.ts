@@ -1,0 +1,20 @@
+// The site's API client: the public routes need no token; the API lives where the page came from.
+import { createClient, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+
+const client = createClient({ baseURL: '', token: () => null })
+
+export function call<R extends Route>(route: R, req?: Partial<Req<R>>): Promise<Res<R>> {
+  return client.call(route, req)
+}
+
+// An address the API hands out for a picture or a video: full addresses stay, paths the server
+// serves itself ("resource/images/...", uploads) are taken from the page's origin.
+export function assetUrl(path: string | null | undefined): string {
+  const p = (path ?? '').trim()
+  if (p === '' || /^(https?:)?\/\//i.test(p) || p.startsWith('data:') || p.startsWith('blob:')) return p
+  return '/' + p.replace(/^\/+/, '')
+}
+
+export function errorText(e: unknown): string {
+  return e instanceof Error ? e.message : String(e)
+}

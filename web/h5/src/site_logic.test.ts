@@ -1,0 +1,58 @@
+import { describe, expect, it } from 'vitest'
+import { readConfig } from './config'
+import { isHls, playLines } from './play'
+import { templateIdFrom } from './site'
+
+describe('settings file', () => {
+  it('takes a filled value and falls back where the placeholder is still there', () => {
+    const shipped = { APP_NAME: '{{APP_NAME}}', LOGO: '{{LOGO}}', VERSION_NAME: '{{VERSION_NAME}}', APP_ID: '{{APP_ID}}', DOMAINS: '{{DOMAINS}}' }
+    expect(readConfig(shipped)).toEqual({ appName: '', logo: '', versionName: '', appId: '', domains: '', ipScript: '' })
+    const filled = readConfig({ ...shipped, APP_NAME: ' 周末影院 ', LOGO: 'https://img.example/logo.png', VERSION_NAME: '1.2.0' })
+    expect(filled).toMatchObject({ appName: '周末影院', logo: 'https://img.example/logo.png', versionName: '1.2.0', appId: '' })
+  })
+
+  it('reads a missing or broken file as all defaults, and loads no script unless one is named', () => {
+    for (const doc of [null, 'text', [], { APP_NAME: 7 }]) expect(readConfig(doc).appName).toBe('')
+    expect(readConfig({ IP_SCRIPT: '{{IP_SCRIPT}}' }).ipScript).toBe('')
+    expect(readConfig({ IP_SCRIPT: 'https://ip.example/v.js' }).ipScript).toBe('https://ip.example/v.js')
+  })
+})
+
+describe('template of the address', () => {
+  const cases: [string, string, string][] = [
+    ['?template=31', '', '31'],
+    ['?template=31', '7', '31'],
+    ['', '7', '7'],
+    ['?template=0', '7', '7'],
+    ['?template=abc', '', ''],
+    ['?template=-3', '', ''],
+  ]
+  it.each(cases)('%s with %s remembered gives %s', (search, remembered, want) => {
+    expect(templateIdFrom(search, remembered)).toBe(want)
+  })
+})
+
+describe('play lines', () => {
+  it('reads the stored lines with their episodes in order, leaving out episodes without an address', () => {
+    const text = JSON.stringify([
+      { number: 2, name: '高清', urls: [{ name: '第2集', url: 'https://v/2.m3u8', order: 2 }, { name: '第1集', url: 'https://v/1.m3u8', order: 1 }, { name: '预告' }] },
+      { number: 3, urls: [] },
+      { number: 4, urls: [{ url: '/a.mp4' }] },
+    ])
+    expect(playLines(text)).toEqual([
+      { number: 2, name: '高清', episodes: [{ name: '第1集', url: 'https://v/1.m3u8' }, { name: '第2集', url: 'https://v/2.m3u8' }] },
+      { number: 4, name: '线路4', episodes: [{ name: '第1集', url: '/a.mp4' }] },
+    ])
+  })
+
+  it('reads empty or broken text as no lines', () => {
+    for (const t of ['', '[]', 'not json', '{"number":1}', '[null,3]']) expect(playLines(t)).toEqual([])
+  })
+
+  it('tells HLS playlists from files', () => {
+    expect(isHls('/share/static/hls/index.m3u8')).toBe(true)
+    expect(isHls('https://v/x.M3U8?token=1')).toBe(true)
+    expect(isHls('https://v/x.mp4')).toBe(false)
+    expect(isHls('https://v/m3u8/x.mp4')).toBe(false)
+  })
+})
