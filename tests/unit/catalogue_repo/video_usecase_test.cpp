@@ -24,7 +24,7 @@ namespace {
 
 namespace video_api = ::api::duvevi_vovi::v1::content::video;
 
-constexpr int64_t kSite = 7;
+constexpr int64_t kVideoSite = 7;
 
 class VideoUsecaseTest : public CatalogueFixture {
  protected:
@@ -48,7 +48,7 @@ class VideoUsecaseTest : public CatalogueFixture {
                                          const std::string& year = "") {
     video_api::AddVideoReq req;
     req.set_video_name(name);
-    req.set_site_id(kSite);
+    req.set_site_id(kVideoSite);
     req.set_video_status(1);
     req.set_video_price_type(1);
     req.set_video_year(year);

@@ -32,8 +32,6 @@ using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
 
-constexpr int64_t kSite = 7;
-constexpr int64_t kSource = 5001;
 constexpr int64_t kCateg = 300;
 constexpr int64_t kSubcateg = 301;
 

@@ -37,9 +37,6 @@ using lr::testing::RecordedRequest;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
 
-constexpr int64_t kSite = 7;
-constexpr int64_t kSource = 5001;
-
 int64_t NowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())

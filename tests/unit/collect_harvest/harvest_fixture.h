@@ -2,6 +2,7 @@
 // nothing, both on loopback, and the repositories a harvest writes through.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ namespace lr::biz {
 
 class HarvestFixture : public cataloguetest::CatalogueFixture {
  protected:
+  // The site the harvested videos land on and the collect source they come from.
+  static constexpr int64_t kSite = 7;
+  static constexpr int64_t kSource = 5001;
+
   void SetUp() override {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;

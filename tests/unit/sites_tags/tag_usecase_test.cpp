@@ -16,7 +16,7 @@ namespace {
 
 namespace tag_api = ::api::duvevi_vovi::v1::content::tag;
 
-constexpr int64_t kSite = 4;
+constexpr int64_t kTagSite = 4;
 
 class TagUsecaseTest : public CatalogueFixture {
  protected:
@@ -31,7 +31,7 @@ class TagUsecaseTest : public CatalogueFixture {
     tag_api::AddTagReq req;
     req.set_tag_name(name);
     req.set_tag_module(module);
-    req.set_site_id(kSite);
+    req.set_site_id(kTagSite);
     auto res = use_->AddTag(Ctx(), req);
     return res.ok() ? Error() : res.TakeError();
   }
@@ -72,13 +72,13 @@ TEST_P(TagUsecaseTest, TheListCountsLinksNewestFirst) {
   model::Video v;
   v.id = 77;
   v.name = "v";
-  v.site_id = kSite;
+  v.site_id = kTagSite;
   CatalogueFixture::Add(v);
   ASSERT_FALSE(repo_->EditResTag(
       Ctx(), {.module = 1, .res_id = 77, .tags = {{old_id, "旧"}, {old_id, "旧"}, {0, "新"}}}));
 
   tag_api::ListTagReq req;
-  req.set_site_id(kSite);
+  req.set_site_id(kTagSite);
   req.set_sort("tag_name");
   req.set_order("asc");
   auto list = use_->ListTag(Ctx(), req);
@@ -97,7 +97,7 @@ TEST_P(TagUsecaseTest, ABatchCreatesEachNewNameOnce) {
   ASSERT_FALSE(AddTag("有"));
   const int64_t kept = TagId("有");
   tag_api::BatchAddTagReq req;
-  req.set_site_id(kSite);
+  req.set_site_id(kTagSite);
   for (const char* name : {"有", "无", "无"}) {
     auto* t = req.add_tags();
     t->set_tag_name(name);
@@ -105,9 +105,9 @@ TEST_P(TagUsecaseTest, ABatchCreatesEachNewNameOnce) {
   }
   ASSERT_TRUE(use_->BatchAddTag(Ctx(), req).ok());
   EXPECT_EQ(TagId("有"), kept);
-  EXPECT_EQ(
-      Int("SELECT COUNT(*) FROM t_tag WHERE f_name = '无' AND f_site_id = ?", {db::Value(kSite)}),
-      1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_tag WHERE f_name = '无' AND f_site_id = ?",
+                {db::Value(kTagSite)}),
+            1);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_tag"), 2);
 
   tag_api::DelTagReq del;
