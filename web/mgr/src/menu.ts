@@ -78,7 +78,15 @@ export const menu: MenuEntry[] = [
       { title: '标签管理', path: '/tag' },
     ],
   },
-  { title: '采集管理', path: '/collect', icon: Download },
+  {
+    title: '采集管理',
+    icon: Download,
+    children: [
+      { title: '采集源', path: '/collect/sources', view: () => import('./views/collect/SourceList.vue') },
+      { title: '采集任务', path: '/collect/tasks', view: () => import('./views/collect/CollectTasks.vue') },
+      { title: '采集记录', path: '/collect/logs', view: () => import('./views/collect/CollectLogs.vue') },
+    ],
+  },
   {
     title: '广告管理',
     icon: Promotion,
@@ -89,7 +97,7 @@ export const menu: MenuEntry[] = [
     title: '数据备份',
     icon: Box,
     children: [
-      { title: '备份管理', path: '/backups' },
+      { title: '备份管理', path: '/backups', view: () => import('./views/backups/Backups.vue') },
       { title: '回收站', path: '/recycle' },
     ],
   },
