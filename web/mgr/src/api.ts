@@ -1,24 +1,57 @@
 // The console's API client: the token of the session on every call; a 401 ends the session and
 // sends the operator to sign-in, from where a new sign-in comes back to the same screen.
-import { createClient, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+import { createClient, errorOf, endsSession, ApiError, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
 import type { Router } from 'vue-router'
 import { ElMessage } from 'element-plus'
 import { forgetSignIn, session } from './session'
 
 let client: Client | null = null
+let apiBase = ''
+let unauthorized: (err: ApiError) => void = () => {}
 
 export function initApi(baseURL: string, router: Router): void {
-  client = createClient({
-    baseURL,
-    token: () => session.token,
-    onUnauthorized: (err) => {
-      forgetSignIn()
-      const here = router.currentRoute.value
-      if (here.name !== 'login') {
-        ElMessage.warning(err.message)
-        void router.replace({ name: 'login', query: { redirect: here.fullPath } })
+  apiBase = baseURL.replace(/\/+$/, '')
+  unauthorized = (err) => {
+    forgetSignIn()
+    const here = router.currentRoute.value
+    if (here.name !== 'login') {
+      ElMessage.warning(err.message)
+      void router.replace({ name: 'login', query: { redirect: here.fullPath } })
+    }
+  }
+  client = createClient({ baseURL, token: () => session.token, onUnauthorized: (err) => unauthorized(err) })
+}
+
+/** The address of a server path (a template download, a stored image). */
+export function apiURL(path: string): string {
+  return /^https?:\/\//.test(path) ? path : `${apiBase}/${path.replace(/^\.?\//, '')}`
+}
+
+/**
+ * A multipart form to one of the plain endpoints (image uploads, spreadsheet imports), with the
+ * session's token; `progress` hears the share sent (0 to 1). Fails as `call` does.
+ */
+export function postForm<T>(path: string, form: FormData, progress?: (share: number) => void): Promise<T> {
+  return new Promise((resolve, reject) => {
+    const xhr = new XMLHttpRequest()
+    xhr.open('POST', apiURL(path))
+    if (session.token) xhr.setRequestHeader('Authorization', `Bearer ${session.token}`)
+    xhr.upload.onprogress = (e) => e.lengthComputable && progress?.(e.loaded / e.total)
+    xhr.onerror = () => reject(new ApiError(0, '', '无法连接服务器，请检查网络后重试'))
+    xhr.onload = async () => {
+      if (xhr.status >= 200 && xhr.status < 300) {
+        try {
+          resolve(JSON.parse(xhr.responseText || '{}') as T)
+        } catch {
+          reject(new ApiError(xhr.status, '', '服务器的回复无法读取'))
+        }
+        return
       }
-    },
+      const err = await errorOf(new Response(xhr.responseText, { status: xhr.status }))
+      if (endsSession(err)) unauthorized(err)
+      reject(err)
+    }
+    xhr.send(form)
   })
 }
 

@@ -74,8 +74,8 @@ export const menu: MenuEntry[] = [
     title: '站点与标签',
     icon: Location,
     children: [
-      { title: '站点管理', path: '/site' },
-      { title: '标签管理', path: '/tag' },
+      { title: '站点管理', path: '/site', view: () => import('./views/content/SiteList.vue') },
+      { title: '标签管理', path: '/tag', view: () => import('./views/content/TagList.vue') },
     ],
   },
   {

@@ -1,0 +1,131 @@
+// What a catalogue screen is made of, described rather than written out: its columns, filters,
+// form fields and the routes behind list, add, update, delete and status. CrudScreen renders a
+// description; a screen file is little more than one.
+import type { Component } from 'vue'
+import type { Page, PageQuery } from '@lumenreel/shared/paged_list'
+import type { RuledMessage } from '@lumenreel/shared/form_rules'
+
+export interface Choice {
+  value: number | string
+  label: string
+}
+/** A fixed list, or one read from the server for the screen's site. */
+export type Choices = Choice[] | ((site: string) => Promise<Choice[]>)
+
+export interface Column<Row> {
+  /** The row's field; also the route's sort key when `sortable`. */
+  prop: string
+  label: string
+  width?: number
+  minWidth?: number
+  sortable?: boolean
+  /** time: Unix seconds in local time; image: a stored path or address; choice: a choice's label. */
+  show?: 'text' | 'time' | 'image' | 'choice'
+  choices?: Choice[]
+  text?: (row: Row) => string
+}
+
+export interface Filter {
+  key: string
+  label: string
+  kind: 'text' | 'select'
+  choices?: Choices
+  /** Filters whose choices depend on this one's value (a category's sub-categories). */
+  dependsOn?: string
+  choicesFor?: (parent: string | number, site: string) => Promise<Choice[]>
+}
+
+export interface Field {
+  key: string
+  label: string
+  kind: 'text' | 'textarea' | 'number' | 'select' | 'multiselect' | 'radio' | 'checks' | 'image' | 'custom'
+  choices?: Choices
+  placeholder?: string
+  /** Shown only in the add form or only in the edit form. */
+  only?: 'add' | 'edit'
+  /** Set when the item is added, shown but fixed afterwards. */
+  fixed?: boolean
+  /** number: the step and the digits kept. */
+  step?: number
+  precision?: number
+  /** image: the upload folder (the common ImgType). */
+  imgType?: number
+  /** custom: a component taking v-model (and `site`). */
+  component?: Component
+  /** The tab the field sits on in a long form. */
+  group?: string
+  hint?: string
+  /** The field counts as required although the contract gives it no rule. */
+  required?: boolean
+}
+
+export interface ListQuery extends PageQuery {
+  /** The chosen site's id ('' when the screen is not by site). */
+  site: string
+  filters: Record<string, string | number>
+}
+
+export interface RowAction<Row> {
+  label: string
+  run: (row: Row) => void | Promise<void>
+  danger?: boolean
+  when?: (row: Row) => boolean
+}
+
+export interface FormDesc<Row, Form extends object> {
+  fields: Field[]
+  /** The request messages whose contract rules the form checks. */
+  addRules?: RuledMessage
+  editRules?: RuledMessage
+  blank: (site: string) => Form
+  /** The edit form of a row (may read the detail route). */
+  fromRow: (row: Row) => Form | Promise<Form>
+  add?: (form: Form, site: string) => Promise<unknown>
+  update?: (form: Form, row: Row) => Promise<unknown>
+  width?: string
+}
+
+/** What a screen can do with its form from outside (CrudForm's exposed methods). */
+export interface FormHandle<Row, Form> {
+  openAdd: () => Promise<void>
+  openEdit: (row: Row) => Promise<void>
+  /** Sets fields of the open form (a lookup that fills it). */
+  fill: (values: Partial<Form>) => void
+}
+
+export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> {
+  title: string
+  /** What one item is called: "站点" gives "新增站点", "删除站点". */
+  noun: string
+  rowKey: keyof Row & string
+  nameOf: (row: Row) => string
+  /** The list and forms belong to one site, chosen above the list. */
+  bySite?: boolean
+  /** The list route pages (offset, limit); otherwise it answers every row at once. */
+  paged?: boolean
+  columns: Column<Row>[]
+  filters?: Filter[]
+  list: (q: ListQuery) => Promise<Page<Row>>
+  form?: FormDesc<Row, Form>
+  /** The delete route; several ids at once make the batch delete. */
+  remove?: (ids: string[]) => Promise<unknown>
+  batchRemove?: boolean
+  /** The kind the status route takes for these items and the row's status field. */
+  status?: { kind: number; prop: keyof Row & string }
+  actions?: RowAction<Row>[]
+  /**
+   * Manual order: the row's position field and the move route. The list shows rows in their
+   * order; "上移"/"下移" move a row to its neighbour's position.
+   */
+  order?: { prop: keyof Row & string; move: (row: Row, position: string) => Promise<unknown> }
+}
+
+export const statusChoices: Choice[] = [
+  { value: 1, label: '启用' },
+  { value: 2, label: '禁用' },
+]
+
+/** Identity for a description, so its row and form types are inferred and checked. */
+export function describe<Row, Form extends object>(d: ScreenDesc<Row, Form>): ScreenDesc<Row, Form> {
+  return d
+}
