@@ -90,7 +90,10 @@ export const menu: MenuEntry[] = [
   {
     title: '广告管理',
     icon: Promotion,
-    children: advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}` })),
+    children: [
+      { title: '广告库', path: '/advertising/library', view: () => import('./views/advertising/AdLibraries.vue') },
+      ...advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}`, view: () => import('./views/advertising/AdKind.vue') })),
+    ],
   },
   { title: '模板管理', path: '/template', icon: Files },
   {
