@@ -95,13 +95,13 @@ export const menu: MenuEntry[] = [
       ...advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}`, view: () => import('./views/advertising/AdKind.vue') })),
     ],
   },
-  { title: '模板管理', path: '/template', icon: Files },
+  { title: '模板管理', path: '/template', icon: Files, view: () => import('./views/template/Templates.vue') },
   {
     title: '数据备份',
     icon: Box,
     children: [
       { title: '备份管理', path: '/backups', view: () => import('./views/backups/Backups.vue') },
-      { title: '回收站', path: '/recycle' },
+      { title: '回收站', path: '/recycle', view: () => import('./views/template/TemplateRecycle.vue') },
     ],
   },
   {
