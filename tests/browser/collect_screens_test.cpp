@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "tests/browser/browser_case.h"
 #include "tests/e2e/harness/main_db.h"
@@ -57,39 +59,33 @@ class CollectScreensTest : public BrowserTest {
 
 // A source added against the seed site, its film category bound, a harvest run from the screen
 // with only bound films taken: the bound films become videos of the site in that category, the
-// series is recorded as refused, and the seed-site browse shows what the site now holds.
-TEST_F(CollectScreensTest, OperatorAddsASourceBindsACategoryAndHarvests) {
-  RunCase("collect_harvest", {{"LR_SEED_ADDR", seed_.Address()}});
+// series is recorded as refused, and the seed-site browse asks for one category's films. Then a
+// task scheduled a few seconds ahead through the schedule fields fires: the seed site is asked
+// again and the task shows its run.
+TEST_F(CollectScreensTest, OperatorHarvestsFromASeedSiteAndSchedulesATask) {
+  RunCase("collect_screens", {{"LR_SEED_ADDR", seed_.Address()}});
   EXPECT_EQ(e2e::MainDbText(
                 dir_,
                 "SELECT group_concat(f_name, '|') FROM (SELECT f_name FROM t_video "
                 "WHERE f_site_id = ? AND f_categ_id = ? AND f_deleted_at = 0 ORDER BY f_name)",
                 {std::stoll(site_), std::stoll(categ_)}),
             "孤城夜行|疾风追击");
-  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT count(*) FROM t_video WHERE f_name = '长街旧事'"), "0");
-  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_status FROM t_collect WHERE f_name = '测试种源'"), "1");
-  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_success || '/' || f_failed FROM t_collect_log"), "2/1");
+  // The series of the first run was refused for its unbound category (the task's run, which
+  // takes every film, adds it later).
+  EXPECT_EQ(e2e::MainDbText(dir_,
+                            "SELECT status || ' ' || remark FROM t_collect_detail WHERE "
+                            "f_resource_name = '长街旧事' ORDER BY f_id LIMIT 1"),
+            "2 分类未绑定");
+  EXPECT_EQ(e2e::MainDbText(dir_,
+                            "SELECT f_success || '/' || f_failed FROM t_collect_log ORDER BY "
+                            "f_created_at, f_id LIMIT 1"),
+            "2/1");
   bool asked_category = false;
   for (const auto& r : seed_.CollectingRequests()) {
     asked_category |= FakeSeedSite::QueryValue(r.Query(), "film_category") == "电视剧";
   }
   EXPECT_TRUE(asked_category) << "the browse asked the seed site for one category's films";
-}
 
-// A task scheduled a few seconds ahead through the schedule fields fires: the seed site is asked
-// for films and the task shows its run.
-TEST_F(CollectScreensTest, OperatorSchedulesATaskThatFires) {
-  e2e::MainDbRows(
-      dir_,
-      "INSERT INTO t_collect (f_id, f_name, f_resource_type, f_video_resource_type, "
-      "f_content_type, f_collect_addr, f_seed_key, f_other_param, f_data_handing, "
-      "f_interface_type, f_site_id, f_site_name, f_status, f_order, f_category_bind, "
-      "f_collect_time, f_res_description, f_created_at, f_updated_at, f_deleted_at) "
-      "VALUES (5700001, '定时种源', 1, '[3]', 1, ?, '', '', 1, 2, ?, '主站', 1, 1, 'null', "
-      "0, '', 1, 1, 0)",
-      {seed_.Address(), std::stoll(site_)});
-  RunCase("collect_task");
-  EXPECT_TRUE(seed_.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 1));
   EXPECT_NE(e2e::MainDbText(dir_,
                             "SELECT f_collect_time FROM t_collect_task WHERE f_name = "
                             "'每日更新'"),
@@ -98,6 +94,14 @@ TEST_F(CollectScreensTest, OperatorSchedulesATaskThatFires) {
                             "SELECT f_task_rule || ' ' || f_task_date FROM t_collect_task "
                             "WHERE f_name = '每日更新'"),
             "2 1,2,3,4,5,6,7");
+  // The run of the task ends with the source released.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (e2e::MainDbText(dir_, "SELECT count(*) FROM t_collect_log") != "2" &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT count(*) FROM t_collect_log"), "2");
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_status FROM t_collect WHERE f_name = '测试种源'"), "1");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // An operator backs up the tag table, the tags are then deleted through the API, and he restores
-// the backup after a confirmation that names what it overwrites. The test reads the tags back from
-// the database.
-import { baseURL, check, expectText, openSignedIn, operatorToken, runCase, ui } from '../lib/console.mjs'
+// the backup after a confirmation that names what it overwrites.
+import { baseURL, check, expectText, openSignedIn, operatorToken, ui } from '../../lib/console.mjs'
 
 const rowsOf = (scope) =>
   scope.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
@@ -27,7 +26,7 @@ async function api(path, body) {
   check(res.status === 200, `${path} answered ${res.status}: ${await res.text()}`)
 }
 
-await runCase('backups_restore', async (page) => {
+export async function backupSteps(page) {
   await openSignedIn(page, '/backups')
   const tables = page.locator('.el-tab-pane').nth(0)
   await waitRows(tables, (r) => r.some((c) => c[1] === 't_tag' && c[3] === '2' && c[4] === '—'), 'the tag table, never backed up')
@@ -47,4 +46,4 @@ await runCase('backups_restore', async (page) => {
   await box.locator('button', { hasText: '覆盖并还原' }).click()
   await expectText(ui.message(page).last(), '还原完成')
   await waitRows(catalogue, (r) => r.length === 1 && r[0][5] !== '—', 'the backup marked as restored')
-})
+}

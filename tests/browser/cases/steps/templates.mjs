@@ -1,12 +1,11 @@
 // An operator creates a page template from a style, copies it under a new name, opens it in the
-// editor, deletes the original into the recycle bin and recovers it from there. The test reads
-// the templates from the database.
-import { check, expectText, openSignedIn, runCase, ui } from '../lib/console.mjs'
+// editor, deletes the original into the recycle bin and recovers it from there.
+import { check, expectText, openSignedIn, ui } from '../../lib/console.mjs'
 
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
 const row = (page, name) => page.locator('.el-table__body-wrapper tr.el-table__row').filter({ has: page.locator('td', { hasText: new RegExp(`^${name}$`) }) })
 
-await runCase('template_recycle', async (page) => {
+export async function templateSteps(page) {
   await openSignedIn(page, '/template')
   await ui.button(page, '新增模板').click()
   const d = dialog(page, '新增模板')
@@ -45,4 +44,4 @@ await runCase('template_recycle', async (page) => {
   await expectText(ui.message(page).last(), '已恢复')
   await row(page, '首页模板').waitFor({ state: 'detached' })
   check((await row(page, '首页模板-副本').count()) === 0, 'the copy never was in the recycle bin')
-})
+}

@@ -1,7 +1,7 @@
 // An operator adds an advertising library, then two bottom-overlay advertisements to it, sees the
 // kind's preview picture, enables the first and is refused the second with the server's text,
-// since that kind allows one enabled advertisement per library. The test reads the statuses.
-import { check, expectText, openSignedIn, runCase, ui } from '../lib/console.mjs'
+// since that kind allows one enabled advertisement per library.
+import { check, expectText, openSignedIn, ui } from '../../lib/console.mjs'
 
 const fieldOf = (scope, label) => scope.locator('.el-form-item', { has: scope.page().locator('.el-form-item__label', { hasText: label }) })
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
@@ -18,7 +18,7 @@ async function addAd(page, name) {
   await row(page, name).waitFor()
 }
 
-await runCase('advertising_limit', async (page) => {
+export async function advertisingSteps(page) {
   await openSignedIn(page, '/advertising/library')
   await ui.button(page, '新增广告库').click()
   const lib = dialog(page, '新增广告库')
@@ -43,4 +43,4 @@ await runCase('advertising_limit', async (page) => {
   await row(page, '底部一').locator('button', { hasText: '禁用' }).waitFor()
   await row(page, '底部二').locator('button', { hasText: '启用' }).click()
   await expectText(ui.message(page).last(), '只能存在1个启用的底部浮层广告')
-})
+}

@@ -1,8 +1,14 @@
 // An operator adds a collection source against the seed site (LR_SEED_ADDR), reads its
 // categories, binds the action films to the site's category, meets the server's refusal of a taken
-// name, harvests only bound films and follows the run until its films are listed, then browses the
-// seed site and sees which films the site now holds. The test reads the videos from the database.
+// name, harvests only bound films and follows the run until its films are listed, browses the seed
+// site and sees which films the site now holds; then schedules a task for the source a few seconds
+// ahead through the schedule fields and sees it fire. The test reads the effects from the database
+// and the seed site.
 import { check, expectText, openSignedIn, runCase, ui } from '../lib/console.mjs'
+
+const p2 = (n) => String(n).padStart(2, '0')
+const clock = (d) => `${p2(d.getHours())}:${p2(d.getMinutes())}:${p2(d.getSeconds())}`
+const day = (d) => `${d.getFullYear()}-${p2(d.getMonth() + 1)}-${p2(d.getDate())}`
 
 const seed = process.env.LR_SEED_ADDR
 // The form item of a dialog with that label.
@@ -34,7 +40,7 @@ async function fillSource(page, name) {
   return d
 }
 
-await runCase('collect_harvest', async (page) => {
+await runCase('collect_screens', async (page) => {
   await openSignedIn(page, '/collect/sources')
   const d = await fillSource(page, '测试种源')
   await d.locator('button', { hasText: '检测并读取种源分类' }).click()
@@ -81,4 +87,48 @@ await runCase('collect_harvest', async (page) => {
   const asked = page.waitForResponse((r) => r.url().includes('/v1/collect/source/movie/list') && r.url().includes('category=%E7%94%B5%E8%A7%86%E5%89%A7'))
   await drawer.locator('.el-tree-node__content', { hasText: '电视剧' }).click()
   check((await asked).status() === 200, 'the films of the series category listed')
+
+  // A task of the source, scheduled a few seconds ahead.
+  {
+    await openSignedIn(page, '/collect/tasks')
+    await ui.button(page, '新增任务').click()
+    const d = dialog(page, '新增采集任务')
+    await d.getByPlaceholder('1 到 30 个字').fill('每日更新')
+    await fieldOf(d, '采集源').locator('.el-select').click()
+    await option(page, '测试种源').click()
+    await d.locator('.el-radio', { hasText: '全部' }).click()
+    await d.locator('.el-radio', { hasText: '每周指定日' }).click()
+    for (const w of ['周一', '周二', '周三', '周四', '周五', '周六', '周日']) await d.locator('.el-checkbox', { hasText: w }).click()
+
+    // The time last, so that it is still ahead when saved. Midnight would roll the day; the case
+    // runs at any hour, so it leaves the last seconds of a day out of its choice.
+    let at = new Date(Date.now() + 6000)
+    if (at.getHours() === 23 && at.getMinutes() === 59 && at.getSeconds() > 40) {
+      await page.waitForFunction(() => new Date().getHours() === 0, null, { timeout: 30_000 })
+      at = new Date(Date.now() + 6000)
+    }
+    const input = d.getByPlaceholder('时间')
+    await input.click()
+    await input.fill(clock(at))
+    await input.press('Enter')
+    await expectText(fieldOf(d, '下次执行').locator('.el-form-item__content'), `${day(at)} ${clock(at)}`)
+    await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()
+    await expectText(ui.message(page).last(), '新增成功')
+    await d.waitFor({ state: 'hidden' })
+
+    const row = page.locator('.el-card').first().locator('tr.el-table__row', { hasText: '每日更新' })
+    await expectText(row.locator('td').nth(4), `每周一、二、三、四、五、六、日 ${clock(at)}`)
+    // Until it fires, then its last run is shown: the list is asked again once a second.
+    const deadline = Date.now() + 30_000
+    let last = ''
+    while (Date.now() < deadline) {
+      last = ((await row.locator('td').nth(6).textContent()) ?? '').trim()
+      if (last !== '—' && last !== '') break
+      const listed = page.waitForResponse((r) => r.url().includes('/v1/collect/task/list'))
+      await page.waitForTimeout(1000)
+      await ui.button(page, '搜索').click()
+      await listed
+    }
+    check(last.startsWith(day(at)), `the task shows its run, saw "${last}"`)
+  }
 })
