@@ -74,23 +74,34 @@ export const menu: MenuEntry[] = [
     title: '站点与标签',
     icon: Location,
     children: [
-      { title: '站点管理', path: '/site' },
-      { title: '标签管理', path: '/tag' },
+      { title: '站点管理', path: '/site', view: () => import('./views/content/SiteList.vue') },
+      { title: '标签管理', path: '/tag', view: () => import('./views/content/TagList.vue') },
     ],
   },
-  { title: '采集管理', path: '/collect', icon: Download },
+  {
+    title: '采集管理',
+    icon: Download,
+    children: [
+      { title: '采集源', path: '/collect/sources', view: () => import('./views/collect/SourceList.vue') },
+      { title: '采集任务', path: '/collect/tasks', view: () => import('./views/collect/CollectTasks.vue') },
+      { title: '采集记录', path: '/collect/logs', view: () => import('./views/collect/CollectLogs.vue') },
+    ],
+  },
   {
     title: '广告管理',
     icon: Promotion,
-    children: advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}` })),
+    children: [
+      { title: '广告库', path: '/advertising/library', view: () => import('./views/advertising/AdLibraries.vue') },
+      ...advertisingKinds.map(([kind, title]) => ({ title, path: `/advertising/${kind}`, view: () => import('./views/advertising/AdKind.vue') })),
+    ],
   },
-  { title: '模板管理', path: '/template', icon: Files },
+  { title: '模板管理', path: '/template', icon: Files, view: () => import('./views/template/Templates.vue') },
   {
     title: '数据备份',
     icon: Box,
     children: [
-      { title: '备份管理', path: '/backups' },
-      { title: '回收站', path: '/recycle' },
+      { title: '备份管理', path: '/backups', view: () => import('./views/backups/Backups.vue') },
+      { title: '回收站', path: '/recycle', view: () => import('./views/template/TemplateRecycle.vue') },
     ],
   },
   {
