@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "internal/util/xlsx/writer.h"
 #include "tests/browser/browser_case.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/token.h"
 #include "tests/support/fake_platform/fake_platform.h"
 
 namespace lr::browser {
@@ -26,6 +28,7 @@ class CatalogueScreensTest : public BrowserTest {
                         lr::testing::Reply(200, R"({"use":true})"));
     e2e::ServerConfig cfg;
     cfg.srv_configure = platform_.SrvConfigure({platform_.Address()});
+    cfg.static_dir = "share/static";
     server_.reset();
     server_ = std::make_unique<e2e::ServerProcess>(e2e::ServerProcess::Start(dir_, cfg));
   }
@@ -42,6 +45,16 @@ class CatalogueScreensTest : public BrowserTest {
 
   std::string CatalogueText(const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     return e2e::MainDbText(dir_, sql, args);
+  }
+
+  // A write through the API as the operator; its reply must be {}.
+  void CataloguePost(const std::string& path, const std::string& body) {
+    e2e::HttpResponse res =
+        server_->Post(path, body, {{"Content-Type", "application/json"}, e2e::Bearer(token_)});
+    ASSERT_EQ(res.status, 200) << path << ": " << res.body;
+  }
+  std::string CatalogueGet(const std::string& path) {
+    return server_->Get(path, {e2e::Bearer(token_)}).body;
   }
 
   FakePlatform platform_;
@@ -72,6 +85,34 @@ TEST_F(CatalogueScreensTest, OperatorRunsSitesAndTags) {
             "风景:2");
   EXPECT_EQ(CatalogueText("SELECT count(*) FROM t_tag WHERE f_name IN ('悬疑', '摇滚')"), "0")
       << "a refused import adds nothing";
+}
+
+// A video added through the form with two play lines, an actor of the library, a tag and an
+// uploaded cover; found again by name, and shown by the detail and the public list.
+TEST_F(CatalogueScreensTest, OperatorAddsAVideo) {
+  CataloguePost("/v1/site/add", R"({"site_name":"影视站","site_type":1,"site_status":1})");
+  const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '影视站'");
+  CataloguePost("/v1/video/person/add",
+                R"({"person_name":"张三","person_status":1,"site_id":)" + site + "}");
+  const std::string person = CatalogueText("SELECT f_id FROM t_person WHERE f_name = '张三'");
+  // The upload makes only the last folder level, as an installation's setup leaves the rest.
+  std::filesystem::create_directories(dir_.path() + "/share/static/upload/images");
+  RunCase("catalogue_video", {{"LR_WORKDIR", dir_.path()}});
+
+  const std::string video = CatalogueText("SELECT f_id FROM t_video WHERE f_name = '星际远航'");
+  ASSERT_NE(video, "<none>");
+  const std::string detail = CatalogueGet("/v1/video/detail?video_id=" + video);
+  for (
+      const std::string& want :
+      {std::string(
+           R"("video_play_url":[{"number":1,"name":"高清","urls":[{"name":"第1集","url":"https://play.example/1.m3u8","order":1,"seed_mark":""},{"name":"第2集","url":"https://play.example/2.m3u8","order":2,"seed_mark":""}]},{"number":2,"name":"备用","urls":[{"name":"正片","url":"https://backup.example/full.mp4","order":1,"seed_mark":""}]}])"),
+       R"("actor":[{"person_id":")" + person + R"(","person_name":"张三"}])",
+       std::string(R"("video_keyword":"太空,冒险")"), std::string(R"("tag_name":"硬科幻")"),
+       std::string(R"("video_cover_vertical":"share/static/upload/images/video/)")}) {
+    EXPECT_NE(detail.find(want), std::string::npos) << want << "\nin " << detail;
+  }
+  const std::string shown = server_->Get("/v1/app/video?site_id=" + site + "&keyword=星际").body;
+  EXPECT_NE(shown.find("星际远航"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ export const menu: MenuEntry[] = [
     title: '视频管理',
     icon: VideoCamera,
     children: [
-      { title: '视频列表', path: '/video/list' },
+      { title: '视频列表', path: '/video/list', view: () => import('./views/content/video/VideoList.vue') },
       { title: '视频分类', path: '/video/categ' },
       { title: '视频类型', path: '/video/type' },
       { title: '视频专辑', path: '/video/album' },
