@@ -115,5 +115,58 @@ TEST_F(CatalogueScreensTest, OperatorAddsAVideo) {
   EXPECT_NE(shown.find("星际远航"), std::string::npos) << shown;
 }
 
+// A category tree reordered by dragging, and an album filled with three videos whose last
+// member is moved to the front; both orders read back through the API.
+TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
+  CataloguePost("/v1/site/add", R"({"site_name":"分类站","site_type":1,"site_status":1})");
+  const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '分类站'");
+  for (const char* name : {"电影", "剧集", "动漫"}) {
+    CataloguePost("/v1/video/categ/add", std::string(R"({"categ_name":")") + name +
+                                             R"(","categ_status":1,"site_id":)" + site + "}");
+  }
+  const std::string film = CatalogueText("SELECT f_id FROM t_categ WHERE f_name = '电影'");
+  CataloguePost("/v1/video/subcateg/add",
+                R"({"categ_id":)" + film + R"(,"subcateg_name":"科幻片","subcateg_status":1})");
+  for (const char* name : {"夏日一", "夏日二", "夏日三"}) {
+    CataloguePost("/v1/video/add",
+                  std::string(R"({"video_name":")") + name +
+                      R"(","video_origin":2,"video_status":1,"video_price_type":1,)"
+                      R"("site_id":)" +
+                      site + "}");
+  }
+  CataloguePost("/v1/video/album/add", R"({"album_name":"暑期片单","album_price_type":1,)"
+                                       R"("album_status":1,"site_id":)" +
+                                           site + "}");
+  // The tree as first listed: the case drags its last category to the top.
+  auto listed = [&] {
+    return e2e::MainDbRows(dir_,
+                           "SELECT f_name FROM t_categ WHERE f_parent_id = 0 AND f_deleted_at = 0 "
+                           "ORDER BY f_order, f_updated_at DESC");
+  };
+  const e2e::SqlRows before = listed();
+  ASSERT_EQ(before.size(), 3u);
+  RunCase("catalogue_taxonomy");
+
+  const e2e::SqlRows after = listed();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after, (e2e::SqlRows{before[2], before[0], before[1]}));
+  const std::string tree = CatalogueGet("/v1/video/categ/list?site_id=" + site);
+  EXPECT_LT(tree.find(after[0][0]), tree.find(after[1][0])) << tree;
+  EXPECT_LT(tree.find(after[1][0]), tree.find(after[2][0])) << tree;
+  EXPECT_EQ(CatalogueText("SELECT group_concat(f_order, ',') FROM (SELECT f_order FROM t_categ "
+                          "WHERE f_parent_id = 0 ORDER BY f_order)"),
+            "1,2,3");
+
+  const std::string album = CatalogueText("SELECT f_id FROM t_album WHERE f_name = '暑期片单'");
+  const std::string members = CatalogueGet("/v1/video/album/getvideo?album_id=" + album);
+  EXPECT_NE(members.find(R"("video_name":"夏日三","video_price":"0","video_price_type":1,)"
+                         R"("video_popularity":"0","video_order":"1")"),
+            std::string::npos)
+      << members;
+  for (const char* name : {"夏日一", "夏日二"}) {
+    EXPECT_NE(members.find(std::string(R"("video_name":")") + name), std::string::npos) << members;
+  }
+}
+
 }  // namespace
 }  // namespace lr::browser

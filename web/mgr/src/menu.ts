@@ -1,6 +1,6 @@
 // The side menu: one entry per management screen. An entry without a screen opens an empty page
 // with its title until its screen is built; to add one, give the entry its `view`.
-import type { Component } from 'vue'
+import { defineComponent, h, type Component } from 'vue'
 import {
   Box,
   Document,
@@ -42,10 +42,10 @@ export const menu: MenuEntry[] = [
     icon: VideoCamera,
     children: [
       { title: '视频列表', path: '/video/list', view: () => import('./views/content/video/VideoList.vue') },
-      { title: '视频分类', path: '/video/categ' },
-      { title: '视频类型', path: '/video/type' },
-      { title: '视频专辑', path: '/video/album' },
-      { title: '地区管理', path: '/video/area' },
+      { title: '视频分类', path: '/video/categ', view: () => categTree('video', '视频分类') },
+      { title: '视频类型', path: '/video/type', view: () => import('./views/content/taxonomy/VideoTypeList.vue') },
+      { title: '视频专辑', path: '/video/album', view: () => import('./views/content/taxonomy/VideoAlbumList.vue') },
+      { title: '地区管理', path: '/video/area', view: () => import('./views/content/taxonomy/AreaList.vue') },
       { title: '影人管理', path: '/video/person' },
       { title: '角色管理', path: '/video/role' },
     ],
@@ -55,7 +55,7 @@ export const menu: MenuEntry[] = [
     icon: Picture,
     children: [
       { title: '图集列表', path: '/picture/list' },
-      { title: '图集分类', path: '/picture/categ' },
+      { title: '图集分类', path: '/picture/categ', view: () => categTree('picture', '图集分类') },
       { title: '图集类型', path: '/picture/type' },
       { title: '图集专辑', path: '/picture/album' },
     ],
@@ -65,7 +65,7 @@ export const menu: MenuEntry[] = [
     icon: Document,
     children: [
       { title: '文章列表', path: '/article/list' },
-      { title: '文章分类', path: '/article/categ' },
+      { title: '文章分类', path: '/article/categ', view: () => categTree('article', '文章分类') },
       { title: '文章类型', path: '/article/type' },
       { title: '文章专辑', path: '/article/album' },
     ],
@@ -111,6 +111,11 @@ export const menu: MenuEntry[] = [
     ],
   },
 ]
+
+// One category screen serves the three modules.
+function categTree(module: 'video' | 'picture' | 'article', title: string) {
+  return import('./views/content/taxonomy/CategTree.vue').then((m) => defineComponent({ name: `${module}Categ`, setup: () => () => h(m.default, { module, title }) }))
+}
 
 /** Every screen entry, with the titles of the groups above it (for the breadcrumbs). */
 export function screens(entries: MenuEntry[] = menu, trail: string[] = []): { entry: MenuEntry; trail: string[] }[] {
