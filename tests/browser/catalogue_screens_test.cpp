@@ -88,8 +88,9 @@ TEST_F(CatalogueScreensTest, OperatorRunsSitesAndTags) {
 }
 
 // A video added through the form with two play lines, an actor of the library, a tag and an
-// uploaded cover; found again by name, and shown by the detail and the public list.
-TEST_F(CatalogueScreensTest, OperatorAddsAVideo) {
+// uploaded cover; found again by name, and shown by the detail and the public list. An article
+// of two chapters.
+TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
   CataloguePost("/v1/site/add", R"({"site_name":"影视站","site_type":1,"site_status":1})");
   const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '影视站'");
   CataloguePost("/v1/video/person/add",
@@ -113,6 +114,16 @@ TEST_F(CatalogueScreensTest, OperatorAddsAVideo) {
   }
   const std::string shown = server_->Get("/v1/app/video?site_id=" + site + "&keyword=星际").body;
   EXPECT_NE(shown.find("星际远航"), std::string::npos) << shown;
+
+  const std::string article = CatalogueText("SELECT f_id FROM t_article WHERE f_name = '星海札记'");
+  ASSERT_NE(article, "<none>");
+  const std::string written = CatalogueGet("/v1/article/detail?article_id=" + article);
+  EXPECT_NE(
+      written.find(
+          R"("chapters":[{"article_content":"飞船离开了港口。\n第二段。","chapter_no":"1","chapter_name":"启程"},{"article_content":"十年后，它回来了。","chapter_no":"2","chapter_name":"归来"}])"),
+      std::string::npos)
+      << written;
+  EXPECT_NE(written.find(R"("article_author":"李四")"), std::string::npos) << written;
 }
 
 // A category tree reordered by dragging, and an album filled with three videos whose last

@@ -1,6 +1,6 @@
 // An operator adds a video with two play lines (three episodes), an actor from the person
 // library, a tag and an uploaded cover, then finds it again by name. The test reads the video
-// back through the API and the public list.
+// back through the API and the public list. Then he writes an article of two chapters.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { check, expectText, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
@@ -54,7 +54,7 @@ await runCase('catalogue_video', async (page) => {
   await d.locator('.el-tabs__item', { hasText: '演职人员' }).click()
   await field(d, page, '演员').locator('.el-select').click()
   await page.keyboard.type('张三')
-  await page.locator('.el-select-dropdown__item:visible', { hasText: '张三' }).click()
+  await page.locator('.el-select-dropdown__item:visible', { hasText: '影人库' }).filter({ hasText: '张三' }).click()
   await page.keyboard.press('Escape')
 
   await d.locator('button', { hasText: '确定' }).click()
@@ -66,4 +66,22 @@ await runCase('catalogue_video', async (page) => {
   await page.getByPlaceholder('片名', { exact: true }).press('Enter')
   await waitForRow(page, (c) => c[3] === '星际远航', '星际远航')
   await expectText(page.locator('.el-pagination__total'), '共 1 条')
+
+  // An article with two chapters, each written in its own editor.
+  await page.goto(new URL('/mgr/article/list', page.url()).href)
+  await ui.button(page, '新增文章').click()
+  const a = dialog(page, '新增文章')
+  await a.getByPlaceholder('文章名称', { exact: true }).fill('星海札记')
+  await a.getByPlaceholder('作者', { exact: true }).fill('李四')
+  await a.locator('.el-tabs__item', { hasText: '章节' }).click()
+  for (const [name, text] of [['启程', '飞船离开了港口。\n第二段。'], ['归来', '十年后，它回来了。']]) {
+    await a.locator('button', { hasText: '添加章节' }).click()
+    const n = await a.locator('.el-collapse-item').count()
+    const c = a.locator(`[data-test=chapter-${n}]`)
+    await c.getByPlaceholder('章节名称').fill(name)
+    await c.getByPlaceholder('章节正文').fill(text)
+  }
+  await a.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await waitForRow(page, (c) => c[3] === '星海札记' && c[5] === '2', '星海札记 with two chapters')
 })

@@ -64,7 +64,7 @@ export const menu: MenuEntry[] = [
     title: '文章管理',
     icon: Document,
     children: [
-      { title: '文章列表', path: '/article/list' },
+      { title: '文章列表', path: '/article/list', view: () => import('./views/content/article/ArticleList.vue') },
       { title: '文章分类', path: '/article/categ', view: () => categTree('article', '文章分类') },
       { title: '文章类型', path: '/article/type' },
       { title: '文章专辑', path: '/article/album' },

@@ -54,8 +54,9 @@ export interface Field {
   max?: number
   /** image: the upload folder (the common ImgType). */
   imgType?: number
-  /** custom: a component taking v-model (and `site`). */
+  /** custom: a component taking v-model (and `site`, the whole `form`, and `props`). */
   component?: Component
+  props?: Record<string, unknown>
   /** The tab the field sits on in a long form. */
   group?: string
   hint?: string
