@@ -46,8 +46,9 @@ export const menu: MenuEntry[] = [
       { title: '视频类型', path: '/video/type', view: () => import('./views/content/taxonomy/VideoTypeList.vue') },
       { title: '视频专辑', path: '/video/album', view: () => import('./views/content/taxonomy/VideoAlbumList.vue') },
       { title: '地区管理', path: '/video/area', view: () => import('./views/content/taxonomy/AreaList.vue') },
-      { title: '影人管理', path: '/video/person' },
-      { title: '角色管理', path: '/video/role' },
+      { title: '影人管理', path: '/video/person', view: () => import('./views/content/person/PersonList.vue') },
+      { title: '影人分类', path: '/video/person-categ', view: () => import('./views/content/person/PersonCategList.vue') },
+      { title: '角色管理', path: '/video/role', view: () => import('./views/content/person/RoleList.vue') },
     ],
   },
   {
