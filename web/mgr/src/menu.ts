@@ -56,7 +56,7 @@ export const menu: MenuEntry[] = [
     title: '图集管理',
     icon: Picture,
     children: [
-      { title: '图集列表', path: '/picture/list' },
+      { title: '图集列表', path: '/picture/list', view: () => import('./views/content/article/PictureList.vue') },
       { title: '图集分类', path: '/picture/categ', view: () => categTree('picture', '图集分类') },
       { title: '图集类型', path: '/picture/type', view: () => typeList('picture', '图集类型') },
       { title: '图集专辑', path: '/picture/album' },
