@@ -45,4 +45,29 @@ await runCase('catalogue_taxonomy', async (page) => {
   const shown = await d.locator('[data-test=members] tr.el-table__row').evaluateAll((rows) =>
     rows.map((r) => `${r.querySelectorAll('td')[2].textContent.trim()}:${r.querySelector('input').value}`))
   console.log(`members shown: ${shown.join(' ')}`)
+
+  // Every other catalogue screen lists the site's items without a failure.
+  const screens = [
+    ['/video/type', '视频类型'], ['/video/area', '地区管理'], ['/video/option', '选项列表'],
+    ['/video/person', '影人管理'], ['/video/person-categ', '影人分类'], ['/video/role', '角色管理'],
+    ['/picture/list', '图集列表'], ['/picture/categ', '图集分类'], ['/picture/type', '图集类型'], ['/picture/album', '图集专辑'],
+    ['/article/list', '文章列表'], ['/article/categ', '文章分类'], ['/article/type', '文章类型'], ['/article/album', '文章专辑'],
+  ]
+  for (const [path, title] of screens) {
+    const replies = []
+    const hear = (r) => r.url().includes('/v1/') && replies.push(r)
+    page.on('response', hear)
+    await page.goto(new URL(`/mgr${path}`, page.url()).href)
+    await page.locator('.el-card__header', { hasText: title }).waitFor()
+    await page.waitForLoadState('networkidle')
+    page.off('response', hear)
+    const failed = replies.filter((r) => !r.ok()).map((r) => `${r.status()} ${r.url()}`)
+    check(failed.length === 0, `${title} reads without failures: ${failed.join(', ')}`)
+    check((await page.locator('.el-alert--error').count()) === 0, `${title} shows no failure`)
+  }
+  // The type screen shows the tree's categories to choose from.
+  await page.goto(new URL('/mgr/video/type', page.url()).href)
+  await ui.button(page, '新增类型').click()
+  await page.locator('.el-dialog .el-select').first().click()
+  await page.locator('.el-select-dropdown__item:visible', { hasText: '动漫' }).waitFor()
 })
