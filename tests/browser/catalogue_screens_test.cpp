@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "internal/util/xlsx/writer.h"
 #include "tests/browser/browser_case.h"
 #include "tests/e2e/harness/main_db.h"
+#include "tests/e2e/harness/token.h"
 #include "tests/support/fake_platform/fake_platform.h"
 
 namespace lr::browser {
@@ -26,6 +28,7 @@ class CatalogueScreensTest : public BrowserTest {
                         lr::testing::Reply(200, R"({"use":true})"));
     e2e::ServerConfig cfg;
     cfg.srv_configure = platform_.SrvConfigure({platform_.Address()});
+    cfg.static_dir = "share/static";
     server_.reset();
     server_ = std::make_unique<e2e::ServerProcess>(e2e::ServerProcess::Start(dir_, cfg));
   }
@@ -42,6 +45,16 @@ class CatalogueScreensTest : public BrowserTest {
 
   std::string CatalogueText(const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     return e2e::MainDbText(dir_, sql, args);
+  }
+
+  // A write through the API as the operator; its reply must be {}.
+  void CataloguePost(const std::string& path, const std::string& body) {
+    e2e::HttpResponse res =
+        server_->Post(path, body, {{"Content-Type", "application/json"}, e2e::Bearer(token_)});
+    ASSERT_EQ(res.status, 200) << path << ": " << res.body;
+  }
+  std::string CatalogueGet(const std::string& path) {
+    return server_->Get(path, {e2e::Bearer(token_)}).body;
   }
 
   FakePlatform platform_;
@@ -72,6 +85,98 @@ TEST_F(CatalogueScreensTest, OperatorRunsSitesAndTags) {
             "风景:2");
   EXPECT_EQ(CatalogueText("SELECT count(*) FROM t_tag WHERE f_name IN ('悬疑', '摇滚')"), "0")
       << "a refused import adds nothing";
+}
+
+// A video added through the form with two play lines, an actor of the library, a tag and an
+// uploaded cover; found again by name, and shown by the detail and the public list. An article
+// of two chapters.
+TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
+  CataloguePost("/v1/site/add", R"({"site_name":"影视站","site_type":1,"site_status":1})");
+  const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '影视站'");
+  CataloguePost("/v1/video/person/add",
+                R"({"person_name":"张三","person_status":1,"site_id":)" + site + "}");
+  const std::string person = CatalogueText("SELECT f_id FROM t_person WHERE f_name = '张三'");
+  // The upload makes only the last folder level, as an installation's setup leaves the rest.
+  std::filesystem::create_directories(dir_.path() + "/share/static/upload/images");
+  RunCase("catalogue_video", {{"LR_WORKDIR", dir_.path()}});
+
+  const std::string video = CatalogueText("SELECT f_id FROM t_video WHERE f_name = '星际远航'");
+  ASSERT_NE(video, "<none>");
+  const std::string detail = CatalogueGet("/v1/video/detail?video_id=" + video);
+  for (
+      const std::string& want :
+      {std::string(
+           R"("video_play_url":[{"number":1,"name":"高清","urls":[{"name":"第1集","url":"https://play.example/1.m3u8","order":1,"seed_mark":""},{"name":"第2集","url":"https://play.example/2.m3u8","order":2,"seed_mark":""}]},{"number":2,"name":"备用","urls":[{"name":"正片","url":"https://backup.example/full.mp4","order":1,"seed_mark":""}]}])"),
+       R"("actor":[{"person_id":")" + person + R"(","person_name":"张三"}])",
+       std::string(R"("video_keyword":"太空,冒险")"), std::string(R"("tag_name":"硬科幻")"),
+       std::string(R"("video_cover_vertical":"share/static/upload/images/video/)")}) {
+    EXPECT_NE(detail.find(want), std::string::npos) << want << "\nin " << detail;
+  }
+  const std::string shown = server_->Get("/v1/app/video?site_id=" + site + "&keyword=星际").body;
+  EXPECT_NE(shown.find("星际远航"), std::string::npos) << shown;
+
+  const std::string article = CatalogueText("SELECT f_id FROM t_article WHERE f_name = '星海札记'");
+  ASSERT_NE(article, "<none>");
+  const std::string written = CatalogueGet("/v1/article/detail?article_id=" + article);
+  EXPECT_NE(
+      written.find(
+          R"("chapters":[{"article_content":"飞船离开了港口。\n第二段。","chapter_no":"1","chapter_name":"启程"},{"article_content":"十年后，它回来了。","chapter_no":"2","chapter_name":"归来"}])"),
+      std::string::npos)
+      << written;
+  EXPECT_NE(written.find(R"("article_author":"李四")"), std::string::npos) << written;
+}
+
+// A category tree reordered by dragging, and an album filled with three videos whose last
+// member is moved to the front; both orders read back through the API.
+TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
+  CataloguePost("/v1/site/add", R"({"site_name":"分类站","site_type":1,"site_status":1})");
+  const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '分类站'");
+  for (const char* name : {"电影", "剧集", "动漫"}) {
+    CataloguePost("/v1/video/categ/add", std::string(R"({"categ_name":")") + name +
+                                             R"(","categ_status":1,"site_id":)" + site + "}");
+  }
+  const std::string film = CatalogueText("SELECT f_id FROM t_categ WHERE f_name = '电影'");
+  CataloguePost("/v1/video/subcateg/add",
+                R"({"categ_id":)" + film + R"(,"subcateg_name":"科幻片","subcateg_status":1})");
+  for (const char* name : {"夏日一", "夏日二", "夏日三"}) {
+    CataloguePost("/v1/video/add",
+                  std::string(R"({"video_name":")") + name +
+                      R"(","video_origin":2,"video_status":1,"video_price_type":1,)"
+                      R"("site_id":)" +
+                      site + "}");
+  }
+  CataloguePost("/v1/video/album/add", R"({"album_name":"暑期片单","album_price_type":1,)"
+                                       R"("album_status":1,"site_id":)" +
+                                           site + "}");
+  // The tree as first listed: the case drags its last category to the top.
+  auto listed = [&] {
+    return e2e::MainDbRows(dir_,
+                           "SELECT f_name FROM t_categ WHERE f_parent_id = 0 AND f_deleted_at = 0 "
+                           "ORDER BY f_order, f_updated_at DESC");
+  };
+  const e2e::SqlRows before = listed();
+  ASSERT_EQ(before.size(), 3u);
+  RunCase("catalogue_taxonomy");
+
+  const e2e::SqlRows after = listed();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after, (e2e::SqlRows{before[2], before[0], before[1]}));
+  const std::string tree = CatalogueGet("/v1/video/categ/list?site_id=" + site);
+  EXPECT_LT(tree.find(after[0][0]), tree.find(after[1][0])) << tree;
+  EXPECT_LT(tree.find(after[1][0]), tree.find(after[2][0])) << tree;
+  EXPECT_EQ(CatalogueText("SELECT group_concat(f_order, ',') FROM (SELECT f_order FROM t_categ "
+                          "WHERE f_parent_id = 0 ORDER BY f_order)"),
+            "1,2,3");
+
+  const std::string album = CatalogueText("SELECT f_id FROM t_album WHERE f_name = '暑期片单'");
+  const std::string members = CatalogueGet("/v1/video/album/getvideo?album_id=" + album);
+  EXPECT_NE(members.find(R"("video_name":"夏日三","video_price":"0","video_price_type":1,)"
+                         R"("video_popularity":"0","video_order":"1")"),
+            std::string::npos)
+      << members;
+  for (const char* name : {"夏日一", "夏日二"}) {
+    EXPECT_NE(members.find(std::string(R"("video_name":")") + name), std::string::npos) << members;
+  }
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ await runCase('sign_in', async (page) => {
   await ui.menuGroup(page, '视频管理').click()
   await ui.menuItem(page, '视频列表').click()
   await waitForPath(page, '/mgr/video/list')
-  await page.getByText('待开发').waitFor()
+  await page.locator('.el-card__header', { hasText: '视频列表' }).waitFor()
   await expectCrumbs(page, ['首页', '视频管理', '视频列表'])
   await page.reload()
-  await page.getByText('待开发').waitFor()
+  await page.locator('.el-card__header', { hasText: '视频列表' }).waitFor()
   await expectText(page.locator('[data-test=account]'), 'admin')
 
   // A token the server no longer accepts sends the operator to sign-in, and a new sign-in

@@ -1,6 +1,6 @@
 // The side menu: one entry per management screen. An entry without a screen opens an empty page
 // with its title until its screen is built; to add one, give the entry its `view`.
-import type { Component } from 'vue'
+import { defineComponent, h, type Component } from 'vue'
 import {
   Box,
   Document,
@@ -41,33 +41,35 @@ export const menu: MenuEntry[] = [
     title: '视频管理',
     icon: VideoCamera,
     children: [
-      { title: '视频列表', path: '/video/list' },
-      { title: '视频分类', path: '/video/categ' },
-      { title: '视频类型', path: '/video/type' },
-      { title: '视频专辑', path: '/video/album' },
-      { title: '地区管理', path: '/video/area' },
-      { title: '影人管理', path: '/video/person' },
-      { title: '角色管理', path: '/video/role' },
+      { title: '视频列表', path: '/video/list', view: () => import('./views/content/video/VideoList.vue') },
+      { title: '视频分类', path: '/video/categ', view: () => categTree('video', '视频分类') },
+      { title: '视频类型', path: '/video/type', view: () => typeList('video', '视频类型') },
+      { title: '视频专辑', path: '/video/album', view: () => albumList('video', '视频专辑') },
+      { title: '地区管理', path: '/video/area', view: () => import('./views/content/taxonomy/AreaList.vue') },
+      { title: '选项列表', path: '/video/option', view: () => import('./views/content/taxonomy/OptionLists.vue') },
+      { title: '影人管理', path: '/video/person', view: () => import('./views/content/person/PersonList.vue') },
+      { title: '影人分类', path: '/video/person-categ', view: () => import('./views/content/person/PersonCategList.vue') },
+      { title: '角色管理', path: '/video/role', view: () => import('./views/content/person/RoleList.vue') },
     ],
   },
   {
     title: '图集管理',
     icon: Picture,
     children: [
-      { title: '图集列表', path: '/picture/list' },
-      { title: '图集分类', path: '/picture/categ' },
-      { title: '图集类型', path: '/picture/type' },
-      { title: '图集专辑', path: '/picture/album' },
+      { title: '图集列表', path: '/picture/list', view: () => import('./views/content/article/PictureList.vue') },
+      { title: '图集分类', path: '/picture/categ', view: () => categTree('picture', '图集分类') },
+      { title: '图集类型', path: '/picture/type', view: () => typeList('picture', '图集类型') },
+      { title: '图集专辑', path: '/picture/album', view: () => albumList('picture', '图集专辑') },
     ],
   },
   {
     title: '文章管理',
     icon: Document,
     children: [
-      { title: '文章列表', path: '/article/list' },
-      { title: '文章分类', path: '/article/categ' },
-      { title: '文章类型', path: '/article/type' },
-      { title: '文章专辑', path: '/article/album' },
+      { title: '文章列表', path: '/article/list', view: () => import('./views/content/article/ArticleList.vue') },
+      { title: '文章分类', path: '/article/categ', view: () => categTree('article', '文章分类') },
+      { title: '文章类型', path: '/article/type', view: () => typeList('article', '文章类型') },
+      { title: '文章专辑', path: '/article/album', view: () => albumList('article', '文章专辑') },
     ],
   },
   {
@@ -124,6 +126,18 @@ export const menu: MenuEntry[] = [
     ],
   },
 ]
+
+// One category screen and one type screen serve the three modules.
+type Module = 'video' | 'picture' | 'article'
+function categTree(module: Module, title: string) {
+  return import('./views/content/taxonomy/CategTree.vue').then((m) => defineComponent({ name: `${module}Categ`, setup: () => () => h(m.default, { module, title }) }))
+}
+function albumList(module: Module, title: string) {
+  return import('./views/content/taxonomy/AlbumList.vue').then((m) => defineComponent({ name: `${module}Album`, setup: () => () => h(m.default, { module, title }) }))
+}
+function typeList(module: Module, title: string) {
+  return import('./views/content/taxonomy/TypeList.vue').then((m) => defineComponent({ name: `${module}Type`, setup: () => () => h(m.default, { module, title }) }))
+}
 
 /** Every screen entry, with the titles of the groups above it (for the breadcrumbs). */
 export function screens(entries: MenuEntry[] = menu, trail: string[] = []): { entry: MenuEntry; trail: string[] }[] {

@@ -19,6 +19,8 @@ export interface Column<Row> {
   width?: number
   minWidth?: number
   sortable?: boolean
+  /** The route's sort key when it is not the prop ("popularity"). */
+  sortKey?: string
   /** time: Unix seconds in local time; image: a stored path or address; choice: a choice's label. */
   show?: 'text' | 'time' | 'image' | 'choice'
   choices?: Choice[]
@@ -48,10 +50,13 @@ export interface Field {
   /** number: the step and the digits kept. */
   step?: number
   precision?: number
+  min?: number
+  max?: number
   /** image: the upload folder (the common ImgType). */
   imgType?: number
-  /** custom: a component taking v-model (and `site`). */
+  /** custom: a component taking v-model (and `site`, the whole `form`, and `props`). */
   component?: Component
+  props?: Record<string, unknown>
   /** The tab the field sits on in a long form. */
   group?: string
   hint?: string

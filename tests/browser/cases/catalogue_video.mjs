@@ -1,0 +1,87 @@
+// An operator adds a video with two play lines (three episodes), an actor from the person
+// library, a tag and an uploaded cover, then finds it again by name. The test reads the video
+// back through the API and the public list. Then he writes an article of two chapters.
+import { writeFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { check, expectText, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
+
+const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
+const field = (scope, page, label) => scope.locator('.el-form-item').filter({ has: page.locator('.el-form-item__label', { hasText: new RegExp(`^${label}$`) }) })
+// A 1×1 PNG.
+const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64')
+
+await runCase('catalogue_video', async (page) => {
+  const cover = join(process.env.LR_WORKDIR, 'cover.png')
+  writeFileSync(cover, png)
+  await openSignedIn(page, '/video/list')
+  await page.locator('.filters .el-select', { hasText: '影视站' }).waitFor()
+  await ui.button(page, '新增视频').click()
+  const d = dialog(page, '新增视频')
+
+  // The contract's bound, before any request.
+  await d.locator('button', { hasText: '确定' }).click()
+  await expectText(field(d, page, '片名').locator('.el-form-item__error'), '请填写片名')
+  await d.getByPlaceholder('片名', { exact: true }).fill('星际远航')
+  await d.getByPlaceholder('关键词', { exact: true }).fill('太空,冒险')
+  const tags = field(d, page, '标签').locator('.el-select')
+  await tags.click()
+  await page.keyboard.type('硬科幻')
+  await page.keyboard.press('Enter')
+  await page.keyboard.press('Escape')
+
+  await d.locator('.el-tabs__item', { hasText: '封面与简介' }).click()
+  const up = page.waitForResponse('**/v1/common/img/upload')
+  await field(d, page, '竖版封面').locator('input[type=file]').setInputFiles(cover)
+  check((await up).ok(), 'the cover is stored')
+  await page.waitForFunction(() => [...document.querySelectorAll('input[placeholder="图片路径或地址"]')].some((i) => i.value.includes('upload/images/video/')))
+  await d.locator('.image-field .preview img').first().waitFor()
+  await d.getByPlaceholder('简介', { exact: true }).fill('一艘飞船的远航。')
+
+  await d.locator('.el-tabs__item', { hasText: '播放线路' }).click()
+  await d.locator('button', { hasText: '添加线路' }).click()
+  await d.locator('button', { hasText: '添加线路' }).click()
+  const line1 = d.locator('[data-test=line-1]')
+  const line2 = d.locator('[data-test=line-2]')
+  await line1.getByPlaceholder('线路名称').fill('高清')
+  await line1.locator('button', { hasText: '添加一集' }).click()
+  const eps1 = line1.getByPlaceholder('播放地址')
+  await eps1.nth(0).fill('https://play.example/1.m3u8')
+  await eps1.nth(1).fill('https://play.example/2.m3u8')
+  await line2.getByPlaceholder('线路名称').fill('备用')
+  await line2.getByPlaceholder('集名').fill('正片')
+  await line2.getByPlaceholder('播放地址').fill('https://backup.example/full.mp4')
+
+  await d.locator('.el-tabs__item', { hasText: '演职人员' }).click()
+  await field(d, page, '演员').locator('.el-select').click()
+  await page.keyboard.type('张三')
+  await page.locator('.el-select-dropdown__item:visible', { hasText: '影人库' }).filter({ hasText: '张三' }).click()
+  await page.keyboard.press('Escape')
+
+  await d.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await d.waitFor({ state: 'hidden' })
+
+  // Found again by name.
+  await page.getByPlaceholder('片名', { exact: true }).fill('星际')
+  await page.getByPlaceholder('片名', { exact: true }).press('Enter')
+  await waitForRow(page, (c) => c[3] === '星际远航', '星际远航')
+  await expectText(page.locator('.el-pagination__total'), '共 1 条')
+
+  // An article with two chapters, each written in its own editor.
+  await page.goto(new URL('/mgr/article/list', page.url()).href)
+  await ui.button(page, '新增文章').click()
+  const a = dialog(page, '新增文章')
+  await a.getByPlaceholder('文章名称', { exact: true }).fill('星海札记')
+  await a.getByPlaceholder('作者', { exact: true }).fill('李四')
+  await a.locator('.el-tabs__item', { hasText: '章节' }).click()
+  for (const [name, text] of [['启程', '飞船离开了港口。\n第二段。'], ['归来', '十年后，它回来了。']]) {
+    await a.locator('button', { hasText: '添加章节' }).click()
+    const n = await a.locator('.el-collapse-item').count()
+    const c = a.locator(`[data-test=chapter-${n}]`)
+    await c.getByPlaceholder('章节名称').fill(name)
+    await c.getByPlaceholder('章节正文').fill(text)
+  }
+  await a.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await waitForRow(page, (c) => c[3] === '星海札记' && c[5] === '2', '星海札记 with two chapters')
+})
