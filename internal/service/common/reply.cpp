@@ -6,25 +6,34 @@
 #include "internal/server/contract/operation.h"
 
 namespace lr::service::common {
+namespace {
+
+// The type that the bodies' first bytes give (JSON is text): without it a browser may read the
+// UTF-8 of a message as Latin-1.
+http::HttpReply TextReply(int status) {
+  http::HttpReply r;
+  r.status = status;
+  r.SetHeader("Content-Type", "text/plain; charset=utf-8");
+  return r;
+}
+
+}  // namespace
 
 http::HttpReply ReturnSuccess() {
-  http::HttpReply r;
-  r.status = 200;
+  http::HttpReply r = TextReply(200);
   r.body = "{}";
   return r;
 }
 
 http::HttpReply ReturnSuccessWithData(const google::protobuf::Message& msg) {
-  http::HttpReply r;
-  r.status = 200;
+  http::HttpReply r = TextReply(200);
   r.body = contract::PrintPlain(msg);
   return r;
 }
 
 http::HttpReply ReturnErr(const Error& err) {
-  http::HttpReply r;
+  http::HttpReply r = TextReply(500);
   if (err.code() <= 0) {
-    r.status = 500;
     r.body = "{}";
     return r;
   }

@@ -14,11 +14,13 @@ namespace {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
 
-TEST(ReplyTest, WritesThePlainFormWithoutLineBreakOrContentType) {
+// The body is labelled as UTF-8 text, as the bytes of a JSON text sniff: a browser left to guess
+// reads the UTF-8 of a Chinese message as Latin-1.
+TEST(ReplyTest, WritesThePlainFormWithoutLineBreakAsUtf8Text) {
   auto ok = ReturnSuccess();
   EXPECT_EQ(ok.status, 200);
   EXPECT_EQ(ok.body, "{}");
-  EXPECT_TRUE(ok.Header("Content-Type").empty());
+  EXPECT_EQ(ok.Header("Content-Type"), "text/plain; charset=utf-8");
 
   common_api::GetCustomContentRes empty;
   EXPECT_EQ(ReturnSuccessWithData(empty).body, "{}");
@@ -30,6 +32,7 @@ TEST(ReplyTest, WritesThePlainFormWithoutLineBreakOrContentType) {
   res.add_sites()->set_id(2);
   auto data = ReturnSuccessWithData(res);
   EXPECT_EQ(data.status, 200);
+  EXPECT_EQ(data.Header("Content-Type"), "text/plain; charset=utf-8");
   EXPECT_EQ(data.body, R"({"templates":[{"id":9007199254740993,"name":"a\u003cb\u003e\u0026c"}],)"
                        R"("sites":[{"id":2}]})");
 
@@ -57,6 +60,7 @@ TEST(ReplyTest, ErrorValuesCarryTheirStatusOtherFailuresAnswerEmpty) {
     auto r = ReturnErr(c.err);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.body, c.body);
+    EXPECT_EQ(r.Header("Content-Type"), "text/plain; charset=utf-8");
   }
 }
 
