@@ -22,3 +22,8 @@ export interface RenderContext {
 export function siteOf(g: GlobalSettings, m: ModuleName): string {
   return m === 'video' ? g.video_site_id : m === 'atlas' ? g.picture_site_id : g.article_site_id
 }
+
+/** Follows a tap on a rendered item; an editor's preview stays where it is. */
+export function follow(ctx: RenderContext, target: OpenTarget): void {
+  if (!ctx.editing) ctx.open?.(target)
+}

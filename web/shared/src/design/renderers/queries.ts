@@ -3,6 +3,7 @@ import type { app } from '../../api/index'
 import type { RenderContext } from '../context'
 import { moduleNumber, type ModuleName, type VideoSource } from '../schema'
 import { siteOf } from '../context'
+import { useLoad, type Load } from './load'
 
 export const noSite: Record<ModuleName, string> = {
   video: '未设置视频站点：请在全局设置中选择',
@@ -33,6 +34,38 @@ export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string 
     req.sort = n.source === 'hottest' ? 'popularity' : 'created_at'
   }
   return ctx.api.call('/v1/app/video', req).then((r) => r.list)
+}
+
+/** The videos of a video block, read again when the block or the video site changes. */
+export function useVideos(props: { node: VideoBlock; ctx: RenderContext }): Load<app.Video[]> {
+  return useLoad<app.Video[]>(
+    () => [props.node.source, props.node.category_id, props.node.album_id, props.node.count, props.ctx.global.video_site_id],
+    () => readVideos(props.node, props.ctx),
+  )
+}
+
+interface LatestBlock {
+  category_id: string
+  count: number
+}
+
+// The newest items of a site, of one category when the block names one.
+function latest(n: LatestBlock, site_id: string): Partial<app.PictureListReq & app.ArticleListReq> {
+  const req: Partial<app.PictureListReq & app.ArticleListReq> = { site_id, limit: n.count, sort: 'created_at', order: 'desc' }
+  if (n.category_id !== '0') req.category_id = n.category_id
+  return req
+}
+
+export function readPictures(n: LatestBlock, ctx: RenderContext): { notice: string } | Promise<app.Picture[]> {
+  const site_id = ctx.global.picture_site_id
+  if (site_id === '0') return { notice: noSite.atlas }
+  return ctx.api.call('/v1/app/picture', latest(n, site_id)).then((r) => r.list)
+}
+
+export function readArticles(n: LatestBlock, ctx: RenderContext): { notice: string } | Promise<app.Article[]> {
+  const site_id = ctx.global.article_site_id
+  if (site_id === '0') return { notice: noSite.article }
+  return ctx.api.call('/v1/app/article', latest(n, site_id)).then((r) => r.list)
 }
 
 export function readCategories(m: ModuleName, count: number, ctx: RenderContext): { notice: string } | Promise<app.Categ[]> {

@@ -8,6 +8,7 @@ import { priceTypeChoices } from '../modules'
 import CategPicker from '../video/CategPicker.vue'
 import TagPicker from '../video/TagPicker.vue'
 import { categRoutes } from '../taxonomy/categ_routes'
+import { popularityFields } from '../popularity'
 
 type Prefix = 'article' | 'picture'
 type Form = Record<string, unknown>
@@ -38,16 +39,21 @@ const where = [
   { value: 1, label: '本站' },
   { value: 2, label: '外部地址' },
 ]
-const onOff = [
-  { value: 1, label: '开启' },
-  { value: 2, label: '关闭' },
-]
 const publish = [
   { value: 1, label: '已上架' },
   { value: 2, label: '未上架' },
 ]
-const counters = ['total', 'day', 'week', 'month', 'people_count', 'view', 'like', 'collection', 'share_count']
-const counterNames: Record<string, string> = { total: '追加总人气', day: '追加日人气', week: '追加周人气', month: '追加月人气', people_count: '追加人数', view: '追加浏览', like: '追加点赞', collection: '追加收藏', share_count: '追加分享' }
+const counts = [
+  ['total', '追加总人气'],
+  ['day', '追加日人气'],
+  ['week', '追加周人气'],
+  ['month', '追加月人气'],
+  ['people_count', '追加人数'],
+  ['view', '追加浏览'],
+  ['like', '追加点赞'],
+  ['collection', '追加收藏'],
+  ['share_count', '追加分享'],
+] as const
 
 export function publicationDesc(k: PublicationKind) {
   const p = k.prefix
@@ -69,7 +75,7 @@ export function publicationDesc(k: PublicationKind) {
     [`${p}_tags`]: [],
     [`${p}_pop_compensated`]: 2,
     [`${p}_pop_add_star`]: 0,
-    ...Object.fromEntries(counters.map((c) => [`${p}_pop_add_${c}`, '0'])),
+    ...Object.fromEntries(counts.map(([c]) => [`${p}_pop_add_${c}`, '0'])),
     chapters: [],
     type_ids: [],
     [`${p}_price`]: '0',
@@ -137,9 +143,7 @@ export function publicationDesc(k: PublicationKind) {
         field(`${p}_cover_horizontal_type`, '横版封面来源', 'radio', { choices: where, group: '封面与简介' }),
         field(`${p}_cover_horizontal`, '横版封面', 'image', { imgType: k.imgType, group: '封面与简介' }),
         field(`${p}_introduction`, '简介', 'textarea', { group: '封面与简介' }),
-        field(`${p}_pop_compensated`, '人气补偿', 'radio', { choices: onOff, group: '人气' }),
-        field(`${p}_pop_add_star`, '追加星级', 'number', { step: 0.1, precision: 1, min: 0, max: 5, group: '人气', hint: '0 到 5 星' }),
-        ...counters.map((c) => field(`${p}_pop_add_${c}`, counterNames[c]!, 'number', { min: 0, group: '人气' })),
+        ...popularityFields(p, '人气', counts),
       ],
       blank,
       fromRow: async (r) => fromDetail(await k.detail(String(r[`${p}_id`]))),
