@@ -73,10 +73,11 @@ model::Extra NewExtra(const cmd::CreateOrUpdatePopCmd& c, int64_t res_id, int64_
 }
 
 // The popularity rows of the current day: created from the day's start on, both ends included.
+// One reading of the day's start for both ends, so a report at midnight sees one whole day.
 template <class Do, class Desc>
 Do InDayWindow(Do d, const Desc& t) {
-  return d.Where(t.CreatedAt.Gte(util::GetZeroHourTimestamp()),
-                 t.CreatedAt.Lte(util::GetZeroHourTimestamp() + kDaySeconds - 1));
+  const int64_t day = util::GetZeroHourTimestamp();
+  return d.Where(t.CreatedAt.Gte(day), t.CreatedAt.Lte(day + kDaySeconds - 1));
 }
 
 }  // namespace

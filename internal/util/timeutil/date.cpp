@@ -22,14 +22,14 @@ int64_t GetZeroHourTimestamp() {
 }
 
 int64_t GetZeroHourTimestamp(std::chrono::system_clock::time_point now) {
-  std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  using namespace std::chrono;
-  const year_month_day date{year{local.tm_year + 1900}, month{unsigned(local.tm_mon + 1)},
-                            day{unsigned(local.tm_mday)}};
-  const int64_t utc_midnight = duration_cast<seconds>(sys_days{date}.time_since_epoch()).count();
-  return utc_midnight - 8 * 3600;
+  // The day is the platform's day in UTC+8, taken from the UTC+8 date of now rather than the
+  // host's: on a host in another zone the host's date would name a day that has already ended
+  // for part of every day, and the day's popularity row would be written anew on every report.
+  constexpr int64_t kOffset = 8 * 3600, kDay = 86400;
+  const int64_t secs =
+      std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count() + kOffset;
+  const int64_t days = secs / kDay - (secs % kDay < 0 ? 1 : 0);
+  return days * kDay - kOffset;
 }
 
 }  // namespace lr::util

@@ -10,7 +10,8 @@ namespace lr::util {
 // Monday to Sunday.
 std::chrono::system_clock::time_point GetFirstDateOfWeek(std::chrono::system_clock::time_point t);
 
-// Midnight in UTC+8 of the host's local date of now, in Unix seconds, whatever the host's zone.
+// Midnight in UTC+8 that starts the UTC+8 day holding now, in Unix seconds, whatever the host's
+// zone: now always lies within [result, result + 86399].
 int64_t GetZeroHourTimestamp();
 int64_t GetZeroHourTimestamp(std::chrono::system_clock::time_point now);
 

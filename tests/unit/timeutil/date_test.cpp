@@ -68,18 +68,39 @@ TEST_F(HostZone, FirstDateOfWeekIsMondayMidnight) {
   }
 }
 
-TEST_F(HostZone, ZeroHourIsMidnightInUtcPlus8OfTheLocalDate) {
-  Use("CST-8");
-  // 2024-03-10 02:00 local is 2024-03-09 18:00 UTC; local midnight is 2024-03-09 16:00 UTC.
-  EXPECT_EQ(GetZeroHourTimestamp(Utc(2024, 3, 9, 18)), Unix(Utc(2024, 3, 9, 16)));
-  EXPECT_EQ(GetZeroHourTimestamp(Utc(2024, 3, 9, 15, 59, 59)), Unix(Utc(2024, 3, 8, 16)));
-  Use("UTC0");
-  // On a UTC host: 16:00 UTC of the day before the UTC date.
-  EXPECT_EQ(GetZeroHourTimestamp(Utc(2024, 3, 10, 12)), Unix(Utc(2024, 3, 9, 16)));
-  EXPECT_EQ(GetZeroHourTimestamp(Utc(2024, 3, 10, 23, 59)), Unix(Utc(2024, 3, 9, 16)));
-  Use("EST5");
-  // 2024-03-10 03:00 UTC is still 2024-03-09 local.
-  EXPECT_EQ(GetZeroHourTimestamp(Utc(2024, 3, 10, 3)), Unix(Utc(2024, 3, 8, 16)));
+TEST_F(HostZone, ZeroHourStartsTheUtcPlus8DayHoldingNow) {
+  struct Case {
+    const char* zone;
+    system_clock::time_point now;
+    system_clock::time_point want;
+  };
+  const Case cases[] = {
+      // 2024-03-10 02:00 in UTC+8 is 2024-03-09 18:00 UTC; that day began 2024-03-09 16:00 UTC.
+      {"CST-8", Utc(2024, 3, 9, 18), Utc(2024, 3, 9, 16)},
+      {"CST-8", Utc(2024, 3, 9, 15, 59, 59), Utc(2024, 3, 8, 16)},
+      // The host's zone does not matter: before 16:00 UTC the UTC+8 day began the day before,
+      // from 16:00 UTC on the next UTC+8 day has begun.
+      {"UTC0", Utc(2024, 3, 10, 12), Utc(2024, 3, 9, 16)},
+      {"UTC0", Utc(2024, 3, 10, 15, 59, 59), Utc(2024, 3, 9, 16)},
+      {"UTC0", Utc(2024, 3, 10, 16), Utc(2024, 3, 10, 16)},
+      {"UTC0", Utc(2024, 3, 10, 23, 59), Utc(2024, 3, 10, 16)},
+      {"EST5", Utc(2024, 3, 10, 3), Utc(2024, 3, 9, 16)},
+  };
+  for (const Case& c : cases) {
+    Use(c.zone);
+    EXPECT_EQ(GetZeroHourTimestamp(c.now), Unix(c.want)) << c.zone << " " << Unix(c.now);
+  }
+  // Every hour of two days, in zones on both sides of UTC: now lies inside its day.
+  for (const char* zone : {"UTC0", "CST-8", "EST5", "NZST-12"}) {
+    Use(zone);
+    for (int h = 0; h < 48; ++h) {
+      const auto now = Utc(2024, 12, 31, h, 30);
+      const int64_t z = GetZeroHourTimestamp(now);
+      EXPECT_LE(z, Unix(now)) << zone << " " << h;
+      EXPECT_GT(z + 86400, Unix(now)) << zone << " " << h;
+      EXPECT_EQ((z + 8 * 3600) % 86400, 0) << zone << " " << h;
+    }
+  }
 }
 
 }  // namespace
