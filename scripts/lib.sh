@@ -16,22 +16,22 @@ log() { printf '==> %s\n' "$*" >&2; }
 # The output of the tests that failed in the last CTest run of a build folder, the end of each,
 # printed last: a CI log shows only its own tail, and the failures scroll out of it.
 show_failures() {
-  local log="$1/Testing/Temporary/LastTest.log"
-  [ -f "$log" ] || return 0
+  local log="$1/Testing/Temporary/LastTest.log" failed="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -f "$log" ] && [ -f "$failed" ] || return 0
   log "the failed tests once more, the end of each one's output:"
   awk '
-    /^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, ": ") + 2); n = 0; out = 0; ok = 0; next }
+    FNR == NR { want[substr($0, index($0, ":") + 1)] = 1; next }
+    /^[0-9]+\/[0-9]+ Testing: / { name = substr($0, index($0, ": ") + 2); n = 0; out = 0; next }
     /^Output:$/ { out = 1; next }
     /^<end of output>$/ { out = 0; next }
     out { lines[n++] = $0; next }
-    /^Test Passed\.$/ || /Skipped/ { ok = 1 }
     / time elapsed: / {
-      if (!ok && name != "") {
+      if (name in want) {
         print "---- " name
         for (i = (n > 60 ? n - 60 : 0); i < n; i++) print lines[i]
       }
       name = ""
-    }' "$log"
+    }' "$failed" "$log"
 }
 
 # A phase mark: the wall time, and the processor time this script's finished commands used so

@@ -38,14 +38,26 @@ TEST(BodyMemoryTest, MemoryReturnsAfterRoundsOfLargeBodies) {
   int64_t peak = idle;
   for (int round = 0; round < kRounds; ++round) {
     std::vector<int> statuses(kParallel);
+    std::vector<std::string> errors(kParallel);
     std::vector<std::thread> senders;
     for (int i = 0; i < kParallel; ++i) {
       senders.emplace_back([&, i] {
-        statuses[i] = server.Post("/v1/video/add", i % 2 == 0 ? too_long : broken).status;
+        // What is measured is memory, not speed: a busy machine may take long to move the
+        // bodies, so the client waits for the answer well past its usual limit.
+        HttpRequest req{.method = "POST",
+                        .url = "/v1/video/add",
+                        .headers = {{"Content-Type", "application/json"}},
+                        .body = i % 2 == 0 ? too_long : broken,
+                        .timeout_seconds = 300};
+        const HttpResponse res = server.Do(std::move(req));
+        statuses[i] = res.status;
+        errors[i] = res.error;
       });
     }
     for (auto& t : senders) t.join();
-    for (int i = 0; i < kParallel; ++i) EXPECT_EQ(statuses[i], 400) << "request " << i;
+    for (int i = 0; i < kParallel; ++i) {
+      EXPECT_EQ(statuses[i], 400) << "request " << i << " " << errors[i];
+    }
     peak = std::max(peak, ResidentKiB(server.pid()));
   }
   // The memory goes back once the last replies are out; how soon is not measured here.

@@ -26,6 +26,7 @@ struct HttpRequest {
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
   bool follow_redirects = false;
+  long timeout_seconds = 30;  // the whole exchange
 };
 
 HttpResponse Send(const HttpRequest& req);
