@@ -63,6 +63,7 @@ void Field(const FieldDescriptor* f, const FileDescriptor* file, std::string& ou
     out += FieldType(f, file);
   }
   out += " " + f->name() + " json=" + f->json_name();
+  if (f->is_packed()) out += " packed";
   if (f->real_containing_oneof() != nullptr) out += " oneof=" + f->real_containing_oneof()->name();
   if (f->options().HasExtension(lumenreel::rules)) {
     out += " rules={" + OneLine(f->options().GetExtension(lumenreel::rules)) + "}";
