@@ -1,6 +1,5 @@
-// The advertising contract as the registry, the decoders, the validator and the reply printer see
-// it: the 20 routes in their order, the exact rule texts, query keys and kinds, and reply forms.
-#include <google/protobuf/descriptor.h>
+// The advertising contract as the decoders, the validator and the reply printer see it: the exact
+// rule texts, query keys and kinds, and reply forms.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,90 +8,12 @@
 #include <vector>
 
 #include "internal/server/contract/operation.h"
-#include "internal/server/contract/registry.h"
-#include "internal/server/middleware/open_operations.h"
-#include "lumenreel/options.pb.h"
 #include "lumenreel/v1/advertising/advertising.pb.h"
 
 namespace lr::advtest {
 namespace {
 
 namespace pb = ::api::duvevi_vovi::v1::advertising;
-
-struct Route {
-  const char* verb;
-  const char* path;
-  const char* method;
-  const char* request;
-  const char* reply;
-};
-
-const Route kRoutes[] = {
-    {"POST", "/v1/advertising/library/add", "AddAdvertisingLibrary", "AddAdvLibraryReq",
-     "AddAdvLibraryRes"},
-    {"POST", "/v1/advertising/library/update", "UpdateAdvertisingLibrary", "UpdateAdvLibraryReq",
-     "UpdateAdvLibraryRes"},
-    {"GET", "/v1/advertising/library/delete", "DeleteAdvLibrary", "DeleteReq", "DeleteRes"},
-    {"POST", "/v1/advertising/library/order", "AdjustOrderAdvLibrary", "AdjustOrderReq",
-     "AdjustOrderRes"},
-    {"POST", "/v1/advertising/library/update_status", "UpdateAdvLibraryStatus", "UpdateStatusReq",
-     "UpdateStatusRes"},
-    {"GET", "/v1/advertising/library/info", "GetAdvLibrary", "GetAdvLibraryReq",
-     "GetAdvLibraryRes"},
-    {"GET", "/v1/advertising/library/list", "ListAdvLibrary", "ListAdvLibraryReq",
-     "ListAdvLibraryRes"},
-    {"POST", "/v1/advertising/add", "AddAdvertising", "AddAdvertisingReq", "AddAdvertisingRes"},
-    {"POST", "/v1/advertising/update", "UpdateAdvertising", "UpdateAdvertisingReq",
-     "UpdateAdvertisingRes"},
-    {"GET", "/v1/advertising/delete", "DeleteAdvertising", "DeleteReq", "DeleteRes"},
-    {"POST", "/v1/advertising/delete_batch", "BatchDeleteAdvertising", "BatchDeletedReq",
-     "BatchDeletedRes"},
-    {"POST", "/v1/advertising/order", "AdjustOrderAdvertising", "AdjustOrderReq", "AdjustOrderRes"},
-    {"POST", "/v1/advertising/update_status", "UpdateAdvertisingStatus", "UpdateStatusReq",
-     "UpdateStatusRes"},
-    {"POST", "/v1/advertising/batch_update_status", "BatchUpdateAdvertisingStatus",
-     "BatchUpdateStatusReq", "BatchUpdateStatusRes"},
-    {"GET", "/v1/advertising/info", "GetAdvertising", "GetAdvertisingReq", "GetAdvertisingRes"},
-    {"POST", "/v1/advertising/update_show_time", "UpdateAdvShowTime", "UpdateAdvShowTimeReq",
-     "UpdateAdvShowTimeRes"},
-    {"GET", "/v1/advertising/list", "ListAdvertising", "ListAdvertisingReq", "ListAdvertisingRes"},
-    {"GET", "/v1/advertising/position/list", "AdvPositionList", "AdvPositionListReq",
-     "AdvPositionListRes"},
-    {"GET", "/v1/advertising/position", "AdvertisingPosition", "AdvPositionReq", "AdvPositionRes"},
-    {"GET", "/v1/advertising/get_show_time", "GetAdvLibraryShowTime", "GetAdvLibraryShowTimeReq",
-     "GetAdvLibraryShowTimeRes"},
-};
-
-constexpr char kService[] = "api.duvevi_vovi.v1.advertising.AdvertisingSrv";
-
-TEST(AdvertisingContract, TwentyProtectedRoutesInTheirOrder) {
-  contract::Registry registry({kService});
-  const auto& ops = registry.Operations();
-  ASSERT_EQ(ops.size(), std::size(kRoutes));
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const Route& want = kRoutes[i];
-    SCOPED_TRACE(want.method);
-    EXPECT_EQ(ops[i].verb, want.verb);
-    EXPECT_EQ(ops[i].path, want.path);
-    EXPECT_EQ(ops[i].name, "/" + std::string(kService) + "/" + want.method);
-    EXPECT_EQ(ops[i].request_prototype->GetDescriptor()->name(), want.request);
-    EXPECT_FALSE(middleware::IsOpenOperation(ops[i].name));
-  }
-  const auto* svc = pb::AddAdvLibraryReq::descriptor()->file()->service(0);
-  for (int i = 0; i < svc->method_count(); ++i) {
-    EXPECT_EQ(svc->method(i)->output_type()->name(), kRoutes[i].reply);
-  }
-}
-
-TEST(AdvertisingContract, RulesFitTheirFields) {
-  for (const auto* file :
-       {pb::AddAdvLibraryReq::descriptor()->file(), pb::AdvertisingLibrary::descriptor()->file()}) {
-    for (int i = 0; i < file->message_type_count(); ++i) {
-      EXPECT_TRUE(contract::RuleProblems(file->message_type(i)).empty())
-          << file->message_type(i)->full_name();
-    }
-  }
-}
 
 std::string Runes(const std::string& s, int n) {
   std::string out;

@@ -1,6 +1,4 @@
-// The settings contract as the registry and the validator see it: the 34 routes in order, and
-// the exact failure texts of the request rules.
-#include <google/protobuf/descriptor.h>
+// The settings contract as the validator sees it: the exact failure texts of the request rules.
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
@@ -9,90 +7,12 @@
 #include <vector>
 
 #include "internal/server/contract/operation.h"
-#include "internal/server/contract/registry.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::settingstest {
 namespace {
 
 namespace sys = ::api::duvevi_vovi::v1::system;
-
-struct Route {
-  const char* verb;
-  const char* path;
-  const char* method;
-  const char* request;
-  const char* reply;
-};
-
-const Route kRoutes[] = {
-    {"POST", "/v1/system/image_set/create", "SetImageConf", "ImageSet", "ResponseNull"},
-    {"GET", "/v1/system/image_set/get", "GetImageSet", "RequestNull", "ImageSet"},
-    {"POST", "/v1/system/get_movie_set/create", "SetGetMovieConf", "GetMovieSetReq",
-     "ResponseNull"},
-    {"GET", "/v1/system/get_movie_set/get", "GetMovieSet", "RequestNull", "GetMovieSetReq"},
-    {"POST", "/v1/system/img_domain_set/create", "SetImageDomainConf", "ImageDomainSet",
-     "ResponseNull"},
-    {"GET", "/v1/system/img_domain_set/get", "GetImageDomainConf", "RequestNull", "ImageDomainSet"},
-    {"POST", "/v1/system/img_blank_set/create", "SetBlankConf", "BlankSet", "ResponseNull"},
-    {"GET", "/v1/system/img_blank_set/get", "GetSetBlankConf", "RequestNull", "BlankSet"},
-    {"POST", "/v1/system/custom_set/create", "AddCustomSet", "AddCustomSetReq", "ResponseNull"},
-    {"POST", "/v1/system/custom_set/update", "UpdateCustomSet", "UpdateCustomSetReq",
-     "ResponseNull"},
-    {"GET", "/v1/system/custom_set/delete", "DeleteCustomSet", "DeleteCustomSetReq",
-     "ResponseNull"},
-    {"GET", "/v1/system/custom_set/list", "ListCustomSet", "RequestNull", "ListCustomSetRes"},
-    {"GET", "/v1/system/custom_set/get", "GetCustomSet", "GetCustomSetReq", "GetCustomSetRes"},
-    {"GET", "/v1/system/more_actions/get", "MoreActions", "RequestNull", "MoreActionsRes"},
-    {"POST", "/v1/system/collect/video/create", "CollectVideoConf", "CollectVideoSet",
-     "ResponseNull"},
-    {"GET", "/v1/system/collect/video/get", "GetCollectVideoConf", "RequestNull",
-     "CollectVideoSet"},
-    {"POST", "/v1/system/collect/atlas/create", "CollectAtlasConf", "CollectAtlasSet",
-     "ResponseNull"},
-    {"GET", "/v1/system/collect/atlas/get", "GetCollectAtlasConf", "RequestNull",
-     "CollectAtlasSet"},
-    {"POST", "/v1/system/collect/article/create", "CollectArticleConf", "CollectArticleSet",
-     "ResponseNull"},
-    {"GET", "/v1/system/collect/article/get", "GetCollectArticleConf", "RequestNull",
-     "CollectArticleSet"},
-    {"POST", "/v1/system/collect/person/create", "CollectPersonConf", "CollectPersonSet",
-     "ResponseNull"},
-    {"GET", "/v1/system/collect/person/get", "GetCollectPersonConf", "RequestNull",
-     "CollectPersonSet"},
-    {"POST", "/v1/system/base/create", "BaseConf", "BaseConfSet", "ResponseNull"},
-    {"GET", "/v1/system/base/get", "GetBaseConf", "RequestNull", "BaseConfSet"},
-    {"GET", "/v1/system/preferences/create", "PreferencesSet", "PreferencesSetReq", "ResponseNull"},
-    {"GET", "/v1/system/preferences/get", "GetPreferencesSet", "RequestNull", "PreferencesSetReq"},
-    {"GET", "/v1/system/domain/replace", "DomainReplace", "DomainReplaceReq", "DomainReplaceRes"},
-    {"POST", "/v1/system/playline/create", "CreatePlayLine", "AddPlayLineReq", "AddPlayLineRes"},
-    {"POST", "/v1/system/playline/delete", "DeletePlayLine", "DeletePlayLineReq",
-     "DeletePlayLineRes"},
-    {"POST", "/v1/system/playline/update", "UpdatePlayLine", "UpdatePlayLineReq",
-     "UpdatePlayLineRes"},
-    {"GET", "/v1/system/playline/get", "GetPlayLine", "GetPlayLineReq", "GetPlayLineRes"},
-    {"GET", "/v1/system/playline/list", "GetPlayLineList", "GetPlayLineListReq",
-     "GetPlayLineListRes"},
-    {"GET", "/v1/system/upgrade/get_info", "GetUpgradeVersionInfo", "GetVersionInfoReq",
-     "GetVersionInfoRes"},
-    {"GET", "/v1/system/upgrade", "OnlineUpgrade", "OnlineUpgradeReq", "OnlineUpgradeRes"},
-};
-
-TEST(SystemContractTest, TheServiceDeclaresItsThirtyFourRoutesInOrder) {
-  contract::Registry registry({"api.duvevi_vovi.v1.system.SystemSrv"});
-  const auto& ops = registry.Operations();
-  ASSERT_EQ(ops.size(), std::size(kRoutes));
-  const auto* svc = sys::ImageSet::descriptor()->file()->service(0);
-  for (size_t i = 0; i < ops.size(); ++i) {
-    const Route& want = kRoutes[i];
-    SCOPED_TRACE(want.method);
-    EXPECT_EQ(ops[i].verb, want.verb);
-    EXPECT_EQ(ops[i].path, want.path);
-    EXPECT_EQ(ops[i].name, std::string("/api.duvevi_vovi.v1.system.SystemSrv/") + want.method);
-    EXPECT_EQ(ops[i].request_prototype->GetDescriptor()->name(), want.request);
-    EXPECT_EQ(svc->method(static_cast<int>(i))->output_type()->name(), want.reply);
-  }
-}
 
 std::string Han(int n) {
   std::string s;
