@@ -126,8 +126,9 @@ TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
   EXPECT_NE(written.find(R"("article_author":"李四")"), std::string::npos) << written;
 }
 
-// A category tree reordered by dragging, and an album filled with three videos whose last
-// member is moved to the front; both orders read back through the API.
+// A category tree reordered by dragging and a category given display positions, and an album
+// filled with three videos whose last member is moved to the front and given a random price;
+// all read back through the API.
 TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   CataloguePost("/v1/site/add", R"({"site_name":"分类站","site_type":1,"site_status":1})");
   const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '分类站'");
@@ -167,6 +168,12 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   EXPECT_EQ(CatalogueText("SELECT group_concat(f_order, ',') FROM (SELECT f_order FROM t_categ "
                           "WHERE f_parent_id = 0 ORDER BY f_order)"),
             "1,2,3");
+  // Top bar and home page: the bits 1 and 2, listed as both positions.
+  EXPECT_EQ(CatalogueText("SELECT f_position FROM t_categ WHERE f_name = '电影'"), "3");
+  const std::string both = R"("categ_position":[1,2],)";
+  const size_t film_at = tree.find(R"("name":"电影")");
+  ASSERT_NE(film_at, std::string::npos) << tree;
+  EXPECT_EQ(tree.substr(tree.find(R"("categ_position")", film_at), both.size()), both) << tree;
 
   const std::string album = CatalogueText("SELECT f_id FROM t_album WHERE f_name = '暑期片单'");
   const std::string members = CatalogueGet("/v1/video/album/getvideo?album_id=" + album);
@@ -177,6 +184,9 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   for (const char* name : {"夏日一", "夏日二"}) {
     EXPECT_NE(members.find(std::string(R"("video_name":")") + name), std::string::npos) << members;
   }
+  const std::string albums = CatalogueGet("/v1/video/album/list?site_id=" + site);
+  EXPECT_NE(albums.find(R"("album_price":[10,20],"album_price_type":3)"), std::string::npos)
+      << albums;
 }
 
 }  // namespace

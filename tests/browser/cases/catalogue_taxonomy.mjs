@@ -1,6 +1,7 @@
 // An operator drags the last category of the tree to the top and finds that order again after
-// a reload; then fills an album with three videos and moves the last of them to the front.
-// The test reads both orders through the API.
+// a reload, and shows a category in the top bar and on the home page; then fills an album with
+// three videos, moves the last of them to the front and gives the album a random price. The test
+// reads the orders, the positions and the price through the API and the database.
 import { check, expectText, openSignedIn, rowWith, runCase, ui } from '../lib/console.mjs'
 
 const topNames = (page) =>
@@ -21,6 +22,14 @@ await runCase('catalogue_taxonomy', async (page) => {
   console.log(`categories: ${after.join(',')}`)
   // Sub-categories stay under their category.
   await page.locator('.el-tree-node', { hasText: '电影' }).locator('[data-test="node-科幻片"]').waitFor()
+
+  // Display positions of a category, edited in the tree and shown on its node.
+  await page.locator('[data-test="node-电影"] button', { hasText: '编辑' }).click()
+  const edit = page.locator('.el-dialog', { hasText: '编辑分类' })
+  for (const place of ['顶部', '首页']) await edit.locator('.el-form-item', { hasText: '展示位置' }).locator('.el-checkbox', { hasText: place }).click()
+  await edit.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await expectText(page.locator('[data-test="node-电影"] [data-test=positions]'), '顶部首页')
 
   await page.goto(new URL('/mgr/video/album', page.url()).href)
   await rowWith(page, '暑期片单').locator('button', { hasText: '成员' }).click()
@@ -45,6 +54,21 @@ await runCase('catalogue_taxonomy', async (page) => {
   const shown = await d.locator('[data-test=members] tr.el-table__row').evaluateAll((rows) =>
     rows.map((r) => `${r.querySelectorAll('td')[2].textContent.trim()}:${r.querySelector('input').value}`))
   console.log(`members shown: ${shown.join(' ')}`)
+  await d.locator('.el-dialog__headerbtn').click()
+
+  // A random price drawn from two amounts.
+  await rowWith(page, '暑期片单').locator('button', { hasText: '编辑' }).click()
+  const form = page.locator('.el-dialog', { hasText: '编辑专辑' })
+  await form.locator('.el-form-item', { hasText: '价格方式' }).locator('.el-radio', { hasText: '随机价格' }).click()
+  await form.locator('[data-test=album-prices]').click()
+  for (const coins of ['10', '20']) {
+    await page.keyboard.type(coins)
+    await page.keyboard.press('Enter')
+  }
+  await page.keyboard.press('Escape')
+  await form.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await rowWith(page, '暑期片单').locator('td', { hasText: '随机价格 10、20' }).waitFor()
 
   // Every other catalogue screen lists the site's items without a failure.
   const screens = [
