@@ -1,8 +1,9 @@
 // An operator drags the last category of the tree to the top and finds that order again after
 // a reload, and shows a category in the top bar and on the home page; then fills an album with
 // three videos, moves the last of them to the front and gives the album a random price. The test
-// reads the orders, the positions and the price through the API and the database.
-import { check, expectText, openSignedIn, rowWith, runCase, ui } from '../lib/console.mjs'
+// reads the orders, the positions and the price through the API and the database. Areas come
+// from a workbook through the spreadsheet import, whose template downloads as a workbook.
+import { check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const topNames = (page) =>
   page.locator('[data-test=categ-tree] > .el-tree-node > .el-tree-node__content .name').allTextContents()
@@ -69,6 +70,17 @@ await runCase('catalogue_taxonomy', async (page) => {
   await form.locator('button', { hasText: '确定' }).click()
   await expectText(ui.message(page).last(), '修改成功')
   await rowWith(page, '暑期片单').locator('td', { hasText: '随机价格 10、20' }).waitFor()
+
+  // Areas imported from a workbook.
+  await page.goto(new URL('/mgr/video/area', page.url()).href)
+  await ui.button(page, '批量导入').click()
+  const sheet = page.locator('.el-dialog', { hasText: '批量导入地区' })
+  const template = await page.request.get(new URL(await sheet.locator('[data-test=template]').getAttribute('href'), page.url()).href)
+  check(template.ok() && (await template.body()).subarray(0, 2).toString() === 'PK', `the template is a workbook: ${template.status()}`)
+  await sheet.locator('input[type=file]').setInputFiles(process.env.LR_AREA_SHEET)
+  await expectText(sheet.locator('[data-test=import-result] .el-alert__title'), '“areas.xlsx”导入成功')
+  await sheet.locator('.el-dialog__headerbtn').click()
+  await waitForRow(page, (c) => c.includes('香港'), '香港, imported')
 
   // Every other catalogue screen lists the site's items without a failure.
   const screens = [
