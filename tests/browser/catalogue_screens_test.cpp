@@ -178,8 +178,9 @@ TEST_F(CatalogueScreensTest, OperatorFillsTheCatalogueForms) {
 }
 
 // A category tree reordered by dragging and a category given display positions, an album filled
-// with three videos whose last member is moved to the front and given a random price, and areas
-// imported from a workbook; all read back through the API and the database.
+// with three videos whose last member is moved to the front and given a random price, areas
+// imported from a workbook and an atlas category renamed with its cover kept; all read back
+// through the API and the database.
 TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   CataloguePost("/v1/site/add", R"({"site_name":"分类站","site_type":1,"site_status":1})");
   const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '分类站'");
@@ -197,14 +198,18 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
                       R"("site_id":)" +
                       site + "}");
   }
+  // An atlas category with a cover, which its rename keeps.
+  CataloguePost("/v1/picture/categ/add", R"({"categ_name":"风光","categ_cover":"share/c.png",)"
+                                         R"("categ_status":1,"site_id":)" +
+                                             site + "}");
   CataloguePost("/v1/video/album/add", R"({"album_name":"暑期片单","album_price_type":1,)"
                                        R"("album_status":1,"site_id":)" +
                                            site + "}");
   // The tree as first listed: the case drags its last category to the top.
   auto listed = [&] {
     return e2e::MainDbRows(dir_,
-                           "SELECT f_name FROM t_categ WHERE f_parent_id = 0 AND f_deleted_at = 0 "
-                           "ORDER BY f_order, f_updated_at DESC");
+                           "SELECT f_name FROM t_categ WHERE f_module = 1 AND f_parent_id = 0 AND "
+                           "f_deleted_at = 0 ORDER BY f_order, f_updated_at DESC");
   };
   const e2e::SqlRows before = listed();
   ASSERT_EQ(before.size(), 3u);
@@ -223,7 +228,7 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   EXPECT_LT(tree.find(after[0][0]), tree.find(after[1][0])) << tree;
   EXPECT_LT(tree.find(after[1][0]), tree.find(after[2][0])) << tree;
   EXPECT_EQ(CatalogueText("SELECT group_concat(f_order, ',') FROM (SELECT f_order FROM t_categ "
-                          "WHERE f_parent_id = 0 ORDER BY f_order)"),
+                          "WHERE f_module = 1 AND f_parent_id = 0 ORDER BY f_order)"),
             "1,2,3");
   // Top bar and home page: the bits 1 and 2, listed as both positions.
   EXPECT_EQ(CatalogueText("SELECT f_position FROM t_categ WHERE f_name = '电影'"), "3");
@@ -245,6 +250,7 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
                           "WHERE f_site_id = ? AND f_deleted_at = 0 ORDER BY f_name)",
                           {std::stoll(site)}),
             "大陆,香港");
+  EXPECT_EQ(CatalogueText("SELECT f_cover FROM t_categ WHERE f_name = '风光摄影'"), "share/c.png");
   const std::string albums = CatalogueGet("/v1/video/album/list?site_id=" + site);
   EXPECT_NE(albums.find(R"("album_price":[10,20],"album_price_type":3)"), std::string::npos)
       << albums;

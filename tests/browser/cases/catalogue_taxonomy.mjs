@@ -2,7 +2,8 @@
 // a reload, and shows a category in the top bar and on the home page; then fills an album with
 // three videos, moves the last of them to the front and gives the album a random price. The test
 // reads the orders, the positions and the price through the API and the database. Areas come
-// from a workbook through the spreadsheet import, whose template downloads as a workbook.
+// from a workbook through the spreadsheet import, whose template downloads as a workbook; an
+// atlas category is renamed.
 import { check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const topNames = (page) =>
@@ -81,6 +82,15 @@ await runCase('catalogue_taxonomy', async (page) => {
   await expectText(sheet.locator('[data-test=import-result] .el-alert__title'), '“areas.xlsx”导入成功')
   await sheet.locator('.el-dialog__headerbtn').click()
   await waitForRow(page, (c) => c.includes('香港'), '香港, imported')
+
+  // An atlas category renamed in its tree.
+  await page.goto(new URL('/mgr/picture/categ', page.url()).href)
+  await page.locator('[data-test="node-风光"] button', { hasText: '编辑' }).click()
+  const rename = page.locator('.el-dialog', { hasText: '编辑分类' })
+  await rename.getByPlaceholder('分类名称').fill('风光摄影')
+  await rename.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await page.locator('[data-test="node-风光摄影"]').waitFor()
 
   // Every other catalogue screen lists the site's items without a failure.
   const screens = [
