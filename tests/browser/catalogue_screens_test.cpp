@@ -10,6 +10,7 @@
 #include "tests/browser/browser_case.h"
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/token.h"
+#include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_platform/fake_platform.h"
 
 namespace lr::browser {
@@ -89,8 +90,9 @@ TEST_F(CatalogueScreensTest, OperatorRunsSitesAndTags) {
 
 // A video added through the form with two play lines, an actor of the library, a tag and an
 // uploaded cover; found again by name, and shown by the detail and the public list. An article
-// of two chapters.
-TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
+// of two chapters. A video and a person filled from a fake Douban gateway, their covers stored by
+// the server; the person library imported; an atlas chapter of two uploaded pictures.
+TEST_F(CatalogueScreensTest, OperatorFillsTheCatalogueForms) {
   CataloguePost("/v1/site/add", R"({"site_name":"影视站","site_type":1,"site_status":1})");
   const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '影视站'");
   CataloguePost("/v1/video/person/add",
@@ -98,6 +100,27 @@ TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
   const std::string person = CatalogueText("SELECT f_id FROM t_person WHERE f_name = '张三'");
   // The upload makes only the last folder level, as an installation's setup leaves the rest.
   std::filesystem::create_directories(dir_.path() + "/share/static/upload/images");
+  // The film-data gateway: one film whose cast is the site's 张三, one person, their pictures.
+  lr::testing::FakeHttpServer douban;
+  const std::string gateway = douban.Address();
+  CataloguePost("/v1/system/get_movie_set/create",
+                R"({"interface_type":1,"douban_movie_addr":")" + gateway +
+                    R"(/movies","douban_person_addr":")" + gateway +
+                    R"(/persons","douban_cover_addr":")" + gateway + R"("})");
+  const std::string jpeg = std::string("\xff\xd8\xff\xe0", 4) + "JPEG";
+  douban.On(
+      "GET", "/movies",
+      lr::testing::Reply(200, R"({"movies":[{"doubanID":"123","title":"长夜",)"
+                              R"("year":"2021","numEpisode":24,"countries":"中国",)"
+                              R"("localCover":"/view/p123.jpg","casts":[{"name":"张三"}]}]})"));
+  douban.On("GET", "/view/p123.jpg", lr::testing::Reply(200, jpeg));
+  douban.On("GET", "/persons",
+            lr::testing::Reply(200, R"({"count":1,"persons":[{"doubanID":"p1",)"
+                                    R"("name":"王五 Wang Wu","sex":"女","birthday":"1980",)"
+                                    R"("localCover":"/img/p1.jpg"}]})"));
+  douban.On("GET", "/img/p1.jpg", lr::testing::Reply(200, jpeg));
+  dir_.Write("share/file/celebrities.json",
+             R"({"RECORDS":[{"name":"赵六","sex":"男"},{"name":"钱七","sex":"女"}]})");
   RunCase("catalogue_video", {{"LR_WORKDIR", dir_.path()}});
 
   const std::string video = CatalogueText("SELECT f_id FROM t_video WHERE f_name = '星际远航'");
@@ -124,10 +147,40 @@ TEST_F(CatalogueScreensTest, OperatorAddsAVideoAndAnArticle) {
       std::string::npos)
       << written;
   EXPECT_NE(written.find(R"("article_author":"李四")"), std::string::npos) << written;
+
+  // What Douban gave, saved with the cover the server stored and the cast matched in the site.
+  const std::string night = CatalogueText("SELECT f_id FROM t_video WHERE f_name = '长夜'");
+  ASSERT_NE(night, "<none>");
+  const std::string film = CatalogueGet("/v1/video/detail?video_id=" + night);
+  for (const std::string& want :
+       {R"("actor":[{"person_id":")" + person + R"(","person_name":"张三"}])",
+        std::string(R"("video_cover_vertical":"share/static/upload/images/video/123.jpg")")}) {
+    EXPECT_NE(film.find(want), std::string::npos) << want << "\nin " << film;
+  }
+  EXPECT_EQ(dir_.Read("share/static/upload/images/video/123.jpg"), jpeg);
+  EXPECT_EQ(CatalogueText("SELECT f_gender || ' ' || f_cover_vertical FROM t_person WHERE "
+                          "f_name = '王五' AND f_site_id = ?",
+                          {std::stoll(site)}),
+            "2 share/static/upload/images/person/p1.jpg");
+  EXPECT_EQ(CatalogueText("SELECT group_concat(f_name, ',') FROM (SELECT f_name FROM t_person "
+                          "WHERE f_name IN ('赵六', '钱七') AND f_site_id = ? ORDER BY f_name)",
+                          {std::stoll(site)}),
+            "赵六,钱七");
+  // The chapter's two pictures, one address a line, each a stored file.
+  const std::string urls = CatalogueText(
+      "SELECT c.f_url FROM t_picture_chapter c JOIN t_picture p ON p.f_id = "
+      "c.f_picture_id WHERE p.f_name = '雪山' AND c.f_name = '日出'");
+  const size_t cut = urls.find('\n');
+  ASSERT_NE(cut, std::string::npos) << urls;
+  for (const std::string& url : {urls.substr(0, cut), urls.substr(cut + 1)}) {
+    EXPECT_EQ(dir_.Read(url).substr(0, 4), "\x89PNG") << url;
+  }
 }
 
-// A category tree reordered by dragging, and an album filled with three videos whose last
-// member is moved to the front; both orders read back through the API.
+// A category tree reordered by dragging and a category given display positions, an album filled
+// with three videos whose last member is moved to the front and given a random price, areas
+// imported from a workbook and an atlas category renamed with its cover kept; all read back
+// through the API and the database.
 TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   CataloguePost("/v1/site/add", R"({"site_name":"分类站","site_type":1,"site_status":1})");
   const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '分类站'");
@@ -145,18 +198,28 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
                       R"("site_id":)" +
                       site + "}");
   }
+  // An atlas category with a cover, which its rename keeps.
+  CataloguePost("/v1/picture/categ/add", R"({"categ_name":"风光","categ_cover":"share/c.png",)"
+                                         R"("categ_status":1,"site_id":)" +
+                                             site + "}");
   CataloguePost("/v1/video/album/add", R"({"album_name":"暑期片单","album_price_type":1,)"
                                        R"("album_status":1,"site_id":)" +
                                            site + "}");
   // The tree as first listed: the case drags its last category to the top.
   auto listed = [&] {
     return e2e::MainDbRows(dir_,
-                           "SELECT f_name FROM t_categ WHERE f_parent_id = 0 AND f_deleted_at = 0 "
-                           "ORDER BY f_order, f_updated_at DESC");
+                           "SELECT f_name FROM t_categ WHERE f_module = 1 AND f_parent_id = 0 AND "
+                           "f_deleted_at = 0 ORDER BY f_order, f_updated_at DESC");
   };
   const e2e::SqlRows before = listed();
   ASSERT_EQ(before.size(), 3u);
-  RunCase("catalogue_taxonomy");
+  const std::string areas =
+      CatalogueWorkbook("areas.xlsx", {{"序号", "地区名称"}, {"1", "大陆"}, {"2", "香港"}});
+  // The template setup leaves for the download.
+  auto area_template = xlsx::WriteWorkbook("Sheet1", {{"序号", "地区名称"}});
+  ASSERT_TRUE(area_template.ok());
+  dir_.Write("share/file/file_template/area.xlsx", *area_template);
+  RunCase("catalogue_taxonomy", {{"LR_AREA_SHEET", areas}});
 
   const e2e::SqlRows after = listed();
   ASSERT_EQ(after.size(), 3u);
@@ -165,8 +228,14 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   EXPECT_LT(tree.find(after[0][0]), tree.find(after[1][0])) << tree;
   EXPECT_LT(tree.find(after[1][0]), tree.find(after[2][0])) << tree;
   EXPECT_EQ(CatalogueText("SELECT group_concat(f_order, ',') FROM (SELECT f_order FROM t_categ "
-                          "WHERE f_parent_id = 0 ORDER BY f_order)"),
+                          "WHERE f_module = 1 AND f_parent_id = 0 ORDER BY f_order)"),
             "1,2,3");
+  // Top bar and home page: the bits 1 and 2, listed as both positions.
+  EXPECT_EQ(CatalogueText("SELECT f_position FROM t_categ WHERE f_name = '电影'"), "3");
+  const std::string both = R"("categ_position":[1,2],)";
+  const size_t film_at = tree.find(R"("name":"电影")");
+  ASSERT_NE(film_at, std::string::npos) << tree;
+  EXPECT_EQ(tree.substr(tree.find(R"("categ_position")", film_at), both.size()), both) << tree;
 
   const std::string album = CatalogueText("SELECT f_id FROM t_album WHERE f_name = '暑期片单'");
   const std::string members = CatalogueGet("/v1/video/album/getvideo?album_id=" + album);
@@ -177,6 +246,14 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   for (const char* name : {"夏日一", "夏日二"}) {
     EXPECT_NE(members.find(std::string(R"("video_name":")") + name), std::string::npos) << members;
   }
+  EXPECT_EQ(CatalogueText("SELECT group_concat(f_name, ',') FROM (SELECT f_name FROM t_video_area "
+                          "WHERE f_site_id = ? AND f_deleted_at = 0 ORDER BY f_name)",
+                          {std::stoll(site)}),
+            "大陆,香港");
+  EXPECT_EQ(CatalogueText("SELECT f_cover FROM t_categ WHERE f_name = '风光摄影'"), "share/c.png");
+  const std::string albums = CatalogueGet("/v1/video/album/list?site_id=" + site);
+  EXPECT_NE(albums.find(R"("album_price":[10,20],"album_price_type":3)"), std::string::npos)
+      << albums;
 }
 
 }  // namespace

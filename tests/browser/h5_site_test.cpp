@@ -30,24 +30,51 @@ void H5Seed(const e2e::Workdir& dir) {
   auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     e2e::MainDbRows(dir, sql, args);
   };
-  // The home page of the shipped style and an atlas home page, as the editor writes them (every
-  // quote escaped).
-  const std::string design =
-      R"({\"version\":1,\"global\":{\"theme_color\":\"#3c52ee\",\"background_color\":\"#ffffff\",)"
-      R"(\"text_color\":\"#1f2328\",\"video_site_id\":\"11\",\"article_site_id\":\"12\",)"
-      R"(\"picture_site_id\":\"13\",\"adv_lib_id\":\"21\"},\"pages\":[{\"id\":\"home\",)"
-      R"(\"kind\":\"home\",\"name\":\"首页\",\"components\":[{\"id\":\"s\",\"type\":)"
-      R"(\"search_bar\",\"placeholder\":\"搜索影片、演员\"},{\"id\":\"c\",\"type\":)"
-      R"(\"carousel_ad\",\"height\":160,\"interval\":4},{\"id\":\"n\",\"type\":)"
-      R"(\"category_nav\",\"module\":\"video\",\"count\":10,\"columns\":5},{\"id\":\"g\",)"
-      R"(\"type\":\"video_grid\",\"title\":\"最新上线\",\"source\":\"latest\",)"
-      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":6,\"columns\":3},{\"id\":)"
-      R"(\"h\",\"type\":\"video_list\",\"title\":\"热播榜\",\"source\":\"hottest\",)"
-      R"(\"category_id\":\"0\",\"album_id\":\"0\",\"count\":5},{\"id\":\"p\",\"type\":)"
-      R"(\"person_row\",\"title\":\"热门明星\",\"count\":10}]},{\"id\":\"atlas\",)"
-      R"(\"kind\":\"atlas_home\",\"name\":\"图集\",\"components\":[{\"id\":\"a\",)"
-      R"(\"type\":\"atlas_grid\",\"title\":\"精选图集\",\"category_id\":\"0\",)"
-      R"(\"count\":6,\"columns\":2}]}]})";
+  // The home page of the shipped style and the module, list and detail pages the viewer meets, as
+  // the editor writes them: every double quote escaped.
+  std::string design;
+  for (char c : std::string(
+           R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
+           R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"12",)"
+           R"("picture_site_id":"13","adv_lib_id":"21"},"pages":[)"
+           R"({"id":"home","kind":"home","name":"首页","components":[)"
+           R"({"id":"s","type":"search_bar","placeholder":"搜索影片、演员"},)"
+           R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
+           R"({"id":"n","type":"category_nav","module":"video","count":10,"columns":5},)"
+           R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+           R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+           R"({"id":"h","type":"video_list","title":"热播榜","source":"hottest",)"
+           R"("category_id":"0","album_id":"0","count":5},)"
+           R"({"id":"p","type":"person_row","title":"热门明星","count":10}]},)"
+           R"({"id":"vh","kind":"video_home","name":"影视","components":[)"
+           R"({"id":"vh1","type":"text_block","text":"周末放映厅","align":"center",)"
+           R"("size":16,"color":""},)"
+           R"({"id":"vh2","type":"video_grid","title":"影视精选","source":"hottest",)"
+           R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
+           R"({"id":"vl","kind":"video_list","name":"影视列表","components":[)"
+           R"({"id":"vl1","type":"text_block","text":"本周必看","align":"left","size":14,)"
+           R"("color":""}]},)"
+           R"({"id":"vd","kind":"video_detail","name":"影视详情","components":[)"
+           R"({"id":"vd1","type":"video_list","title":"大家都在看","source":"latest",)"
+           R"("category_id":"0","album_id":"0","count":5}]},)"
+           R"({"id":"atlas","kind":"atlas_home","name":"图集","components":[)"
+           R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
+           R"("columns":2}]},)"
+           R"({"id":"al","kind":"atlas_list","name":"图集列表","components":[)"
+           R"({"id":"al1","type":"text_block","text":"风光专区","align":"left","size":14,)"
+           R"("color":""}]},)"
+           R"({"id":"ad","kind":"atlas_detail","name":"图集详情","components":[)"
+           R"({"id":"ad1","type":"text_block","text":"摄影师原创作品","align":"left",)"
+           R"("size":14,"color":""}]},)"
+           R"({"id":"tl","kind":"article_list","name":"小说列表","components":[)"
+           R"({"id":"tl1","type":"text_block","text":"科幻书单","align":"left","size":14,)"
+           R"("color":""}]},)"
+           R"({"id":"td","kind":"article_detail","name":"小说详情","components":[)"
+           R"({"id":"td1","type":"article_list","title":"同类好书","category_id":"0",)"
+           R"("count":5}]}]})")) {
+    if (c == '"') design += '\\';
+    design += c;
+  }
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "
@@ -128,8 +155,8 @@ class H5SiteTest : public BrowserTest {
 };
 
 // A viewer on a phone opens the site from the published template, searches, watches an HLS line,
-// likes and keeps the video, opens an atlas and reads an article; each opening counts one view,
-// each action one count, and the favourite is still there after a reload.
+// likes, keeps and shares the video, opens an atlas and reads an article; each opening counts one
+// view, each action one count, and the favourite is still there after a reload.
 TEST_F(H5SiteTest, ViewerBrowsesWatchesAndReads) {
   if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
     const char* ci = std::getenv("CI");
@@ -139,12 +166,12 @@ TEST_F(H5SiteTest, ViewerBrowsesWatchesAndReads) {
   ASSERT_TRUE(H5MakeHls(dir_.File("share/static/hls")));
   H5Seed(dir_);
   RunCase("h5_site", {{"LR_H5_TEMPLATE", std::to_string(kH5Template)}});
-  EXPECT_EQ(H5Counts(dir_, kH5Video, 1), "1 1 1 0") << "views likes collections shares";
+  EXPECT_EQ(H5Counts(dir_, kH5Video, 1), "1 1 1 1") << "views likes collections shares";
   EXPECT_EQ(H5Counts(dir_, kH5Atlas, 2), "1 0 0 0");
   EXPECT_EQ(H5Counts(dir_, kH5Article, 3), "2 0 0 0") << "the article page opened twice";
   EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_popularity FROM t_video WHERE f_id = ?", {kH5Video}),
-            "701")
-      << "500 seeded, one view, a like and a collection at 100 each";
+            "801")
+      << "500 seeded, one view, a like, a collection and a share at 100 each";
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // An operator drags the last category of the tree to the top and finds that order again after
-// a reload; then fills an album with three videos and moves the last of them to the front.
-// The test reads both orders through the API.
-import { check, expectText, openSignedIn, rowWith, runCase, ui } from '../lib/console.mjs'
+// a reload, and shows a category in the top bar and on the home page; then fills an album with
+// three videos, moves the last of them to the front and gives the album a random price. The test
+// reads the orders, the positions and the price through the API and the database. Areas come
+// from a workbook through the spreadsheet import, whose template downloads as a workbook; an
+// atlas category is renamed.
+import { check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const topNames = (page) =>
   page.locator('[data-test=categ-tree] > .el-tree-node > .el-tree-node__content .name').allTextContents()
@@ -21,6 +24,14 @@ await runCase('catalogue_taxonomy', async (page) => {
   console.log(`categories: ${after.join(',')}`)
   // Sub-categories stay under their category.
   await page.locator('.el-tree-node', { hasText: '电影' }).locator('[data-test="node-科幻片"]').waitFor()
+
+  // Display positions of a category, edited in the tree and shown on its node.
+  await page.locator('[data-test="node-电影"] button', { hasText: '编辑' }).click()
+  const edit = page.locator('.el-dialog', { hasText: '编辑分类' })
+  for (const place of ['顶部', '首页']) await edit.locator('.el-form-item', { hasText: '展示位置' }).locator('.el-checkbox', { hasText: place }).click()
+  await edit.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await expectText(page.locator('[data-test="node-电影"] [data-test=positions]'), '顶部首页')
 
   await page.goto(new URL('/mgr/video/album', page.url()).href)
   await rowWith(page, '暑期片单').locator('button', { hasText: '成员' }).click()
@@ -45,6 +56,41 @@ await runCase('catalogue_taxonomy', async (page) => {
   const shown = await d.locator('[data-test=members] tr.el-table__row').evaluateAll((rows) =>
     rows.map((r) => `${r.querySelectorAll('td')[2].textContent.trim()}:${r.querySelector('input').value}`))
   console.log(`members shown: ${shown.join(' ')}`)
+  await d.locator('.el-dialog__headerbtn').click()
+
+  // A random price drawn from two amounts.
+  await rowWith(page, '暑期片单').locator('button', { hasText: '编辑' }).click()
+  const form = page.locator('.el-dialog', { hasText: '编辑专辑' })
+  await form.locator('.el-form-item', { hasText: '价格方式' }).locator('.el-radio', { hasText: '随机价格' }).click()
+  await form.locator('[data-test=album-prices]').click()
+  for (const coins of ['10', '20']) {
+    await page.keyboard.type(coins)
+    await page.keyboard.press('Enter')
+  }
+  await page.keyboard.press('Escape')
+  await form.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await rowWith(page, '暑期片单').locator('td', { hasText: '随机价格 10、20' }).waitFor()
+
+  // Areas imported from a workbook.
+  await page.goto(new URL('/mgr/video/area', page.url()).href)
+  await ui.button(page, '批量导入').click()
+  const sheet = page.locator('.el-dialog', { hasText: '批量导入地区' })
+  const template = await page.request.get(new URL(await sheet.locator('[data-test=template]').getAttribute('href'), page.url()).href)
+  check(template.ok() && (await template.body()).subarray(0, 2).toString() === 'PK', `the template is a workbook: ${template.status()}`)
+  await sheet.locator('input[type=file]').setInputFiles(process.env.LR_AREA_SHEET)
+  await expectText(sheet.locator('[data-test=import-result] .el-alert__title'), '“areas.xlsx”导入成功')
+  await sheet.locator('.el-dialog__headerbtn').click()
+  await waitForRow(page, (c) => c.includes('香港'), '香港, imported')
+
+  // An atlas category renamed in its tree.
+  await page.goto(new URL('/mgr/picture/categ', page.url()).href)
+  await page.locator('[data-test="node-风光"] button', { hasText: '编辑' }).click()
+  const rename = page.locator('.el-dialog', { hasText: '编辑分类' })
+  await rename.getByPlaceholder('分类名称').fill('风光摄影')
+  await rename.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '修改成功')
+  await page.locator('[data-test="node-风光摄影"]').waitFor()
 
   // Every other catalogue screen lists the site's items without a failure.
   const screens = [

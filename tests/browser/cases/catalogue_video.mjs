@@ -1,6 +1,8 @@
 // An operator adds a video with two play lines (three episodes), an actor from the person
 // library, a tag and an uploaded cover, then finds it again by name. The test reads the video
-// back through the API and the public list. Then he writes an article of two chapters.
+// back through the API and the public list. Then he writes an article of two chapters, adds a
+// video and a person from what Douban knows (a fake gateway on loopback), imports the person
+// library and uploads the pictures of an atlas chapter.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { check, expectText, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
@@ -84,4 +86,55 @@ await runCase('catalogue_video', async (page) => {
   await a.locator('button', { hasText: '确定' }).click()
   await expectText(ui.message(page).last(), '新增成功')
   await waitForRow(page, (c) => c[3] === '星海札记' && c[5] === '2', '星海札记 with two chapters')
+
+  // A video from Douban: the hit's detail fills the form, the operator saves it.
+  await page.goto(new URL('/mgr/video/list', page.url()).href)
+  await ui.button(page, '新增视频').click()
+  const v = dialog(page, '新增视频')
+  await v.getByPlaceholder('输入片名搜索豆瓣').fill('长夜')
+  await v.locator('button', { hasText: '搜索豆瓣' }).click()
+  await v.locator('.hits tr', { hasText: '长夜' }).locator('button', { hasText: '填入' }).click()
+  await expectText(ui.message(page).last(), '已填入豆瓣信息，请核对后保存')
+  check((await v.getByPlaceholder('片名', { exact: true }).inputValue()) === '长夜', 'the name from Douban')
+  await v.locator('.el-tabs__item', { hasText: '封面与简介' }).click()
+  await page.waitForFunction(() => [...document.querySelectorAll('input[placeholder="图片路径或地址"]')].some((i) => i.value.endsWith('upload/images/video/123.jpg')))
+  await v.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await v.waitFor({ state: 'hidden' })
+
+  // A person from Douban, then the site's person library imported.
+  await page.goto(new URL('/mgr/video/person', page.url()).href)
+  await ui.button(page, '新增影人').click()
+  const pd = dialog(page, '新增影人')
+  await pd.getByPlaceholder('输入姓名搜索豆瓣').fill('王五')
+  await pd.locator('button', { hasText: '搜索豆瓣' }).click()
+  await pd.locator('.hits tr', { hasText: '王五' }).locator('button', { hasText: '填入' }).click()
+  await expectText(ui.message(page).last(), '已填入豆瓣信息，请核对后保存')
+  check((await pd.getByPlaceholder('姓名', { exact: true }).inputValue()) === '王五', 'the name from Douban')
+  await pd.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await waitForRow(page, (c) => c.includes('王五') && c.includes('女'), '王五, female')
+  await ui.button(page, '导入影人库').click()
+  await ui.dialog(page).locator('button', { hasText: '开始导入' }).click()
+  await page.locator('.el-message__content', { hasText: /^导入完成，用时 \d+ 秒$/ }).waitFor()
+  await waitForRow(page, (c) => c.includes('赵六'), '赵六, imported')
+
+  // An atlas whose chapter's two pictures are uploaded at once.
+  await page.goto(new URL('/mgr/picture/list', page.url()).href)
+  await ui.button(page, '新增图集').click()
+  const at = dialog(page, '新增图集')
+  await at.getByPlaceholder('图集名称', { exact: true }).fill('雪山')
+  await at.locator('.el-tabs__item', { hasText: '章节' }).click()
+  await at.locator('button', { hasText: '添加章节' }).click()
+  const ch = at.locator('[data-test=chapter-1]')
+  await ch.getByPlaceholder('章节名称').fill('日出')
+  const pics = [join(process.env.LR_WORKDIR, 'a.png'), join(process.env.LR_WORKDIR, 'b.png')]
+  for (const f of pics) writeFileSync(f, png)
+  const sent = page.waitForResponse('**/v1/common/img/multi_upload')
+  await ch.locator('input[type=file]').setInputFiles(pics)
+  check((await sent).ok(), 'the pictures are stored')
+  await page.waitForFunction(() => document.querySelectorAll('[data-test=chapter-1] .thumb').length === 2)
+  await at.locator('button', { hasText: '确定' }).click()
+  await expectText(ui.message(page).last(), '新增成功')
+  await waitForRow(page, (c) => c[3] === '雪山' && c[5] === '1', '雪山 with one chapter')
 })

@@ -1,6 +1,7 @@
 // A viewer on a phone: the home page of the published template, a search, an HLS line played past
-// one second, a like and a favourite, an atlas swiped, an article chapter read, and the favourite
-// still kept after a reload. The GoogleTest side checks the counts the server stored.
+// one second, a like, a favourite and a share, an atlas swiped, an article chapter read, and the
+// favourite still kept after a reload; the module, list and detail pages show what the design
+// holds for them. The GoogleTest side checks the counts the server stored.
 import { baseURL, check, expectText, runCase } from '../lib/console.mjs'
 
 const template = process.env.LR_H5_TEMPLATE
@@ -55,10 +56,37 @@ await runCase('h5_site', async (page) => {
   await expectText(page.locator('[data-test=like]'), '已赞 1')
   await page.locator('[data-test=favourite]').click()
   await expectText(page.locator('[data-test=favourite]'), '已收藏 1')
+  // The design's video detail page below the details.
+  await page.locator('[data-test=design-video_detail] .lr-vlist', { hasText: '大家都在看' }).locator('.lr-vlist__row', { hasText: '海底两万里' }).waitFor()
+  // A share copies the address (no share sheet on this browser), naming the template so that a
+  // phone that never opened the site sees the same one.
+  await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseURL })
+  await page.locator('[data-test=share]').click()
+  await expectText(page.locator('[data-test=share]'), '分享 1')
+  const shared = new URL(await page.evaluate(() => navigator.clipboard.readText()))
+  check(shared.pathname === '/h5/video/51' && shared.searchParams.get('template') === template, `the shared address names the video and template ${template}: ${shared}`)
 
-  // The atlas tab shows the design's atlas home page; an atlas opens from it with its first
-  // picture, and a swipe turns to the second.
-  await page.goto(site('/atlases'))
+  // The video tab opens on the design's video home page, over the videos of every category; a
+  // category shows the design's list page above its filters instead.
+  await page.goto(site('/videos'))
+  await page.locator('[data-test=design-video_home]', { hasText: '周末放映厅' }).waitFor()
+  await page.locator('[data-test=design-video_home] .lr-vgrid', { hasText: '影视精选' }).locator('.lr-vgrid__item', { hasText: '星际远航' }).waitFor()
+  await page.locator('[data-test=videos] [data-test=video-card]', { hasText: '海底两万里' }).waitFor()
+  await page.locator('.van-tab', { hasText: '电影' }).click()
+  await page.waitForURL(/\/h5\/videos\/41$/)
+  await page.locator('[data-test=design-video_list]', { hasText: '本周必看' }).waitFor()
+  // Opened by its address (as the home page's category navigation does), the category stays.
+  await page.reload()
+  await page.locator('[data-test=design-video_list]', { hasText: '本周必看' }).waitFor()
+  await page.locator('.van-tab--active', { hasText: '电影' }).waitFor()
+  check((await page.locator('[data-test=design-video_home]').count()) === 0, 'the video home page gone on a category')
+
+  // An atlas category shows the design's atlas list page; all of them, its atlas home page, from
+  // which an atlas opens with its first picture, and a swipe turns to the second.
+  await page.goto(site('/atlases?categ=42'))
+  await page.locator('[data-test=design-atlas_list]', { hasText: '风光专区' }).waitFor()
+  await page.locator('[data-test=atlas-card]', { hasText: '雪山日出' }).waitFor()
+  await page.locator('.van-tab', { hasText: '全部' }).click()
   await page.locator('.lr-agrid', { hasText: '精选图集' }).locator('.lr-agrid__item', { hasText: '雪山日出' }).click()
   await expectText(page.locator('[data-test=atlas-name]'), '雪山日出')
   await expectText(page.locator('[data-test=atlas-count]'), '1 / 2')
@@ -69,10 +97,17 @@ await runCase('h5_site', async (page) => {
   for (const f of [0.7, 0.6, 0.5, 0.4, 0.3, 0.2]) await touch('touchMove', box.x + box.width * f)
   await touch('touchEnd')
   await expectText(page.locator('[data-test=atlas-count]'), '2 / 2')
+  await page.locator('[data-test=design-atlas_detail]', { hasText: '摄影师原创作品' }).waitFor()
+
+  // The novel tab on a category: the design's article list page above the category's novels.
+  await page.goto(site('/articles?categ=43'))
+  await page.locator('[data-test=design-article_list]', { hasText: '科幻书单' }).waitFor()
+  await page.locator('[data-test=article-card]', { hasText: '群星之间' }).waitFor()
 
   // An article: the reader opens its first chapter, turns to the next, and a larger font stays.
   await page.goto(site('/article/91'))
   await expectText(page.locator('[data-test=article-name]'), '群星之间')
+  await page.locator('[data-test=design-article_detail] .lr-alist', { hasText: '同类好书' }).locator('.lr-alist__row', { hasText: '群星之间' }).waitFor()
   await page.locator('[data-test=read]').click()
   await page.locator('[data-test=chapter-text]', { hasText: '清晨，飞船离开了港口。' }).waitFor()
   await page.locator('[data-test=next-chapter]').click()

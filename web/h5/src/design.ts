@@ -1,7 +1,7 @@
 // The pages the operator designed in the template, rendered with the shared renderers: the
 // design's global settings with the template's own sites where the design leaves them unset, and
 // what the viewer taps opened in this site.
-import { computed } from 'vue'
+import { computed, toValue, type MaybeRefOrGetter } from 'vue'
 import { useRouter } from 'vue-router'
 import { readData } from '@lumenreel/shared/design/encoding'
 import type { OpenTarget, RenderContext } from '@lumenreel/shared/design/renderers'
@@ -10,13 +10,21 @@ import { openUrl } from './ads'
 import { designClient } from './apiForDesign'
 import { site } from './site'
 
-export function useDesignPage(kind: PageKind) {
-  const router = useRouter()
-  const reading = computed(() => readData(site.template?.data ?? ''))
-  const design = computed(() => (reading.value.kind === 'ok' ? reading.value.design : null))
-  const page = computed(() => design.value?.pages.find((p) => p.kind === kind) ?? null)
+// Read once for every view that shows a page of it.
+const reading = computed(() => readData(site.template?.data ?? ''))
+const design = computed(() => (reading.value.kind === 'ok' ? reading.value.design : null))
 
-  const or = (a: string, b: string) => (a && a !== '0' ? a : b)
+/** The design's page of a kind, if the operator made one. */
+export function designPage(kind: PageKind) {
+  return design.value?.pages.find((p) => p.kind === kind) ?? null
+}
+
+const or = (a: string, b: string) => (a && a !== '0' ? a : b)
+
+export function useDesignPage(kind: MaybeRefOrGetter<PageKind>) {
+  const router = useRouter()
+  const page = computed(() => designPage(toValue(kind)))
+
   const ctx = computed<RenderContext | null>(() => {
     const d = design.value
     if (!d) return null

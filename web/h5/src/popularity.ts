@@ -3,6 +3,7 @@
 // itself, so a second report would count it twice.
 import { reactive, watch } from 'vue'
 import { call } from './api'
+import { shareAddress } from './site'
 import { load, save } from './storage'
 
 /** The module numbers of the API: 1 video, 2 atlas, 3 article. */
@@ -63,7 +64,7 @@ export async function toggleLike(module: Module, id: string, siteId: string): Pr
 
 /** Shares the page (the system's sheet, else the address copied) and reports one share. */
 export async function share(module: Module, id: string, siteId: string, title: string): Promise<'shared' | 'copied' | 'cancelled'> {
-  const url = location.href
+  const url = shareAddress(location.href)
   let how: 'shared' | 'copied'
   try {
     if (navigator.share) {

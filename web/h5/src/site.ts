@@ -38,6 +38,14 @@ export function templateIdFrom(search: string, remembered: string): string {
   return /^[1-9][0-9]*$/.test(asked) ? asked : remembered
 }
 
+// The address a viewer hands on names the template the page came from: whoever opens it has no
+// template remembered and would otherwise meet a site that does not know what to show.
+export function shareAddress(href: string): string {
+  const u = new URL(href)
+  if (site.template) u.searchParams.set('template', site.template.id)
+  return u.toString()
+}
+
 export async function startSite(): Promise<void> {
   const id = templateIdFrom(location.search, load<string>('template', ''))
   const template = id === '' ? null : call('/v1/app/template', { id }).catch((e: unknown) => new Error(errorText(e)))
