@@ -20,6 +20,7 @@
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/douban_gateway.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"
@@ -28,7 +29,14 @@
 #include "internal/biz/tag_usecase.h"
 #include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/biz/video_douban_usecase.h"
+#include "internal/biz/video_option_usecase.h"
+#include "internal/biz/video_person_categ_usecase.h"
+#include "internal/biz/video_person_import_usecase.h"
+#include "internal/biz/video_person_usecase.h"
+#include "internal/biz/video_role_usecase.h"
 #include "internal/biz/video_usecase.h"
+#include "internal/biz/video_video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
 #include "internal/data/advertising_repo.h"
@@ -265,31 +273,25 @@ struct Shared {
 
 // The video chain: the category, type, album and area repositories, the shared catalogue
 // repositories, the one video use case over them, and the taxonomy and catalogue services.
-std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
-                                                           const Shared& shared,
-                                                           server::Services& services,
-                                                           Components& components) {
+std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(
+    const std::shared_ptr<data::Data>& root, const Shared& shared,
+    std::shared_ptr<const repo::AreaRepo> area_repo,
+    const std::shared_ptr<const biz::VideoDoubanUseCase>& douban, server::Services& services,
+    Components& components) {
   biz::VideoUsecaseDeps deps;
   deps.video_repo = shared.video_repo;
   deps.categ_repo = shared.categ_repo;
   deps.type_repo = shared.type_repo;
   deps.data = root;
   deps.album_repo = shared.album_repo;
-  deps.area_repo = data::NewAreaRepo(root);
-  deps.option_repo = shared.option_repo;
-  deps.tag_repo = shared.tag_repo;
-  deps.extra_repo = shared.extra_repo;
-  deps.keyword_repo = shared.keyword_repo;
-  deps.person_repo = shared.person_repo;
-  deps.role_repo = shared.role_repo;
-  deps.system_repo = shared.system_repo;
-  deps.douban = shared.douban;
+  deps.area_repo = std::move(area_repo);
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
   auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
   auto album_service = std::make_shared<service::VideoAlbumServiceService>(video_usecase);
   auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
-  auto option_service = std::make_shared<service::VideoOptionServiceService>(video_usecase);
+  auto option_service = std::make_shared<service::VideoOptionServiceService>(
+      std::make_shared<const biz::VideoOptionUseCase>(shared.option_repo, root));
   services.video_categ = categ_service.get();
   services.video_type = type_service.get();
   services.video_album = album_service.get();
@@ -300,20 +302,46 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   components.push_back(album_service);
   components.push_back(area_service);
   components.push_back(option_service);
-  auto role_service = std::make_shared<service::VideoRoleServiceService>(video_usecase);
+  auto role_service = std::make_shared<service::VideoRoleServiceService>(
+      std::make_shared<const biz::VideoRoleUseCase>(shared.role_repo, shared.tag_repo,
+                                                    shared.extra_repo, shared.keyword_repo, root));
   services.video_role = role_service.get();
   components.push_back(role_service);
-  auto video_service = std::make_shared<service::VideoVideoServiceService>(video_usecase);
+  auto video_service = std::make_shared<service::VideoVideoServiceService>(
+      std::make_shared<const biz::VideoVideoUseCase>(
+          biz::VideoVideoUseCaseDeps{.video_repo = shared.video_repo,
+                                     .album_repo = shared.album_repo,
+                                     .type_repo = shared.type_repo,
+                                     .tag_repo = shared.tag_repo,
+                                     .extra_repo = shared.extra_repo,
+                                     .keyword_repo = shared.keyword_repo,
+                                     .person_repo = shared.person_repo,
+                                     .system_repo = shared.system_repo,
+                                     .data = root}),
+      douban);
   services.video_video = video_service.get();
   components.push_back(video_service);
   return video_usecase;
 }
 
-// The person service over the one video use case: persons, their categories, the Douban person
-// lookups and the person library import.
-void WireVideoPersons(const std::shared_ptr<const biz::VideoUsecase>& video_usecase,
+// The person service: persons, their categories and the person library import over their use
+// cases, the Douban person lookups over the one Douban use case.
+void WireVideoPersons(const std::shared_ptr<data::Data>& root, const Shared& shared,
+                      std::shared_ptr<const biz::VideoDoubanUseCase> douban,
                       server::Services& services, Components& components) {
-  auto person_service = std::make_shared<service::VideoPersonServiceService>(video_usecase);
+  auto person_service =
+      std::make_shared<service::VideoPersonServiceService>(service::VideoPersonServiceDeps{
+          .persons = std::make_shared<const biz::VideoPersonUseCase>(
+              biz::VideoPersonUseCaseDeps{.person_repo = shared.person_repo,
+                                          .tag_repo = shared.tag_repo,
+                                          .extra_repo = shared.extra_repo,
+                                          .keyword_repo = shared.keyword_repo,
+                                          .system_repo = shared.system_repo,
+                                          .data = root}),
+          .categs = std::make_shared<const biz::VideoPersonCategUseCase>(shared.person_repo),
+          .import = std::make_shared<const biz::VideoPersonImportUseCase>(shared.person_repo,
+                                                                          shared.system_repo),
+          .douban = std::move(douban)});
   services.video_person = person_service.get();
   components.push_back(person_service);
 }
@@ -490,8 +518,12 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
   shared.douban.max_body = static_cast<size_t>(conf::DoubanMaxBytes(bc));
-  shared.video_usecase = WireVideoTaxonomy(root, shared, chains.services, chains.components);
-  WireVideoPersons(shared.video_usecase, chains.services, chains.components);
+  auto area_repo = data::NewAreaRepo(root);
+  auto douban = std::make_shared<const biz::VideoDoubanUseCase>(shared.person_repo, area_repo,
+                                                                shared.system_repo, shared.douban);
+  shared.video_usecase =
+      WireVideoTaxonomy(root, shared, area_repo, douban, chains.services, chains.components);
+  WireVideoPersons(root, shared, douban, chains.services, chains.components);
   WirePictures(root, shared, chains);
   WireArticles(root, shared, chains);
   WireSitesAndTags(root, shared, chains.services, chains.components);

@@ -1,12 +1,14 @@
-// The video use case's Douban lookups: they only read; the detail may store a cover file.
+#include "internal/biz/video_douban_usecase.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "common/log/log.h"
 #include "internal/biz/catalogue_rules.h"
+#include "internal/biz/collect_put_rules.h"
 #include "internal/biz/douban_gateway.h"
-#include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
 #include "internal/global/global.h"
 #include "internal/util/strutil/chinese_name.h"
@@ -35,128 +37,136 @@ float Rating(const std::string& text) {
 
 }  // namespace
 
-Result<video_api::VideoListByDoubanRes> VideoUsecase::VideoListByDouban(
-    const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const {
-  auto reply = GetDoubanVideoList(ctx, req.video_name(), "", douban_);
+VideoDoubanUseCase::VideoDoubanUseCase(std::shared_ptr<const repo::PersonRepo> person_repo,
+                                       std::shared_ptr<const repo::AreaRepo> area_repo,
+                                       std::shared_ptr<const repo::SystemConfigRepo> system_repo,
+                                       const DoubanLimits& limits)
+    : person_repo_(std::move(person_repo)),
+      area_repo_(std::move(area_repo)),
+      system_repo_(std::move(system_repo)),
+      douban_(std::make_shared<const DoubanLimits>(limits)) {}
+
+Result<std::vector<DoubanFilm>> VideoDoubanUseCase::VideoListByDouban(
+    const Ctx& ctx, const std::string& video_name) const {
+  auto reply = GetDoubanVideoList(ctx, video_name, "", *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoListByDouban err", "err", reply.error());
     return LookupFailed();
   }
   const std::string cover_base = global::DoubanUrlCover();
-  video_api::VideoListByDoubanRes res;
+  std::vector<DoubanFilm> out;
   for (const auto& m : reply->movies()) {
-    auto* v = res.add_videos();
-    v->set_video_name(m.title());
-    v->set_douban_id(m.doubanid());
-    v->set_cover(cover_base + m.localcover());
-    v->set_year(m.year());
+    out.push_back({.name = m.title(),
+                   .douban_id = m.doubanid(),
+                   .cover = cover_base + m.localcover(),
+                   .year = m.year()});
   }
-  return res;
+  return out;
 }
 
-Result<video_api::VideoDetailRes> VideoUsecase::VideoDetailByDouban(
-    const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const {
-  auto reply = GetDoubanVideoList(ctx, "", req.douban_id(), douban_);
+Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
+                                                                const std::string& douban_id,
+                                                                int64_t site_id) const {
+  auto reply = GetDoubanVideoList(ctx, "", douban_id, *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoDetailByDouban err", "err", reply.error());
     return LookupFailed();
   }
   if (reply->movies_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影片未找到");
   const auto& m = reply->movies(0);
-  video_api::VideoDetailRes res;
-  res.set_video_name(m.title());
-  res.set_video_name_alias(m.aka());
-  res.set_video_introduction(m.summary());
-  res.set_video_year(m.year());
-  res.set_video_lang(m.language());
-  res.set_video_duration(m.mins());
-  res.set_video_score_douban(Rating(m.rating()));
-  res.set_video_episode_total(m.numepisode() > 0 ? std::to_string(m.numepisode()) : "");
-  res.set_video_release_date(m.releasedate());
+  DoubanVideoForm form;
+  model::Video& v = form.video;
+  v.name = m.title();
+  v.name_alias = m.aka();
+  v.introduction = m.summary();
+  v.year = m.year();
+  v.lang = m.language();
+  v.duration = m.mins();
+  form.score_douban = Rating(m.rating());
+  v.episode_total = m.numepisode() > 0 ? std::to_string(m.numepisode()) : "";
+  v.release_date = m.releasedate();
 
-  auto match = [&](const douban_api::DoubanCelebrity& c, video_api::SimplePerson* out) -> Error {
+  auto match = [&](const douban_api::DoubanCelebrity& c,
+                   std::vector<repo::SimplePerson>* into) -> Error {
     const std::string name = util::GetChineseName(c.name());
     auto person = person_repo_->MatchPerson(ctx, {.person_name = name,
                                                   .gender = constant::DoubanSexValueOf(c.sex()),
                                                   .birthday = c.birthday(),
-                                                  .site_id = req.site_id()});
+                                                  .site_id = site_id});
     if (!person.ok()) return person.TakeError();
-    out->set_person_id(person->id);
-    out->set_person_name(name);
+    into->push_back({.person_id = person->id, .person_name = name});
     return Error();
   };
   for (const auto& d : m.directors()) {
-    if (Error e = match(d, res.add_director())) return e;
+    if (Error e = match(d, &form.directors)) return e;
   }
   for (const auto& a : m.casts()) {
-    if (Error e = match(a, res.add_actor())) return e;
+    if (Error e = match(a, &form.actors)) return e;
     log::Info(ctx, "msg", "actors:" + util::GetChineseName(a.name()));
   }
   if (!m.countries().empty()) {
-    auto area = area_repo_->MatchArea(ctx, {.name = m.countries(), .site_id = req.site_id()});
+    auto area = area_repo_->MatchArea(ctx, {.name = m.countries(), .site_id = site_id});
     if (!area.ok()) return area.TakeError();
-    res.set_video_area_id(area->id);
-    res.set_video_area_name(m.countries());
+    v.area_id = area->id;
+    v.area = m.countries();
   }
-  res.set_video_cover_vertical(
-      CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_.max_body));
-  res.set_video_cover_vertical_type(kStoredCover);
-  return res;
+  v.cover_vertical =
+      CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_->max_body);
+  v.cover_vertical_type = kStoredCover;
+  return form;
 }
 
-Result<person_api::PersonListByDoubanRes> VideoUsecase::PersonListByDouban(
-    const Ctx& ctx, const person_api::PersonListByDoubanReq& req) const {
-  auto reply = GetDoubanPersonList(ctx, req.person_name(), "", douban_);
+Result<std::vector<DoubanPerson>> VideoDoubanUseCase::PersonListByDouban(
+    const Ctx& ctx, const std::string& person_name) const {
+  auto reply = GetDoubanPersonList(ctx, person_name, "", *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonListByDouban err", "err", reply.error());
     return LookupFailed();
   }
   const std::string cover_base = global::DoubanUrlCover();
-  person_api::PersonListByDoubanRes res;
+  std::vector<DoubanPerson> out;
   for (const auto& c : reply->persons()) {
-    auto* p = res.add_persons();
-    p->set_person_name(util::GetChineseName(c.name()));
-    p->set_person_sex(c.sex());
-    p->set_person_birth(c.birthday());
-    p->set_douban_id(c.doubanid());
-    p->set_cover(cover_base + c.localcover());
+    out.push_back({.name = util::GetChineseName(c.name()),
+                   .sex = c.sex(),
+                   .birth = c.birthday(),
+                   .douban_id = c.doubanid(),
+                   .cover = cover_base + c.localcover()});
   }
-  return res;
+  return out;
 }
 
-Result<person_api::PersonDetailByDoubanRes> VideoUsecase::PersonDetailByDouban(
-    const Ctx& ctx, const person_api::PersonDetailByDoubanReq& req) const {
-  auto reply = GetDoubanPersonList(ctx, "", req.douban_id(), douban_);
+Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
+                                                               const std::string& douban_id) const {
+  auto reply = GetDoubanPersonList(ctx, "", douban_id, *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonDetailByDouban err", "err", reply.error());
     return LookupFailed();
   }
   if (reply->persons_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影人未找到");
   const auto& c = reply->persons(0);
-  const PersonSetting setting = PersonConf(ctx);
-  person_api::PersonDetailByDoubanRes res;
-  person_api::PersonDetailRes* p = res.mutable_person();
-  p->set_person_name(util::GetChineseName(c.name()));
-  p->set_person_name_alias(c.morechineseaka());
-  p->set_person_name_eng(c.moreenglishaka());
-  p->set_person_gender(constant::DoubanSexValueOf(c.sex()));
-  p->set_person_constellation(c.zodiac());
-  p->set_person_birthday(c.birthday());
-  p->set_person_birthplace(c.birthplace());
-  p->set_person_profession(c.occupation());
-  p->set_person_introduction(c.introduction());
-  p->set_person_cover_vertical(c.cover());
-  p->set_person_cover_vertical_type(kOutsideCover);
+  const PersonSetting setting = PersonConf(ctx, system_repo_.get());
+  model::Person p;
+  p.name = util::GetChineseName(c.name());
+  p.name_alias = c.morechineseaka();
+  p.name_eng = c.moreenglishaka();
+  p.gender = constant::DoubanSexValueOf(c.sex());
+  p.constellation = c.zodiac();
+  p.birthday = c.birthday();
+  p.birthplace = c.birthplace();
+  p.profession = c.occupation();
+  p.introduction = c.introduction();
+  p.cover_vertical = c.cover();
+  p.cover_vertical_type = kOutsideCover;
   const auto store = [&] {
-    p->set_person_cover_vertical(
-        CollectingDoubanImage(ctx, c.localcover(), c.doubanid(), kPersonImage, douban_.max_body));
-    p->set_person_cover_vertical_type(kStoredCover);
+    p.cover_vertical =
+        CollectingDoubanImage(ctx, c.localcover(), c.doubanid(), kPersonImage, douban_->max_body);
+    p.cover_vertical_type = kStoredCover;
   };
   if (!c.localcover().empty()) store();
   // A second download when the setting asks for local pictures: with no gateway path it stores
   // nothing and leaves an empty local cover.
   if (setting.sync_cover == kSyncCover) store();
-  return res;
+  return p;
 }
 
 }  // namespace lr::biz

@@ -1,30 +1,27 @@
-// The video use case's year and language list operations.
-#include <string>
-#include <utility>
+#include "internal/biz/video_option_usecase.h"
 
-#include "internal/biz/common_reply.h"
-#include "internal/biz/video_usecase.h"
+#include <utility>
 
 namespace lr::biz {
 
-Result<option_api::GetOptionRes> VideoUsecase::GetOption(
-    const Ctx& ctx, const option_api::GetOptionReq& req) const {
-  auto lang = option_repo_->GetLang(ctx, req.site_id());
+VideoOptionUseCase::VideoOptionUseCase(std::shared_ptr<const repo::OptionRepo> option_repo,
+                                       std::shared_ptr<const repo::Transactor> data)
+    : option_repo_(std::move(option_repo)), data_(std::move(data)) {}
+
+Result<VideoOptions> VideoOptionUseCase::GetOption(const Ctx& ctx, int64_t site_id) const {
+  auto lang = option_repo_->GetLang(ctx, site_id);
   if (!lang.ok()) return lang.TakeError();
-  auto year = option_repo_->GetYear(ctx, req.site_id());
+  auto year = option_repo_->GetYear(ctx, site_id);
   if (!year.ok()) return year.TakeError();
-  option_api::GetOptionRes res;
-  res.set_year(std::move(*year));
-  res.set_lang(std::move(*lang));
-  return res;
+  return VideoOptions{.year = std::move(*year), .lang = std::move(*lang)};
 }
 
-Result<common_api::CommonRes> VideoUsecase::UpdateOption(
-    const Ctx& ctx, const option_api::UpdateOptionReq& req) const {
-  return Done(data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    if (Error e = option_repo_->EditLang(tx, req.site_id(), req.lang())) return e;
-    return option_repo_->EditYear(tx, req.site_id(), req.year());
-  }));
+Error VideoOptionUseCase::UpdateOption(const Ctx& ctx, int64_t site_id,
+                                       const VideoOptions& options) const {
+  return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+    if (Error e = option_repo_->EditLang(tx, site_id, options.lang)) return e;
+    return option_repo_->EditYear(tx, site_id, options.year);
+  });
 }
 
 }  // namespace lr::biz

@@ -1,65 +1,51 @@
-// The video use case's person categories: each write runs in the repository's own transaction.
-#include <cstdint>
-#include <vector>
+#include "internal/biz/video_person_categ_usecase.h"
 
-#include "internal/biz/common_reply.h"
-#include "internal/biz/video_usecase.h"
+#include <utility>
+
 #include "internal/util/id/id10.h"
+#include "internal/util/sqlutil/unique_err.h"
+#include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 namespace {
 
-constexpr char kNameTaken[] = "分类名称已存在";
+// A name clash (a unique-index violation on any engine) is the caller's mistake.
+Error NameTakenAs400(Error err) {
+  if (util::IsUniqueErr(err)) return xerror::RequestParamErr.ErrWithMsg("分类名称已存在");
+  return err;
+}
 
 }  // namespace
 
-Result<person_api::ListPersonCategRes> VideoUsecase::ListPersonCateg(
-    const Ctx& ctx, const person_api::ListPersonCategReq& req) const {
-  auto rows =
-      person_repo_->GetPersonCategList(ctx, {.keyword = req.keyword(), .site_id = req.site_id()});
+VideoPersonCategUseCase::VideoPersonCategUseCase(
+    std::shared_ptr<const repo::PersonRepo> person_repo)
+    : person_repo_(std::move(person_repo)) {}
+
+Result<std::vector<CountedPersonCateg>> VideoPersonCategUseCase::ListPersonCateg(
+    const Ctx& ctx, const repo::GetPersonCategCmd& cmd, bool count) const {
+  auto rows = person_repo_->GetPersonCategList(ctx, cmd);
   if (!rows.ok()) return rows.TakeError();
-  person_api::ListPersonCategRes res;
-  for (const auto& row : *rows) {
-    int64_t count = 0;
-    if (req.need_count() == 0) {
-      auto n = person_repo_->GetPersonCategCount(ctx, row.id, req.site_id());
-      if (!n.ok()) return n.TakeError();
-      count = *n;
+  std::vector<CountedPersonCateg> out;
+  for (auto& row : *rows) {
+    int64_t n = 0;
+    if (count) {
+      auto counted = person_repo_->GetPersonCategCount(ctx, row.id, cmd.site_id);
+      if (!counted.ok()) return counted.TakeError();
+      n = *counted;
     }
-    person_api::PersonCateg* c = res.add_person_categ();
-    c->set_person_categ_id(row.id);
-    c->set_person_categ_name(row.name);
-    c->set_person_categ_order(row.order);
-    c->set_person_categ_person_count(count);
-    c->set_person_categ_status(row.status);
+    out.push_back({.categ = std::move(row), .person_count = n});
   }
-  return res;
+  return out;
 }
 
-Result<common_api::CommonRes> VideoUsecase::AddPersonCateg(
-    const Ctx& ctx, const person_api::AddPersonCategReq& req) const {
-  model::PersonCateg row;
+Error VideoPersonCategUseCase::AddPersonCateg(const Ctx& ctx, model::PersonCateg row) const {
   row.id = util::GenerateId10();
-  row.name = req.person_categ_name();
-  row.status = req.person_categ_status();
-  row.site_id = req.site_id();
-  return Done(ClashAs(person_repo_->AddPersonCateg(ctx, &row), kNameTaken));
+  return NameTakenAs400(person_repo_->AddPersonCateg(ctx, &row));
 }
 
-Result<common_api::CommonRes> VideoUsecase::UpdatePersonCateg(
-    const Ctx& ctx, const person_api::UpdatePersonCategReq& req) const {
-  model::PersonCateg row;
-  row.id = req.person_categ_id();
-  row.name = req.person_categ_name();
-  row.order = req.person_categ_order();
-  row.status = req.person_categ_status();
-  return Done(ClashAs(person_repo_->UpdatePersonCateg(ctx, row), kNameTaken));
-}
-
-Result<common_api::CommonRes> VideoUsecase::DelPersonCateg(
-    const Ctx& ctx, const person_api::DelPersonCategReq& req) const {
-  const std::vector<int64_t> ids(req.person_categ_id().begin(), req.person_categ_id().end());
-  return Done(person_repo_->DeletePersonCateg(ctx, ids));
+Error VideoPersonCategUseCase::UpdatePersonCateg(const Ctx& ctx,
+                                                 const model::PersonCateg& row) const {
+  return NameTakenAs400(person_repo_->UpdatePersonCateg(ctx, row));
 }
 
 }  // namespace lr::biz

@@ -1,15 +1,16 @@
-// The person library import: the records of the library file a site lacks become its persons.
+#include "internal/biz/video_person_import_usecase.h"
+
 #include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/log/log.h"
 #include "internal/biz/catalogue_rules.h"
-#include "internal/biz/common_reply.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/collect_put_rules.h"
 #include "internal/constant/tables.h"
 #include "internal/global/global.h"
 #include "internal/repo/busy.h"
@@ -18,25 +19,28 @@
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/douban.pb.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
 
 constexpr int32_t kEnabled = 1;
 
-using PersonSet = ::api::duvevi_vovi::v1::system::CollectPersonSet;
-
 }  // namespace
 
-Result<common_api::CommonRes> VideoUsecase::ImportPerson(
-    const Ctx& ctx, const person_api::ImportPersonReq& req) const {
-  std::ifstream in(person_library_, std::ios::binary);
+VideoPersonImportUseCase::VideoPersonImportUseCase(
+    std::shared_ptr<const repo::PersonRepo> person_repo,
+    std::shared_ptr<const repo::SystemConfigRepo> system_repo, std::string library)
+    : person_repo_(std::move(person_repo)),
+      system_repo_(std::move(system_repo)),
+      library_(std::move(library)) {}
+
+Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) const {
+  std::ifstream in(library_, std::ios::binary);
   if (!in) return xerror::OperationNotSupported.ErrWithMsg("影人库不存在");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  douban_api::PersonLibrary library;
+  ::api::duvevi_vovi::v1::common::douban::PersonLibrary library;
   if (in.bad()) {
-    log::Warn(ctx, "msg", "ImportPerson read err", "file", person_library_);
+    log::Warn(ctx, "msg", "ImportPerson read err", "file", library_);
     return xerror::SystemErr.Error();
   }
   if (auto read = contract::DecodePlain(text, &library); !read.ok()) {
@@ -46,15 +50,15 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
 
   // The import runs to its end even when the caller goes away, outside any request transaction.
   const Ctx own = Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id());
-  const std::vector<int32_t> rules = PersonConf(ctx).put_rule;
-  const bool by_gender = std::find(rules.begin(), rules.end(), PersonSet::gender) != rules.end();
+  const std::vector<int32_t> rules = PersonConf(ctx, system_repo_.get()).put_rule;
+  const bool by_gender = std::find(rules.begin(), rules.end(), kPersonRuleGender) != rules.end();
   const std::string cover_base = global::DoubanUrlCover();
 
   std::vector<model::Person> fresh;
   for (const auto& r : library.records()) {
     const int32_t gender = constant::DoubanSexValueOf(r.sex());
     auto found = person_repo_->GetPersonByCmd(
-        own, {.site_id = req.site_id(), .name = r.name(), .gender = by_gender ? gender : 0});
+        own, {.site_id = site_id, .name = r.name(), .gender = by_gender ? gender : 0});
     if (found.ok()) continue;
     if (!repo::IsNotFound(found.error())) return found.TakeError();
     model::Person p;
@@ -71,7 +75,7 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
     p.avatar = p.cover_vertical;
     p.avatar_type = kOutsideCover;
     p.status = kEnabled;
-    p.site_id = req.site_id();
+    p.site_id = site_id;
     p.created_at = static_cast<int64_t>(std::time(nullptr));
     p.updated_at = p.created_at;
     fresh.push_back(std::move(p));
@@ -83,7 +87,7 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
   });
   // Another writer holds the database: most likely an import already running.
   if (repo::IsBusy(err)) return xerror::SystemBusy.ErrWithMsg("正在导入中，请稍候再试");
-  return Done(std::move(err));
+  return err;
 }
 
 }  // namespace lr::biz

@@ -10,17 +10,7 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
                    .categ_repo = deps.categ_repo,
                    .type_repo = deps.type_repo,
                    .data = deps.data}),
-      video_repo_(std::move(deps.video_repo)),
-      area_repo_(std::move(deps.area_repo)),
-      option_repo_(std::move(deps.option_repo)),
-      tag_repo_(std::move(deps.tag_repo)),
-      extra_repo_(std::move(deps.extra_repo)),
-      keyword_repo_(std::move(deps.keyword_repo)),
-      person_repo_(std::move(deps.person_repo)),
-      role_repo_(std::move(deps.role_repo)),
-      system_repo_(std::move(deps.system_repo)),
-      douban_(deps.douban),
-      person_library_(std::move(deps.person_library)) {}
+      area_repo_(std::move(deps.area_repo)) {}
 
 Result<repo::CategCounts> VideoTaxonomy::CategCounts(const Store&, const repo::CategRepo& categs,
                                                      const Ctx& ctx,

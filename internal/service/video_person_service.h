@@ -1,21 +1,34 @@
-// The person service: each route's request goes to the video use case's operation of the same
-// name; the two deletes go straight to the person repository the use case holds.
+// The person service: each route's request becomes the form or command of the person, person
+// category, import or Douban use case, or of the person repository, and the answer its reply;
+// the two deletes go straight to the person repository.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_douban_usecase.h"
+#include "internal/biz/video_person_categ_usecase.h"
+#include "internal/biz/video_person_import_usecase.h"
+#include "internal/biz/video_person_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/video/video_person.pb.h"
 
 namespace lr::service {
 
 namespace person_api = ::api::duvevi_vovi::v1::content::video::person;
 namespace common_api = ::api::duvevi_vovi::v1::common;
 
+struct VideoPersonServiceDeps {
+  std::shared_ptr<const biz::VideoPersonUseCase> persons{};
+  std::shared_ptr<const biz::VideoPersonCategUseCase> categs{};
+  std::shared_ptr<const biz::VideoPersonImportUseCase> import{};
+  std::shared_ptr<const biz::VideoDoubanUseCase> douban{};
+};
+
 class VideoPersonServiceService final {
  public:
-  explicit VideoPersonServiceService(std::shared_ptr<const biz::VideoUsecase> v_use);
+  explicit VideoPersonServiceService(VideoPersonServiceDeps deps);
 
   Result<person_api::ListPersonRes> ListPerson(const Ctx& ctx,
                                                const person_api::ListPersonReq& req) const;
@@ -43,7 +56,7 @@ class VideoPersonServiceService final {
                                                const person_api::DelPersonCategReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::VideoUsecase> v_use_;
+  const VideoPersonServiceDeps d_;
 };
 
 }  // namespace lr::service

@@ -3,36 +3,138 @@
 #include <utility>
 #include <vector>
 
-namespace lr::service {
+#include "internal/biz/score_tenths.h"
+#include "internal/service/video_forms.h"
 
-VideoRoleServiceService::VideoRoleServiceService(std::shared_ptr<const biz::VideoUsecase> v_use)
-    : v_use_(std::move(v_use)) {}
+namespace lr::service {
+namespace {
+
+// The fields add and update share (update has no site).
+template <class Req>
+biz::RoleForm RoleFormOf(const Req& req) {
+  biz::RoleForm form;
+  model::Role& row = form.role;
+  row.name = req.role_name();
+  row.name_alias = req.role_name_alias();
+  row.name_eng = req.role_name_eng();
+  row.video_id = req.video_id();
+  row.person_id = req.person_id();
+  row.person_name = req.person_name();
+  row.status = req.role_status();
+  row.introduction = req.role_introduction();
+  row.cover = req.role_cover();
+  row.cover_type = req.role_cover_type();
+  row.keywords = req.role_keyword();
+  model::Extra& e = form.extra;
+  e.pop_compensated = req.role_pop_compensated();
+  e.pop_add_total = req.role_pop_add_total();
+  e.pop_add_day = req.role_pop_add_day();
+  e.pop_add_week = req.role_pop_add_week();
+  e.pop_add_month = req.role_pop_add_month();
+  e.pop_add_view = req.role_pop_add_view();
+  e.pop_add_like = req.role_pop_add_like();
+  e.pop_add_dislike = req.role_pop_add_dislike();
+  form.pop_add_star = req.role_pop_add_star();
+  form.tags = FormTags(req.role_tags());
+  return form;
+}
+
+}  // namespace
+
+VideoRoleServiceService::VideoRoleServiceService(
+    std::shared_ptr<const biz::VideoRoleUseCase> role_use)
+    : role_use_(std::move(role_use)) {}
 
 Result<role_api::ListRoleRes> VideoRoleServiceService::ListRole(
     const Ctx& ctx, const role_api::ListRoleReq& req) const {
-  return v_use_->ListRole(ctx, req);
+  auto list = role_use_->RoleStore().GetRoleList(ctx, {.role_status = req.role_status(),
+                                                       .role_id = req.role_id(),
+                                                       .role_keyword = req.role_keyword(),
+                                                       .person_keyword = req.person_keyword(),
+                                                       .site_id = req.site_id(),
+                                                       .offset = req.offset(),
+                                                       .limit = req.limit(),
+                                                       .sort = req.sort(),
+                                                       .order = req.order()});
+  if (!list.ok()) return list.TakeError();
+  role_api::ListRoleRes res;
+  for (const auto& row : list->roles) {
+    role_api::Role* r = res.add_roles();
+    r->set_role_id(row.id);
+    r->set_role_video_name(row.video_name);
+    r->set_role_name(row.name);
+    r->set_role_person_name(row.person_name);
+    r->set_role_popularity(row.popularity);
+    r->set_created_at(row.created_at);
+    r->set_role_status(row.status);
+  }
+  res.set_total(static_cast<int32_t>(list->total));
+  return res;
 }
 
 Result<role_api::RoleDetailRes> VideoRoleServiceService::RoleDetail(
     const Ctx& ctx, const role_api::RoleDetailReq& req) const {
-  return v_use_->RoleDetail(ctx, req);
+  auto view = role_use_->RoleDetail(ctx, req.role_id());
+  if (!view.ok()) return view.TakeError();
+  const model::Role& role = view->detail.role;
+  const model::Extra& x = view->detail.extra;
+  role_api::RoleDetailRes res;
+  res.set_video_id(role.video_id);
+  res.set_video_name(role.video_name);
+  res.set_role_name(role.name);
+  res.set_role_name_alias(role.name_alias);
+  res.set_role_name_eng(role.name_eng);
+  res.set_person_id(role.person_id);
+  res.set_person_name(role.person_name);
+  res.set_role_introduction(role.introduction);
+  res.set_role_cover(role.cover);
+  res.set_role_cover_type(role.cover_type);
+  res.set_role_status(role.status);
+  res.set_role_keyword(role.keywords);
+  res.set_role_id(role.id);
+  for (const auto& t : view->tags) {
+    role_api::RoleTag* tag = res.add_role_tags();
+    tag->set_tag_id(t.tag_id);
+    tag->set_tag_name(t.tag_name);
+  }
+  res.set_role_pop_compensated(x.pop_compensated);
+  res.set_role_pop_add_star(biz::FromTenths(x.pop_add_star));
+  res.set_role_pop_add_total(x.pop_add_total);
+  res.set_role_pop_add_day(x.pop_add_day);
+  res.set_role_pop_add_week(x.pop_add_week);
+  res.set_role_pop_add_month(x.pop_add_month);
+  res.set_role_pop_add_view(x.pop_add_view);
+  res.set_role_pop_add_like(x.pop_add_like);
+  res.set_role_pop_add_dislike(x.pop_add_dislike);
+  res.set_role_pop_star(biz::FromTenths(x.pop_star));
+  res.set_role_pop_total(x.pop_total);
+  res.set_role_pop_view(x.pop_view);
+  res.set_role_pop_like(x.pop_like);
+  res.set_role_pop_dislike(x.pop_dislike);
+  res.set_role_pop_day(view->pop.day);
+  res.set_role_pop_week(view->pop.week);
+  res.set_role_pop_month(view->pop.month);
+  return res;
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::AddRole(
     const Ctx& ctx, const role_api::AddRoleReq& req) const {
-  return v_use_->AddRole(ctx, req);
+  biz::RoleForm form = RoleFormOf(req);
+  form.role.site_id = req.site_id();
+  return Done(role_use_->AddRole(ctx, form));
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::UpdateRole(
     const Ctx& ctx, const role_api::UpdateRoleReq& req) const {
-  return v_use_->UpdateRole(ctx, req);
+  biz::RoleForm form = RoleFormOf(req);
+  form.role.id = req.role_id();
+  return Done(role_use_->UpdateRole(ctx, form));
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::DelRole(
     const Ctx& ctx, const role_api::DelRoleReq& req) const {
   const std::vector<int64_t> ids(req.role_id().begin(), req.role_id().end());
-  if (Error e = v_use_->RoleStore().DeleteRole(ctx, ids)) return e;
-  return common_api::CommonRes();
+  return Done(role_use_->RoleStore().DeleteRole(ctx, ids));
 }
 
 }  // namespace lr::service

@@ -1,12 +1,14 @@
-// The role service: each route's request goes to the video use case's operation of the same
-// name; the delete goes straight to the role repository the use case holds.
+// The role service: each route's request becomes the role use case's form or the role
+// repository's command, and the answer its reply.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_role_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/video/video_role.pb.h"
 
 namespace lr::service {
 
@@ -15,7 +17,7 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class VideoRoleServiceService final {
  public:
-  explicit VideoRoleServiceService(std::shared_ptr<const biz::VideoUsecase> v_use);
+  explicit VideoRoleServiceService(std::shared_ptr<const biz::VideoRoleUseCase> role_use);
 
   Result<role_api::ListRoleRes> ListRole(const Ctx& ctx, const role_api::ListRoleReq& req) const;
   Result<role_api::RoleDetailRes> RoleDetail(const Ctx& ctx,
@@ -26,7 +28,7 @@ class VideoRoleServiceService final {
   Result<common_api::CommonRes> DelRole(const Ctx& ctx, const role_api::DelRoleReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::VideoUsecase> v_use_;
+  const std::shared_ptr<const biz::VideoRoleUseCase> role_use_;
 };
 
 }  // namespace lr::service

@@ -1,12 +1,16 @@
-// The video catalogue service: each route's request goes to the video use case's operation of
-// the same name; the delete goes straight to the video repository the use case holds.
+// The video catalogue service: each route's request becomes the form or command of the video or
+// Douban use case, or of the video repository, and the answer its reply; the delete goes
+// straight to the video repository.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_douban_usecase.h"
+#include "internal/biz/video_video_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/video/video_video.pb.h"
 
 namespace lr::service {
 
@@ -15,7 +19,8 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class VideoVideoServiceService final {
  public:
-  explicit VideoVideoServiceService(std::shared_ptr<const biz::VideoUsecase> v_use);
+  VideoVideoServiceService(std::shared_ptr<const biz::VideoVideoUseCase> video_use,
+                           std::shared_ptr<const biz::VideoDoubanUseCase> douban_use);
 
   Result<video_api::VideoListRes> VideoList(const Ctx& ctx,
                                             const video_api::VideoListReq& req) const;
@@ -31,7 +36,8 @@ class VideoVideoServiceService final {
   Result<common_api::CommonRes> DelVideo(const Ctx& ctx, const video_api::DelVideoReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::VideoUsecase> v_use_;
+  const std::shared_ptr<const biz::VideoVideoUseCase> video_use_;
+  const std::shared_ptr<const biz::VideoDoubanUseCase> douban_use_;
 };
 
 }  // namespace lr::service

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_person_import_usecase.h"
 #include "internal/data/person_repo.h"
 #include "internal/data/system_repo.h"
+#include "internal/service/video_person_service.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
@@ -52,14 +53,11 @@ std::vector<int> PersonInserts(const std::vector<std::string>& lines) {
 
 class PersonImportTest : public CatalogueFixture {
  protected:
-  std::unique_ptr<biz::VideoUsecase> UseCase(std::shared_ptr<data::Data> data,
-                                             const std::string& library) {
-    biz::VideoUsecaseDeps deps;
-    deps.data = data;
-    deps.person_repo = data::NewPersonRepo(data);
-    deps.system_repo = data::NewSystemRepo(data);
-    deps.person_library = library;
-    return std::make_unique<biz::VideoUsecase>(std::move(deps));
+  std::unique_ptr<service::VideoPersonServiceService> UseCase(std::shared_ptr<data::Data> data,
+                                                              const std::string& library) {
+    return std::make_unique<service::VideoPersonServiceService>(service::VideoPersonServiceDeps{
+        .import = std::make_shared<const biz::VideoPersonImportUseCase>(
+            data::NewPersonRepo(data), data::NewSystemRepo(data), library)});
   }
 
   static person_api::ImportPersonReq Site(int64_t site) {
@@ -168,10 +166,9 @@ TEST(PersonImportBusyTest, EachEnginesLockErrorAnswersSystemBusy) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.engine);
     auto persons = std::make_shared<LockedPersons>(c.insert);
-    biz::VideoUsecaseDeps deps;
-    deps.person_repo = persons;
-    deps.person_library = library;
-    biz::VideoUsecase use(std::move(deps));
+    service::VideoPersonServiceService use(
+        {.import =
+             std::make_shared<const biz::VideoPersonImportUseCase>(persons, nullptr, library)});
     person_api::ImportPersonReq req;
     req.set_site_id(1);
     auto res = use.ImportPerson(Ctx(), req);

@@ -8,13 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_role_usecase.h"
 #include "internal/data/extra_repo.h"
 #include "internal/data/keyword_repo.h"
 #include "internal/data/person_repo.h"
 #include "internal/data/role_repo.h"
 #include "internal/data/tag_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_role_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -33,15 +34,10 @@ class RoleUsecaseTest : public CatalogueFixture {
   void SetUp() override {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    biz::VideoUsecaseDeps deps;
-    deps.video_repo = data::NewVideoRepo(data_);
-    deps.data = data_;
-    deps.tag_repo = data::NewTagRepo(data_);
-    deps.extra_repo = data::NewExtraRepo(data_);
-    deps.keyword_repo = data::NewKeywordRepo(data_);
-    deps.person_repo = data::NewPersonRepo(data_);
-    deps.role_repo = data::NewRoleRepo(data_);
-    use_ = std::make_unique<biz::VideoUsecase>(std::move(deps));
+    use_ = std::make_unique<service::VideoRoleServiceService>(
+        std::make_shared<const biz::VideoRoleUseCase>(
+            data::NewRoleRepo(data_), data::NewTagRepo(data_), data::NewExtraRepo(data_),
+            data::NewKeywordRepo(data_), data_));
     AddVideo(kVideo, "长夜");
     AddVideo(kOtherVideo, "白昼");
     model::Person p;
@@ -98,7 +94,7 @@ class RoleUsecaseTest : public CatalogueFixture {
     return req;
   }
 
-  std::unique_ptr<biz::VideoUsecase> use_;
+  std::unique_ptr<service::VideoRoleServiceService> use_;
 };
 
 TEST_P(RoleUsecaseTest, AddStoresRowWithCompanionsAndCopiedNames) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_video_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/extra_repo.h"
 #include "internal/data/keyword_repo.h"
@@ -17,6 +17,7 @@
 #include "internal/data/tag_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_video_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -31,7 +32,7 @@ class VideoUsecaseTest : public CatalogueFixture {
   void SetUp() override {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    biz::VideoUsecaseDeps deps;
+    biz::VideoVideoUseCaseDeps deps;
     deps.video_repo = data::NewVideoRepo(data_);
     deps.type_repo = data::NewTypesRepo(data_);
     deps.album_repo = data::NewAlbumRepo(data_);
@@ -41,7 +42,8 @@ class VideoUsecaseTest : public CatalogueFixture {
     deps.keyword_repo = data::NewKeywordRepo(data_);
     deps.person_repo = data::NewPersonRepo(data_);
     deps.system_repo = data::NewSystemRepo(data_);
-    use_ = std::make_unique<biz::VideoUsecase>(std::move(deps));
+    use_ = std::make_unique<service::VideoVideoServiceService>(
+        std::make_shared<const biz::VideoVideoUseCase>(std::move(deps)), nullptr);
   }
 
   static video_api::AddVideoReq NewVideo(const std::string& name, const std::string& actor = "",
@@ -70,7 +72,7 @@ class VideoUsecaseTest : public CatalogueFixture {
     return Int("SELECT COUNT(*) FROM " + table + " WHERE f_deleted_at = 0");
   }
 
-  std::unique_ptr<biz::VideoUsecase> use_;
+  std::unique_ptr<service::VideoVideoServiceService> use_;
 };
 
 TEST_P(VideoUsecaseTest, DuplicateRuleFollowsTheSetting) {
@@ -163,7 +165,7 @@ TEST_P(VideoUsecaseTest, AddRunsOnAPoolOfOneConnection) {
   auto handle = db::NewDB(config, {});
   ASSERT_TRUE(handle.ok()) << handle.error().message();
   auto narrow = std::make_shared<data::Data>(*handle, data_->BackDB(), nullptr);
-  biz::VideoUsecaseDeps deps;
+  biz::VideoVideoUseCaseDeps deps;
   deps.video_repo = data::NewVideoRepo(narrow);
   deps.type_repo = data::NewTypesRepo(narrow);
   deps.album_repo = data::NewAlbumRepo(narrow);
@@ -173,7 +175,8 @@ TEST_P(VideoUsecaseTest, AddRunsOnAPoolOfOneConnection) {
   deps.keyword_repo = data::NewKeywordRepo(narrow);
   deps.person_repo = data::NewPersonRepo(narrow);
   deps.system_repo = data::NewSystemRepo(narrow);
-  biz::VideoUsecase one(std::move(deps));
+  service::VideoVideoServiceService one(
+      std::make_shared<const biz::VideoVideoUseCase>(std::move(deps)), nullptr);
   // A wait on the one connection would end at the deadline instead of hanging the suite.
   const Ctx ctx = Ctx().WithTimeout(std::chrono::seconds(20));
   auto first = one.AddVideo(ctx, NewVideo("独片", "甲"));

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/video_option_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/area_repo.h"
 #include "internal/data/option_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_option_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
@@ -79,10 +81,9 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     areas_ = data::NewAreaRepo(data_);
     options_ = data::NewOptionRepo(data_);
-    use_ = Usecase(areas_, options_);
+    use_ = Usecase(areas_);
   }
-  std::shared_ptr<biz::VideoUsecase> Usecase(std::shared_ptr<const repo::AreaRepo> areas,
-                                             std::shared_ptr<const repo::OptionRepo> options) {
+  std::shared_ptr<biz::VideoUsecase> Usecase(std::shared_ptr<const repo::AreaRepo> areas) {
     return std::make_shared<biz::VideoUsecase>(biz::VideoUsecaseDeps{
         .video_repo = data::NewVideoRepo(data_),
         .categ_repo = categ_,
@@ -90,8 +91,12 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
         .data = data_,
         .album_repo = data::NewAlbumRepo(data_),
         .area_repo = std::move(areas),
-        .option_repo = std::move(options),
     });
+  }
+  std::shared_ptr<service::VideoOptionServiceService> Options(
+      std::shared_ptr<const repo::OptionRepo> options) {
+    return std::make_shared<service::VideoOptionServiceService>(
+        std::make_shared<const biz::VideoOptionUseCase>(std::move(options), data_));
   }
 
   Error AddAlbum(const std::string& name, std::vector<int> positions = {},
@@ -276,7 +281,7 @@ TEST_P(VideoListsUsecaseTest, ABatchOfAreasSkipsTheNamesTheSiteHas) {
 }
 
 TEST_P(VideoListsUsecaseTest, AnyOtherFailureUndoesTheWholeBatch) {
-  auto failing = Usecase(std::make_shared<FailingAreaRepo>(areas_, "c"), options_);
+  auto failing = Usecase(std::make_shared<FailingAreaRepo>(areas_, "c"));
   Error e = BatchAreas(*failing, {"a", "b", "a", "c", "d"});
   EXPECT_EQ(e.message(), "disk full");
   EXPECT_EQ(LiveCount("t_video_area"), 0);
@@ -285,7 +290,7 @@ TEST_P(VideoListsUsecaseTest, AnyOtherFailureUndoesTheWholeBatch) {
 TEST_P(VideoListsUsecaseTest, OptionListsAreReadAndWrittenTogether) {
   option_api::GetOptionReq get;
   get.set_site_id(kSite);
-  auto empty = use_->GetOption(Ctx(), get);
+  auto empty = Options(options_)->GetOption(Ctx(), get);
   ASSERT_TRUE(empty.ok());
   EXPECT_EQ(empty->year(), "");
   EXPECT_EQ(empty->lang(), "");
@@ -294,23 +299,23 @@ TEST_P(VideoListsUsecaseTest, OptionListsAreReadAndWrittenTogether) {
   update.set_site_id(kSite);
   update.set_year("2022, 2021");
   update.set_lang("中文,英文");
-  ASSERT_TRUE(use_->UpdateOption(Ctx(), update).ok());
+  ASSERT_TRUE(Options(options_)->UpdateOption(Ctx(), update).ok());
 
   // A failing year write takes the language write back with it.
-  auto failing = Usecase(areas_, std::make_shared<FailingYearRepo>(options_));
+  auto failing = Options(std::make_shared<FailingYearRepo>(options_));
   update.set_year("1999");
   update.set_lang("changed");
   EXPECT_EQ(failing->UpdateOption(Ctx(), update).error().message(), "year write failed");
 
-  auto read = use_->GetOption(Ctx(), get);
+  auto read = Options(options_)->GetOption(Ctx(), get);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->year(), "2022, 2021");
   EXPECT_EQ(read->lang(), "中文,英文");
 
   // Empty texts are stored as such.
   update.set_year("");
-  ASSERT_TRUE(use_->UpdateOption(Ctx(), update).ok());
-  read = use_->GetOption(Ctx(), get);
+  ASSERT_TRUE(Options(options_)->UpdateOption(Ctx(), update).ok());
+  read = Options(options_)->GetOption(Ctx(), get);
   EXPECT_EQ(read->year(), "");
   EXPECT_EQ(read->lang(), "changed");
 }
