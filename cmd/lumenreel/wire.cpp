@@ -26,6 +26,8 @@
 #include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/tag_usecase.h"
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
 #include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "internal/biz/video_usecase.h"
@@ -263,6 +265,18 @@ struct Shared {
   std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
 };
 
+// One module's categories, types and albums over the shared taxonomy repositories.
+std::shared_ptr<const biz::TaxonomyUseCase> TaxonomyOf(
+    const std::shared_ptr<data::Data>& root, const Shared& shared,
+    const biz::TaxonomyModule& module, std::shared_ptr<const biz::TaxonomyContent> content) {
+  return std::make_shared<const biz::TaxonomyUseCase>(
+      module, biz::TaxonomyUseCaseDeps{.content = std::move(content),
+                                       .album_repo = shared.album_repo,
+                                       .categ_repo = shared.categ_repo,
+                                       .type_repo = shared.type_repo,
+                                       .data = root});
+}
+
 // The video chain: the category, type, album and area repositories, the shared catalogue
 // repositories, the one video use case over them, and the taxonomy and catalogue services.
 std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr<data::Data>& root,
@@ -285,9 +299,11 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   deps.system_repo = shared.system_repo;
   deps.douban = shared.douban;
   auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
-  auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
-  auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
-  auto album_service = std::make_shared<service::VideoAlbumServiceService>(video_usecase);
+  auto taxonomy = TaxonomyOf(root, shared, biz::kVideoTaxonomy,
+                             biz::NewVideoTaxonomyContent(shared.video_repo, shared.categ_repo));
+  auto categ_service = std::make_shared<service::VideoCategServiceService>(taxonomy);
+  auto type_service = std::make_shared<service::VideoTypeServiceService>(taxonomy);
+  auto album_service = std::make_shared<service::VideoAlbumServiceService>(taxonomy);
   auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
   auto option_service = std::make_shared<service::VideoOptionServiceService>(video_usecase);
   services.video_categ = categ_service.get();
@@ -349,24 +365,28 @@ const S* Serve(Components& components, std::shared_ptr<const U> usecase) {
 void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
   auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(root, shared, shared.picture_repo);
   chains.services.picture = Serve<service::PictureSrvService>(chains.components, usecase);
+  auto taxonomy = TaxonomyOf(root, shared, biz::kPictureTaxonomy,
+                             biz::NewPictureTaxonomyContent(shared.picture_repo));
   chains.services.picture_album =
-      Serve<service::PictureAlbumServiceService>(chains.components, usecase);
+      Serve<service::PictureAlbumServiceService>(chains.components, taxonomy);
   chains.services.picture_categ =
-      Serve<service::PictureCategServiceService>(chains.components, usecase);
+      Serve<service::PictureCategServiceService>(chains.components, taxonomy);
   chains.services.picture_type =
-      Serve<service::PictureTypeServiceService>(chains.components, usecase);
+      Serve<service::PictureTypeServiceService>(chains.components, taxonomy);
 }
 
 // The article chain: the article use case and its services.
 void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
   auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(root, shared, shared.article_repo);
   chains.services.article = Serve<service::ArticleSrvService>(chains.components, usecase);
+  auto taxonomy = TaxonomyOf(root, shared, biz::kArticleTaxonomy,
+                             biz::NewArticleTaxonomyContent(shared.article_repo));
   chains.services.article_album =
-      Serve<service::ArticleAlbumServiceService>(chains.components, usecase);
+      Serve<service::ArticleAlbumServiceService>(chains.components, taxonomy);
   chains.services.article_categ =
-      Serve<service::ArticleCategServiceService>(chains.components, usecase);
+      Serve<service::ArticleCategServiceService>(chains.components, taxonomy);
   chains.services.article_type =
-      Serve<service::ArticleTypeServiceService>(chains.components, usecase);
+      Serve<service::ArticleTypeServiceService>(chains.components, taxonomy);
 }
 
 // The site and tag chains: their repositories, use cases and services.

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/area_repo.h"
 #include "internal/data/option_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_album_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
@@ -80,6 +83,14 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     areas_ = data::NewAreaRepo(data_);
     options_ = data::NewOptionRepo(data_);
     use_ = Usecase(areas_, options_);
+    albums_ =
+        std::make_shared<service::VideoAlbumServiceService>(std::make_shared<biz::TaxonomyUseCase>(
+            biz::kVideoTaxonomy, biz::TaxonomyUseCaseDeps{.content = biz::NewVideoTaxonomyContent(
+                                                              data::NewVideoRepo(data_), categ_),
+                                                          .album_repo = data::NewAlbumRepo(data_),
+                                                          .categ_repo = categ_,
+                                                          .type_repo = types_,
+                                                          .data = data_}));
   }
   std::shared_ptr<biz::VideoUsecase> Usecase(std::shared_ptr<const repo::AreaRepo> areas,
                                              std::shared_ptr<const repo::OptionRepo> options) {
@@ -103,7 +114,7 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     req.set_album_price_type(1);
     req.set_album_status(1);
     req.set_site_id(kSite);
-    return use_->AddAlbum(Ctx(), req).TakeError();
+    return albums_->AddAlbum(Ctx(), req).TakeError();
   }
   using common_api_position = ::api::duvevi_vovi::v1::common::PositionType;
 
@@ -127,6 +138,7 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
   std::shared_ptr<repo::AreaRepo> areas_;
   std::shared_ptr<repo::OptionRepo> options_;
   std::shared_ptr<biz::VideoUsecase> use_;
+  std::shared_ptr<service::VideoAlbumServiceService> albums_;
 };
 
 TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
@@ -155,7 +167,7 @@ TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_album_name("专辑");
          req.set_album_status(1);
          req.set_album_price_type(1);
-         return use_->UpdateAlbum(Ctx(), req).TakeError();
+         return albums_->UpdateAlbum(Ctx(), req).TakeError();
        },
        "专辑名称已存在"},
       {"add area", [&] { return use_->AddArea(Ctx(), area).TakeError(); }, "地区名称已存在"},
@@ -190,7 +202,7 @@ TEST_P(VideoListsUsecaseTest, AlbumPositionsAndPricesAreStoredAndListedBack) {
 
   album_api::ListAlbumReq list;
   list.set_site_id(kSite);
-  auto res = use_->ListAlbum(Ctx(), list);
+  auto res = albums_->ListAlbum(Ctx(), list);
   ASSERT_TRUE(res.ok()) << res.error().message();
   ASSERT_EQ(res->albums_size(), 2);
   const auto& none = res->albums(0);  // the highest position first
@@ -210,13 +222,13 @@ TEST_P(VideoListsUsecaseTest, AlbumPositionsAndPricesAreStoredAndListedBack) {
   edit.set_album_name("both");
   edit.set_album_status(2);
   edit.set_album_price_type(3);
-  ASSERT_TRUE(use_->UpdateAlbum(Ctx(), edit).ok());
+  ASSERT_TRUE(albums_->UpdateAlbum(Ctx(), edit).ok());
   EXPECT_EQ(Int("SELECT f_position FROM t_album WHERE f_name = 'both'"), 0);
   EXPECT_EQ(Int("SELECT f_order FROM t_album WHERE f_name = 'both'"), 1);
 
   // A stored price that is no JSON list fails the whole list.
   Exec("UPDATE t_album SET f_price = 'ten' WHERE f_name = 'none'");
-  EXPECT_FALSE(use_->ListAlbum(Ctx(), list).ok());
+  EXPECT_FALSE(albums_->ListAlbum(Ctx(), list).ok());
 }
 
 TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
@@ -227,7 +239,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
   add.set_album_id(album);
   add.add_video_id(a);
   add.add_video_id(b);
-  ASSERT_TRUE(use_->AlbumAddVideo(Ctx(), add).ok());
+  ASSERT_TRUE(albums_->AddVideo(Ctx(), add).ok());
 
   struct Case {
     std::string video_id;
@@ -248,7 +260,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
     album_api::AlbumGetVideoReq req;
     req.set_album_id(album);
     req.set_video_id(c.video_id);
-    auto res = use_->AlbumGetVideo(Ctx(), req);
+    auto res = albums_->AlbumGetVideo(Ctx(), req);
     if (c.members < 0) {
       ASSERT_FALSE(res.ok());
       EXPECT_EQ(res.error().code(), 400);
