@@ -30,6 +30,7 @@
 #include "internal/biz/taxonomy_usecase.h"
 #include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/biz/video_area_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
@@ -249,6 +250,7 @@ struct Shared {
   std::shared_ptr<repo::CategRepo> categ_repo;
   std::shared_ptr<repo::TypesRepo> type_repo;
   std::shared_ptr<repo::AlbumRepo> album_repo;
+  std::shared_ptr<repo::AreaRepo> area_repo;
   std::shared_ptr<repo::TagRepo> tag_repo;
   std::shared_ptr<repo::ExtraRepo> extra_repo;
   std::shared_ptr<repo::KeywordRepo> keyword_repo;
@@ -260,9 +262,10 @@ struct Shared {
   std::shared_ptr<repo::SiteRepo> site_repo;
   biz::DoubanLimits douban;  // the gateway's time-out and reply size cap
   std::shared_ptr<repo::TemplateRepo> template_repo;
-  std::shared_ptr<repo::CollectRepo> collect_repo;         // also the site list's task count
-  std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
-  std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
+  std::shared_ptr<repo::CollectRepo> collect_repo;  // also the site list's task count
+  std::shared_ptr<const biz::VideoUsecase> video_usecase;
+  std::shared_ptr<const biz::VideoAreaUseCase> areas;  // the area import
+  std::shared_ptr<const biz::TagUsecase> tag_usecase;  // the tag import
 };
 
 // One module's categories, types and albums over the shared taxonomy repositories.
@@ -289,7 +292,7 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   deps.type_repo = shared.type_repo;
   deps.data = root;
   deps.album_repo = shared.album_repo;
-  deps.area_repo = data::NewAreaRepo(root);
+  deps.area_repo = shared.area_repo;
   deps.option_repo = shared.option_repo;
   deps.tag_repo = shared.tag_repo;
   deps.extra_repo = shared.extra_repo;
@@ -304,7 +307,7 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(const std::shared_ptr
   auto categ_service = std::make_shared<service::VideoCategServiceService>(taxonomy);
   auto type_service = std::make_shared<service::VideoTypeServiceService>(taxonomy);
   auto album_service = std::make_shared<service::VideoAlbumServiceService>(taxonomy);
-  auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
+  auto area_service = std::make_shared<service::VideoAreaServiceService>(shared.areas);
   auto option_service = std::make_shared<service::VideoOptionServiceService>(video_usecase);
   services.video_categ = categ_service.get();
   services.video_type = type_service.get();
@@ -423,7 +426,7 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
                                                            std::move(adv_repo));
   deps.admin_repo = shared.admin_repo;
   deps.tags = shared.tag_usecase;
-  deps.videos = shared.video_usecase;
+  deps.areas = shared.areas;
   deps.link_key = conf::PlatformKey(bc);
   deps.jwt_key = conf::JwtKey(bc);
   deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(bc));
@@ -488,6 +491,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.categ_repo = data::NewCategRepo(root);
   shared.type_repo = data::NewTypesRepo(root);
   shared.album_repo = data::NewAlbumRepo(root);
+  shared.area_repo = data::NewAreaRepo(root);
+  shared.areas = std::make_shared<const biz::VideoAreaUseCase>(shared.area_repo, root);
   shared.tag_repo = data::NewTagRepo(root);
   shared.picture_repo = data::NewPictureRepo(root);
   shared.article_repo = data::NewArticleRepo(root);

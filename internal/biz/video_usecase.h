@@ -1,8 +1,8 @@
 // The video use case: one instance, made at start-up, behind the video services (catalogue,
-// areas, options, persons and roles; the categories, types and albums are the taxonomy use
-// case's). Its operations take the request messages and answer the reply messages; every row
-// they hand to a shared repository carries module 1. They live in one source file per group
-// (video_area_usecase.cpp, video_role_usecase.cpp, ...).
+// options, persons and roles; the categories, types and albums are the taxonomy use case's,
+// the areas the area use case's). Its operations take the request messages and answer the
+// reply messages; every row they hand to a shared repository carries module 1. They live in
+// one source file per group (video_role_usecase.cpp, video_person_usecase.cpp, ...).
 #pragma once
 
 #include <map>
@@ -29,7 +29,6 @@
 #include "internal/repo/types_repo.h"
 #include "internal/repo/video_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
-#include "lumenreel/v1/content/video/area.pb.h"
 #include "lumenreel/v1/content/video/option.pb.h"
 #include "lumenreel/v1/content/video/video_person.pb.h"
 #include "lumenreel/v1/content/video/video_role.pb.h"
@@ -38,7 +37,6 @@
 namespace lr::biz {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
-namespace area_api = ::api::duvevi_vovi::v1::content::video::area;
 namespace option_api = ::api::duvevi_vovi::v1::content::video::option;
 namespace role_api = ::api::duvevi_vovi::v1::content::video::role;
 namespace person_api = ::api::duvevi_vovi::v1::content::video::person;
@@ -69,18 +67,6 @@ struct VideoUsecaseDeps {
 class VideoUsecase final {
  public:
   explicit VideoUsecase(VideoUsecaseDeps deps);
-
-  // ---- areas
-  Result<area_api::ListAreaRes> GetArea(const Ctx& ctx, const area_api::GetAreaReq& req) const;
-  Result<common_api::CommonRes> AddArea(const Ctx& ctx, const area_api::AddAreaReq& req) const;
-  // area_order above 0 moves the area; otherwise a rename, copied into its videos and persons.
-  Result<common_api::CommonRes> UpdateArea(const Ctx& ctx,
-                                           const area_api::UpdateAreaReq& req) const;
-  Result<common_api::CommonRes> DelArea(const Ctx& ctx, const area_api::DelAreaReq& req) const;
-  // In one transaction: every name in the list's order, skipping those the site already has
-  // (or that came earlier in the list); any other failure undoes the whole batch.
-  Result<common_api::CommonRes> BatchAddVideoArea(const Ctx& ctx,
-                                                  const area_api::BatchAddAreaReq& req) const;
 
   // ---- year and language lists
   // Both texts as stored; a site without them answers two empty texts.

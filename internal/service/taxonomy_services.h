@@ -12,6 +12,8 @@
 #include "common/base/result.h"
 #include "internal/biz/position_list.h"
 #include "internal/biz/taxonomy_types.h"
+#include "internal/repo/album_repo.h"
+#include "internal/repo/types_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
 
 namespace lr::service::taxonomy {

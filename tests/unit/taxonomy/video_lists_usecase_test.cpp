@@ -11,12 +11,14 @@
 
 #include "internal/biz/taxonomy_content.h"
 #include "internal/biz/taxonomy_usecase.h"
+#include "internal/biz/video_area_usecase.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/area_repo.h"
 #include "internal/data/option_repo.h"
 #include "internal/data/video_repo.h"
 #include "internal/service/video_album_service.h"
+#include "internal/service/video_area_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
@@ -83,6 +85,8 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     areas_ = data::NewAreaRepo(data_);
     options_ = data::NewOptionRepo(data_);
     use_ = Usecase(areas_, options_);
+    area_use_ = std::make_shared<biz::VideoAreaUseCase>(areas_, data_);
+    areas_svc_ = std::make_shared<service::VideoAreaServiceService>(area_use_);
     albums_ =
         std::make_shared<service::VideoAlbumServiceService>(std::make_shared<biz::TaxonomyUseCase>(
             biz::kVideoTaxonomy, biz::TaxonomyUseCaseDeps{.content = biz::NewVideoTaxonomyContent(
@@ -118,11 +122,8 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
   }
   using common_api_position = ::api::duvevi_vovi::v1::common::PositionType;
 
-  Error BatchAreas(const biz::VideoUsecase& use, const std::vector<std::string>& names) {
-    area_api::BatchAddAreaReq req;
-    for (const auto& n : names) req.add_area_name(n);
-    req.set_site_id(kSite);
-    return use.BatchAddVideoArea(Ctx(), req).TakeError();
+  Error BatchAreas(const biz::VideoAreaUseCase& use, const std::vector<std::string>& names) {
+    return use.BatchAddVideoArea(Ctx(), names, kSite);
   }
   std::vector<std::string> AreaNamesByOrder() {
     std::vector<std::string> out;
@@ -139,6 +140,8 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
   std::shared_ptr<repo::OptionRepo> options_;
   std::shared_ptr<biz::VideoUsecase> use_;
   std::shared_ptr<service::VideoAlbumServiceService> albums_;
+  std::shared_ptr<biz::VideoAreaUseCase> area_use_;
+  std::shared_ptr<service::VideoAreaServiceService> areas_svc_;
 };
 
 TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
@@ -147,9 +150,9 @@ TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
   area_api::AddAreaReq area;
   area.set_area_name("大陆");
   area.set_site_id(kSite);
-  ASSERT_TRUE(use_->AddArea(Ctx(), area).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), area).ok());
   area.set_area_name("香港");
-  ASSERT_TRUE(use_->AddArea(Ctx(), area).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), area).ok());
   const int64_t other_album = Int("SELECT f_id FROM t_album WHERE f_name = '另一个'");
   const int64_t other_area = Int("SELECT f_id FROM t_video_area WHERE f_name = '香港'");
 
@@ -170,13 +173,13 @@ TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          return albums_->UpdateAlbum(Ctx(), req).TakeError();
        },
        "专辑名称已存在"},
-      {"add area", [&] { return use_->AddArea(Ctx(), area).TakeError(); }, "地区名称已存在"},
+      {"add area", [&] { return areas_svc_->AddArea(Ctx(), area).TakeError(); }, "地区名称已存在"},
       {"rename area",
        [&] {
          area_api::UpdateAreaReq req;
          req.set_area_id(other_area);
          req.set_area_name("大陆");
-         return use_->UpdateArea(Ctx(), req).TakeError();
+         return areas_svc_->UpdateArea(Ctx(), req).TakeError();
        },
        "地区名称已存在"},
   };
@@ -277,18 +280,19 @@ TEST_P(VideoListsUsecaseTest, ABatchOfAreasSkipsTheNamesTheSiteHas) {
   area_api::AddAreaReq y;
   y.set_area_name("y");
   y.set_site_id(kSite);
-  ASSERT_TRUE(use_->AddArea(Ctx(), y).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), y).ok());
 
-  ASSERT_FALSE(BatchAreas(*use_, {"x", "y", "x"}));
+  ASSERT_FALSE(BatchAreas(*area_use_, {"x", "y", "x"}));
   EXPECT_EQ(AreaNamesByOrder(), (std::vector<std::string>{"y", "x"}));
   EXPECT_EQ(Int("SELECT f_order FROM t_video_area WHERE f_name = 'x'"), 2);
 
-  ASSERT_FALSE(BatchAreas(*use_, {"y", "x"}));  // all there already: nothing added
+  ASSERT_FALSE(BatchAreas(*area_use_, {"y", "x"}));  // all there already: nothing added
   EXPECT_EQ(LiveCount("t_video_area"), 2);
 }
 
 TEST_P(VideoListsUsecaseTest, AnyOtherFailureUndoesTheWholeBatch) {
-  auto failing = Usecase(std::make_shared<FailingAreaRepo>(areas_, "c"), options_);
+  auto failing = std::make_shared<biz::VideoAreaUseCase>(
+      std::make_shared<FailingAreaRepo>(areas_, "c"), data_);
   Error e = BatchAreas(*failing, {"a", "b", "a", "c", "d"});
   EXPECT_EQ(e.message(), "disk full");
   EXPECT_EQ(LiveCount("t_video_area"), 0);
