@@ -27,15 +27,17 @@
 #include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/tag_usecase.h"
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
 #include "internal/biz/template_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
+#include "internal/biz/video_area_usecase.h"
 #include "internal/biz/video_douban_usecase.h"
 #include "internal/biz/video_option_usecase.h"
 #include "internal/biz/video_person_categ_usecase.h"
 #include "internal/biz/video_person_import_usecase.h"
 #include "internal/biz/video_person_usecase.h"
 #include "internal/biz/video_role_usecase.h"
-#include "internal/biz/video_usecase.h"
 #include "internal/biz/video_video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/admin_repo.h"
@@ -255,6 +257,7 @@ struct Shared {
   std::shared_ptr<repo::CategRepo> categ_repo;
   std::shared_ptr<repo::TypesRepo> type_repo;
   std::shared_ptr<repo::AlbumRepo> album_repo;
+  std::shared_ptr<repo::AreaRepo> area_repo;
   std::shared_ptr<repo::TagRepo> tag_repo;
   std::shared_ptr<repo::ExtraRepo> extra_repo;
   std::shared_ptr<repo::KeywordRepo> keyword_repo;
@@ -266,30 +269,34 @@ struct Shared {
   std::shared_ptr<repo::SiteRepo> site_repo;
   biz::DoubanLimits douban;  // the gateway's time-out and reply size cap
   std::shared_ptr<repo::TemplateRepo> template_repo;
-  std::shared_ptr<repo::CollectRepo> collect_repo;         // also the site list's task count
-  std::shared_ptr<const biz::VideoUsecase> video_usecase;  // the area import
-  std::shared_ptr<const biz::TagUsecase> tag_usecase;      // the tag import
+  std::shared_ptr<repo::CollectRepo> collect_repo;  // also the site list's task count
+  std::shared_ptr<const biz::VideoAreaUseCase> areas;  // the area import
+  std::shared_ptr<const biz::TagUsecase> tag_usecase;  // the tag import
 };
 
-// The video chain: the category, type, album and area repositories, the shared catalogue
-// repositories, the one video use case over them, and the taxonomy and catalogue services.
-std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(
+// One module's categories, types and albums over the shared taxonomy repositories.
+std::shared_ptr<const biz::TaxonomyUseCase> TaxonomyOf(
     const std::shared_ptr<data::Data>& root, const Shared& shared,
-    std::shared_ptr<const repo::AreaRepo> area_repo,
-    const std::shared_ptr<const biz::VideoDoubanUseCase>& douban, server::Services& services,
-    Components& components) {
-  biz::VideoUsecaseDeps deps;
-  deps.video_repo = shared.video_repo;
-  deps.categ_repo = shared.categ_repo;
-  deps.type_repo = shared.type_repo;
-  deps.data = root;
-  deps.album_repo = shared.album_repo;
-  deps.area_repo = std::move(area_repo);
-  auto video_usecase = std::make_shared<const biz::VideoUsecase>(std::move(deps));
-  auto categ_service = std::make_shared<service::VideoCategServiceService>(video_usecase);
-  auto type_service = std::make_shared<service::VideoTypeServiceService>(video_usecase);
-  auto album_service = std::make_shared<service::VideoAlbumServiceService>(video_usecase);
-  auto area_service = std::make_shared<service::VideoAreaServiceService>(video_usecase);
+    const biz::TaxonomyModule& module, std::shared_ptr<const biz::TaxonomyContent> content) {
+  return std::make_shared<const biz::TaxonomyUseCase>(
+      module, biz::TaxonomyUseCaseDeps{.content = std::move(content),
+                                       .album_repo = shared.album_repo,
+                                       .categ_repo = shared.categ_repo,
+                                       .type_repo = shared.type_repo,
+                                       .data = root});
+}
+
+// The video chain: the taxonomy of module 1, the areas, year and language lists, roles and the
+// catalogue itself over the shared repositories.
+void WireVideoCatalogue(const std::shared_ptr<data::Data>& root, const Shared& shared,
+                        const std::shared_ptr<const biz::VideoDoubanUseCase>& douban,
+                        server::Services& services, Components& components) {
+  auto taxonomy = TaxonomyOf(root, shared, biz::kVideoTaxonomy,
+                             biz::NewVideoTaxonomyContent(shared.video_repo, shared.categ_repo));
+  auto categ_service = std::make_shared<service::VideoCategServiceService>(taxonomy);
+  auto type_service = std::make_shared<service::VideoTypeServiceService>(taxonomy);
+  auto album_service = std::make_shared<service::VideoAlbumServiceService>(taxonomy);
+  auto area_service = std::make_shared<service::VideoAreaServiceService>(shared.areas);
   auto option_service = std::make_shared<service::VideoOptionServiceService>(
       std::make_shared<const biz::VideoOptionUseCase>(shared.option_repo, root));
   services.video_categ = categ_service.get();
@@ -321,7 +328,6 @@ std::shared_ptr<const biz::VideoUsecase> WireVideoTaxonomy(
       douban);
   services.video_video = video_service.get();
   components.push_back(video_service);
-  return video_usecase;
 }
 
 // The person service: persons, their categories and the person library import over their use
@@ -377,24 +383,28 @@ const S* Serve(Components& components, std::shared_ptr<const U> usecase) {
 void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
   auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(root, shared, shared.picture_repo);
   chains.services.picture = Serve<service::PictureSrvService>(chains.components, usecase);
+  auto taxonomy = TaxonomyOf(root, shared, biz::kPictureTaxonomy,
+                             biz::NewPictureTaxonomyContent(shared.picture_repo));
   chains.services.picture_album =
-      Serve<service::PictureAlbumServiceService>(chains.components, usecase);
+      Serve<service::PictureAlbumServiceService>(chains.components, taxonomy);
   chains.services.picture_categ =
-      Serve<service::PictureCategServiceService>(chains.components, usecase);
+      Serve<service::PictureCategServiceService>(chains.components, taxonomy);
   chains.services.picture_type =
-      Serve<service::PictureTypeServiceService>(chains.components, usecase);
+      Serve<service::PictureTypeServiceService>(chains.components, taxonomy);
 }
 
 // The article chain: the article use case and its services.
 void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
   auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(root, shared, shared.article_repo);
   chains.services.article = Serve<service::ArticleSrvService>(chains.components, usecase);
+  auto taxonomy = TaxonomyOf(root, shared, biz::kArticleTaxonomy,
+                             biz::NewArticleTaxonomyContent(shared.article_repo));
   chains.services.article_album =
-      Serve<service::ArticleAlbumServiceService>(chains.components, usecase);
+      Serve<service::ArticleAlbumServiceService>(chains.components, taxonomy);
   chains.services.article_categ =
-      Serve<service::ArticleCategServiceService>(chains.components, usecase);
+      Serve<service::ArticleCategServiceService>(chains.components, taxonomy);
   chains.services.article_type =
-      Serve<service::ArticleTypeServiceService>(chains.components, usecase);
+      Serve<service::ArticleTypeServiceService>(chains.components, taxonomy);
 }
 
 // The site and tag chains: their repositories, use cases and services.
@@ -431,7 +441,7 @@ void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
                                                            std::move(adv_repo));
   deps.admin_repo = shared.admin_repo;
   deps.tags = shared.tag_usecase;
-  deps.videos = shared.video_usecase;
+  deps.areas = shared.areas;
   deps.link_key = conf::PlatformKey(bc);
   deps.jwt_key = conf::JwtKey(bc);
   deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(bc));
@@ -496,6 +506,8 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.categ_repo = data::NewCategRepo(root);
   shared.type_repo = data::NewTypesRepo(root);
   shared.album_repo = data::NewAlbumRepo(root);
+  shared.area_repo = data::NewAreaRepo(root);
+  shared.areas = std::make_shared<const biz::VideoAreaUseCase>(shared.area_repo, root);
   shared.tag_repo = data::NewTagRepo(root);
   shared.picture_repo = data::NewPictureRepo(root);
   shared.article_repo = data::NewArticleRepo(root);
@@ -518,11 +530,9 @@ Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::
   shared.role_repo = data::NewRoleRepo(root);
   shared.system_repo = chains.system_repo;
   shared.douban.max_body = static_cast<size_t>(conf::DoubanMaxBytes(bc));
-  auto area_repo = data::NewAreaRepo(root);
-  auto douban = std::make_shared<const biz::VideoDoubanUseCase>(shared.person_repo, area_repo,
-                                                                shared.system_repo, shared.douban);
-  shared.video_usecase =
-      WireVideoTaxonomy(root, shared, area_repo, douban, chains.services, chains.components);
+  auto douban = std::make_shared<const biz::VideoDoubanUseCase>(
+      shared.person_repo, shared.area_repo, shared.system_repo, shared.douban);
+  WireVideoCatalogue(root, shared, douban, chains.services, chains.components);
   WireVideoPersons(root, shared, douban, chains.services, chains.components);
   WirePictures(root, shared, chains);
   WireArticles(root, shared, chains);

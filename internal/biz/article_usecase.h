@@ -14,23 +14,15 @@
 #include "internal/biz/module_fields.h"
 #include "internal/constant/types.h"
 #include "internal/repo/article_repo.h"
-#include "lumenreel/v1/content/article/album.pb.h"
 #include "lumenreel/v1/content/article/article.pb.h"
-#include "lumenreel/v1/content/article/categ.pb.h"
-#include "lumenreel/v1/content/article/type.pb.h"
 
 namespace lr::biz {
 
 namespace article_api = ::api::duvevi_vovi::v1::content::article;
-namespace article_album_api = ::api::duvevi_vovi::v1::content::article::album;
-namespace article_categ_api = ::api::duvevi_vovi::v1::content::article::categ;
-namespace article_type_api = ::api::duvevi_vovi::v1::content::article::type;
 
-struct ArticleTraits : ChapteredTraitsBase {
+struct ArticleTraits {
   LR_MODULE_FIELDS(article)
   LR_CHAPTERED_MESSAGES(article_api, Article)
-  LR_CATEG_MESSAGES(article_categ_api)
-  LR_TAXONOMY_MESSAGES(article_type_api, article_album_api, Article)
   LR_CHAPTERED_REPO(Article, article)
 
   static constexpr int32_t kModule = constant::kModuleArticle;
@@ -38,11 +30,6 @@ struct ArticleTraits : ChapteredTraitsBase {
   static constexpr const char* kExists = "文章已存在";
   static constexpr const char* kUpdateMissing = "文章不存在";
   static constexpr const char* kExistedLog = "ExistedArticle err";
-  static constexpr const char* kTypeTaken = "类型已存在";
-  static constexpr const char* kTypeBatchTaken = "类型名重复";
-  static constexpr bool kTypeDeleteAs404 = false;
-  static constexpr bool kTypeBatchDeleteAs404 = false;
-  static constexpr const char* kBadMemberId = "无效的文章ID";
 
   static repo::ChapterInput ChapterOf(const Chapter& c) {
     return {c.article_content(), c.chapter_no(), c.chapter_name()};

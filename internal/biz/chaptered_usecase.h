@@ -1,10 +1,11 @@
 // The use case of the content kinds told in numbered chapters (atlases, articles): list, detail,
-// add, update and delete of the items, their categories, types and albums. One instance per
+// add, update and delete of the items (their categories, types and albums are the taxonomy use
+// case's). One instance per
 // module, made at start-up and shared by that module's services. A module's traits M bring what
 // differs between the kinds; everything else is written once here (chaptered_usecase_impl.h).
 //
-// M provides, beside what TaxonomyOps asks (taxonomy_ops.h): what LR_CHAPTERED_REPO,
-//   LR_CHAPTERED_MESSAGES and LR_CATEG_MESSAGES give;
+// M provides: the module number kModule, what LR_MODULE_FIELDS, LR_CHAPTERED_REPO and
+//   LR_CHAPTERED_MESSAGES give;
 //   kSettingsKind (the collection settings that hold the duplicate rule), kExists (a duplicate),
 //   kUpdateMissing (an album of an update's album links is gone), kExistedLog (the "msg" logged
 //   when the add's duplicate test fails; empty logs nothing);
@@ -19,7 +20,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/chapter_rules.h"
-#include "internal/biz/taxonomy_ops.h"
+#include "internal/biz/common_reply.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/categ_repo.h"
 #include "internal/repo/extra_repo.h"
@@ -44,55 +45,48 @@
 
 // The repository calls and records a chaptered module's traits derive from its item word
 // (Picture/picture, Article/article): AddPicture, GetPictureList, picture_id, pictures ...
-#define LR_CHAPTERED_REPO(Item, item)                                                           \
-  using Repo = repo::Item##Repo;                                                                \
-  using Store = repo::Item##Repo;                                                               \
-  using Row = model::Item;                                                                      \
-  using ListCmd = repo::Get##Item##Cmd;                                                         \
-  using CountCmd = repo::Get##Item##CountCmd;                                                   \
-  using ChapterCmd = repo::Edit##Item##ChapterCmd;                                              \
-  static Error AddRow(const Repo& r, const Ctx& ctx, Row* row) {                                \
-    return r.Add##Item(ctx, row);                                                               \
-  }                                                                                             \
-  static Error UpdateRow(const Repo& r, const Ctx& ctx, Row* row) {                             \
-    return r.Update##Item(ctx, row);                                                            \
-  }                                                                                             \
-  static Error DeleteRows(const Repo& r, const Ctx& ctx, const std::vector<int64_t>& ids) {     \
-    return r.Delete##Item(ctx, ids);                                                            \
-  }                                                                                             \
-  static auto CountRows(const Repo& r, const Ctx& ctx, const CountCmd& cmd) {                   \
-    return r.Get##Item##Count(ctx, cmd);                                                        \
-  }                                                                                             \
-  static auto ListRows(const Repo& r, const Ctx& ctx, const ListCmd& cmd) {                     \
-    return r.Get##Item##List(ctx, cmd);                                                         \
-  }                                                                                             \
-  static auto DetailOf(const Repo& r, const Ctx& ctx, int64_t id) {                             \
-    return r.Get##Item##Detail(ctx, id);                                                        \
-  }                                                                                             \
-  static auto Members(const Repo& r, const Ctx& ctx, int64_t album, int64_t id,                 \
-                      const std::string& keyword) {                                             \
-    return r.Get##Item##ByAlbum(ctx, {.album_id = album, .item##_id = id, .keyword = keyword}); \
-  }                                                                                             \
-  static const Row& ItemOf(const repo::Item##Detail& d) {                                       \
-    return d.item;                                                                              \
-  }                                                                                             \
-  static const std::vector<Row>& ItemsOf(const repo::Item##List& l) {                           \
-    return l.item##s;                                                                           \
-  }                                                                                             \
-  static void SetListId(ListCmd* cmd, int64_t id) {                                             \
-    cmd->item##_id = id;                                                                        \
-  }                                                                                             \
-  static void SetListKeyword(ListCmd* cmd, const std::string& k) {                              \
-    cmd->item##_keyword = k;                                                                    \
-  }                                                                                             \
-  static void SetChapterOwner(ChapterCmd* cmd, int64_t id) {                                    \
-    cmd->item##_id = id;                                                                        \
-  }                                                                                             \
-  static auto* AddListItem(ListRes* res) {                                                      \
-    return res->add_##item##s();                                                                \
-  }                                                                                             \
-  static auto* AddMember(AlbumMembersRes* res) {                                                \
-    return res->add_##item##s();                                                                \
+#define LR_CHAPTERED_REPO(Item, item)                                                       \
+  using Repo = repo::Item##Repo;                                                            \
+  using Store = repo::Item##Repo;                                                           \
+  using Row = model::Item;                                                                  \
+  using ListCmd = repo::Get##Item##Cmd;                                                     \
+  using CountCmd = repo::Get##Item##CountCmd;                                               \
+  using ChapterCmd = repo::Edit##Item##ChapterCmd;                                          \
+  static Error AddRow(const Repo& r, const Ctx& ctx, Row* row) {                            \
+    return r.Add##Item(ctx, row);                                                           \
+  }                                                                                         \
+  static Error UpdateRow(const Repo& r, const Ctx& ctx, Row* row) {                         \
+    return r.Update##Item(ctx, row);                                                        \
+  }                                                                                         \
+  static Error DeleteRows(const Repo& r, const Ctx& ctx, const std::vector<int64_t>& ids) { \
+    return r.Delete##Item(ctx, ids);                                                        \
+  }                                                                                         \
+  static auto CountRows(const Repo& r, const Ctx& ctx, const CountCmd& cmd) {               \
+    return r.Get##Item##Count(ctx, cmd);                                                    \
+  }                                                                                         \
+  static auto ListRows(const Repo& r, const Ctx& ctx, const ListCmd& cmd) {                 \
+    return r.Get##Item##List(ctx, cmd);                                                     \
+  }                                                                                         \
+  static auto DetailOf(const Repo& r, const Ctx& ctx, int64_t id) {                         \
+    return r.Get##Item##Detail(ctx, id);                                                    \
+  }                                                                                         \
+  static const Row& ItemOf(const repo::Item##Detail& d) {                                   \
+    return d.item;                                                                          \
+  }                                                                                         \
+  static const std::vector<Row>& ItemsOf(const repo::Item##List& l) {                       \
+    return l.item##s;                                                                       \
+  }                                                                                         \
+  static void SetListId(ListCmd* cmd, int64_t id) {                                         \
+    cmd->item##_id = id;                                                                    \
+  }                                                                                         \
+  static void SetListKeyword(ListCmd* cmd, const std::string& k) {                          \
+    cmd->item##_keyword = k;                                                                \
+  }                                                                                         \
+  static void SetChapterOwner(ChapterCmd* cmd, int64_t id) {                                \
+    cmd->item##_id = id;                                                                    \
+  }                                                                                         \
+  static auto* AddListItem(ListRes* res) {                                                  \
+    return res->add_##item##s();                                                            \
   }
 
 namespace lr::biz {
@@ -110,45 +104,12 @@ struct ChapteredDeps {
   std::shared_ptr<const repo::Transactor> data;  // ExecTx
 };
 
-// What the chaptered modules' traits share: the category and type counts come from the content
-// repository's grouped reads, categories carry a cover, and albums and categories nothing else
-// beyond the shared columns (position 0).
-struct ChapteredTraitsBase {
-  static constexpr const char* kCategBatchTaken = "分类名重复";
-  static constexpr const char* kSubcategBatchTaken = "子类名重复";
-
-  template <class Store>
-  static auto TypeCounts(const Store& store, const Ctx& ctx, const std::vector<int64_t>& ids) {
-    return store.CountEnabledByType(ctx, ids);
-  }
-  template <class Store>
-  static auto CategCounts(const Store& store, const repo::CategRepo&, const Ctx& ctx,
-                          const std::vector<int64_t>& tops, const std::vector<int64_t>& subs) {
-    return store.CountByCateg(ctx, tops, subs);
-  }
-  template <class Req>
-  static void CategExtras(model::Categ* row, const Req& req) {
-    row->cover = req.categ_cover();
-  }
-  template <class Item>
-  static void BatchCategExtras(model::Categ* row, const Item& item) {
-    row->cover = item.cover();
-  }
-  template <class Node>
-  static void ListedCategExtras(Node* node, const model::Categ& row) {
-    node->set_cover(row.cover);
-  }
-  template <class Req>
-  static void AlbumExtras(model::Album*, const Req&) {}
-  template <class Msg>
-  static void ListedAlbumExtras(Msg*, const model::Album&) {}
-};
-
 template <class M>
-class ChapteredUsecase final : public TaxonomyOps<M> {
+class ChapteredUsecase final {
   using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
 
  public:
+  using Traits = M;
   using Deps = ChapteredDeps<typename M::Repo>;
   explicit ChapteredUsecase(Deps deps);
 
@@ -161,6 +122,8 @@ class ChapteredUsecase final : public TaxonomyOps<M> {
   // In one transaction; empty album, type and tag lists remove those links.
   Result<CommonRes> Update(const Ctx& ctx, const typename M::UpdateReq& req) const;
   Result<CommonRes> Del(const Ctx& ctx, const typename M::DelReq& req) const;
+  // The content repository (the atlas delete route calls it directly).
+  const typename M::Repo& store() const { return *store_; }
   // The albums that hold the item.
   Result<std::vector<typename M::AlbumRef>> GetResAlbum(const Ctx& ctx, int64_t id) const;
 
@@ -180,10 +143,10 @@ class ChapteredUsecase final : public TaxonomyOps<M> {
   template <class Req>
   Error WriteAround(const Ctx& ctx, const Req& req, int64_t id, bool update) const;
 
-  using TaxonomyOps<M>::store_;
-  using TaxonomyOps<M>::album_repo_;
-  using TaxonomyOps<M>::type_repo_;
-  using TaxonomyOps<M>::data_;
+  const std::shared_ptr<const typename M::Repo> store_;
+  const std::shared_ptr<const repo::AlbumRepo> album_repo_;
+  const std::shared_ptr<const repo::TypesRepo> type_repo_;
+  const std::shared_ptr<const repo::Transactor> data_;
   const std::shared_ptr<const repo::TagRepo> tag_repo_;
   const std::shared_ptr<const repo::ExtraRepo> extra_repo_;
   const std::shared_ptr<const repo::KeywordRepo> keyword_repo_;

@@ -73,11 +73,10 @@ int64_t AddedPopularity(const Req& req) {
 
 template <class M>
 ChapteredUsecase<M>::ChapteredUsecase(Deps deps)
-    : TaxonomyOps<M>({.store = deps.content_repo,
-                      .album_repo = deps.album_repo,
-                      .categ_repo = deps.categ_repo,
-                      .type_repo = deps.type_repo,
-                      .data = deps.data}),
+    : store_(std::move(deps.content_repo)),
+      album_repo_(std::move(deps.album_repo)),
+      type_repo_(std::move(deps.type_repo)),
+      data_(std::move(deps.data)),
       tag_repo_(std::move(deps.tag_repo)),
       extra_repo_(std::move(deps.extra_repo)),
       keyword_repo_(std::move(deps.keyword_repo)),

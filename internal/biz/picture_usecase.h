@@ -12,27 +12,19 @@
 #include "internal/biz/module_fields.h"
 #include "internal/constant/types.h"
 #include "internal/repo/picture_repo.h"
-#include "lumenreel/v1/content/picture/album.pb.h"
-#include "lumenreel/v1/content/picture/categ.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
-#include "lumenreel/v1/content/picture/type.pb.h"
 
 namespace lr::biz {
 
 namespace common_api = ::api::duvevi_vovi::v1::common;
 namespace picture_api = ::api::duvevi_vovi::v1::content::picture;
-namespace picture_album_api = ::api::duvevi_vovi::v1::content::picture::album;
-namespace picture_categ_api = ::api::duvevi_vovi::v1::content::picture::categ;
-namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
 
 // Images over all chapters: each non-empty address text counts its "\n"-separated parts.
 int64_t PictureCountOf(const google::protobuf::RepeatedPtrField<picture_api::Chapter>& chapters);
 
-struct PictureTraits : ChapteredTraitsBase {
+struct PictureTraits {
   LR_MODULE_FIELDS(picture)
   LR_CHAPTERED_MESSAGES(picture_api, Picture)
-  LR_CATEG_MESSAGES(picture_categ_api)
-  LR_TAXONOMY_MESSAGES(picture_type_api, picture_album_api, Picture)
   LR_CHAPTERED_REPO(Picture, picture)
 
   static constexpr int32_t kModule = constant::kModulePicture;
@@ -40,11 +32,6 @@ struct PictureTraits : ChapteredTraitsBase {
   static constexpr const char* kExists = "图集已存在";
   static constexpr const char* kUpdateMissing = "修改图集不存在";
   static constexpr const char* kExistedLog = "";
-  static constexpr const char* kTypeTaken = "类型名称已经存在";
-  static constexpr const char* kTypeBatchTaken = "类型名重复";
-  static constexpr bool kTypeDeleteAs404 = true;
-  static constexpr bool kTypeBatchDeleteAs404 = true;
-  static constexpr const char* kBadMemberId = "无效的图集ID";
 
   static repo::ChapterInput ChapterOf(const Chapter& c) {
     return {c.picture_url(), c.chapter_no(), c.chapter_name()};

@@ -374,7 +374,7 @@ void BindAlbumBasics(contract::Registry& r, const std::string& p, const S& s) {
 void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumServiceService& s) {
   using S = service::PictureAlbumServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.picture.album.PictureAlbumService.";
-  BindAlbumBasics<S::AlbumService>(r, p, s);
+  BindAlbumBasics(r, p, s);
   r.Bind(p + "AlbumGetPicture", s, &S::AlbumGetPicture);
   r.Bind(p + "AddPicture", s, &S::AddPicture);
   r.Bind(p + "DelPicture", s, &S::DelPicture);
@@ -384,7 +384,7 @@ void BindPictureAlbumService(contract::Registry& r, const service::PictureAlbumS
 void BindArticleAlbumService(contract::Registry& r, const service::ArticleAlbumServiceService& s) {
   using S = service::ArticleAlbumServiceService;
   const std::string p = "api.duvevi_vovi.v1.content.article.album.ArticleAlbumService.";
-  BindAlbumBasics<S::AlbumService>(r, p, s);
+  BindAlbumBasics(r, p, s);
   r.Bind(p + "AlbumGetArticle", s, &S::AlbumGetArticle);
   r.Bind(p + "AddArticle", s, &S::AddArticle);
   r.Bind(p + "DelArticle", s, &S::DelArticle);
@@ -480,28 +480,24 @@ Routes BuildRoutes(const Services& services) {
     BindPictureAlbumService(registry, *services.picture_album);
   }
   if (services.picture_categ != nullptr) {
-    BindCategService<service::CategService<biz::PictureUsecase>>(
-        registry, "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.",
-        *services.picture_categ);
+    BindCategService(registry, "api.duvevi_vovi.v1.content.picture.categ.PictureCategService.",
+                     *services.picture_categ);
   }
   if (services.picture_type != nullptr) {
-    BindTypeService<service::TypeService<biz::PictureUsecase>>(
-        registry, "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.",
-        *services.picture_type);
+    BindTypeService(registry, "api.duvevi_vovi.v1.content.picture.type.PictureTypeService.",
+                    *services.picture_type);
   }
   if (services.article_album != nullptr) {
     BindArticleAlbumService(registry, *services.article_album);
   }
   if (services.article_categ != nullptr) {
-    BindCategService<service::CategService<biz::ArticleUsecase>>(
-        registry, "api.duvevi_vovi.v1.content.article.categ.ArticleCategService.",
-        *services.article_categ);
+    BindCategService(registry, "api.duvevi_vovi.v1.content.article.categ.ArticleCategService.",
+                     *services.article_categ);
   }
   if (services.article != nullptr) BindArticleService(registry, *services.article);
   if (services.article_type != nullptr) {
-    BindTypeService<service::TypeService<biz::ArticleUsecase>>(
-        registry, "api.duvevi_vovi.v1.content.article.type.ArticleTypeService.",
-        *services.article_type);
+    BindTypeService(registry, "api.duvevi_vovi.v1.content.article.type.ArticleTypeService.",
+                    *services.article_type);
   }
   if (services.collect != nullptr) BindCollectSrv(registry, *services.collect);
   Routes routes;

@@ -1,15 +1,43 @@
-// The atlas category service: each route's request goes to the atlas use case's operation of
-// the same name, whose reply and failure come back unchanged.
+// The atlas category service: each route's request becomes the taxonomy use case's
+// command, and its answer the reply.
 #pragma once
 
-#include "internal/biz/picture_usecase.h"
-#include "internal/service/taxonomy_services.h"
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/taxonomy_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/picture/categ.pb.h"
 
 namespace lr::service {
 
-class PictureCategServiceService final : public CategService<biz::PictureUsecase> {
+namespace picture_categ_api = ::api::duvevi_vovi::v1::content::picture::categ;
+namespace common_api = ::api::duvevi_vovi::v1::common;
+
+class PictureCategServiceService final {
  public:
-  using CategService::CategService;
+  explicit PictureCategServiceService(std::shared_ptr<const biz::TaxonomyUseCase> taxonomy);
+
+  Result<picture_categ_api::ListCategRes> ListCateg(
+      const Ctx& ctx, const picture_categ_api::ListCategReq& req) const;
+  Result<picture_categ_api::ListAllCategRes> ListAllCateg(
+      const Ctx& ctx, const picture_categ_api::ListAllCategReq& req) const;
+  Result<common_api::CommonRes> AddCateg(const Ctx& ctx,
+                                         const picture_categ_api::AddCategReq& req) const;
+  Result<common_api::CommonRes> UpdateCateg(const Ctx& ctx,
+                                            const picture_categ_api::UpdateCategReq& req) const;
+  Result<common_api::CommonRes> DelCateg(const Ctx& ctx,
+                                         const picture_categ_api::DelCategReq& req) const;
+  Result<common_api::CommonRes> AddSubcateg(const Ctx& ctx,
+                                            const picture_categ_api::AddSubcategReq& req) const;
+  Result<common_api::CommonRes> UpdateSubcateg(
+      const Ctx& ctx, const picture_categ_api::UpdateSubcategReq& req) const;
+  Result<common_api::CommonRes> BatchUpdateCateg(
+      const Ctx& ctx, const picture_categ_api::BatchUpdateCategReq& req) const;
+
+ private:
+  const std::shared_ptr<const biz::TaxonomyUseCase> taxonomy_;
 };
 
 }  // namespace lr::service

@@ -1,15 +1,39 @@
-// The atlas type service: each route's request goes to the atlas use case's operation of the
-// same name, whose reply and failure come back unchanged.
+// The atlas type service: each route's request becomes the taxonomy use case's
+// command, and its answer the reply.
 #pragma once
 
-#include "internal/biz/picture_usecase.h"
-#include "internal/service/taxonomy_services.h"
+#include <memory>
+
+#include "common/base/ctx.h"
+#include "common/base/result.h"
+#include "internal/biz/taxonomy_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/picture/type.pb.h"
 
 namespace lr::service {
 
-class PictureTypeServiceService final : public TypeService<biz::PictureUsecase> {
+namespace picture_type_api = ::api::duvevi_vovi::v1::content::picture::type;
+namespace common_api = ::api::duvevi_vovi::v1::common;
+
+class PictureTypeServiceService final {
  public:
-  using TypeService::TypeService;
+  explicit PictureTypeServiceService(std::shared_ptr<const biz::TaxonomyUseCase> taxonomy);
+
+  Result<picture_type_api::ListTypeRes> ListType(const Ctx& ctx,
+                                                 const picture_type_api::ListTypeReq& req) const;
+  Result<picture_type_api::ListTypeByCategRes> ListTypeByCateg(
+      const Ctx& ctx, const picture_type_api::ListTypeByCategReq& req) const;
+  Result<common_api::CommonRes> AddType(const Ctx& ctx,
+                                        const picture_type_api::AddTypeReq& req) const;
+  Result<common_api::CommonRes> UpdateType(const Ctx& ctx,
+                                           const picture_type_api::UpdateTypeReq& req) const;
+  Result<common_api::CommonRes> DelType(const Ctx& ctx,
+                                        const picture_type_api::DelTypeReq& req) const;
+  Result<common_api::CommonRes> BatchUpdateType(
+      const Ctx& ctx, const picture_type_api::BatchUpdateTypeReq& req) const;
+
+ private:
+  const std::shared_ptr<const biz::TaxonomyUseCase> taxonomy_;
 };
 
 }  // namespace lr::service

@@ -1,121 +1,274 @@
-// The category, type and album handlers that the atlas and article services share: each route's
-// request goes to the use case's operation of the same name, whose reply and failure come back
-// unchanged. U is the module's use case; the module's service classes derive from these.
+// The message mappings that the category, type and album services of the three content modules
+// share. Their messages name the same fields alike, apart from the item counts, which carry
+// the module's word (video_count, type_picture_count, album_article_count ...) and are set by
+// the caller's count function; a category's cover and the display positions are mapped where
+// the module's message carries them.
 #pragma once
 
-#include <memory>
-#include <utility>
+#include <cstdint>
+#include <vector>
 
-#include "common/base/ctx.h"
+#include "common/base/error.h"
 #include "common/base/result.h"
+#include "internal/biz/position_list.h"
+#include "internal/biz/taxonomy_types.h"
+#include "internal/repo/album_repo.h"
+#include "internal/repo/types_repo.h"
 #include "lumenreel/v1/common/common.pb.h"
 
-namespace lr::service {
+namespace lr::service::taxonomy {
 
-template <class U>
-class CategService {
-  using M = typename U::Traits;
-  using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
+using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
 
- public:
-  explicit CategService(std::shared_ptr<const U> use) : use_(std::move(use)) {}
+// The empty reply, or the failure.
+inline Result<CommonRes> Done(Error err) {
+  if (err) return err;
+  return CommonRes();
+}
 
-  Result<typename M::ListCategRes> ListCateg(const Ctx& ctx,
-                                             const typename M::ListCategReq& req) const {
-    return use_->ListCateg(ctx, req);
-  }
-  Result<typename M::ListAllCategRes> ListAllCateg(const Ctx& ctx,
-                                                   const typename M::ListAllCategReq& req) const {
-    return use_->ListAllCateg(ctx, req);
-  }
-  Result<CommonRes> AddCateg(const Ctx& ctx, const typename M::AddCategReq& req) const {
-    return use_->AddCateg(ctx, req);
-  }
-  Result<CommonRes> UpdateCateg(const Ctx& ctx, const typename M::UpdateCategReq& req) const {
-    return use_->UpdateCateg(ctx, req);
-  }
-  Result<CommonRes> DelCateg(const Ctx& ctx, const typename M::DelCategReq& req) const {
-    return use_->DelCateg(ctx, req);
-  }
-  Result<CommonRes> AddSubcateg(const Ctx& ctx, const typename M::AddSubcategReq& req) const {
-    return use_->AddSubcateg(ctx, req);
-  }
-  Result<CommonRes> UpdateSubcateg(const Ctx& ctx, const typename M::UpdateSubcategReq& req) const {
-    return use_->UpdateSubcateg(ctx, req);
-  }
-  Result<CommonRes> BatchUpdateCateg(const Ctx& ctx,
-                                     const typename M::BatchUpdateCategReq& req) const {
-    return use_->BatchUpdateCateg(ctx, req);
-  }
+template <class Ids>
+std::vector<int64_t> IdsOf(const Ids& ids) {
+  return {ids.begin(), ids.end()};
+}
 
- private:
-  const std::shared_ptr<const U> use_;
-};
+// ---- categories
 
-template <class U>
-class TypeService {
-  using M = typename U::Traits;
-  using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
+template <class Req>
+biz::CategQuery CategQueryOf(const Req& req) {
+  return {.categ_id = req.categ_id(),
+          .keyword = req.keyword(),
+          .site_id = req.site_id(),
+          .categ_status = req.categ_status()};
+}
 
- public:
-  explicit TypeService(std::shared_ptr<const U> use) : use_(std::move(use)) {}
+// What the add or update carries beyond the shared columns: a cover or display positions.
+template <class Req>
+void CategExtrasOf(const Req& req, biz::CategEdit* edit) {
+  if constexpr (requires { req.categ_cover(); }) edit->cover = req.categ_cover();
+  if constexpr (requires { req.categ_position(); }) {
+    edit->position = biz::PositionMask(req.categ_position());
+  }
+}
 
-  Result<typename M::ListTypeRes> ListType(const Ctx& ctx,
-                                           const typename M::ListTypeReq& req) const {
-    return use_->ListType(ctx, req);
-  }
-  Result<typename M::ListTypeByCategRes> ListTypeByCateg(
-      const Ctx& ctx, const typename M::ListTypeByCategReq& req) const {
-    return use_->ListTypeByCateg(ctx, req);
-  }
-  Result<CommonRes> AddType(const Ctx& ctx, const typename M::AddTypeReq& req) const {
-    return use_->AddType(ctx, req);
-  }
-  Result<CommonRes> UpdateType(const Ctx& ctx, const typename M::UpdateTypeReq& req) const {
-    return use_->UpdateType(ctx, req);
-  }
-  Result<CommonRes> DelType(const Ctx& ctx, const typename M::DelTypeReq& req) const {
-    return use_->DelType(ctx, req);
-  }
-  Result<CommonRes> BatchUpdateType(const Ctx& ctx,
-                                    const typename M::BatchUpdateTypeReq& req) const {
-    return use_->BatchUpdateType(ctx, req);
-  }
+template <class Req>
+biz::CategEdit AddCategOf(const Req& req) {
+  biz::CategEdit edit{.name = req.categ_name(),
+                      .order = req.categ_order(),
+                      .status = req.categ_status(),
+                      .site_id = req.site_id()};
+  CategExtrasOf(req, &edit);
+  return edit;
+}
 
- private:
-  const std::shared_ptr<const U> use_;
-};
+template <class Req>
+biz::CategEdit UpdateCategOf(const Req& req) {
+  biz::CategEdit edit{.id = req.categ_id(),
+                      .name = req.categ_name(),
+                      .order = req.categ_order(),
+                      .status = req.categ_status()};
+  CategExtrasOf(req, &edit);
+  return edit;
+}
 
-// The album routes the modules name alike; the member routes, named for the module's items,
-// are the derived class's.
-template <class U>
-class AlbumService {
-  using M = typename U::Traits;
-  using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
+template <class Req>
+biz::SubcategEdit AddSubcategOf(const Req& req) {
+  return {.categ_id = req.categ_id(),
+          .name = req.subcateg_name(),
+          .order = req.subcateg_order(),
+          .status = req.subcateg_status()};
+}
 
- public:
-  explicit AlbumService(std::shared_ptr<const U> use) : use_(std::move(use)) {}
+template <class Req>
+biz::SubcategEdit UpdateSubcategOf(const Req& req) {
+  return {.id = req.subcateg_id(),
+          .name = req.subcateg_name(),
+          .order = req.subcateg_order(),
+          .status = req.subcateg_status()};
+}
 
-  Result<typename M::ListAlbumRes> ListAlbum(const Ctx& ctx,
-                                             const typename M::ListAlbumReq& req) const {
-    return use_->ListAlbum(ctx, req);
+template <class Req>
+std::vector<biz::CategBatchItem> CategBatchOf(const Req& req) {
+  std::vector<biz::CategBatchItem> items;
+  items.reserve(req.categs_size());
+  for (const auto& c : req.categs()) {
+    biz::CategBatchItem item{
+        .id = c.id(), .name = c.name(), .order = c.order(), .status = c.status()};
+    if constexpr (requires { c.cover(); }) item.cover = c.cover();
+    item.deleted = c.deleted();
+    for (const auto& s : c.subcateg()) {
+      item.subcategs.push_back({.id = s.id(),
+                                .name = s.name(),
+                                .order = s.order(),
+                                .status = s.status(),
+                                .deleted = s.deleted()});
+    }
+    items.push_back(std::move(item));
   }
-  Result<CommonRes> AddAlbum(const Ctx& ctx, const typename M::AddAlbumReq& req) const {
-    return use_->AddAlbum(ctx, req);
-  }
-  Result<CommonRes> UpdateAlbum(const Ctx& ctx, const typename M::UpdateAlbumReq& req) const {
-    return use_->UpdateAlbum(ctx, req);
-  }
-  // Straight to the album repository the use case holds, with the same effect.
-  Result<CommonRes> DelAlbum(const Ctx& ctx, const typename M::DelAlbumReq& req) const {
-    if (Error e =
-            use_->album_repo().DeleteAlbum(ctx, {req.album_id().begin(), req.album_id().end()}))
-      return e;
-    return CommonRes{};
-  }
+  return items;
+}
 
- protected:
-  const std::shared_ptr<const U> use_;
-};
+// The tree as the category list answers it; count(node message, n) sets a node's item count.
+template <class Res, class Count>
+Res CategTreeOf(const std::vector<biz::CategNode>& tree, Count count) {
+  Res res;
+  for (const auto& node : tree) {
+    const model::Categ& row = node.row;
+    auto* c = res.add_categ();
+    c->set_id(row.id);
+    c->set_name(row.name);
+    c->set_order(row.order);
+    if constexpr (requires { c->set_cover(row.cover); }) c->set_cover(row.cover);
+    if constexpr (requires { c->mutable_categ_position(); }) {
+      biz::AppendPositions(row.position, c->mutable_categ_position());
+    }
+    count(c, node.count);
+    c->set_status(row.status);
+    c->set_level(1);
+    for (const auto& sub : node.subcategs) {
+      auto* s = c->add_subcateg();
+      s->set_id(sub.row.id);
+      s->set_name(sub.row.name);
+      s->set_order(sub.row.order);
+      count(s, sub.count);
+      s->set_status(sub.row.status);
+      s->set_level(2);
+      s->set_categ_id(sub.row.parent_id);
+    }
+  }
+  return res;
+}
 
-}  // namespace lr::service
+template <class Res>
+Res AllCategsOf(const std::vector<model::Categ>& rows) {
+  Res res;
+  for (const auto& row : rows) {
+    auto* c = res.add_categ();
+    c->set_id(row.id);
+    c->set_name(row.name);
+  }
+  return res;
+}
+
+// ---- types
+
+template <class Req>
+repo::GetTypeCmd TypeQueryOf(const Req& req) {
+  return {.categ_id = req.categ_id(), .keyword = req.keyword(), .site_id = req.site_id()};
+}
+
+template <class Req>
+biz::TypeEdit AddTypeOf(const Req& req) {
+  return {.categ_id = req.categ_id(),
+          .name = req.type_name(),
+          .order = req.type_order(),
+          .status = req.type_status(),
+          .site_id = req.site_id()};
+}
+
+template <class Req>
+biz::TypeEdit UpdateTypeOf(const Req& req) {
+  return {.id = req.type_id(),
+          .name = req.type_name(),
+          .order = req.type_order(),
+          .status = req.type_status()};
+}
+
+template <class Req>
+std::vector<biz::TypeBatchItem> TypeBatchOf(const Req& req) {
+  std::vector<biz::TypeBatchItem> items;
+  items.reserve(req.types_size());
+  for (const auto& t : req.types()) {
+    items.push_back({.id = t.type_id(),
+                     .name = t.type_name(),
+                     .order = t.type_order(),
+                     .status = t.type_status(),
+                     .deleted = t.deleted()});
+  }
+  return items;
+}
+
+// The groups as the type list answers them; count(type message, n) sets a type's item count.
+template <class Res, class Count>
+Res TypeGroupsOf(const std::vector<biz::TypeGroup>& groups, Count count) {
+  Res res;
+  for (const auto& group : groups) {
+    auto* g = res.add_categ();
+    g->set_id(group.categ_id);
+    g->set_name(group.categ_name);
+    g->set_level(1);
+    for (const auto& t : group.types) {
+      auto* m = g->add_type();
+      m->set_id(t.row.id);
+      m->set_name(t.row.name);
+      m->set_type_order(t.row.order);
+      count(m, t.count);
+      m->set_type_status(t.row.status);
+      m->set_level(2);
+      m->set_categ_id(t.row.categ_id);
+    }
+  }
+  return res;
+}
+
+template <class Res>
+Res TypesOfCategOf(const std::vector<model::Types>& types) {
+  Res res;
+  for (const auto& t : types) {
+    auto* m = res.add_types();
+    m->set_type_id(t.id);
+    m->set_type_name(t.name);
+  }
+  return res;
+}
+
+// ---- albums
+
+template <class Req>
+repo::GetAlbumCmd AlbumQueryOf(const Req& req) {
+  return {.album_status = req.album_status(),
+          .album_id = req.album_id(),
+          .album_keyword = req.album_keyword(),
+          .site_id = req.site_id()};
+}
+
+template <class Req>
+biz::AlbumEdit AlbumEditOf(const Req& req) {
+  biz::AlbumEdit edit{.name = req.album_name(),
+                      .status = req.album_status(),
+                      .prices = {req.album_price().begin(), req.album_price().end()},
+                      .price_type = req.album_price_type()};
+  if constexpr (requires { req.album_position(); }) {
+    edit.position = biz::PositionMask(req.album_position());
+  }
+  if constexpr (requires { req.site_id(); }) edit.site_id = req.site_id();
+  if constexpr (requires { req.album_id(); }) {
+    edit.id = req.album_id();
+    edit.order = req.album_order();
+  }
+  return edit;
+}
+
+// The albums as the album list answers them; count(album message, n) sets the member count.
+template <class Res, class Count>
+Res AlbumsOf(const std::vector<biz::ListedAlbum>& albums, Count count) {
+  Res res;
+  for (const auto& album : albums) {
+    const model::Album& row = album.row;
+    auto* a = res.add_albums();
+    a->set_album_id(row.id);
+    a->set_album_name(row.name);
+    a->set_album_order(row.order);
+    count(a, album.count);
+    a->set_album_popularity(album.popularity);
+    a->set_created_at(row.created_at);
+    a->set_album_status(row.status);
+    a->set_album_price_type(row.price_type);
+    if constexpr (requires { a->mutable_album_position(); }) {
+      biz::AppendPositions(row.position, a->mutable_album_position());
+    }
+    a->mutable_album_price()->Add(album.prices.begin(), album.prices.end());
+  }
+  return res;
+}
+
+}  // namespace lr::service::taxonomy

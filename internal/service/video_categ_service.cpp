@@ -2,49 +2,59 @@
 
 #include <utility>
 
+#include "internal/service/taxonomy_services.h"
+
 namespace lr::service {
 
-VideoCategServiceService::VideoCategServiceService(std::shared_ptr<const biz::VideoUsecase> v_use)
-    : v_use_(std::move(v_use)) {}
+using taxonomy::Done;
 
-Result<categ_api::ListCategRes> VideoCategServiceService::ListCateg(
-    const Ctx& ctx, const categ_api::ListCategReq& req) const {
-  return v_use_->ListCateg(ctx, req);
+VideoCategServiceService::VideoCategServiceService(
+    std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
+    : taxonomy_(std::move(taxonomy)) {}
+
+Result<video_categ_api::ListCategRes> VideoCategServiceService::ListCateg(
+    const Ctx& ctx, const video_categ_api::ListCategReq& req) const {
+  auto tree = taxonomy_->ListCateg(ctx, taxonomy::CategQueryOf(req));
+  if (!tree.ok()) return tree.TakeError();
+  return taxonomy::CategTreeOf<video_categ_api::ListCategRes>(
+      *tree, [](auto* node, int64_t n) { node->set_video_count(n); });
 }
 
-Result<categ_api::ListAllCategRes> VideoCategServiceService::ListAllCateg(
-    const Ctx& ctx, const categ_api::ListAllCategReq& req) const {
-  return v_use_->ListAllCateg(ctx, req);
+Result<video_categ_api::ListAllCategRes> VideoCategServiceService::ListAllCateg(
+    const Ctx& ctx, const video_categ_api::ListAllCategReq& req) const {
+  auto rows = taxonomy_->ListAllCateg(ctx, req.site_id());
+  if (!rows.ok()) return rows.TakeError();
+  return taxonomy::AllCategsOf<video_categ_api::ListAllCategRes>(*rows);
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::AddCateg(
-    const Ctx& ctx, const categ_api::AddCategReq& req) const {
-  return v_use_->AddCateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::AddCateg(
+    const Ctx& ctx, const video_categ_api::AddCategReq& req) const {
+  return Done(taxonomy_->AddCateg(ctx, taxonomy::AddCategOf(req)));
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::UpdateCateg(
-    const Ctx& ctx, const categ_api::UpdateCategReq& req) const {
-  return v_use_->UpdateCateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::UpdateCateg(
+    const Ctx& ctx, const video_categ_api::UpdateCategReq& req) const {
+  return Done(taxonomy_->UpdateCateg(ctx, taxonomy::UpdateCategOf(req)));
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::DelCateg(
-    const Ctx& ctx, const categ_api::DelCategReq& req) const {
-  return v_use_->DelCateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::DelCateg(
+    const Ctx& ctx, const video_categ_api::DelCategReq& req) const {
+  return Done(taxonomy_->DelCateg(ctx, taxonomy::IdsOf(req.categ_id())));
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::AddSubcateg(
-    const Ctx& ctx, const categ_api::AddSubcategReq& req) const {
-  return v_use_->AddSubcateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::AddSubcateg(
+    const Ctx& ctx, const video_categ_api::AddSubcategReq& req) const {
+  return Done(taxonomy_->AddSubcateg(ctx, taxonomy::AddSubcategOf(req)));
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::UpdateSubcateg(
-    const Ctx& ctx, const categ_api::UpdateSubcategReq& req) const {
-  return v_use_->UpdateSubcateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::UpdateSubcateg(
+    const Ctx& ctx, const video_categ_api::UpdateSubcategReq& req) const {
+  return Done(taxonomy_->UpdateSubcateg(ctx, taxonomy::UpdateSubcategOf(req)));
 }
 
-Result<common_api::CommonRes> VideoCategServiceService::BatchUpdateCateg(
-    const Ctx& ctx, const categ_api::BatchUpdateCategReq& req) const {
-  return v_use_->BatchUpdateCateg(ctx, req);
+Result<taxonomy::CommonRes> VideoCategServiceService::BatchUpdateCateg(
+    const Ctx& ctx, const video_categ_api::BatchUpdateCategReq& req) const {
+  return Done(taxonomy_->BatchUpdateCateg(ctx, taxonomy::CategBatchOf(req)));
 }
 
 }  // namespace lr::service

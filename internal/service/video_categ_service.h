@@ -1,39 +1,43 @@
-// The video category service: each route's request goes to the video use case's operation of
-// the same name, whose reply and failure come back unchanged.
+// The video category service: each route's request becomes the taxonomy use case's
+// command, and its answer the reply.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/taxonomy_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/video/categ.pb.h"
 
 namespace lr::service {
 
-namespace categ_api = ::api::duvevi_vovi::v1::content::video::categ;
+namespace video_categ_api = ::api::duvevi_vovi::v1::content::video::categ;
 namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class VideoCategServiceService final {
  public:
-  explicit VideoCategServiceService(std::shared_ptr<const biz::VideoUsecase> v_use);
+  explicit VideoCategServiceService(std::shared_ptr<const biz::TaxonomyUseCase> taxonomy);
 
-  Result<categ_api::ListCategRes> ListCateg(const Ctx& ctx,
-                                            const categ_api::ListCategReq& req) const;
-  Result<categ_api::ListAllCategRes> ListAllCateg(const Ctx& ctx,
-                                                  const categ_api::ListAllCategReq& req) const;
-  Result<common_api::CommonRes> AddCateg(const Ctx& ctx, const categ_api::AddCategReq& req) const;
+  Result<video_categ_api::ListCategRes> ListCateg(const Ctx& ctx,
+                                                  const video_categ_api::ListCategReq& req) const;
+  Result<video_categ_api::ListAllCategRes> ListAllCateg(
+      const Ctx& ctx, const video_categ_api::ListAllCategReq& req) const;
+  Result<common_api::CommonRes> AddCateg(const Ctx& ctx,
+                                         const video_categ_api::AddCategReq& req) const;
   Result<common_api::CommonRes> UpdateCateg(const Ctx& ctx,
-                                            const categ_api::UpdateCategReq& req) const;
-  Result<common_api::CommonRes> DelCateg(const Ctx& ctx, const categ_api::DelCategReq& req) const;
+                                            const video_categ_api::UpdateCategReq& req) const;
+  Result<common_api::CommonRes> DelCateg(const Ctx& ctx,
+                                         const video_categ_api::DelCategReq& req) const;
   Result<common_api::CommonRes> AddSubcateg(const Ctx& ctx,
-                                            const categ_api::AddSubcategReq& req) const;
+                                            const video_categ_api::AddSubcategReq& req) const;
   Result<common_api::CommonRes> UpdateSubcateg(const Ctx& ctx,
-                                               const categ_api::UpdateSubcategReq& req) const;
-  Result<common_api::CommonRes> BatchUpdateCateg(const Ctx& ctx,
-                                                 const categ_api::BatchUpdateCategReq& req) const;
+                                               const video_categ_api::UpdateSubcategReq& req) const;
+  Result<common_api::CommonRes> BatchUpdateCateg(
+      const Ctx& ctx, const video_categ_api::BatchUpdateCategReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::VideoUsecase> v_use_;
+  const std::shared_ptr<const biz::TaxonomyUseCase> taxonomy_;
 };
 
 }  // namespace lr::service

@@ -2,39 +2,49 @@
 
 #include <utility>
 
+#include "internal/service/taxonomy_services.h"
+
 namespace lr::service {
 
-VideoTypeServiceService::VideoTypeServiceService(std::shared_ptr<const biz::VideoUsecase> v_use)
-    : v_use_(std::move(v_use)) {}
+using taxonomy::Done;
 
-Result<type_api::ListTypeRes> VideoTypeServiceService::ListType(
-    const Ctx& ctx, const type_api::ListTypeReq& req) const {
-  return v_use_->ListType(ctx, req);
+VideoTypeServiceService::VideoTypeServiceService(
+    std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
+    : taxonomy_(std::move(taxonomy)) {}
+
+Result<video_type_api::ListTypeRes> VideoTypeServiceService::ListType(
+    const Ctx& ctx, const video_type_api::ListTypeReq& req) const {
+  auto groups = taxonomy_->ListType(ctx, taxonomy::TypeQueryOf(req));
+  if (!groups.ok()) return groups.TakeError();
+  return taxonomy::TypeGroupsOf<video_type_api::ListTypeRes>(
+      *groups, [](auto* type, int64_t n) { type->set_type_video_count(n); });
 }
 
-Result<type_api::ListTypeByCategRes> VideoTypeServiceService::ListTypeByCateg(
-    const Ctx& ctx, const type_api::ListTypeByCategReq& req) const {
-  return v_use_->ListTypeByCateg(ctx, req);
+Result<video_type_api::ListTypeByCategRes> VideoTypeServiceService::ListTypeByCateg(
+    const Ctx& ctx, const video_type_api::ListTypeByCategReq& req) const {
+  auto types = taxonomy_->ListTypeByCateg(ctx, req.categ_id());
+  if (!types.ok()) return types.TakeError();
+  return taxonomy::TypesOfCategOf<video_type_api::ListTypeByCategRes>(*types);
 }
 
-Result<common_api::CommonRes> VideoTypeServiceService::AddType(
-    const Ctx& ctx, const type_api::AddTypeReq& req) const {
-  return v_use_->AddType(ctx, req);
+Result<taxonomy::CommonRes> VideoTypeServiceService::AddType(
+    const Ctx& ctx, const video_type_api::AddTypeReq& req) const {
+  return Done(taxonomy_->AddType(ctx, taxonomy::AddTypeOf(req)));
 }
 
-Result<common_api::CommonRes> VideoTypeServiceService::UpdateType(
-    const Ctx& ctx, const type_api::UpdateTypeReq& req) const {
-  return v_use_->UpdateType(ctx, req);
+Result<taxonomy::CommonRes> VideoTypeServiceService::UpdateType(
+    const Ctx& ctx, const video_type_api::UpdateTypeReq& req) const {
+  return Done(taxonomy_->UpdateType(ctx, taxonomy::UpdateTypeOf(req)));
 }
 
-Result<common_api::CommonRes> VideoTypeServiceService::DelType(
-    const Ctx& ctx, const type_api::DelTypeReq& req) const {
-  return v_use_->DelType(ctx, req);
+Result<taxonomy::CommonRes> VideoTypeServiceService::DelType(
+    const Ctx& ctx, const video_type_api::DelTypeReq& req) const {
+  return Done(taxonomy_->DelType(ctx, taxonomy::IdsOf(req.type_id())));
 }
 
-Result<common_api::CommonRes> VideoTypeServiceService::BatchUpdateType(
-    const Ctx& ctx, const type_api::BatchUpdateTypeReq& req) const {
-  return v_use_->BatchUpdateType(ctx, req);
+Result<taxonomy::CommonRes> VideoTypeServiceService::BatchUpdateType(
+    const Ctx& ctx, const video_type_api::BatchUpdateTypeReq& req) const {
+  return Done(taxonomy_->BatchUpdateType(ctx, taxonomy::TypeBatchOf(req)));
 }
 
 }  // namespace lr::service

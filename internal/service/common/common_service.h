@@ -19,7 +19,7 @@
 namespace lr::biz {
 class SystemConfUseCase;
 class TagUsecase;
-class VideoUsecase;
+class VideoAreaUseCase;
 }  // namespace lr::biz
 
 namespace lr::service::common {
@@ -30,7 +30,7 @@ struct CommonServiceDeps {
   std::shared_ptr<const biz::SystemConfUseCase> conf;
   std::shared_ptr<const biz::CommonUseCase> common;
   std::shared_ptr<const biz::TagUsecase> tags;
-  std::shared_ptr<const biz::VideoUsecase> videos;
+  std::shared_ptr<const biz::VideoAreaUseCase> areas;
   std::shared_ptr<const repo::AdminRepo> admin_repo;
   std::string link_key;                                      // the key shared with the platform
   std::string jwt_key;                                       // signs the management tokens

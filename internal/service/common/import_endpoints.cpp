@@ -9,7 +9,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/tag_usecase.h"
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/video_area_usecase.h"
 #include "internal/service/common/common_service.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/multipart.h"
@@ -94,11 +94,8 @@ http::HttpReply CommonService::BatchAddAreaHandler(const Ctx& ctx,
     log::Warn(ctx, "err", names.error());
     return ReturnErr(names.error());
   }
-  ::api::duvevi_vovi::v1::content::video::area::BatchAddAreaReq in;
-  in.set_site_id(site_id);
-  for (auto& n : *names) in.add_area_name(std::move(n));
-  if (auto added = deps_.videos->BatchAddVideoArea(Ctx::Background(), in); !added.ok()) {
-    log::Warn(ctx, "err", added.error());
+  if (Error e = deps_.areas->BatchAddVideoArea(Ctx::Background(), *names, site_id)) {
+    log::Warn(ctx, "err", e);
     return ReturnErr(xerror::RequestParamErr.Error());
   }
   return ReturnSuccess();

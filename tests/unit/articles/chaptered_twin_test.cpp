@@ -11,6 +11,8 @@
 
 #include "internal/biz/article_usecase.h"
 #include "internal/biz/picture_usecase.h"
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/article_repo.h"
 #include "internal/data/categ_repo.h"
@@ -20,6 +22,12 @@
 #include "internal/data/system_repo.h"
 #include "internal/data/tag_repo.h"
 #include "internal/data/types_repo.h"
+#include "internal/service/article_album_service.h"
+#include "internal/service/article_categ_service.h"
+#include "internal/service/article_type_service.h"
+#include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_service.h"
+#include "internal/service/picture_type_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -61,13 +69,20 @@ class Module {
   virtual int64_t TypeCount(int64_t type_id) const = 0;
 };
 
-template <class U>
+// The content operations go to the module's use case, the taxonomy ones to its category, type
+// and album services.
+template <class U, class Categs, class Types, class Albums, auto kMembers>
 class ModuleOf final : public Module {
   using M = typename U::Traits;
 
  public:
-  ModuleOf(std::string prefix, typename U::Deps deps)
-      : prefix_(std::move(prefix)), use_(std::move(deps)) {}
+  ModuleOf(std::string prefix, typename U::Deps deps,
+           std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
+      : prefix_(std::move(prefix)),
+        use_(std::move(deps)),
+        categs_(taxonomy),
+        types_(taxonomy),
+        albums_(taxonomy) {}
   std::string Prefix() const override { return prefix_; }
   Outcome Add(const std::string& j) const override {
     return OutcomeOf(use_.Add(Bg(), Parse<typename M::AddReq>(j)));
@@ -82,22 +97,22 @@ class ModuleOf final : public Module {
     return OutcomeOf(use_.List(Bg(), Parse<typename M::ListReq>(j)));
   }
   Outcome AddType(const std::string& j) const override {
-    return OutcomeOf(use_.AddType(Bg(), Parse<typename M::AddTypeReq>(j)));
+    return OutcomeOf(Call(types_, &Types::AddType, j));
   }
   Outcome DelType(const std::string& j) const override {
-    return OutcomeOf(use_.DelType(Bg(), Parse<typename M::DelTypeReq>(j)));
+    return OutcomeOf(Call(types_, &Types::DelType, j));
   }
   Outcome BatchUpdateType(const std::string& j) const override {
-    return OutcomeOf(use_.BatchUpdateType(Bg(), Parse<typename M::BatchUpdateTypeReq>(j)));
+    return OutcomeOf(Call(types_, &Types::BatchUpdateType, j));
   }
   Outcome DelCateg(const std::string& j) const override {
-    return OutcomeOf(use_.DelCateg(Bg(), Parse<typename M::DelCategReq>(j)));
+    return OutcomeOf(Call(categs_, &Categs::DelCateg, j));
   }
   Outcome AlbumMembers(const std::string& j) const override {
-    return OutcomeOf(use_.AlbumMembers(Bg(), Parse<typename M::AlbumMembersReq>(j)));
+    return OutcomeOf(Call(albums_, kMembers, j));
   }
   int64_t TypeCount(int64_t type_id) const override {
-    auto list = use_.ListType(Bg(), Parse<typename M::ListTypeReq>(R"({"site_id":1})"));
+    auto list = Call(types_, &Types::ListType, R"({"site_id":1})");
     EXPECT_TRUE(list.ok()) << list.error().message();
     if (!list.ok()) return -1;
     for (const auto& g : list->categ()) {
@@ -125,9 +140,18 @@ class ModuleOf final : public Module {
     return m;
   }
   static lr::Ctx Bg() { return lr::Ctx::Background(); }
+  // The service operation with the request the JSON gives.
+  template <class S, class Res, class Req>
+  Result<Res> Call(const S& s, Result<Res> (S::*op)(const Ctx&, const Req&) const,
+                   const std::string& j) const {
+    return (s.*op)(Bg(), Parse<Req>(j));
+  }
 
   const std::string prefix_;
   const U use_;
+  const Categs categs_;
+  const Types types_;
+  const Albums albums_;
 };
 
 class ChapteredTwinTest : public CatalogueFixture {
@@ -135,10 +159,30 @@ class ChapteredTwinTest : public CatalogueFixture {
   void SetUp() override {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    picture_ = std::make_unique<ModuleOf<biz::PictureUsecase>>(
-        "picture", Deps<biz::PictureUsecase>(data::NewPictureRepo(data_)));
-    article_ = std::make_unique<ModuleOf<biz::ArticleUsecase>>(
-        "article", Deps<biz::ArticleUsecase>(data::NewArticleRepo(data_)));
+    auto pictures = data::NewPictureRepo(data_);
+    picture_ = std::make_unique<
+        ModuleOf<biz::PictureUsecase, service::PictureCategServiceService,
+                 service::PictureTypeServiceService, service::PictureAlbumServiceService,
+                 &service::PictureAlbumServiceService::AlbumGetPicture>>(
+        "picture", Deps<biz::PictureUsecase>(pictures),
+        Taxonomy(biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(pictures)));
+    auto articles = data::NewArticleRepo(data_);
+    article_ = std::make_unique<
+        ModuleOf<biz::ArticleUsecase, service::ArticleCategServiceService,
+                 service::ArticleTypeServiceService, service::ArticleAlbumServiceService,
+                 &service::ArticleAlbumServiceService::AlbumGetArticle>>(
+        "article", Deps<biz::ArticleUsecase>(articles),
+        Taxonomy(biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(articles)));
+  }
+
+  std::shared_ptr<const biz::TaxonomyUseCase> Taxonomy(
+      const biz::TaxonomyModule& module, std::shared_ptr<const biz::TaxonomyContent> content) {
+    return std::make_shared<biz::TaxonomyUseCase>(
+        module, biz::TaxonomyUseCaseDeps{.content = std::move(content),
+                                         .album_repo = data::NewAlbumRepo(data_),
+                                         .categ_repo = data::NewCategRepo(data_),
+                                         .type_repo = data::NewTypesRepo(data_),
+                                         .data = data_});
   }
 
   template <class U>

@@ -1,4 +1,4 @@
-// The video use case's album, area and option operations over the real repositories on every
+// The video album, area and option operations over the real repositories on every
 // engine: name clashes answered with their messages, the album list's positions and prices, the
 // member list's video id, the batch of areas (duplicates skipped in savepoints, anything else
 // undoing the batch) and the option update as one transaction.
@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
+#include "internal/biz/video_area_usecase.h"
 #include "internal/biz/video_option_usecase.h"
-#include "internal/biz/video_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/area_repo.h"
 #include "internal/data/option_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_album_service.h"
+#include "internal/service/video_area_service.h"
 #include "internal/service/video_option_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
@@ -81,17 +85,16 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     areas_ = data::NewAreaRepo(data_);
     options_ = data::NewOptionRepo(data_);
-    use_ = Usecase(areas_);
-  }
-  std::shared_ptr<biz::VideoUsecase> Usecase(std::shared_ptr<const repo::AreaRepo> areas) {
-    return std::make_shared<biz::VideoUsecase>(biz::VideoUsecaseDeps{
-        .video_repo = data::NewVideoRepo(data_),
-        .categ_repo = categ_,
-        .type_repo = types_,
-        .data = data_,
-        .album_repo = data::NewAlbumRepo(data_),
-        .area_repo = std::move(areas),
-    });
+    area_use_ = std::make_shared<biz::VideoAreaUseCase>(areas_, data_);
+    areas_svc_ = std::make_shared<service::VideoAreaServiceService>(area_use_);
+    albums_ =
+        std::make_shared<service::VideoAlbumServiceService>(std::make_shared<biz::TaxonomyUseCase>(
+            biz::kVideoTaxonomy, biz::TaxonomyUseCaseDeps{.content = biz::NewVideoTaxonomyContent(
+                                                              data::NewVideoRepo(data_), categ_),
+                                                          .album_repo = data::NewAlbumRepo(data_),
+                                                          .categ_repo = categ_,
+                                                          .type_repo = types_,
+                                                          .data = data_}));
   }
   std::shared_ptr<service::VideoOptionServiceService> Options(
       std::shared_ptr<const repo::OptionRepo> options) {
@@ -108,15 +111,12 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
     req.set_album_price_type(1);
     req.set_album_status(1);
     req.set_site_id(kSite);
-    return use_->AddAlbum(Ctx(), req).TakeError();
+    return albums_->AddAlbum(Ctx(), req).TakeError();
   }
   using common_api_position = ::api::duvevi_vovi::v1::common::PositionType;
 
-  Error BatchAreas(const biz::VideoUsecase& use, const std::vector<std::string>& names) {
-    area_api::BatchAddAreaReq req;
-    for (const auto& n : names) req.add_area_name(n);
-    req.set_site_id(kSite);
-    return use.BatchAddVideoArea(Ctx(), req).TakeError();
+  Error BatchAreas(const biz::VideoAreaUseCase& use, const std::vector<std::string>& names) {
+    return use.BatchAddVideoArea(Ctx(), names, kSite);
   }
   std::vector<std::string> AreaNamesByOrder() {
     std::vector<std::string> out;
@@ -131,7 +131,9 @@ class VideoListsUsecaseTest : public TaxonomyFixture {
 
   std::shared_ptr<repo::AreaRepo> areas_;
   std::shared_ptr<repo::OptionRepo> options_;
-  std::shared_ptr<biz::VideoUsecase> use_;
+  std::shared_ptr<service::VideoAlbumServiceService> albums_;
+  std::shared_ptr<biz::VideoAreaUseCase> area_use_;
+  std::shared_ptr<service::VideoAreaServiceService> areas_svc_;
 };
 
 TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
@@ -140,9 +142,9 @@ TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
   area_api::AddAreaReq area;
   area.set_area_name("大陆");
   area.set_site_id(kSite);
-  ASSERT_TRUE(use_->AddArea(Ctx(), area).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), area).ok());
   area.set_area_name("香港");
-  ASSERT_TRUE(use_->AddArea(Ctx(), area).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), area).ok());
   const int64_t other_album = Int("SELECT f_id FROM t_album WHERE f_name = '另一个'");
   const int64_t other_area = Int("SELECT f_id FROM t_video_area WHERE f_name = '香港'");
 
@@ -160,16 +162,16 @@ TEST_P(VideoListsUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_album_name("专辑");
          req.set_album_status(1);
          req.set_album_price_type(1);
-         return use_->UpdateAlbum(Ctx(), req).TakeError();
+         return albums_->UpdateAlbum(Ctx(), req).TakeError();
        },
        "专辑名称已存在"},
-      {"add area", [&] { return use_->AddArea(Ctx(), area).TakeError(); }, "地区名称已存在"},
+      {"add area", [&] { return areas_svc_->AddArea(Ctx(), area).TakeError(); }, "地区名称已存在"},
       {"rename area",
        [&] {
          area_api::UpdateAreaReq req;
          req.set_area_id(other_area);
          req.set_area_name("大陆");
-         return use_->UpdateArea(Ctx(), req).TakeError();
+         return areas_svc_->UpdateArea(Ctx(), req).TakeError();
        },
        "地区名称已存在"},
   };
@@ -195,7 +197,7 @@ TEST_P(VideoListsUsecaseTest, AlbumPositionsAndPricesAreStoredAndListedBack) {
 
   album_api::ListAlbumReq list;
   list.set_site_id(kSite);
-  auto res = use_->ListAlbum(Ctx(), list);
+  auto res = albums_->ListAlbum(Ctx(), list);
   ASSERT_TRUE(res.ok()) << res.error().message();
   ASSERT_EQ(res->albums_size(), 2);
   const auto& none = res->albums(0);  // the highest position first
@@ -215,13 +217,13 @@ TEST_P(VideoListsUsecaseTest, AlbumPositionsAndPricesAreStoredAndListedBack) {
   edit.set_album_name("both");
   edit.set_album_status(2);
   edit.set_album_price_type(3);
-  ASSERT_TRUE(use_->UpdateAlbum(Ctx(), edit).ok());
+  ASSERT_TRUE(albums_->UpdateAlbum(Ctx(), edit).ok());
   EXPECT_EQ(Int("SELECT f_position FROM t_album WHERE f_name = 'both'"), 0);
   EXPECT_EQ(Int("SELECT f_order FROM t_album WHERE f_name = 'both'"), 1);
 
   // A stored price that is no JSON list fails the whole list.
   Exec("UPDATE t_album SET f_price = 'ten' WHERE f_name = 'none'");
-  EXPECT_FALSE(use_->ListAlbum(Ctx(), list).ok());
+  EXPECT_FALSE(albums_->ListAlbum(Ctx(), list).ok());
 }
 
 TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
@@ -232,7 +234,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
   add.set_album_id(album);
   add.add_video_id(a);
   add.add_video_id(b);
-  ASSERT_TRUE(use_->AlbumAddVideo(Ctx(), add).ok());
+  ASSERT_TRUE(albums_->AddVideo(Ctx(), add).ok());
 
   struct Case {
     std::string video_id;
@@ -253,7 +255,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
     album_api::AlbumGetVideoReq req;
     req.set_album_id(album);
     req.set_video_id(c.video_id);
-    auto res = use_->AlbumGetVideo(Ctx(), req);
+    auto res = albums_->AlbumGetVideo(Ctx(), req);
     if (c.members < 0) {
       ASSERT_FALSE(res.ok());
       EXPECT_EQ(res.error().code(), 400);
@@ -270,18 +272,19 @@ TEST_P(VideoListsUsecaseTest, ABatchOfAreasSkipsTheNamesTheSiteHas) {
   area_api::AddAreaReq y;
   y.set_area_name("y");
   y.set_site_id(kSite);
-  ASSERT_TRUE(use_->AddArea(Ctx(), y).ok());
+  ASSERT_TRUE(areas_svc_->AddArea(Ctx(), y).ok());
 
-  ASSERT_FALSE(BatchAreas(*use_, {"x", "y", "x"}));
+  ASSERT_FALSE(BatchAreas(*area_use_, {"x", "y", "x"}));
   EXPECT_EQ(AreaNamesByOrder(), (std::vector<std::string>{"y", "x"}));
   EXPECT_EQ(Int("SELECT f_order FROM t_video_area WHERE f_name = 'x'"), 2);
 
-  ASSERT_FALSE(BatchAreas(*use_, {"y", "x"}));  // all there already: nothing added
+  ASSERT_FALSE(BatchAreas(*area_use_, {"y", "x"}));  // all there already: nothing added
   EXPECT_EQ(LiveCount("t_video_area"), 2);
 }
 
 TEST_P(VideoListsUsecaseTest, AnyOtherFailureUndoesTheWholeBatch) {
-  auto failing = Usecase(std::make_shared<FailingAreaRepo>(areas_, "c"));
+  auto failing = std::make_shared<biz::VideoAreaUseCase>(
+      std::make_shared<FailingAreaRepo>(areas_, "c"), data_);
   Error e = BatchAreas(*failing, {"a", "b", "a", "c", "d"});
   EXPECT_EQ(e.message(), "disk full");
   EXPECT_EQ(LiveCount("t_video_area"), 0);

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "internal/biz/video_usecase.h"
+#include "internal/biz/taxonomy_content.h"
+#include "internal/biz/taxonomy_usecase.h"
+#include "internal/data/album_repo.h"
 #include "internal/data/video_repo.h"
+#include "internal/service/video_categ_service.h"
+#include "internal/service/video_type_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
@@ -23,12 +27,15 @@ class VideoTaxonomyUsecaseTest : public TaxonomyFixture {
   void SetUp() override {
     TaxonomyFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    use_ = std::make_shared<biz::VideoUsecase>(biz::VideoUsecaseDeps{
-        .video_repo = data::NewVideoRepo(data_),
-        .categ_repo = categ_,
-        .type_repo = types_,
-        .data = data_,
-    });
+    auto taxonomy = std::make_shared<biz::TaxonomyUseCase>(
+        biz::kVideoTaxonomy, biz::TaxonomyUseCaseDeps{.content = biz::NewVideoTaxonomyContent(
+                                                          data::NewVideoRepo(data_), categ_),
+                                                      .album_repo = data::NewAlbumRepo(data_),
+                                                      .categ_repo = categ_,
+                                                      .type_repo = types_,
+                                                      .data = data_});
+    categs_ = std::make_shared<service::VideoCategServiceService>(taxonomy);
+    types_api_ = std::make_shared<service::VideoTypeServiceService>(taxonomy);
   }
 
   static categ_api::BatchUpdateCateg* BatchCateg(categ_api::BatchUpdateCategReq& req, int64_t id,
@@ -63,7 +70,8 @@ class VideoTaxonomyUsecaseTest : public TaxonomyFixture {
                 {db::Value(id)});
   }
 
-  std::shared_ptr<biz::VideoUsecase> use_;
+  std::shared_ptr<service::VideoCategServiceService> categs_;
+  std::shared_ptr<service::VideoTypeServiceService> types_api_;
 };
 
 TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
@@ -86,7 +94,7 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_categ_name("电影");
          req.set_categ_status(1);
          req.set_site_id(kSite);
-         return use_->AddCateg(Ctx(), req).TakeError();
+         return categs_->AddCateg(Ctx(), req).TakeError();
        },
        "分类已存在"},
       {"update category",
@@ -95,7 +103,7 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_categ_id(series);
          req.set_categ_name("电影");
          req.set_categ_status(1);
-         return use_->UpdateCateg(Ctx(), req).TakeError();
+         return categs_->UpdateCateg(Ctx(), req).TakeError();
        },
        "分类已存在"},
       {"add sub-category",
@@ -104,7 +112,7 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_categ_id(movie);
          req.set_subcateg_name("动作");
          req.set_subcateg_status(1);
-         return use_->AddSubcateg(Ctx(), req).TakeError();
+         return categs_->AddSubcateg(Ctx(), req).TakeError();
        },
        "子类已存在"},
       {"update sub-category",
@@ -113,21 +121,21 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_subcateg_id(love);
          req.set_subcateg_name("动作");
          req.set_subcateg_status(1);
-         return use_->UpdateSubcateg(Ctx(), req).TakeError();
+         return categs_->UpdateSubcateg(Ctx(), req).TakeError();
        },
        "子类已存在"},
       {"batch of categories",
        [&] {
          categ_api::BatchUpdateCategReq req;
          BatchCateg(req, series, "电影");
-         return use_->BatchUpdateCateg(Ctx(), req).TakeError();
+         return categs_->BatchUpdateCateg(Ctx(), req).TakeError();
        },
        "分类名称重复"},
       {"batch of sub-categories",
        [&] {
          categ_api::BatchUpdateCategReq req;
          BatchSub(BatchCateg(req, movie, "电影"), love, "动作");
-         return use_->BatchUpdateCateg(Ctx(), req).TakeError();
+         return categs_->BatchUpdateCateg(Ctx(), req).TakeError();
        },
        "子类名称重复"},
       {"add type",
@@ -137,7 +145,7 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_type_name("喜剧");
          req.set_type_status(1);
          req.set_site_id(kSite);
-         return use_->AddType(Ctx(), req).TakeError();
+         return types_api_->AddType(Ctx(), req).TakeError();
        },
        "类型已存在"},
       {"update type",
@@ -146,14 +154,14 @@ TEST_P(VideoTaxonomyUsecaseTest, NameClashesAnswerTheirOwnMessage) {
          req.set_type_id(drama);
          req.set_type_name("喜剧");
          req.set_type_status(1);
-         return use_->UpdateType(Ctx(), req).TakeError();
+         return types_api_->UpdateType(Ctx(), req).TakeError();
        },
        "类型已存在"},
       {"batch of types",
        [&] {
          type_api::BatchUpdateTypeReq req;
          BatchType(req, drama, "喜剧");
-         return use_->BatchUpdateType(Ctx(), req).TakeError();
+         return types_api_->BatchUpdateType(Ctx(), req).TakeError();
        },
        "类型名称重复"},
   };
@@ -184,7 +192,7 @@ TEST_P(VideoTaxonomyUsecaseTest, DelCategIsOneTransaction) {
   // takes them back.
   categ_api::DelCategReq req;
   for (int64_t id : {movie, action, love}) req.add_categ_id(id);
-  Error refused = use_->DelCateg(Ctx(), req).TakeError();
+  Error refused = categs_->DelCateg(Ctx(), req).TakeError();
   EXPECT_EQ(refused.message(), "删除失败，分类下存在影片时不允许删除");
   EXPECT_EQ(LiveCount("t_categ"), 3);
   EXPECT_EQ(LiveCount("t_types"), 1);
@@ -192,7 +200,7 @@ TEST_P(VideoTaxonomyUsecaseTest, DelCategIsOneTransaction) {
   // Without the video: all three rows, the type and its link go; an unknown id is skipped.
   SoftDelete("t_video", video);
   req.add_categ_id(4242);
-  ASSERT_FALSE(use_->DelCateg(Ctx(), req).TakeError());
+  ASSERT_FALSE(categs_->DelCateg(Ctx(), req).TakeError());
   EXPECT_EQ(LiveCount("t_categ"), 0);
   EXPECT_EQ(LiveCount("t_types"), 0);
   EXPECT_EQ(LiveCount("t_type_relation"), 0);
@@ -213,7 +221,7 @@ TEST_P(VideoTaxonomyUsecaseTest, AFailedBatchChangesNothing) {
   BatchSub(m, action, "武打");
   BatchSub(m, love, "", 1);
   BatchCateg(categs, series, "同名");
-  Error err = use_->BatchUpdateCateg(Ctx(), categs).TakeError();
+  Error err = categs_->BatchUpdateCateg(Ctx(), categs).TakeError();
   EXPECT_EQ(err.message(), "分类名称重复");
   EXPECT_EQ(NameOf("t_categ", movie), "电影");
   EXPECT_EQ(NameOf("t_categ", action), "动作");
@@ -224,7 +232,7 @@ TEST_P(VideoTaxonomyUsecaseTest, AFailedBatchChangesNothing) {
   BatchType(types, farce, "", 1);
   BatchType(types, comedy, "悲剧");
   BatchType(types, drama, "喜剧");
-  err = use_->BatchUpdateType(Ctx(), types).TakeError();
+  err = types_api_->BatchUpdateType(Ctx(), types).TakeError();
   EXPECT_EQ(err.message(), "类型名称重复");
   EXPECT_EQ(NameOf("t_types", farce), "闹剧");
   EXPECT_EQ(NameOf("t_types", comedy), "喜剧");
@@ -233,7 +241,7 @@ TEST_P(VideoTaxonomyUsecaseTest, AFailedBatchChangesNothing) {
   type_api::BatchUpdateTypeReq freed;
   BatchType(freed, farce, "", 1);
   BatchType(freed, comedy, "闹剧");
-  ASSERT_FALSE(use_->BatchUpdateType(Ctx(), freed).TakeError());
+  ASSERT_FALSE(types_api_->BatchUpdateType(Ctx(), freed).TakeError());
   EXPECT_EQ(NameOf("t_types", comedy), "闹剧");
   EXPECT_EQ(NameOf("t_types", farce), "<none>");
 }

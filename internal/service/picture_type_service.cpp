@@ -1,0 +1,50 @@
+#include "internal/service/picture_type_service.h"
+
+#include <utility>
+
+#include "internal/service/taxonomy_services.h"
+
+namespace lr::service {
+
+using taxonomy::Done;
+
+PictureTypeServiceService::PictureTypeServiceService(
+    std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
+    : taxonomy_(std::move(taxonomy)) {}
+
+Result<picture_type_api::ListTypeRes> PictureTypeServiceService::ListType(
+    const Ctx& ctx, const picture_type_api::ListTypeReq& req) const {
+  auto groups = taxonomy_->ListType(ctx, taxonomy::TypeQueryOf(req));
+  if (!groups.ok()) return groups.TakeError();
+  return taxonomy::TypeGroupsOf<picture_type_api::ListTypeRes>(
+      *groups, [](auto* type, int64_t n) { type->set_type_picture_count(n); });
+}
+
+Result<picture_type_api::ListTypeByCategRes> PictureTypeServiceService::ListTypeByCateg(
+    const Ctx& ctx, const picture_type_api::ListTypeByCategReq& req) const {
+  auto types = taxonomy_->ListTypeByCateg(ctx, req.categ_id());
+  if (!types.ok()) return types.TakeError();
+  return taxonomy::TypesOfCategOf<picture_type_api::ListTypeByCategRes>(*types);
+}
+
+Result<taxonomy::CommonRes> PictureTypeServiceService::AddType(
+    const Ctx& ctx, const picture_type_api::AddTypeReq& req) const {
+  return Done(taxonomy_->AddType(ctx, taxonomy::AddTypeOf(req)));
+}
+
+Result<taxonomy::CommonRes> PictureTypeServiceService::UpdateType(
+    const Ctx& ctx, const picture_type_api::UpdateTypeReq& req) const {
+  return Done(taxonomy_->UpdateType(ctx, taxonomy::UpdateTypeOf(req)));
+}
+
+Result<taxonomy::CommonRes> PictureTypeServiceService::DelType(
+    const Ctx& ctx, const picture_type_api::DelTypeReq& req) const {
+  return Done(taxonomy_->DelType(ctx, taxonomy::IdsOf(req.type_id())));
+}
+
+Result<taxonomy::CommonRes> PictureTypeServiceService::BatchUpdateType(
+    const Ctx& ctx, const picture_type_api::BatchUpdateTypeReq& req) const {
+  return Done(taxonomy_->BatchUpdateType(ctx, taxonomy::TypeBatchOf(req)));
+}
+
+}  // namespace lr::service
