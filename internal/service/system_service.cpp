@@ -265,7 +265,14 @@ Result<system_api::GetPlayLineListRes> SystemSrvService::GetPlayLineList(
 
 Result<system_api::DomainReplaceRes> SystemSrvService::DomainReplace(
     const Ctx& ctx, const system_api::DomainReplaceReq& req) const {
-  return domain_use_->DomainReplace(ctx, req);
+  auto total = domain_use_->DomainReplace(ctx, {.replace_type = req.replace_type(),
+                                                .replace_option = req.replace_option(),
+                                                .before_domain = req.before_domain(),
+                                                .after_domain = req.after_domain()});
+  if (!total.ok()) return total.TakeError();
+  system_api::DomainReplaceRes res;
+  res.set_total(*total);
+  return res;
 }
 
 Result<system_api::GetVersionInfoRes> SystemSrvService::GetUpgradeVersionInfo(
