@@ -277,12 +277,18 @@ Result<system_api::DomainReplaceRes> SystemSrvService::DomainReplace(
 
 Result<system_api::GetVersionInfoRes> SystemSrvService::GetUpgradeVersionInfo(
     const Ctx& ctx, const system_api::GetVersionInfoReq&) const {
-  return upgrade_use_->GetUpgradeVisonInfo(ctx);
+  biz::VersionInfo info = upgrade_use_->GetUpgradeVisonInfo(ctx);
+  system_api::GetVersionInfoRes res;
+  res.set_version(std::move(info.version));
+  res.set_new_version(std::move(info.new_version));
+  res.set_update_content(std::move(info.update_content));
+  return res;
 }
 
 Result<system_api::OnlineUpgradeRes> SystemSrvService::OnlineUpgrade(
     const Ctx& ctx, const system_api::OnlineUpgradeReq&) const {
-  return upgrade_use_->OnlineUpgrade(ctx);
+  if (Error err = upgrade_use_->OnlineUpgrade(ctx)) return err;
+  return system_api::OnlineUpgradeRes();
 }
 
 }  // namespace lr::service
