@@ -1,22 +1,18 @@
 #include "internal/biz/backups_usecase.h"
 
-#include <google/protobuf/struct.pb.h>
-#include <google/protobuf/util/json_util.h>
-
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "common/log/log.h"
 #include "common/snowflake/node.h"
+#include "common/text/json_scan.h"
+#include "common/text/utf8.h"
 #include "internal/biz/backup_files.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/backups/backups.pb.h"
 
 namespace lr::biz {
 namespace {
-
-namespace backups_api = ::api::duvevi_vovi::v1::backups;
 
 constexpr char kNameTaken[] = "备份名称已存在";
 constexpr char kNoTables[] = "请选择要备份的表";
@@ -24,12 +20,12 @@ constexpr char kNoFile[] = "备份文件不存在";
 constexpr char kRestoreFailed[] = "系统错误，恢复备份失败";
 
 // A compact JSON array of the names, in order.
-std::string NamesJson(const google::protobuf::RepeatedPtrField<std::string>& names) {
+std::string NamesJson(const std::vector<std::string>& names) {
   std::string out = "[";
-  for (int i = 0; i < names.size(); ++i) {
+  for (size_t i = 0; i < names.size(); ++i) {
     if (i > 0) out += ',';
     out += '"';
-    for (unsigned char c : names.Get(i)) {
+    for (unsigned char c : names[i]) {
       switch (c) {
         case '"':
           out += "\\\"";
@@ -61,16 +57,23 @@ std::string NamesJson(const google::protobuf::RepeatedPtrField<std::string>& nam
   return out + "]";
 }
 
-// The names of a stored JSON array of strings; text that is no such array gives none.
-std::vector<std::string> NamesOf(const std::string& json) {
-  google::protobuf::ListValue list;
-  if (!google::protobuf::util::JsonStringToMessage(json, &list).ok()) return {};
-  std::vector<std::string> out;
-  for (const auto& v : list.values()) {
-    if (v.kind_case() != google::protobuf::Value::kStringValue) return {};
-    out.push_back(v.string_value());
-  }
-  return out;
+// Whether json is a JSON array of strings (valid UTF-8) with at least one element.
+bool HoldsNames(const std::string& json) {
+  text::JsonScanner scan(json, {.subject = "table names"});
+  bool any = false;
+  std::string name;
+  Error err = scan.Array([&]() -> Error {
+    scan.SkipSpace();
+    if (!scan.Peek('"')) return scan.Fail("expected a string");
+    name.clear();
+    if (Error e = scan.String(&name)) return e;
+    if (!text::ValidUtf8(name)) return scan.Fail("invalid UTF-8");
+    any = true;
+    return {};
+  });
+  if (err) return false;
+  scan.SkipSpace();
+  return scan.AtEnd() && any;
 }
 
 int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
@@ -87,88 +90,69 @@ std::chrono::system_clock::time_point BackupsUseCase::Now() const {
   return settings_.now ? settings_.now() : std::chrono::system_clock::now();
 }
 
-Result<backups_api::GetBackTableListRes> BackupsUseCase::GetTableInfoList(
-    const Ctx& ctx, const backups_api::GetBackTableListRequest& req) const {
-  auto page = repo_->ListBackTable(ctx, req.offset(), req.limit());
+Result<BackTableRowsList> BackupsUseCase::GetTableInfoList(const Ctx& ctx, int64_t offset,
+                                                           int64_t limit) const {
+  auto page = repo_->ListBackTable(ctx, offset, limit);
   if (!page.ok()) return xerror::DbOperationErr.Error();
-  backups_api::GetBackTableListRes res;
-  for (const model::BackTable& row : page->rows) {
-    backups_api::BackTable* t = res.add_list();
-    t->set_table_name(row.tables_name);
-    t->set_table_comment(row.table_desc);
-    t->set_table_rows(repo_->GetTableRows(ctx, row.tables_name));
-    t->set_back_time(row.back_time);
+  BackTableRowsList list;
+  list.tables.reserve(page->rows.size());
+  for (model::BackTable& row : page->rows) {
+    const int32_t rows = repo_->GetTableRows(ctx, row.tables_name);
+    list.tables.push_back({.table = std::move(row), .rows = rows});
   }
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  list.total = page->total;
+  return list;
 }
 
-Result<backups_api::GetBackupsListResp> BackupsUseCase::GetBackInfoList(
-    const Ctx& ctx, const backups_api::GetBackupsListReq& req) const {
-  auto page = repo_->ListBackInfo(ctx, req.offset(), req.limit());
+Result<repo::BackInfoList> BackupsUseCase::GetBackInfoList(const Ctx& ctx, int64_t offset,
+                                                           int64_t limit) const {
+  auto page = repo_->ListBackInfo(ctx, offset, limit);
   if (!page.ok()) return xerror::DbOperationErr.Error();
-  backups_api::GetBackupsListResp res;
-  for (const model::BackInfo& row : page->rows) {
-    backups_api::Backups* b = res.add_list();
-    b->set_id(row.id);
-    b->set_name(row.name);
-    b->set_table_num(row.table_num);
-    b->set_data_size(row.data_size);
-    b->set_created_at(row.created_at);
-    b->set_restore_time(row.restore_time);
-  }
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  return page;
 }
 
-Error BackupsUseCase::DeleteBackInfo(const Ctx& ctx,
-                                     const backups_api::DeleteBackupsReq& req) const {
-  if (repo_->DeleteBackInfo(ctx, req.id())) return xerror::DbOperationErr.Error();
+Error BackupsUseCase::DeleteBackInfo(const Ctx& ctx, int64_t id) const {
+  if (repo_->DeleteBackInfo(ctx, id)) return xerror::DbOperationErr.Error();
   return {};
 }
 
-Error BackupsUseCase::BatchDeleteBackInfo(const Ctx& ctx,
-                                          const backups_api::BatchDeleteBackupsReq& req) const {
-  const std::vector<int64_t> ids(req.ids().begin(), req.ids().end());
+Error BackupsUseCase::BatchDeleteBackInfo(const Ctx& ctx, const std::vector<int64_t>& ids) const {
   if (repo_->BatchDeleteBackInfo(ctx, ids)) return xerror::DbOperationErr.Error();
   return {};
 }
 
-Error BackupsUseCase::CreateBackups(const Ctx& ctx,
-                                    const backups_api::CreateBackupsReq& req) const {
+Error BackupsUseCase::CreateBackups(const Ctx& ctx, const CreateBackupsCmd& cmd) const {
   // The name is looked up first; a lookup that fails in any way leaves the name free.
-  if (repo_->GetBackInfo(ctx, repo::GetBackupsCmd{.id = 0, .name = req.backups_name()}).ok()) {
+  if (repo_->GetBackInfo(ctx, repo::GetBackupsCmd{.id = 0, .name = cmd.backups_name}).ok()) {
     return xerror::RequestParamErr.ErrWithMsg(kNameTaken);
   }
-  if (req.tables_name().empty()) return xerror::RequestParamErr.ErrWithMsg(kNoTables);
+  if (cmd.tables_name.empty()) return xerror::RequestParamErr.ErrWithMsg(kNoTables);
   if (EnsureDumpFolder(settings_.sql_path)) return xerror::DbOperationErr.Error();
 
   auto file = CreateDumpFile(settings_.sql_path, DumpStamp(Now()));
   if (!file.ok()) return xerror::SystemErr.Error();
-  const std::vector<std::string> names(req.tables_name().begin(), req.tables_name().end());
-  if (repo_->BackupTables(ctx, names, file->path())) return xerror::SystemErr.Error();
+  if (repo_->BackupTables(ctx, cmd.tables_name, file->path())) return xerror::SystemErr.Error();
 
   auto size = file->Size();
   if (!size.ok()) lr::log::Warn(ctx, "msg", "CreateBackups fail", "err", size.error());
   model::BackInfo row;
   row.id = snowflake::Default().Generate();
-  row.name = req.backups_name();
-  row.table_names = NamesJson(req.tables_name());
-  row.table_num = req.tables_name_size();
+  row.name = cmd.backups_name;
+  row.table_names = NamesJson(cmd.tables_name);
+  row.table_num = static_cast<int32_t>(cmd.tables_name.size());
   row.data_size = size.ok() ? static_cast<int32_t>(*size / 1024) : 0;
   row.bac_k_file_path = file->path();
   if (repo_->AddBackInfo(ctx, row)) return xerror::DbOperationErr.Error();
-  if (repo_->UpdateBackTableBackTime(ctx, names)) return xerror::DbOperationErr.Error();
+  if (repo_->UpdateBackTableBackTime(ctx, cmd.tables_name)) return xerror::DbOperationErr.Error();
   return {};
 }
 
-Error BackupsUseCase::RestoreBackups(const Ctx& ctx,
-                                     const backups_api::RestoreBackupsReq& req) const {
+Error BackupsUseCase::RestoreBackups(const Ctx& ctx, int64_t id) const {
   // Without an identifier the lookup would pick the oldest backup: no backup is named.
-  if (req.id() == 0) return xerror::DbOperationErr.Error();
-  auto row = repo_->GetBackInfo(ctx, repo::GetBackupsCmd{.id = req.id(), .name = {}});
+  if (id == 0) return xerror::DbOperationErr.Error();
+  auto row = repo_->GetBackInfo(ctx, repo::GetBackupsCmd{.id = id, .name = {}});
   if (!row.ok()) return xerror::DbOperationErr.Error();
-  if (NamesOf(row->table_names).empty()) return xerror::RequestParamErr.ErrWithMsg(kNoTables);
+  if (!HoldsNames(row->table_names)) return xerror::RequestParamErr.ErrWithMsg(kNoTables);
 
   // Only a file of the dump folder runs, and the path that was checked is the one read.
   const auto path = ResolveInsideFolder(settings_.sql_path, row->bac_k_file_path);

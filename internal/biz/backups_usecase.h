@@ -6,22 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
 #include "internal/repo/backups_repo.h"
-
-namespace api::duvevi_vovi::v1::backups {
-class GetBackTableListRequest;
-class GetBackTableListRes;
-class GetBackupsListReq;
-class GetBackupsListResp;
-class CreateBackupsReq;
-class DeleteBackupsReq;
-class BatchDeleteBackupsReq;
-class RestoreBackupsReq;
-}  // namespace api::duvevi_vovi::v1::backups
 
 namespace lr::biz {
 
@@ -32,28 +22,40 @@ struct BackupsSettings {
   std::function<std::chrono::system_clock::time_point()> now;
 };
 
+// A catalogue table with the rows it holds now (soft-deleted ones included; 0 when the count
+// fails).
+struct BackTableRows {
+  model::BackTable table;
+  int32_t rows = 0;
+};
+
+struct BackTableRowsList {
+  std::vector<BackTableRows> tables;
+  int64_t total = 0;
+};
+
+struct CreateBackupsCmd {
+  std::vector<std::string> tables_name{};
+  std::string backups_name{};
+};
+
 class BackupsUseCase final {
  public:
   BackupsUseCase(std::shared_ptr<const repo::BackupsRepo> repo, BackupsSettings settings);
 
-  Result<api::duvevi_vovi::v1::backups::GetBackTableListRes> GetTableInfoList(
-      const Ctx& ctx, const api::duvevi_vovi::v1::backups::GetBackTableListRequest& req) const;
-  Result<api::duvevi_vovi::v1::backups::GetBackupsListResp> GetBackInfoList(
-      const Ctx& ctx, const api::duvevi_vovi::v1::backups::GetBackupsListReq& req) const;
+  // One page of each; a limit of 0 or less: every row from the offset on.
+  Result<BackTableRowsList> GetTableInfoList(const Ctx& ctx, int64_t offset, int64_t limit) const;
+  Result<repo::BackInfoList> GetBackInfoList(const Ctx& ctx, int64_t offset, int64_t limit) const;
   // The dump files stay on disk.
-  Error DeleteBackInfo(const Ctx& ctx,
-                       const api::duvevi_vovi::v1::backups::DeleteBackupsReq& req) const;
-  Error BatchDeleteBackInfo(const Ctx& ctx,
-                            const api::duvevi_vovi::v1::backups::BatchDeleteBackupsReq& req) const;
+  Error DeleteBackInfo(const Ctx& ctx, int64_t id) const;
+  Error BatchDeleteBackInfo(const Ctx& ctx, const std::vector<int64_t>& ids) const;
   // Dumps the named tables into a new file "<local time, 14 digits>.sql" of the dump folder
   // (a later backup in the same second gets "-2", "-3", ... before ".sql"; no file is ever
   // overwritten) and records it.
-  Error CreateBackups(const Ctx& ctx,
-                      const api::duvevi_vovi::v1::backups::CreateBackupsReq& req) const;
+  Error CreateBackups(const Ctx& ctx, const CreateBackupsCmd& cmd) const;
   // Runs the backup's script on the main database, only when its file lies inside the dump
   // folder once links are resolved.
-  Error RestoreBackups(const Ctx& ctx,
-                       const api::duvevi_vovi::v1::backups::RestoreBackupsReq& req) const;
+  Error RestoreBackups(const Ctx& ctx, int64_t id) const;
 
  private:
   std::chrono::system_clock::time_point Now() const;

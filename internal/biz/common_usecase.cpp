@@ -11,38 +11,30 @@ CommonUseCase::CommonUseCase(std::shared_ptr<const repo::SiteRepo> site_rep,
       temp_rep_(std::move(temp_rep)),
       adv_rep_(std::move(adv_rep)) {}
 
-common_api::GetCustomContentRes CommonUseCase::GetCustomContent(const Ctx& ctx) const {
-  common_api::GetCustomContentRes res;
+CustomContent CommonUseCase::GetCustomContent(const Ctx& ctx) const {
+  CustomContent content;
   repo::GetSiteCmd site_cmd;
   site_cmd.site_status = 1;
   if (auto sites = site_rep_->GetAllSiteList(ctx, site_cmd); sites.ok()) {
-    for (const auto& s : *sites) {
-      auto* out = res.add_sites();
-      out->set_id(s.id);
-      out->set_name(s.site_name);
-    }
+    for (auto& s : *sites) content.sites.push_back({.id = s.id, .name = std::move(s.site_name)});
   }
   repo::GetTemplateCmd temp_cmd;
   temp_cmd.status = 1;
   temp_cmd.publish_status = 2;
   if (auto temps = temp_rep_->ListTemplate(ctx, temp_cmd); temps.ok()) {
-    for (const auto& t : temps->templates) {
-      auto* out = res.add_templates();
-      out->set_id(t.id);
-      out->set_name(t.name);
-      out->set_cover("resource/images/" + t.style + ".png");
+    for (auto& t : temps->templates) {
+      content.templates.push_back(
+          {.id = t.id, .name = std::move(t.name), .cover = "resource/images/" + t.style + ".png"});
     }
   }
   repo::GetAdvertisingLibraryCmd adv_cmd;
   adv_cmd.status = 1;
   if (auto libs = adv_rep_->ListAdvertisingLibrary(ctx, adv_cmd); libs.ok()) {
-    for (const auto& l : libs->libraries) {
-      auto* out = res.add_advertisers();
-      out->set_id(l.id);
-      out->set_name(l.name);
+    for (auto& l : libs->libraries) {
+      content.advertisers.push_back({.id = l.id, .name = std::move(l.name)});
     }
   }
-  return res;
+  return content;
 }
 
 }  // namespace lr::biz

@@ -2,17 +2,30 @@
 // and enabled advertising libraries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/base/ctx.h"
 #include "internal/repo/advertising_repo.h"
 #include "internal/repo/site_repo.h"
 #include "internal/repo/template_repo.h"
-#include "lumenreel/v1/common/common.pb.h"
 
 namespace lr::biz {
 
-namespace common_api = ::api::duvevi_vovi::v1::common;
+// One entry of the lists; only templates carry a cover.
+struct CustomItem {
+  int64_t id = 0;
+  std::string name{};
+  std::string cover{};
+};
+
+struct CustomContent {
+  std::vector<CustomItem> sites;
+  std::vector<CustomItem> templates;
+  std::vector<CustomItem> advertisers;
+};
 
 class CommonUseCase final {
  public:
@@ -21,7 +34,7 @@ class CommonUseCase final {
                 std::shared_ptr<const repo::AdvertisingRepo> adv_rep);
 
   // Never fails: a listing that fails (the repository has logged it) leaves its list empty.
-  common_api::GetCustomContentRes GetCustomContent(const Ctx& ctx) const;
+  CustomContent GetCustomContent(const Ctx& ctx) const;
 
  private:
   std::shared_ptr<const repo::SiteRepo> site_rep_;

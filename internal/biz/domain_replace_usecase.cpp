@@ -6,12 +6,9 @@
 #include "common/log/log.h"
 #include "internal/biz/play_url_rewrite.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
-
-namespace system_api = ::api::duvevi_vovi::v1::system;
 
 // Every occurrence, left to right without overlap; the inserted text is not searched again.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
@@ -43,58 +40,55 @@ int32_t RewriteRows(std::vector<Row>& rows, const Rewrite& rewrite, const Store&
 DomainReplaceUseCase::DomainReplaceUseCase(std::shared_ptr<const repo::DomainReplaceRepo> repo)
     : repo_(std::move(repo)) {}
 
-Result<system_api::DomainReplaceRes> DomainReplaceUseCase::DomainReplace(
-    const Ctx& ctx, const system_api::DomainReplaceReq& req) const {
-  system_api::DomainReplaceRes res;
-  if (req.replace_option() != 1) {
-    auto total = DomainReplaceStart(ctx, req);
+Result<int32_t> DomainReplaceUseCase::DomainReplace(const Ctx& ctx,
+                                                    const DomainReplaceCmd& cmd) const {
+  if (cmd.replace_option != 1) {
+    auto total = DomainReplaceStart(ctx, cmd);
     if (!total.ok()) return xerror::DbOperationErr.ErrWithMsg("替换失败，系统错误，请稍后重试");
-    res.set_total(*total);
-    return res;
+    return total;
   }
-  const std::string& before = req.before_domain();
+  const std::string& before = cmd.before_domain;
   int32_t total = 0;
-  switch (req.replace_type()) {
-    case system_api::Movie:
+  switch (cmd.replace_type) {
+    case kReplaceMoviePlayUrl:
       total = repo_->CountMoviePlayUrlDomain(ctx, before);
       break;
-    case system_api::Picture:
+    case kReplacePictureContent:
       total = repo_->CountPictureContentDomain(ctx, before);
       break;
-    case system_api::MovieCover:
+    case kReplaceMovieCover:
       total = repo_->CountMovieCoverDomain(ctx, before);
       break;
-    case system_api::PictureCover:
+    case kReplacePictureCover:
       total = repo_->CountPictureCoverDomain(ctx, before);
       break;
-    case system_api::ArticleCover:
+    case kReplaceArticleCover:
       total = repo_->CountArticleCoverDomain(ctx, before);
       break;
-    case system_api::PersonCover:
+    case kReplacePersonCover:
       total = repo_->CountPersonCoverDomain(ctx, before);
       break;
-    case system_api::AdvCover:
+    case kReplaceAdvertisingCover:
       total = repo_->CountAdvertisingCoverDomain(ctx, before);
       break;
     default:
       return xerror::RequestParamErr.ErrWithMsg("替换失败，不支持该替换类型");
   }
-  res.set_total(total);
-  return res;
+  return total;
 }
 
-Result<int32_t> DomainReplaceUseCase::DomainReplaceStart(
-    const Ctx& ctx, const system_api::DomainReplaceReq& req) const {
-  const std::string& from = req.before_domain();
-  const std::string& to = req.after_domain();
+Result<int32_t> DomainReplaceUseCase::DomainReplaceStart(const Ctx& ctx,
+                                                         const DomainReplaceCmd& cmd) const {
+  const std::string& from = cmd.before_domain;
+  const std::string& to = cmd.after_domain;
   const repo::DomainReplaceRepo& repo = *repo_;
   // Both cover addresses are always rewritten, also when only one held the old text.
   auto covers = [&](auto& row) {
     row.cover_vertical = ReplaceAll(row.cover_vertical, from, to);
     row.cover_horizontal = ReplaceAll(row.cover_horizontal, from, to);
   };
-  switch (req.replace_type()) {
-    case system_api::Movie: {
+  switch (cmd.replace_type) {
+    case kReplaceMoviePlayUrl: {
       auto rows = repo.MoviePlayUrlDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       int32_t stored = 0;
@@ -110,34 +104,34 @@ Result<int32_t> DomainReplaceUseCase::DomainReplaceStart(
       }
       return stored;
     }
-    case system_api::Picture: {
+    case kReplacePictureContent: {
       auto rows = repo.PictureContentDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(
           *rows, [&](model::PictureChapter& row) { row.url = ReplaceAll(row.url, from, to); },
           [&](const model::PictureChapter& row) { return repo.ReplacePictureContent(ctx, row); });
     }
-    case system_api::MovieCover: {
+    case kReplaceMovieCover: {
       auto rows = repo.MovieCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(*rows, covers,
                          [&](const model::Video& row) { return repo.ReplaceMovieCover(ctx, row); });
     }
-    case system_api::PictureCover: {
+    case kReplacePictureCover: {
       auto rows = repo.PictureCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(*rows, covers, [&](const model::Picture& row) {
         return repo.ReplacePictureCover(ctx, row);
       });
     }
-    case system_api::ArticleCover: {
+    case kReplaceArticleCover: {
       auto rows = repo.ArticleCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(*rows, covers, [&](const model::Article& row) {
         return repo.ReplaceArticleCover(ctx, row);
       });
     }
-    case system_api::PersonCover: {
+    case kReplacePersonCover: {
       auto rows = repo.PersonCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(
@@ -147,7 +141,7 @@ Result<int32_t> DomainReplaceUseCase::DomainReplaceStart(
           },
           [&](const model::Person& row) { return repo.ReplacePersonCover(ctx, row); });
     }
-    case system_api::AdvCover: {
+    case kReplaceAdvertisingCover: {
       auto rows = repo.AdvertisingCoverDomain(ctx, from);
       if (!rows.ok()) return rows.error();
       return RewriteRows(

@@ -4,30 +4,40 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/repo/domain_replace_repo.h"
 
-namespace api::duvevi_vovi::v1::system {
-class DomainReplaceReq;
-class DomainReplaceRes;
-}  // namespace api::duvevi_vovi::v1::system
-
 namespace lr::biz {
+
+// The kinds of stored address a replacement works on.
+inline constexpr int32_t kReplaceMoviePlayUrl = 0;
+inline constexpr int32_t kReplacePictureContent = 1;
+inline constexpr int32_t kReplaceMovieCover = 2;
+inline constexpr int32_t kReplacePictureCover = 3;
+inline constexpr int32_t kReplaceArticleCover = 4;
+inline constexpr int32_t kReplacePersonCover = 5;
+inline constexpr int32_t kReplaceAdvertisingCover = 6;
+
+struct DomainReplaceCmd {
+  int32_t replace_type = 0;    // one of the kinds above
+  int32_t replace_option = 0;  // 1 counts; any other value rewrites
+  std::string before_domain{};
+  std::string after_domain{};
+};
 
 class DomainReplaceUseCase final {
  public:
   explicit DomainReplaceUseCase(std::shared_ptr<const repo::DomainReplaceRepo> repo);
 
-  // replace_option 1 counts; any other value rewrites. total is the rows counted or rewritten.
-  Result<api::duvevi_vovi::v1::system::DomainReplaceRes> DomainReplace(
-      const Ctx& ctx, const api::duvevi_vovi::v1::system::DomainReplaceReq& req) const;
+  // The rows counted or rewritten.
+  Result<int32_t> DomainReplace(const Ctx& ctx, const DomainReplaceCmd& cmd) const;
   // The rewrite: the number of rows whose update succeeded. A failed update is logged and the
   // rewrite goes on with the next row; play sources that are not a valid document are left
   // as they are and not counted.
-  Result<int32_t> DomainReplaceStart(
-      const Ctx& ctx, const api::duvevi_vovi::v1::system::DomainReplaceReq& req) const;
+  Result<int32_t> DomainReplaceStart(const Ctx& ctx, const DomainReplaceCmd& cmd) const;
 
  private:
   const std::shared_ptr<const repo::DomainReplaceRepo> repo_;

@@ -11,20 +11,13 @@ namespace lr::biz {
 
 SiteUsecase::SiteUsecase(SiteUsecaseDeps deps) : deps_(std::move(deps)) {}
 
-Result<site_api::ListSiteRes> SiteUsecase::ListSite(const Ctx& ctx,
-                                                    const site_api::ListSiteReq& req) const {
-  repo::GetSiteCmd cmd;
-  cmd.site_id = req.site_id();
-  cmd.site_type = req.site_type();
-  cmd.site_status = req.site_status();
-  cmd.site_keyword = req.site_keyword();
-  cmd.offset = req.offset();
-  cmd.limit = req.limit();
+Result<CountedSiteList> SiteUsecase::ListSite(const Ctx& ctx, const repo::GetSiteCmd& cmd) const {
   auto page = deps_.site_repo->GetSiteList(ctx, cmd);
   if (!page.ok()) return page.TakeError();
 
-  site_api::ListSiteRes res;
-  for (const model::Site& row : page->sites) {
+  CountedSiteList list;
+  list.sites.reserve(page->sites.size());
+  for (model::Site& row : page->sites) {
     // Four counts per site, in this order; the first failure ends the list.
     auto videos = deps_.video_repo->GetVideoCount(
         ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
@@ -37,61 +30,30 @@ Result<site_api::ListSiteRes> SiteUsecase::ListSite(const Ctx& ctx,
     if (!articles.ok()) return articles.TakeError();
     auto tasks = deps_.collect_repo->GetCollectTaskCount(ctx, row.id);
     if (!tasks.ok()) return tasks.TakeError();
-
-    site_api::Site* s = res.add_sites();
-    s->set_site_id(row.id);
-    s->set_site_name(row.site_name);
-    s->set_site_type(row.type);
-    s->set_site_video_count(*videos);
-    s->set_site_picture_count(*pictures);
-    s->set_site_article_count(*articles);
-    s->set_site_task_count(*tasks);
-    s->set_created_at(row.created_at);
-    s->set_updated_at(row.updated_at);
-    s->set_created_by(row.created_user_name);
-    s->set_site_order(row.order);
-    s->set_site_status(row.status);
-    s->set_site_icon(row.icon);
-    s->set_site_icon_type(row.icon_type);
-    s->set_site_introduction(row.introduction);
+    list.sites.push_back({.site = std::move(row),
+                          .videos = *videos,
+                          .pictures = *pictures,
+                          .articles = *articles,
+                          .tasks = *tasks});
   }
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  list.total = page->total;
+  return list;
 }
 
-Result<site_api::SiteDetailRes> SiteUsecase::SiteDetail(const Ctx& ctx,
-                                                        const site_api::SiteDetailReq& req) const {
-  auto row = deps_.site_repo->GetSite(ctx, req.site_id());
-  if (!row.ok()) return row.TakeError();
-  site_api::SiteDetailRes res;
-  res.set_site_id(row->id);
-  res.set_site_name(row->site_name);
-  res.set_site_type(row->type);
-  res.set_site_status(row->status);
-  res.set_site_icon(row->icon);
-  res.set_site_icon_type(row->icon_type);
-  res.set_site_introduction(row->introduction);
-  return res;
+Result<model::Site> SiteUsecase::SiteDetail(const Ctx& ctx, int64_t site_id) const {
+  return deps_.site_repo->GetSite(ctx, site_id);
 }
 
-Result<site_api::AddSiteRes> SiteUsecase::AddSite(const Ctx& ctx,
-                                                  const site_api::AddSiteReq& req) const {
+Error SiteUsecase::AddSite(const Ctx& ctx, model::Site row) const {
   // The account is read on the main handle, outside the transaction. With id 0 (no number in
   // the token) the query has no condition and the first account becomes the creator.
   auto admin = deps_.admin_repo->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
   if (!admin.ok()) return xerror::UserNotLogin.Error();
 
-  model::Site row;
-  row.site_name = req.site_name();
-  row.type = req.site_type();
-  row.status = req.site_status();
-  row.introduction = req.site_introduction();
-  row.icon = req.site_icon();
-  row.icon_type = req.site_icon_type();
   row.created_user_id = admin->id;
   row.created_user_name = admin->username;
 
-  Error err = deps_.data->ExecTx(ctx, [&](const Ctx& tx) -> Error {
+  return deps_.data->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     // Concurrent adds take turns here, so they cannot pass the limit or share a position.
     if (deps_.site_repo->LockSites(tx)) return xerror::DbOperationErr.Error();
     auto count = deps_.site_repo->GetSiteCount(tx);
@@ -111,43 +73,23 @@ Result<site_api::AddSiteRes> SiteUsecase::AddSite(const Ctx& ctx,
     }
     return {};
   });
-  if (err) return err;
-  return site_api::AddSiteRes();
 }
 
-Result<site_api::UpdateSiteRes> SiteUsecase::UpdateSite(const Ctx& ctx,
-                                                        const site_api::UpdateSiteReq& req) const {
-  model::Site row;
-  row.id = req.site_id();
-  row.site_name = req.site_name();
-  row.status = req.site_status();
-  row.introduction = req.site_introduction();
-  row.order = req.site_order();
-  row.icon = req.site_icon();
-  row.icon_type = req.site_icon_type();
-  if (Error e = deps_.site_repo->UpdateSite(ctx, row)) return e;
-  return site_api::UpdateSiteRes();
+Error SiteUsecase::UpdateSite(const Ctx& ctx, const model::Site& row) const {
+  return deps_.site_repo->UpdateSite(ctx, row);
 }
 
-Result<site_api::DelSiteRes> SiteUsecase::DelSite(const Ctx& ctx,
-                                                  const site_api::DelSiteReq& req) const {
-  auto in_use = deps_.content_check->CheckContentCanDelete(req.site_id(), kContentTypeStation);
+Error SiteUsecase::DelSite(const Ctx& ctx, int64_t site_id) const {
+  auto in_use = deps_.content_check->CheckContentCanDelete(site_id, kContentTypeStation);
   if (!in_use.ok()) return in_use.TakeError();
   if (*in_use) {
     return xerror::SystemErr.ErrWithMsg("删除失败，站点有定制应用在使用中，不允许被删除");
   }
-  if (Error e = deps_.site_repo->DeleteSite(ctx, req.site_id())) return e;
-  return site_api::DelSiteRes();
+  return deps_.site_repo->DeleteSite(ctx, site_id);
 }
 
-Result<site_api::UpdateStatusRes> SiteUsecase::UpdateStatus(
-    const Ctx& ctx, const site_api::UpdateStatusReq& req) const {
-  repo::UpdateStatusCmd cmd;
-  cmd.type = req.type();
-  cmd.status = req.status();
-  cmd.id.assign(req.id().begin(), req.id().end());
-  if (Error e = deps_.site_repo->UpdateStatus(ctx, cmd)) return e;
-  return site_api::UpdateStatusRes();
+Error SiteUsecase::UpdateStatus(const Ctx& ctx, const repo::UpdateStatusCmd& cmd) const {
+  return deps_.site_repo->UpdateStatus(ctx, cmd);
 }
 
 }  // namespace lr::biz

@@ -3,9 +3,12 @@
 // the status of items of every kind.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/base/ctx.h"
+#include "common/base/error.h"
 #include "common/base/result.h"
 #include "internal/biz/content_check.h"
 #include "internal/repo/admin_repo.h"
@@ -14,11 +17,8 @@
 #include "internal/repo/site_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/video_repo.h"
-#include "lumenreel/v1/content/site/site.pb.h"
 
 namespace lr::biz {
-
-namespace site_api = ::api::duvevi_vovi::v1::content::site;
 
 // The language and year lists every new site starts with.
 inline constexpr char kDefaultLangs[] = "中文,粤语,英文,韩文,日文,意大利,其它";
@@ -42,28 +42,40 @@ struct SiteUsecaseDeps {
   std::shared_ptr<const repo::Transactor> data;       // ExecTx
 };
 
+// A site with its enabled videos, atlases and articles and its running collection tasks.
+struct CountedSite {
+  model::Site site;
+  int64_t videos = 0;
+  int64_t pictures = 0;
+  int64_t articles = 0;
+  int64_t tasks = 0;
+};
+
+struct CountedSiteList {
+  std::vector<CountedSite> sites;
+  int64_t total = 0;
+};
+
 class SiteUsecase final {
  public:
   explicit SiteUsecase(SiteUsecaseDeps deps);
 
-  // One page, highest position first, each site with its enabled videos, atlases and articles
-  // and its running collection tasks. Any failing count fails the whole list.
-  Result<site_api::ListSiteRes> ListSite(const Ctx& ctx, const site_api::ListSiteReq& req) const;
+  // One page, highest position first, each site with its counts. Any failing count fails the
+  // whole list.
+  Result<CountedSiteList> ListSite(const Ctx& ctx, const repo::GetSiteCmd& cmd) const;
   // A missing or deleted site: the data layer's record-not-found.
-  Result<site_api::SiteDetailRes> SiteDetail(const Ctx& ctx,
-                                             const site_api::SiteDetailReq& req) const;
-  // In one transaction: the caller's account as creator, the limit of 100, the site after the
-  // highest position, its default language and year lists. All or nothing.
-  Result<site_api::AddSiteRes> AddSite(const Ctx& ctx, const site_api::AddSiteReq& req) const;
-  // site_order above 0 only moves the site; otherwise its name, status, introduction and icon
+  Result<model::Site> SiteDetail(const Ctx& ctx, int64_t site_id) const;
+  // row carries the name, type, status, introduction and icon. In one transaction: the
+  // caller's account as creator, the limit of 100, the site after the highest position, its
+  // default language and year lists. All or nothing.
+  Error AddSite(const Ctx& ctx, model::Site row) const;
+  // row.order above 0 only moves the site; otherwise its name, status, introduction and icon
   // are written. Failures come back unchanged.
-  Result<site_api::UpdateSiteRes> UpdateSite(const Ctx& ctx,
-                                             const site_api::UpdateSiteReq& req) const;
+  Error UpdateSite(const Ctx& ctx, const model::Site& row) const;
   // The platform is asked first; nothing is deleted unless it consents.
-  Result<site_api::DelSiteRes> DelSite(const Ctx& ctx, const site_api::DelSiteReq& req) const;
+  Error DelSite(const Ctx& ctx, int64_t site_id) const;
   // One statement over the kind's table; failures come back unchanged.
-  Result<site_api::UpdateStatusRes> UpdateStatus(const Ctx& ctx,
-                                                 const site_api::UpdateStatusReq& req) const;
+  Error UpdateStatus(const Ctx& ctx, const repo::UpdateStatusCmd& cmd) const;
 
  private:
   const SiteUsecaseDeps deps_;

@@ -2,34 +2,46 @@
 // spreadsheet import.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/base/ctx.h"
+#include "common/base/error.h"
 #include "common/base/result.h"
 #include "internal/repo/tag_repo.h"
-#include "lumenreel/v1/content/tag/tag.pb.h"
 
 namespace lr::biz {
 
-namespace tag_api = ::api::duvevi_vovi::v1::content::tag;
+// A tag with the number of its live links.
+struct CountedTag {
+  model::Tag tag;
+  int64_t links = 0;
+};
+
+struct CountedTagList {
+  std::vector<CountedTag> tags;
+  int64_t total = 0;
+};
 
 class TagUsecase final {
  public:
   explicit TagUsecase(std::shared_ptr<const repo::TagRepo> tag_repo);
 
   // One page of a site's tags, newest first, each with its number of links; a failing count
-  // fails the whole list. sort and order are not read.
-  Result<tag_api::ListTagRes> ListTag(const Ctx& ctx, const tag_api::ListTagReq& req) const;
-  // A name its site and module hold: 400 "标签已存在". The site is not looked up.
-  Result<tag_api::AddTagRes> AddTag(const Ctx& ctx, const tag_api::AddTagReq& req) const;
+  // fails the whole list.
+  Result<CountedTagList> ListTag(const Ctx& ctx, const repo::GetTagCmd& cmd) const;
+  // row carries the name, module and site. A name its site and module hold: 400 "标签已存在".
+  // The site is not looked up.
+  Error AddTag(const Ctx& ctx, const model::Tag& row) const;
   // The spreadsheet import's target: one statement that creates the names the site and module
   // do not hold yet, each once, and skips the others. Success means every name now exists.
-  Result<tag_api::AddTagRes> BatchAddTag(const Ctx& ctx, const tag_api::BatchAddTagReq& req) const;
-  // The name and its copies in the tag's links; a name its site and module hold: 400
-  // "标签已存在" and nothing changes.
-  Result<tag_api::UpdateTagRes> UpdateTag(const Ctx& ctx, const tag_api::UpdateTagReq& req) const;
+  Error BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& rows) const;
+  // row carries the id and the new name, which its links' copies take too; a name its site and
+  // module hold: 400 "标签已存在" and nothing changes.
+  Error UpdateTag(const Ctx& ctx, const model::Tag& row) const;
   // The links stay with tag id 0.
-  Result<tag_api::DelTagRes> DelTag(const Ctx& ctx, const tag_api::DelTagReq& req) const;
+  Error DelTag(const Ctx& ctx, const std::vector<int64_t>& ids) const;
 
  private:
   const std::shared_ptr<const repo::TagRepo> tag_repo_;

@@ -11,12 +11,9 @@
 #include "internal/util/archive/unzip.h"
 #include "internal/util/strutil/version.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
-
-namespace system_api = ::api::duvevi_vovi::v1::system;
 
 constexpr const char* kReleasePath = "/v1/server/release?server_type=cms";
 constexpr const char* kArchiveDir = "share/upgrade/";
@@ -49,20 +46,20 @@ UpgradeUseCase::~UpgradeUseCase() {
   if (worker_.joinable()) worker_.join();
 }
 
-system_api::GetVersionInfoRes UpgradeUseCase::GetUpgradeVisonInfo(const Ctx&) const {
-  system_api::GetVersionInfoRes res;
+VersionInfo UpgradeUseCase::GetUpgradeVisonInfo(const Ctx&) const {
+  VersionInfo res;
   const std::string running = global::Version();
-  res.set_version(running);
+  res.version = running;
   const int64_t running_code = util::GetVersion(running);
   auto content = global::GetCmsConnectContent();
   if (content != nullptr && content->version && content->version->version_code > running_code) {
-    res.set_new_version(content->version->version_name);
-    res.set_update_content(content->version->version_content);
+    res.new_version = content->version->version_name;
+    res.update_content = content->version->version_content;
   }
   return res;
 }
 
-Result<system_api::OnlineUpgradeRes> UpgradeUseCase::OnlineUpgrade(const Ctx& ctx) const {
+Error UpgradeUseCase::OnlineUpgrade(const Ctx& ctx) const {
   auto content = global::GetCmsConnectContent();
   if (content == nullptr || !content->version) {
     return xerror::SystemErr.ErrWithMsg("未获取到升级版本信息");
@@ -84,7 +81,7 @@ Result<system_api::OnlineUpgradeRes> UpgradeUseCase::OnlineUpgrade(const Ctx& ct
     running_ = true;
     worker_ = std::thread([this, task_ctx] { RunTask(task_ctx); });
   }
-  return system_api::OnlineUpgradeRes();
+  return {};
 }
 
 void UpgradeUseCase::WaitForTask() const {

@@ -12,12 +12,7 @@
 #include <thread>
 
 #include "common/base/ctx.h"
-#include "common/base/result.h"
-
-namespace api::duvevi_vovi::v1::system {
-class GetVersionInfoRes;
-class OnlineUpgradeRes;
-}  // namespace api::duvevi_vovi::v1::system
+#include "common/base/error.h"
 
 namespace lr::biz {
 
@@ -32,6 +27,13 @@ struct UpgradeSettings {
   std::function<void()> exit;
 };
 
+// The running version, and the offered one with its notes when it is newer (empty otherwise).
+struct VersionInfo {
+  std::string version{};
+  std::string new_version{};
+  std::string update_content{};
+};
+
 class UpgradeUseCase final {
  public:
   explicit UpgradeUseCase(UpgradeSettings settings = {});
@@ -39,10 +41,10 @@ class UpgradeUseCase final {
   UpgradeUseCase(const UpgradeUseCase&) = delete;
   UpgradeUseCase& operator=(const UpgradeUseCase&) = delete;
 
-  // The running version, and the offer's name and notes when its code is above the running one.
-  api::duvevi_vovi::v1::system::GetVersionInfoRes GetUpgradeVisonInfo(const Ctx& ctx) const;
+  // The offer counts as newer when its code is above the running version's.
+  VersionInfo GetUpgradeVisonInfo(const Ctx& ctx) const;
   // Starts the upgrade task and answers at once; one task at a time.
-  Result<api::duvevi_vovi::v1::system::OnlineUpgradeRes> OnlineUpgrade(const Ctx& ctx) const;
+  Error OnlineUpgrade(const Ctx& ctx) const;
 
   // Blocks until no upgrade task runs.
   void WaitForTask() const;

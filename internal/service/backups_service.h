@@ -1,4 +1,5 @@
-// The backups API's service: every request goes to the backups use case unchanged.
+// The backups API's service: each request becomes the backups use case's arguments, and its
+// answer the reply.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-// The site service: each route's request goes to the site use case's operation of the same
-// name, whose reply and failure come back unchanged.
+// The site service: each route's request becomes the site use case's row or command, and its
+// answer the reply; failures come back unchanged.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/site_usecase.h"
+#include "lumenreel/v1/content/site/site.pb.h"
 
 namespace lr::service {
 

@@ -265,17 +265,30 @@ Result<system_api::GetPlayLineListRes> SystemSrvService::GetPlayLineList(
 
 Result<system_api::DomainReplaceRes> SystemSrvService::DomainReplace(
     const Ctx& ctx, const system_api::DomainReplaceReq& req) const {
-  return domain_use_->DomainReplace(ctx, req);
+  auto total = domain_use_->DomainReplace(ctx, {.replace_type = req.replace_type(),
+                                                .replace_option = req.replace_option(),
+                                                .before_domain = req.before_domain(),
+                                                .after_domain = req.after_domain()});
+  if (!total.ok()) return total.TakeError();
+  system_api::DomainReplaceRes res;
+  res.set_total(*total);
+  return res;
 }
 
 Result<system_api::GetVersionInfoRes> SystemSrvService::GetUpgradeVersionInfo(
     const Ctx& ctx, const system_api::GetVersionInfoReq&) const {
-  return upgrade_use_->GetUpgradeVisonInfo(ctx);
+  biz::VersionInfo info = upgrade_use_->GetUpgradeVisonInfo(ctx);
+  system_api::GetVersionInfoRes res;
+  res.set_version(std::move(info.version));
+  res.set_new_version(std::move(info.new_version));
+  res.set_update_content(std::move(info.update_content));
+  return res;
 }
 
 Result<system_api::OnlineUpgradeRes> SystemSrvService::OnlineUpgrade(
     const Ctx& ctx, const system_api::OnlineUpgradeReq&) const {
-  return upgrade_use_->OnlineUpgrade(ctx);
+  if (Error err = upgrade_use_->OnlineUpgrade(ctx)) return err;
+  return system_api::OnlineUpgradeRes();
 }
 
 }  // namespace lr::service

@@ -1,30 +1,65 @@
 #include "internal/service/tag_service.h"
 
 #include <utility>
+#include <vector>
 
 namespace lr::service {
+namespace {
+
+template <class Res>
+Result<Res> Empty(Error err) {
+  if (err) return err;
+  return Res();
+}
+
+}  // namespace
 
 TagServiceService::TagServiceService(std::shared_ptr<const biz::TagUsecase> t_use)
     : t_use_(std::move(t_use)) {}
 
 Result<tag_api::ListTagRes> TagServiceService::ListTag(const Ctx& ctx,
                                                        const tag_api::ListTagReq& req) const {
-  return t_use_->ListTag(ctx, req);
+  auto list = t_use_->ListTag(ctx, {.module = req.module(),
+                                    .tag_id = req.tag_id(),
+                                    .tag_keyword = req.tag_keyword(),
+                                    .site_id = req.site_id(),
+                                    .offset = req.offset(),
+                                    .limit = req.limit()});
+  if (!list.ok()) return list.TakeError();
+  tag_api::ListTagRes res;
+  for (biz::CountedTag& t : list->tags) {
+    tag_api::Tag* msg = res.add_tags();
+    msg->set_tag_id(t.tag.id);
+    msg->set_tag_name(std::move(t.tag.name));
+    msg->set_tag_module(static_cast<tag_api::ModuleType>(t.tag.module));
+    msg->set_tag_count(t.links);
+    msg->set_created_at(t.tag.created_at);
+  }
+  res.set_total(static_cast<int32_t>(list->total));
+  return res;
 }
 
 Result<tag_api::AddTagRes> TagServiceService::AddTag(const Ctx& ctx,
                                                      const tag_api::AddTagReq& req) const {
-  return t_use_->AddTag(ctx, req);
+  model::Tag row;
+  row.name = req.tag_name();
+  row.module = req.tag_module();
+  row.site_id = req.site_id();
+  return Empty<tag_api::AddTagRes>(t_use_->AddTag(ctx, row));
 }
 
 Result<tag_api::UpdateTagRes> TagServiceService::UpdateTag(const Ctx& ctx,
                                                            const tag_api::UpdateTagReq& req) const {
-  return t_use_->UpdateTag(ctx, req);
+  model::Tag row;
+  row.id = req.tag_id();
+  row.name = req.tag_name();
+  return Empty<tag_api::UpdateTagRes>(t_use_->UpdateTag(ctx, row));
 }
 
 Result<tag_api::DelTagRes> TagServiceService::DelTag(const Ctx& ctx,
                                                      const tag_api::DelTagReq& req) const {
-  return t_use_->DelTag(ctx, req);
+  const std::vector<int64_t> ids(req.tag_id().begin(), req.tag_id().end());
+  return Empty<tag_api::DelTagRes>(t_use_->DelTag(ctx, ids));
 }
 
 }  // namespace lr::service

@@ -1,6 +1,6 @@
-// The tag service: list, add, rename and delete go to the tag use case's operation of the same
-// name. The batch-add and template methods are left unbound: the plain import and template
-// endpoints answer their paths.
+// The tag service: list, add, rename and delete turn their request into the tag use case's
+// rows and command, and its answer into the reply. The batch-add and template methods are left
+// unbound: the plain import and template endpoints answer their paths.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/tag_usecase.h"
+#include "lumenreel/v1/content/tag/tag.pb.h"
 
 namespace lr::service {
 
@@ -17,6 +18,7 @@ class TagServiceService final {
  public:
   explicit TagServiceService(std::shared_ptr<const biz::TagUsecase> t_use);
 
+  // sort and order are not read.
   Result<tag_api::ListTagRes> ListTag(const Ctx& ctx, const tag_api::ListTagReq& req) const;
   Result<tag_api::AddTagRes> AddTag(const Ctx& ctx, const tag_api::AddTagReq& req) const;
   Result<tag_api::UpdateTagRes> UpdateTag(const Ctx& ctx, const tag_api::UpdateTagReq& req) const;

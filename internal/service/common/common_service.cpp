@@ -288,7 +288,25 @@ http::HttpReply CommonService::GetCustomContent(const Ctx& ctx,
   std::string key = FirstQueryValue(req.raw_query, "key").value_or("");
   if (key.empty()) return ReturnErr(xerror::RequestParamErr.ErrWithMsg("访问密匙不能为空"));
   if (Error err = CheckKey(key)) return ReturnErr(err);
-  return ReturnSuccessWithData(deps_.common->GetCustomContent(ctx));
+  biz::CustomContent content = deps_.common->GetCustomContent(ctx);
+  common_api::GetCustomContentRes res;
+  for (biz::CustomItem& s : content.sites) {
+    auto* out = res.add_sites();
+    out->set_id(s.id);
+    out->set_name(std::move(s.name));
+  }
+  for (biz::CustomItem& t : content.templates) {
+    auto* out = res.add_templates();
+    out->set_id(t.id);
+    out->set_name(std::move(t.name));
+    out->set_cover(std::move(t.cover));
+  }
+  for (biz::CustomItem& a : content.advertisers) {
+    auto* out = res.add_advertisers();
+    out->set_id(a.id);
+    out->set_name(std::move(a.name));
+  }
+  return ReturnSuccessWithData(res);
 }
 
 std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "common/log/log.h"
 #include "internal/biz/tag_usecase.h"
@@ -74,11 +75,16 @@ http::HttpReply CommonService::BatchAddTagHandler(const Ctx& ctx,
     log::Warn(ctx, "err", tags.error());
     return ReturnErr(tags.error());
   }
-  ::api::duvevi_vovi::v1::content::tag::BatchAddTagReq in;
-  in.set_site_id(site_id);
-  for (auto& t : *tags) *in.add_tags() = std::move(t);
-  if (auto added = deps_.tags->BatchAddTag(Ctx::Background(), in); !added.ok()) {
-    log::Warn(ctx, "err", added.error());
+  std::vector<model::Tag> rows;
+  rows.reserve(tags->size());
+  for (auto& t : *tags) {
+    model::Tag& row = rows.emplace_back();
+    row.name = std::move(*t.mutable_tag_name());
+    row.module = t.tag_module();
+    row.site_id = site_id;
+  }
+  if (Error added = deps_.tags->BatchAddTag(Ctx::Background(), rows)) {
+    log::Warn(ctx, "err", added);
     return ReturnErr(xerror::RequestParamErr.Error());
   }
   return ReturnSuccess();

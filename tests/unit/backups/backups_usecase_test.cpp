@@ -20,8 +20,6 @@
 namespace lr::biz {
 namespace {
 
-namespace api = ::api::duvevi_vovi::v1::backups;
-
 Error Failed() {
   return Error::Plain("database is gone");
 }
@@ -116,17 +114,12 @@ int64_t UnixOf(std::chrono::system_clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
-api::CreateBackupsReq CreateReq(const std::string& name, std::vector<std::string> tables) {
-  api::CreateBackupsReq req;
-  req.set_backups_name(name);
-  for (auto& t : tables) req.add_tables_name(t);
-  return req;
+CreateBackupsCmd CreateReq(const std::string& name, std::vector<std::string> tables) {
+  return {.tables_name = std::move(tables), .backups_name = name};
 }
 
-api::RestoreBackupsReq RestoreReq(int64_t id) {
-  api::RestoreBackupsReq req;
-  req.set_id(id);
-  return req;
+int64_t RestoreReq(int64_t id) {
+  return id;
 }
 
 void ExpectError(const Error& e, int code, const std::string& reason, const std::string& message) {
@@ -231,7 +224,7 @@ TEST_F(BackupsUseCaseTest, CreateRefusalsAndFailures) {
     const char* name;
     std::function<void(FakeBackupsRepo&)> script;
     std::string folder;  // empty: the test folder's "sql"
-    api::CreateBackupsReq req;
+    CreateBackupsCmd req;
     int code;
     std::string reason, message;
     size_t rows_added;
@@ -357,15 +350,15 @@ TEST_F(BackupsUseCaseTest, RestoreRunsOnlyTheCataloguedFileInsideTheDumpFolder) 
 TEST_F(BackupsUseCaseTest, ListsMapTheCatalogueRows) {
   repo_->tables = {{.id = 1, .tables_name = "t_video", .table_desc = "视频表", .back_time = 9},
                    {.id = 2, .tables_name = "t_tag", .table_desc = "标签表", .back_time = 0}};
-  auto tables = UseCase(Folder()).GetTableInfoList(ctx_, api::GetBackTableListRequest());
+  auto tables = UseCase(Folder()).GetTableInfoList(ctx_, 0, 0);
   ASSERT_TRUE(tables.ok());
-  ASSERT_EQ(tables->list_size(), 2);
-  EXPECT_EQ(tables->list(0).table_name(), "t_video");
-  EXPECT_EQ(tables->list(0).table_comment(), "视频表");
-  EXPECT_EQ(tables->list(0).table_rows(), 7);  // the fake counts the name's letters
-  EXPECT_EQ(tables->list(0).back_time(), 9);
-  EXPECT_EQ(tables->list(1).table_rows(), 5);
-  EXPECT_EQ(tables->total(), 35);
+  ASSERT_EQ(tables->tables.size(), 2u);
+  EXPECT_EQ(tables->tables[0].table.tables_name, "t_video");
+  EXPECT_EQ(tables->tables[0].table.table_desc, "视频表");
+  EXPECT_EQ(tables->tables[0].rows, 7);  // the fake counts the name's letters
+  EXPECT_EQ(tables->tables[0].table.back_time, 9);
+  EXPECT_EQ(tables->tables[1].rows, 5);
+  EXPECT_EQ(tables->total, 35);
 
   repo_->rows = {{.id = 4,
                   .name = "b",
@@ -375,33 +368,30 @@ TEST_F(BackupsUseCaseTest, ListsMapTheCatalogueRows) {
                   .bac_k_file_path = "p",
                   .created_at = 100,
                   .restore_time = 200}};
-  auto backups = UseCase(Folder()).GetBackInfoList(ctx_, api::GetBackupsListReq());
+  auto backups = UseCase(Folder()).GetBackInfoList(ctx_, 0, 0);
   ASSERT_TRUE(backups.ok());
-  ASSERT_EQ(backups->list_size(), 1);
-  const api::Backups& b = backups->list(0);
-  EXPECT_EQ(b.id(), 4);
-  EXPECT_EQ(b.name(), "b");
-  EXPECT_EQ(b.table_num(), 2);
-  EXPECT_EQ(b.data_size(), 3);
-  EXPECT_EQ(b.created_at(), 100);
-  EXPECT_EQ(b.restore_time(), 200);
-  EXPECT_EQ(backups->total(), 11);
+  ASSERT_EQ(backups->rows.size(), 1u);
+  const model::BackInfo& b = backups->rows[0];
+  EXPECT_EQ(b.id, 4);
+  EXPECT_EQ(b.name, "b");
+  EXPECT_EQ(b.table_num, 2);
+  EXPECT_EQ(b.data_size, 3);
+  EXPECT_EQ(b.created_at, 100);
+  EXPECT_EQ(b.restore_time, 200);
+  EXPECT_EQ(backups->total, 11);
 
   repo_->list_error = Failed();
-  auto failed = UseCase(Folder()).GetTableInfoList(ctx_, api::GetBackTableListRequest());
+  auto failed = UseCase(Folder()).GetTableInfoList(ctx_, 0, 0);
   ASSERT_FALSE(failed.ok());
   ExpectError(failed.error(), 500, "DB_OPERATION_ERROR", "数据库操作错误");
-  auto failed2 = UseCase(Folder()).GetBackInfoList(ctx_, api::GetBackupsListReq());
+  auto failed2 = UseCase(Folder()).GetBackInfoList(ctx_, 0, 0);
   ASSERT_FALSE(failed2.ok());
   ExpectError(failed2.error(), 500, "DB_OPERATION_ERROR", "数据库操作错误");
 }
 
 TEST_F(BackupsUseCaseTest, DeletesPassTheIdsAndAnswerDatabaseFailures) {
-  api::DeleteBackupsReq one;
-  one.set_id(12);
-  api::BatchDeleteBackupsReq many;
-  many.add_ids(1);
-  many.add_ids(2);
+  const int64_t one = 12;
+  const std::vector<int64_t> many = {1, 2};
   auto uc = UseCase(Folder());
   EXPECT_FALSE(uc.DeleteBackInfo(ctx_, one));
   EXPECT_FALSE(uc.BatchDeleteBackInfo(ctx_, many));

@@ -20,8 +20,6 @@
 namespace lr::cataloguetest {
 namespace {
 
-namespace site_api = ::api::duvevi_vovi::v1::content::site;
-
 Ctx WithTokenId(const std::string& jti) {
   Claims claims;
   claims.jti = jti;
@@ -111,19 +109,18 @@ class SiteUsecaseTest : public CatalogueFixture {
     return std::make_shared<biz::SiteUsecase>(std::move(deps));
   }
 
-  static site_api::AddSiteReq AddReq(const std::string& name, int32_t status = 1) {
-    site_api::AddSiteReq req;
-    req.set_site_name(name);
-    req.set_site_type(2);
-    req.set_site_status(status);
-    req.set_site_icon("i.png");
-    req.set_site_icon_type(1);
-    req.set_site_introduction("简介");
+  static model::Site AddReq(const std::string& name, int32_t status = 1) {
+    model::Site req;
+    req.site_name = name;
+    req.type = 2;
+    req.status = status;
+    req.icon = "i.png";
+    req.icon_type = 1;
+    req.introduction = "简介";
     return req;
   }
   Error Add(const std::string& name, int32_t status = 1, const Ctx& ctx = Ctx()) {
-    auto res = use_->AddSite(ctx, AddReq(name, status));
-    return res.ok() ? Error() : res.TakeError();
+    return use_->AddSite(ctx, AddReq(name, status));
   }
   int64_t SiteId(const std::string& name) {
     return Int("SELECT f_id FROM t_site WHERE f_site_name = ? AND f_deleted_at = 0",
@@ -173,16 +170,12 @@ TEST_P(SiteUsecaseTest, ANewSiteTakesTheDefaultListsAndItsCreator) {
     for (int y = 2022; y >= 1980; --y) years += (years.empty() ? "" : ",") + std::to_string(y);
     EXPECT_EQ(*year, years);
   }
-  auto detail = use_->SiteDetail(Ctx(), [&] {
-    site_api::SiteDetailReq req;
-    req.set_site_id(SiteId("站1"));
-    return req;
-  }());
+  auto detail = use_->SiteDetail(Ctx(), SiteId("站1"));
   ASSERT_TRUE(detail.ok());
-  EXPECT_EQ(detail->site_name(), "站1");
-  EXPECT_EQ(detail->site_type(), 2);
-  EXPECT_EQ(detail->site_icon(), "i.png");
-  EXPECT_EQ(detail->site_introduction(), "简介");
+  EXPECT_EQ(detail->site_name, "站1");
+  EXPECT_EQ(detail->type, 2);
+  EXPECT_EQ(detail->icon, "i.png");
+  EXPECT_EQ(detail->introduction, "简介");
 
   // Without any account, nobody is signed in.
   Exec("DELETE FROM t_admin");
@@ -240,9 +233,9 @@ TEST_P(SiteUsecaseTest, ARefusedAddLeavesNothingBehind) {
 
   // A failed list write undoes the site as well.
   auto broken = Make(std::make_shared<FailingLang>(options_));
-  auto res = broken->AddSite(Ctx(), AddReq("半途"));
-  ASSERT_FALSE(res.ok());
-  EXPECT_EQ(res.error().reason(), "DB_OPERATION_ERROR");
+  Error res = broken->AddSite(Ctx(), AddReq("半途"));
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res.reason(), "DB_OPERATION_ERROR");
   EXPECT_EQ(SiteId("半途"), 0);
   EXPECT_EQ(OptionRows(), rows);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_site"), 1);
@@ -263,30 +256,30 @@ TEST_P(SiteUsecaseTest, TheListCountsEnabledContent) {
   counts_->pictures = 4;
   counts_->articles = 5;
   counts_->tasks = 6;
-  auto list = use_->ListSite(Ctx(), site_api::ListSiteReq());
+  auto list = use_->ListSite(Ctx(), {});
   ASSERT_TRUE(list.ok()) << list.error().message();
-  ASSERT_EQ(list->sites_size(), 2);
-  EXPECT_EQ(list->total(), 2);
-  const site_api::Site& first = list->sites(0);
-  EXPECT_EQ(first.site_name(), "乙");
-  EXPECT_EQ(first.site_order(), 2);
-  EXPECT_EQ(first.site_video_count(), 0);
-  const site_api::Site& second = list->sites(1);
-  EXPECT_EQ(second.site_id(), a);
-  EXPECT_EQ(second.site_video_count(), 2);
-  EXPECT_EQ(second.site_picture_count(), 4);
-  EXPECT_EQ(second.site_article_count(), 5);
-  EXPECT_EQ(second.site_task_count(), 6);
-  EXPECT_EQ(second.created_by(), "admin");
-  EXPECT_EQ(second.site_status(), 1);
-  EXPECT_EQ(second.site_type(), 2);
-  EXPECT_EQ(second.site_icon_type(), 1);
-  EXPECT_GT(second.created_at(), 0);
+  ASSERT_EQ(list->sites.size(), 2u);
+  EXPECT_EQ(list->total, 2);
+  const biz::CountedSite& first = list->sites[0];
+  EXPECT_EQ(first.site.site_name, "乙");
+  EXPECT_EQ(first.site.order, 2);
+  EXPECT_EQ(first.videos, 0);
+  const biz::CountedSite& second = list->sites[1];
+  EXPECT_EQ(second.site.id, a);
+  EXPECT_EQ(second.videos, 2);
+  EXPECT_EQ(second.pictures, 4);
+  EXPECT_EQ(second.articles, 5);
+  EXPECT_EQ(second.tasks, 6);
+  EXPECT_EQ(second.site.created_user_name, "admin");
+  EXPECT_EQ(second.site.status, 1);
+  EXPECT_EQ(second.site.type, 2);
+  EXPECT_EQ(second.site.icon_type, 1);
+  EXPECT_GT(second.site.created_at, 0);
   EXPECT_EQ(counts_->seen_status, 1);
 
   // One failing count fails the whole list.
   counts_->tasks = -1;
-  auto failed = use_->ListSite(Ctx(), site_api::ListSiteReq());
+  auto failed = use_->ListSite(Ctx(), {});
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message(), "count failed");
 }
@@ -294,27 +287,24 @@ TEST_P(SiteUsecaseTest, TheListCountsEnabledContent) {
 TEST_P(SiteUsecaseTest, TheDeleteAsksThePlatformFirst) {
   ASSERT_FALSE(Add("甲", 2));
   const int64_t id = SiteId("甲");
-  site_api::DelSiteReq req;
-  req.set_site_id(id);
-
   check_->fail = true;
-  auto res = use_->DelSite(Ctx(), req);
-  ASSERT_FALSE(res.ok());
-  EXPECT_EQ(res.error().message(), "删除失败，请求站长服务失败");
+  Error res = use_->DelSite(Ctx(), id);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res.message(), "删除失败，请求站长服务失败");
   EXPECT_EQ(check_->asked_id, id);
   EXPECT_EQ(check_->asked_type, 1);
 
   check_->fail = false;
   check_->in_use = true;
-  res = use_->DelSite(Ctx(), req);
-  ASSERT_FALSE(res.ok());
-  EXPECT_EQ(res.error().code(), 500);
-  EXPECT_EQ(res.error().reason(), "SYSTEM_ERROR");
-  EXPECT_EQ(res.error().message(), "删除失败，站点有定制应用在使用中，不允许被删除");
+  res = use_->DelSite(Ctx(), id);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res.code(), 500);
+  EXPECT_EQ(res.reason(), "SYSTEM_ERROR");
+  EXPECT_EQ(res.message(), "删除失败，站点有定制应用在使用中，不允许被删除");
   EXPECT_EQ(SiteId("甲"), id);
 
   check_->in_use = false;
-  EXPECT_TRUE(use_->DelSite(Ctx(), req).ok());
+  EXPECT_FALSE(use_->DelSite(Ctx(), id));
   EXPECT_EQ(SiteId("甲"), 0);
 }
 

@@ -9,6 +9,7 @@
 
 #include "internal/biz/tag_usecase.h"
 #include "internal/data/tag_repo.h"
+#include "lumenreel/v1/content/tag/tag.pb.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -28,12 +29,11 @@ class TagUsecaseTest : public CatalogueFixture {
   }
 
   Error AddTag(const std::string& name, tag_api::ModuleType module = tag_api::VideoModule) {
-    tag_api::AddTagReq req;
-    req.set_tag_name(name);
-    req.set_tag_module(module);
-    req.set_site_id(kTagSite);
-    auto res = use_->AddTag(Ctx(), req);
-    return res.ok() ? Error() : res.TakeError();
+    model::Tag row;
+    row.name = name;
+    row.module = module;
+    row.site_id = kTagSite;
+    return use_->AddTag(Ctx(), row);
   }
   int64_t TagId(const std::string& name, int32_t module = 1) {
     return Int("SELECT f_id FROM t_tag WHERE f_name = ? AND f_module = ? AND f_deleted_at = 0",
@@ -53,13 +53,13 @@ TEST_P(TagUsecaseTest, ClashesAnswerTagExists) {
   EXPECT_EQ(add.reason(), "REQUEST_PARAMETER_ERROR");
   EXPECT_EQ(add.message(), "标签已存在");
 
-  tag_api::UpdateTagReq rename;
-  rename.set_tag_id(TagId("甲"));
-  rename.set_tag_name("乙");
-  auto res = use_->UpdateTag(Ctx(), rename);
-  ASSERT_FALSE(res.ok());
-  EXPECT_EQ(res.error().reason(), "REQUEST_PARAMETER_ERROR");
-  EXPECT_EQ(res.error().message(), "标签已存在");
+  model::Tag rename;
+  rename.id = TagId("甲");
+  rename.name = "乙";
+  Error res = use_->UpdateTag(Ctx(), rename);
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res.reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(res.message(), "标签已存在");
   EXPECT_GT(TagId("甲"), 0);
 }
 
@@ -77,42 +77,36 @@ TEST_P(TagUsecaseTest, TheListCountsLinksNewestFirst) {
   ASSERT_FALSE(repo_->EditResTag(
       Ctx(), {.module = 1, .res_id = 77, .tags = {{old_id, "旧"}, {old_id, "旧"}, {0, "新"}}}));
 
-  tag_api::ListTagReq req;
-  req.set_site_id(kTagSite);
-  req.set_sort("tag_name");
-  req.set_order("asc");
-  auto list = use_->ListTag(Ctx(), req);
+  auto list = use_->ListTag(Ctx(), {.site_id = kTagSite});
   ASSERT_TRUE(list.ok()) << list.error().message();
-  ASSERT_EQ(list->tags_size(), 2);
-  EXPECT_EQ(list->total(), 2);
-  EXPECT_EQ(list->tags(0).tag_name(), "新");
-  EXPECT_EQ(list->tags(0).tag_module(), tag_api::PersonModule);
-  EXPECT_EQ(list->tags(0).tag_count(), 0);
-  EXPECT_EQ(list->tags(0).created_at(), 20);
-  EXPECT_EQ(list->tags(1).tag_id(), old_id);
-  EXPECT_EQ(list->tags(1).tag_count(), 2);
+  ASSERT_EQ(list->tags.size(), 2u);
+  EXPECT_EQ(list->total, 2);
+  EXPECT_EQ(list->tags[0].tag.name, "新");
+  EXPECT_EQ(list->tags[0].tag.module, tag_api::PersonModule);
+  EXPECT_EQ(list->tags[0].links, 0);
+  EXPECT_EQ(list->tags[0].tag.created_at, 20);
+  EXPECT_EQ(list->tags[1].tag.id, old_id);
+  EXPECT_EQ(list->tags[1].links, 2);
 }
 
 TEST_P(TagUsecaseTest, ABatchCreatesEachNewNameOnce) {
   ASSERT_FALSE(AddTag("有"));
   const int64_t kept = TagId("有");
-  tag_api::BatchAddTagReq req;
-  req.set_site_id(kTagSite);
+  std::vector<model::Tag> rows;
   for (const char* name : {"有", "无", "无"}) {
-    auto* t = req.add_tags();
-    t->set_tag_name(name);
-    t->set_tag_module(1);
+    model::Tag& t = rows.emplace_back();
+    t.name = name;
+    t.module = 1;
+    t.site_id = kTagSite;
   }
-  ASSERT_TRUE(use_->BatchAddTag(Ctx(), req).ok());
+  ASSERT_FALSE(use_->BatchAddTag(Ctx(), rows));
   EXPECT_EQ(TagId("有"), kept);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_tag WHERE f_name = '无' AND f_site_id = ?",
                 {db::Value(kTagSite)}),
             1);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_tag"), 2);
 
-  tag_api::DelTagReq del;
-  del.add_tag_id(kept);
-  ASSERT_TRUE(use_->DelTag(Ctx(), del).ok());
+  ASSERT_FALSE(use_->DelTag(Ctx(), {kept}));
   EXPECT_EQ(TagId("有"), 0);
 }
 

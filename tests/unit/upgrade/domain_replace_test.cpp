@@ -96,15 +96,12 @@ class DomainReplaceTest : public lr::testing::EngineFixture {
     }
   }
 
-  Result<system_api::DomainReplaceRes> Run(system_api::ReplaceType type, int option,
-                                           const std::string& from = kOld,
-                                           const std::string& to = kNew) {
-    system_api::DomainReplaceReq req;
-    req.set_replace_type(type);
-    req.set_before_domain(from);
-    req.set_after_domain(to);
-    req.set_replace_option(option);
-    return uc_->DomainReplace(Ctx(), req);
+  Result<int32_t> Run(system_api::ReplaceType type, int option, const std::string& from = kOld,
+                      const std::string& to = kNew) {
+    return uc_->DomainReplace(Ctx(), {.replace_type = type,
+                                      .replace_option = option,
+                                      .before_domain = from,
+                                      .after_domain = to});
   }
 
   std::unique_ptr<biz::DomainReplaceUseCase> uc_;
@@ -131,12 +128,12 @@ TEST_P(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
     const std::string stamp_before = Text(stamp);
     auto count = Run(c.type, 1);
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(count->total(), 1);
+    EXPECT_EQ(*count, 1);
     EXPECT_EQ(Text(cell + "1"), old_img);  // counting writes nothing
     for (int option : {0, 2}) {
       auto rewrite = Run(c.type, option);
       ASSERT_TRUE(rewrite.ok());
-      EXPECT_EQ(rewrite->total(), option == 0 ? 1 : 0);
+      EXPECT_EQ(*rewrite, option == 0 ? 1 : 0);
     }
     EXPECT_EQ(Text(cell + "1"), new_img);
     EXPECT_EQ(Text(cell + "2"), old_img);  // soft-deleted
@@ -150,12 +147,12 @@ TEST_P(DomainReplaceTest, CountsAndRewritesOnlyLiveSelectedRows) {
 TEST_P(DomainReplaceTest, PlaySourcesStayAValidDocument) {
   auto count = Run(system_api::Movie, 1);
   ASSERT_TRUE(count.ok());
-  EXPECT_EQ(count->total(), 1);
+  EXPECT_EQ(*count, 1);
   // A new text that needs escaping, holding the old one: replaced once, not again.
   const std::string to = std::string(kOld) + "/p?x=\"<1>\"";
   auto done = Run(system_api::Movie, 0, kOld, to);
   ASSERT_TRUE(done.ok());
-  EXPECT_EQ(done->total(), 1);
+  EXPECT_EQ(*done, 1);
   const std::string stored = Text("SELECT f_play_url FROM t_video WHERE f_id = 1");
   const std::string esc = std::string(kOld) + "/p?x=\\\"\\u003c1\\u003e\\\"";
   EXPECT_EQ(stored,
@@ -174,10 +171,10 @@ TEST_P(DomainReplaceTest, WildcardsAndCaseSelectMoreThanTheyChange) {
     const int want = from[0] == 'o' || case_blind ? 1 : 0;
     auto count = Run(system_api::PersonCover, 1, from);
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(count->total(), want) << from;
+    EXPECT_EQ(*count, want) << from;
     auto done = Run(system_api::PersonCover, 0, from);
     ASSERT_TRUE(done.ok());
-    EXPECT_EQ(done->total(), want) << from;
+    EXPECT_EQ(*done, want) << from;
   }
   EXPECT_EQ(Text("SELECT f_cover_vertical FROM t_person WHERE f_id = 1"),
             std::string("https://") + kOld + "/a.jpg");
@@ -298,10 +295,10 @@ TEST_P(DomainReplaceTest, OnlyRowsWhoseUpdateSucceededAreCounted) {
     SCOPED_TRACE(c.table + "." + c.column);
     auto count = Run(c.type, 1);
     ASSERT_TRUE(count.ok());
-    EXPECT_EQ(count->total(), 2);
+    EXPECT_EQ(*count, 2);
     auto done = Run(c.type, 0);
     ASSERT_TRUE(done.ok());
-    EXPECT_EQ(done->total(), c.rewritten);
+    EXPECT_EQ(*done, c.rewritten);
     const std::string cell = "SELECT " + c.column + " FROM " + c.table + " WHERE f_id = ";
     if (c.type == system_api::Movie) {
       EXPECT_EQ(Text(cell + "1"), PlayDoc(kOld));

@@ -145,9 +145,9 @@ TEST_F(UpgradeTest, VersionInfoShowsOnlyANewerCode) {
       global::SetCmsConnectContent(nullptr);
     }
     auto res = uc->GetUpgradeVisonInfo(Ctx());
-    EXPECT_EQ(res.version(), "1.1.0");
-    EXPECT_EQ(res.new_version(), c.want_new) << c.code;
-    EXPECT_EQ(res.update_content(), c.want_new.empty() ? "" : "notes of 1.2.0") << c.code;
+    EXPECT_EQ(res.version, "1.1.0");
+    EXPECT_EQ(res.new_version, c.want_new) << c.code;
+    EXPECT_EQ(res.update_content, c.want_new.empty() ? "" : "notes of 1.2.0") << c.code;
   }
 }
 
@@ -173,9 +173,9 @@ TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
                                                       : std::vector<std::string>{});
     auto res = uc->OnlineUpgrade(Ctx());
     ASSERT_FALSE(res.ok()) << c.want;
-    EXPECT_EQ(res.error().code(), 500);
-    EXPECT_EQ(res.error().reason(), "SYSTEM_ERROR");
-    EXPECT_EQ(res.error().message(), c.want);
+    EXPECT_EQ(res.code(), 500);
+    EXPECT_EQ(res.reason(), "SYSTEM_ERROR");
+    EXPECT_EQ(res.message(), c.want);
   }
   uc->WaitForTask();
   EXPECT_TRUE(gw->Requests().empty());
@@ -323,8 +323,8 @@ TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   auto second = uc->OnlineUpgrade(Ctx());
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().reason(), "SYSTEM_ERROR");
-  EXPECT_EQ(second.error().message(), "正在升级中，请勿重复操作");
+  EXPECT_EQ(second.reason(), "SYSTEM_ERROR");
+  EXPECT_EQ(second.message(), "正在升级中，请勿重复操作");
   gw->Release();
   uc->WaitForTask();
   EXPECT_EQ(ReadFile(work_ / "a.txt"), "A");
