@@ -133,8 +133,7 @@ struct Harvester::Prepared {
 };
 
 void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                             const model::Collect& source,
-                             const collect_api::CollectConfirmReq& req) const {
+                             const model::Collect& source, const HarvestCmd& cmd) const {
   const ReleaseSource release(*deps_.collect_repo, source.id);
   const Ctx db;  // outlives the request that started the run
   model::CollectLog run;
@@ -154,7 +153,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     log::Warn(ctx, "err", decoded.error());
   }
   const CategoryBindMap bind_map(binds);
-  const std::vector<int32_t> coins(req.coin_set().begin(), req.coin_set().end());
+  const std::vector<int32_t>& coins = cmd.coin_set;
 
   std::vector<Prepared> chunk;
   system_api::CollectVideoSet set;
@@ -182,7 +181,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     }
     if (last) break;
     if (chunk.empty()) set = VideoSettings();
-    chunk.push_back(Prepare(ctx, db, films[i], std::move(lookup), source, req, coins, run.id));
+    chunk.push_back(Prepare(ctx, db, films[i], std::move(lookup), source, cmd, coins, run.id));
   }
   IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
 }
@@ -195,8 +194,8 @@ system_api::CollectVideoSet Harvester::VideoSettings() const {
 
 Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
                                        repo::GetVideoInfoCmd lookup, const model::Collect& source,
-                                       const collect_api::CollectConfirmReq& req,
-                                       const std::vector<int32_t>& coins, int64_t log_id) const {
+                                       const HarvestCmd& cmd, const std::vector<int32_t>& coins,
+                                       int64_t log_id) const {
   log::Info(ctx, "msg", "开始采集视频:" + FilmText(film));
   Prepared p;
   p.lookup = std::move(lookup);
@@ -229,7 +228,7 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
   p.video.categ_id = detail.site_category_id;
   p.video.subcateg_id = detail.site_sub_category_id;
   p.video.site_id = source.site_id;
-  p.video.status = req.distribute_type();
+  p.video.status = cmd.distribute_type;
   HandlerPlayLine(&p.video, film);
   HandlerPrice(&p.video, coins, Random());
   if (p.exists) {
@@ -238,7 +237,7 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
     return p;
   }
   detail.data_type = kDataAdd;
-  if (req.collect_scope() == kBoundOnly && p.video.categ_id == 0 && p.video.subcateg_id == 0) {
+  if (cmd.collect_scope == kBoundOnly && p.video.categ_id == 0 && p.video.subcateg_id == 0) {
     log::Info(ctx, "msg",
               "只采集分类绑定了的影片，分类未绑定，不入库，film_name:" + film.film_name());
     p.failure = Error::Plain("分类未绑定");

@@ -13,6 +13,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
+#include "internal/biz/collect_types.h"
 #include "internal/biz/film_video.h"
 #include "internal/biz/harvest_douban.h"
 #include "internal/biz/seed_site.h"
@@ -25,11 +26,8 @@
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/video_repo.h"
-#include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::biz {
-
-namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
 struct HarvestDeps {
   std::shared_ptr<const repo::CollectRepo> collect_repo;
@@ -65,7 +63,7 @@ class Harvester {
   std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
 
   // Treats the films in order into the source's site by the source's data handling and the
-  // request's distribution, scope and coins; writes one detail row per film and the run's log
+  // harvest's distribution, scope and coins; writes one detail row per film and the run's log
   // row, and on every way out sets the source to 1 with its collection time now. ctx only tags
   // the log lines: the database work uses a context of its own. The films are looked up and
   // completed (Douban, up to 8 lookups of a chunk at a time) outside any transaction, then
@@ -73,7 +71,7 @@ class Harvester {
   // film undoes only itself. A chunk ends before a film whose lookup could meet an earlier
   // film's of the chunk, so every film sees what the films before it wrote.
   void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                    const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
+                    const model::Collect& source, const HarvestCmd& cmd) const;
 
   // Completes a new video from Douban and the collection settings, and stores it with its
   // popularity record and person links; the first failure is returned.
@@ -86,8 +84,7 @@ class Harvester {
   struct Prepared;
   Prepared Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
                    repo::GetVideoInfoCmd lookup, const model::Collect& source,
-                   const collect_api::CollectConfirmReq& req, const std::vector<int32_t>& coins,
-                   int64_t log_id) const;
+                   const HarvestCmd& cmd, const std::vector<int32_t>& coins, int64_t log_id) const;
   void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
                      std::vector<Prepared>* chunk) const;
   void WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,

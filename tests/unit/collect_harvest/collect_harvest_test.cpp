@@ -83,13 +83,12 @@ class HarvestTest : public HarvestFixture {
     return R"([{"origin_category":"电影","site_category_id":300,"origin_sub_category":"动作","site_sub_category_id":301}])";
   }
 
-  static collect_api::CollectConfirmReq Request(int32_t scope = 1,
-                                                std::vector<int32_t> coins = {}) {
-    collect_api::CollectConfirmReq req;
-    req.set_collect_id(kSource);
-    req.set_distribute_type(1);
-    req.set_collect_scope(scope);
-    for (int32_t c : coins) req.add_coin_set(c);
+  static HarvestCmd Request(int32_t scope = 1, std::vector<int32_t> coins = {}) {
+    HarvestCmd req;
+    req.collect_id = kSource;
+    req.distribute_type = 1;
+    req.collect_scope = scope;
+    req.coin_set = std::move(coins);
     return req;
   }
 
