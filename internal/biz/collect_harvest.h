@@ -51,7 +51,7 @@ struct HarvestDeps {
 std::string FailureText(const Error& err);
 
 // "{Filetype:.. FilmCategory:.. ... PlayLineList:[{PlayLineId:.. ...}]}": a film for log lines.
-std::string FilmText(const seed_api::Film& film);
+std::string FilmText(const SeedSiteFilm& film);
 
 class Harvester {
  public:
@@ -60,7 +60,7 @@ class Harvester {
   // Pages of 100 films from offset 0 on, the next asked for while the page just received reports
   // a total above its offset; a failed page ends the paging (logged) and the films gathered so
   // far are returned.
-  std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
+  std::vector<SeedSiteFilm> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
 
   // Treats the films in order into the source's site by the source's data handling and the
   // harvest's distribution, scope and coins; writes one detail row per film and the run's log
@@ -70,7 +70,7 @@ class Harvester {
   // written a chunk at a time in film order, each film in a savepoint of its own, so a failing
   // film undoes only itself. A chunk ends before a film whose lookup could meet an earlier
   // film's of the chunk, so every film sees what the films before it wrote.
-  void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
+  void HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
                     const model::Collect& source, const HarvestCmd& cmd) const;
 
   // Completes a new video from Douban and the collection settings, and stores it with its
@@ -82,7 +82,7 @@ class Harvester {
 
  private:
   struct Prepared;
-  Prepared Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
+  Prepared Prepare(const Ctx& ctx, const Ctx& db, const SeedSiteFilm& film,
                    repo::GetVideoInfoCmd lookup, const model::Collect& source,
                    const HarvestCmd& cmd, const std::vector<int32_t>& coins, int64_t log_id) const;
   void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,

@@ -88,7 +88,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
     log::Warn(ctx, "err", probe.error());
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
-  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total()) + "条数据");
+  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total) + "条数据");
 
   model::Collect mark;
   mark.id = row->id;
@@ -99,7 +99,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
   auto harvester = deps_.harvester;
   const bool started =
       StartHarvest([harvester, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
-        const std::vector<seed_api::Film> films = harvester->GatherFilmPages(run_ctx, url);
+        const std::vector<SeedSiteFilm> films = harvester->GatherFilmPages(run_ctx, url);
         log::Info(run_ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
         harvester->HandingVideo(run_ctx, films, source, cmd);
       });
@@ -133,7 +133,7 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
     log::Warn(ctx, "err", page.error());
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
-  std::vector<seed_api::Film> films(page->file_list().begin(), page->file_list().end());
+  std::vector<SeedSiteFilm> films = std::move(page->file_list);
   auto harvester = deps_.harvester;
   const bool started = StartHarvest(
       [harvester, films = std::move(films), source = *row, cmd, run_ctx = RunContext(ctx)] {

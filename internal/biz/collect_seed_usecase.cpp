@@ -73,15 +73,15 @@ Result<SeedCategoryBinds> CollectUseCase::GetSourceCategory(
       break;
   }
   SeedCategoryBinds out;
-  for (const auto& e : overview.reply.film_overview_list()) {
+  for (const auto& e : overview.reply.film_overview_list) {
     CategoryBind& b = out.emplace_back();
-    b.set_origin_category(e.film_category());
-    b.set_origin_sub_category(e.film_sub_category());
-    b.set_site_category_id(map.Category(e.film_category()));
-    b.set_site_category(map.CategoryName(e.film_category()));
-    b.set_site_sub_category_id(map.SubCategory(e.film_category(), e.film_sub_category()));
-    b.set_site_sub_category(map.SubCategoryName(e.film_category(), e.film_sub_category()));
-    b.set_num(static_cast<int32_t>(DecimalOrZero(e.film_count())));
+    b.set_origin_category(e.film_category);
+    b.set_origin_sub_category(e.film_sub_category);
+    b.set_site_category_id(map.Category(e.film_category));
+    b.set_site_category(map.CategoryName(e.film_category));
+    b.set_site_sub_category_id(map.SubCategory(e.film_category, e.film_sub_category));
+    b.set_site_sub_category(map.SubCategoryName(e.film_category, e.film_sub_category));
+    b.set_num(static_cast<int32_t>(DecimalOrZero(e.film_count)));
   }
   return out;
 }
@@ -117,10 +117,10 @@ Result<std::vector<SeedCategoryGroup>> CollectUseCase::GetSeedCategory(const Ctx
   // Categories in the order first met; their sub-categories in reply order.
   std::vector<SeedCategoryGroup> out;
   std::unordered_map<std::string, size_t> by_name;
-  for (const auto& e : overview.reply.film_overview_list()) {
-    auto [at, added] = by_name.try_emplace(e.film_category(), out.size());
-    if (added) out.push_back({.category = e.film_category(), .sub_categories = {}});
-    out[at->second].sub_categories.push_back(e.film_sub_category());
+  for (const auto& e : overview.reply.film_overview_list) {
+    auto [at, added] = by_name.try_emplace(e.film_category, out.size());
+    if (added) out.push_back({.category = e.film_category, .sub_categories = {}});
+    out[at->second].sub_categories.push_back(e.film_sub_category);
   }
   return out;
 }
@@ -145,19 +145,19 @@ Result<SeedFilmPage> CollectUseCase::GetSeedFilmSource(const Ctx& ctx,
   }
   const CategoryBindMap map(Binds(ctx, *row));
   SeedFilmPage out;
-  out.total = page->total();
-  for (const auto& f : page->file_list()) {
+  out.total = page->total;
+  for (const auto& f : page->file_list) {
     SeedFilmView& s = out.list.emplace_back();
-    s.film_id = f.file_id();
-    s.name = f.film_name();
-    s.category = f.film_category();
-    s.sub_category = f.film_sub_category();
-    s.update_time = f.film_update_time();
-    const int64_t categ = map.Category(f.film_category());
-    const int64_t sub = map.SubCategory(f.film_category(), f.film_sub_category());
+    s.film_id = f.file_id;
+    s.name = f.film_name;
+    s.category = f.film_category;
+    s.sub_category = f.film_sub_category;
+    s.update_time = f.film_update_time;
+    const int64_t categ = map.Category(f.film_category);
+    const int64_t sub = map.SubCategory(f.film_category, f.film_sub_category);
     s.is_bind_category = categ != 0 || sub != 0;
     repo::GetVideoInfoCmd cmd;
-    cmd.name = f.film_name();
+    cmd.name = f.film_name;
     cmd.categ_id = categ;
     cmd.subcateg_id = sub;
     cmd.site_id = row->site_id;

@@ -173,7 +173,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
   log::Info(ctx, "msg", "request url:" + url.Logged());
 
-  const std::vector<seed_api::Film> films = deps_.harvester->GatherFilmPages(ctx, url);
+  const std::vector<SeedSiteFilm> films = deps_.harvester->GatherFilmPages(ctx, url);
 
   auto coins = collectjson::DecodeInts(task.price);
   log::Info(ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");

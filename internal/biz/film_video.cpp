@@ -60,19 +60,19 @@ int64_t HarvestRandom::Below(int64_t n) {
   return std::uniform_int_distribution<int64_t>(0, n - 1)(gen_);
 }
 
-void HandlerPlayLine(model::Video* video, const seed_api::Film& film) {
-  if (film.play_line_list_size() == 0) return;
+void HandlerPlayLine(model::Video* video, const SeedSiteFilm& film) {
+  if (film.play_line_list.empty()) return;
   playurl::PlayUrlList sources;
   if (video->id != 0 && !video->play_url.empty()) {
     // The last line of a name counts; names keep the order they first appear in.
     std::map<std::string, std::string> path_of;
     std::vector<std::string> names;
-    for (const auto& line : film.play_line_list()) {
-      if (line.play_path().empty()) continue;
-      if (path_of.find(line.play_line_name()) == path_of.end()) {
-        names.push_back(line.play_line_name());
+    for (const auto& line : film.play_line_list) {
+      if (line.play_path.empty()) continue;
+      if (path_of.find(line.play_line_name) == path_of.end()) {
+        names.push_back(line.play_line_name);
       }
-      path_of[line.play_line_name()] = line.play_path();
+      path_of[line.play_line_name] = line.play_path;
     }
     auto stored = playurl::Decode(video->play_url);
     if (stored.ok()) sources = std::move(*stored);
@@ -99,13 +99,13 @@ void HandlerPlayLine(model::Video* video, const seed_api::Film& film) {
       AddEpisode(source, 1, path_of[name]);
     }
   } else {
-    for (int i = 0; i < film.play_line_list_size(); ++i) {
-      const auto& line = film.play_line_list(i);
-      if (line.play_path().empty()) continue;
+    for (size_t i = 0; i < film.play_line_list.size(); ++i) {
+      const auto& line = film.play_line_list[i];
+      if (line.play_path.empty()) continue;
       auto* source = sources.Add();
-      source->set_number(i + 1);
-      source->set_name(line.play_line_name());
-      AddEpisode(source, 1, line.play_path());
+      source->set_number(static_cast<int32_t>(i + 1));
+      source->set_name(line.play_line_name);
+      AddEpisode(source, 1, line.play_path);
     }
   }
   video->play_url = playurl::Encode(sources);

@@ -10,16 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/repo/person_repo.h"
-#include "lumenreel/v1/collect/seed_site.pb.h"
 #include "lumenreel/v1/common/douban.pb.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 
-namespace seed_api = ::api::duvevi_vovi::v1::collect::seed;
 namespace douban_api = ::api::duvevi_vovi::v1::common::douban;
 namespace system_api = ::api::duvevi_vovi::v1::system;
 
@@ -42,7 +41,7 @@ class HarvestRandom {
 // on an existing video, new sources after the last one for names it does not have; a new video
 // (or one without play sources) gets one source per line that has a path, numbered by the
 // line's place. A film without play lines changes nothing.
-void HandlerPlayLine(model::Video* video, const seed_api::Film& film);
+void HandlerPlayLine(model::Video* video, const SeedSiteFilm& film);
 
 // No coins: price 0; one: that amount; several: one drawn. Type 1 for a price not above 0,
 // else 2.

@@ -38,6 +38,8 @@ using lr::testing::RecordedRequest;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
 
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
+
 int64_t NowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())

@@ -19,6 +19,8 @@
 namespace lr::biz {
 namespace {
 
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
+
 using lr::testing::FakeClock;
 using lr::testing::LocalText;
 using lr::testing::LocalTime;
