@@ -156,7 +156,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& fi
   const std::vector<int32_t>& coins = cmd.coin_set;
 
   std::vector<Prepared> chunk;
-  system_api::CollectVideoSet set;
+  VideoHarvestSettings set;
   for (size_t i = 0; i <= films.size(); ++i) {
     const bool last = i == films.size() || Stopping();
     repo::GetVideoInfoCmd lookup;
@@ -186,7 +186,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& fi
   IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
 }
 
-system_api::CollectVideoSet Harvester::VideoSettings() const {
+VideoHarvestSettings Harvester::VideoSettings() const {
   if (deps_.system_repo == nullptr) return ReadCollectVideoSet("");
   auto row = deps_.system_repo->GetSystemConf(Ctx(), {.id = 0, .config_type = kCollectVideoConf});
   return ReadCollectVideoSet(row.ok() ? row->value : "");
@@ -248,7 +248,7 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const Seed
   return p;
 }
 
-void Harvester::CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+void Harvester::CompleteChunk(const Ctx& ctx, const VideoHarvestSettings& set,
                               std::vector<Prepared>* chunk) const {
   std::vector<Prepared*> todo;
   for (auto& p : *chunk) {
@@ -321,7 +321,7 @@ Error Harvester::Transact(const Ctx& ctx, const std::function<Error(const Ctx&)>
   return deps_.data->ExecTx(ctx, fn);
 }
 
-void Harvester::CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoSet& set,
+void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set,
                                  model::Video* video, model::Extra* extra,
                                  DoubanLinks* links) const {
   video->id = util::GenerateId10();
@@ -331,11 +331,10 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoS
   links->actors.type = 1;
   auto movie = GetVideoDoubanInfo(ctx, video->name, deps_.douban);
   if (movie.ok()) {
-    *links =
-        ApplyDoubanMovie(video, *movie, set.sync_cover(), [&](const douban_api::DoubanMovie& m) {
-          return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
-                                       deps_.cover_max_body);
-        });
+    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
+      return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
+                                   deps_.cover_max_body);
+    });
   }
   *extra = GetExtractInfo(*video, set, Random(), util::GenerateId10());
   video->popularity = extra->pop_add_total + extra->pop_total;

@@ -85,14 +85,14 @@ class Harvester {
   Prepared Prepare(const Ctx& ctx, const Ctx& db, const SeedSiteFilm& film,
                    repo::GetVideoInfoCmd lookup, const model::Collect& source,
                    const HarvestCmd& cmd, const std::vector<int32_t>& coins, int64_t log_id) const;
-  void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+  void CompleteChunk(const Ctx& ctx, const VideoHarvestSettings& set,
                      std::vector<Prepared>* chunk) const;
   void WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,
                   model::CollectLog* run) const;
   // The Douban fields, identifier and popularity of a new video.
-  void CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoSet& set, model::Video* video,
+  void CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set, model::Video* video,
                         model::Extra* extra, DoubanLinks* links) const;
-  system_api::CollectVideoSet VideoSettings() const;
+  VideoHarvestSettings VideoSettings() const;
   Error SaveVideo(const Ctx& ctx, const Ctx& db, model::Video* video, const model::Extra& extra,
                   const DoubanLinks& links) const;
   Error Transact(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const;

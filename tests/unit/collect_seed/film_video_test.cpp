@@ -153,10 +153,10 @@ TEST(ReadCollectVideoSetTest, StartsFromSyncCoverOne) {
   };
   for (const auto& c : cases) {
     auto set = ReadCollectVideoSet(c.stored);
-    EXPECT_EQ(set.sync_cover(), c.sync_cover) << c.stored;
-    EXPECT_EQ(set.random_popularity(), c.random_popularity) << c.stored;
+    EXPECT_EQ(set.sync_cover, c.sync_cover) << c.stored;
+    EXPECT_EQ(set.random_popularity, c.random_popularity) << c.stored;
   }
-  EXPECT_EQ(ReadCollectVideoSet(R"({"random_score":[6.5,9.8]})").random_score_size(), 2);
+  EXPECT_EQ(ReadCollectVideoSet(R"({"random_score":[6.5,9.8]})").random_score.size(), 2u);
 }
 
 TEST(GetExtractInfoTest, WithoutSettingsTheRecordHoldsOnlyZeros) {
