@@ -188,10 +188,10 @@ int main(int argc, char** argv) {
     if (lr::Error e = deps.collect_repo->AddCollect(Ctx(), source)) {
       throw std::runtime_error(e.message());
     }
-    api::duvevi_vovi::v1::collect::CollectConfirmReq req;
-    req.set_collect_id(source.id);
-    req.set_distribute_type(1);
-    req.add_coin_set(5);
+    lr::biz::HarvestCmd req;
+    req.collect_id = source.id;
+    req.distribute_type = 1;
+    req.coin_set = {5};
 
     for (const char* run : {"adds", "updates"}) {
       const auto start = std::chrono::steady_clock::now();

@@ -1,23 +1,22 @@
 // The advertising use case: libraries (at most 100, unique names, a delete the platform must
 // allow), the fourteen positions and their statistics, advertisements of eight kinds with a
 // limit of enabled ones per library and kind, their position bindings, ordering and the
-// carousel show time. Operations take and answer the contract's messages.
+// carousel show time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/advertising_types.h"
 #include "internal/biz/content_check.h"
 #include "internal/repo/admin_repo.h"
 #include "internal/repo/advertising_repo.h"
 #include "internal/repo/transactor.h"
-#include "lumenreel/v1/advertising/advertising.pb.h"
 
 namespace lr::biz {
-
-namespace adv_api = ::api::duvevi_vovi::v1::advertising;
 
 // The advertisement kind shown as a carousel, which takes its library's duration.
 inline constexpr int32_t kCarouselAdv = 3;
@@ -36,59 +35,41 @@ class AdvertisingUseCase final {
 
   // ---- libraries and positions (advertising_library_usecase.cpp) ------------------------------
   // The caller's account is the creator; the new library takes the highest order plus one.
-  Result<adv_api::AddAdvLibraryRes> AddAdvertisingLibrary(
-      const Ctx& ctx, const adv_api::AddAdvLibraryReq& req) const;
-  // Empty or zero fields keep what is stored.
-  Result<adv_api::UpdateAdvLibraryRes> UpdateAdvertisingLibrary(
-      const Ctx& ctx, const adv_api::UpdateAdvLibraryReq& req) const;
+  Error AddAdvertisingLibrary(const Ctx& ctx, const AddAdvLibraryCmd& cmd) const;
+  Error UpdateAdvertisingLibrary(const Ctx& ctx, const UpdateAdvLibraryCmd& cmd) const;
   // Refused while the library holds an advertisement, then asks the platform; nothing is
   // written before both allow it.
-  Result<adv_api::DeleteRes> DeleteAdvertisingLibrary(const Ctx& ctx,
-                                                      const adv_api::DeleteReq& req) const;
-  Result<adv_api::AdjustOrderRes> AdjustOrderAdvLibrary(const Ctx& ctx,
-                                                        const adv_api::AdjustOrderReq& req) const;
-  Result<adv_api::UpdateStatusRes> UpdateAdvertisingLibraryStatus(
-      const Ctx& ctx, const adv_api::UpdateStatusReq& req) const;
-  Result<adv_api::GetAdvLibraryRes> GetAdvertisingLibrary(
-      const Ctx& ctx, const adv_api::GetAdvLibraryReq& req) const;
+  Error DeleteAdvertisingLibrary(const Ctx& ctx, int64_t id) const;
+  Error AdjustOrderAdvLibrary(const Ctx& ctx, int64_t id, int32_t order) const;
+  Error UpdateAdvertisingLibraryStatus(const Ctx& ctx, int64_t id, int32_t status) const;
+  Result<model::AdvertisingLibrary> GetAdvertisingLibrary(const Ctx& ctx, int64_t id) const;
   // Each library with its enabled advertisements counted per kind.
-  Result<adv_api::ListAdvLibraryRes> ListAdvertisingLibrary(
-      const Ctx& ctx, const adv_api::ListAdvLibraryReq& req) const;
-  Result<adv_api::AdvPositionListRes> AdvPositionList(const Ctx& ctx,
-                                                      const adv_api::AdvPositionListReq& req) const;
+  Result<AdvLibraryPage> ListAdvertisingLibrary(const Ctx& ctx, const ListAdvLibraryCmd& cmd) const;
+  Result<std::vector<model::AdvPosition>> AdvPositionList(const Ctx& ctx) const;
   // Carousel (3) and banner (4) only.
-  Result<adv_api::AdvPositionRes> AdvertisingPosition(const Ctx& ctx,
-                                                      const adv_api::AdvPositionReq& req) const;
-  Result<adv_api::GetAdvLibraryShowTimeRes> GetAdvLibraryShowTime(
-      const Ctx& ctx, const adv_api::GetAdvLibraryShowTimeReq& req) const;
+  Result<std::vector<AdvPositionCount>> AdvertisingPosition(const Ctx& ctx, int32_t adv_type) const;
+  // The library's carousel duration; an identifier of 0 reads the first live library.
+  Result<int32_t> GetAdvLibraryShowTime(const Ctx& ctx, int64_t library_id) const;
 
   // ---- advertisements (advertising_ad_usecase.cpp) --------------------------------------------
   // The row and its bindings in one transaction; a carousel advertisement shows for its
   // library's duration.
-  Result<adv_api::AddAdvertisingRes> AddAdvertising(const Ctx& ctx,
-                                                    const adv_api::AddAdvertisingReq& req) const;
+  Error AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd& cmd) const;
   // The row and its new bindings in one transaction; enabling a disabled advertisement is held
   // to the kind's limit.
-  Result<adv_api::UpdateAdvertisingRes> UpdateAdvertising(
-      const Ctx& ctx, const adv_api::UpdateAdvertisingReq& req) const;
-  Result<adv_api::DeleteRes> DeleteAdvertising(const Ctx& ctx, const adv_api::DeleteReq& req) const;
-  Result<adv_api::BatchDeletedRes> BatchDeleteAdvertising(
-      const Ctx& ctx, const adv_api::BatchDeletedReq& req) const;
-  Result<adv_api::AdjustOrderRes> AdjustOrderAdvertising(const Ctx& ctx,
-                                                         const adv_api::AdjustOrderReq& req) const;
-  Result<adv_api::UpdateStatusRes> UpdateAdvertisingStatus(
-      const Ctx& ctx, const adv_api::UpdateStatusReq& req) const;
+  Error UpdateAdvertising(const Ctx& ctx, const UpdateAdvertisingCmd& cmd) const;
+  Error DeleteAdvertising(const Ctx& ctx, int64_t id) const;
+  Error BatchDeleteAdvertising(const Ctx& ctx, const std::vector<int64_t>& ids) const;
+  Error AdjustOrderAdvertising(const Ctx& ctx, int64_t id, int32_t order) const;
+  Error UpdateAdvertisingStatus(const Ctx& ctx, int64_t id, int32_t status) const;
   // An enable is counted against the library and kind of the listed advertisement with the
   // highest order; a refusal enables none.
-  Result<adv_api::BatchUpdateStatusRes> BatchUpdateAdvStatus(
-      const Ctx& ctx, const adv_api::BatchUpdateStatusReq& req) const;
-  Result<adv_api::GetAdvertisingRes> GetAdvertising(const Ctx& ctx,
-                                                    const adv_api::GetAdvertisingReq& req) const;
-  Result<adv_api::ListAdvertisingRes> ListAdvertising(const Ctx& ctx,
-                                                      const adv_api::ListAdvertisingReq& req) const;
+  Error BatchUpdateAdvStatus(const Ctx& ctx, const std::vector<int64_t>& ids, int32_t status) const;
+  Result<AdvertisingView> GetAdvertising(const Ctx& ctx, int64_t id) const;
+  // Position names are filled in: "全部位置" when every live position is bound.
+  Result<AdvertisingPage> ListAdvertising(const Ctx& ctx, const ListAdvertisingCmd& cmd) const;
   // The library's duration and its carousel advertisements' show time in one transaction.
-  Result<adv_api::UpdateAdvShowTimeRes> UpdateAdvShowTime(
-      const Ctx& ctx, const adv_api::UpdateAdvShowTimeReq& req) const;
+  Error UpdateAdvShowTime(const Ctx& ctx, int64_t library_id, int32_t show_time) const;
 
  private:
   const std::shared_ptr<const repo::AdvertisingRepo> adv_repo_;

@@ -76,18 +76,18 @@ std::string FailureText(const Error& err) {
          " cause = " + (err.cause().empty() ? std::string("<nil>") : err.cause());
 }
 
-std::string FilmText(const seed_api::Film& f) {
-  std::string out = "{Filetype:" + f.file_type() + " FilmCategory:" + f.film_category() +
-                    " FilmSubCategory:" + f.film_sub_category() + " FileId:" + f.file_id() +
-                    " FilmName:" + f.film_name() + " FileSizeByte:" + f.file_size_byte() +
-                    " FilmCreateTime:" + f.film_create_time() +
-                    " FilmUpdateTime:" + f.film_update_time() + " PlayLineList:[";
-  for (int i = 0; i < f.play_line_list_size(); ++i) {
-    const auto& l = f.play_line_list(i);
+std::string FilmText(const SeedSiteFilm& f) {
+  std::string out = "{Filetype:" + f.file_type + " FilmCategory:" + f.film_category +
+                    " FilmSubCategory:" + f.film_sub_category + " FileId:" + f.file_id +
+                    " FilmName:" + f.film_name + " FileSizeByte:" + f.file_size_byte +
+                    " FilmCreateTime:" + f.film_create_time +
+                    " FilmUpdateTime:" + f.film_update_time + " PlayLineList:[";
+  for (size_t i = 0; i < f.play_line_list.size(); ++i) {
+    const auto& l = f.play_line_list[i];
     if (i > 0) out += ' ';
-    out += "{PlayLineId:" + l.play_line_id() + " PlayLineName:" + l.play_line_name() +
-           " PlayLineType:" + l.play_line_type() + " PlayHost:" + l.play_host() +
-           " PlayPath:" + l.play_path() + "}";
+    out += "{PlayLineId:" + l.play_line_id + " PlayLineName:" + l.play_line_name +
+           " PlayLineType:" + l.play_line_type + " PlayHost:" + l.play_host +
+           " PlayPath:" + l.play_path + "}";
   }
   return out + "]}";
 }
@@ -103,16 +103,16 @@ HarvestRandom& Harvester::Random() const {
   return deps_.random != nullptr ? *deps_.random : HarvestRandom::Process();
 }
 
-std::vector<seed_api::Film> Harvester::GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const {
-  std::vector<seed_api::Film> films;
+std::vector<SeedSiteFilm> Harvester::GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const {
+  std::vector<SeedSiteFilm> films;
   for (int64_t offset = 0;; offset += kPageSize) {
     auto page = CollectFilmList(ctx, url, offset, kPageSize, deps_.seed);
     if (!page.ok()) {
       log::Warn(ctx, "err", page.error());
       break;
     }
-    for (auto& f : *page->mutable_file_list()) films.push_back(std::move(f));
-    if (page->total() <= offset || Stopping()) break;
+    for (auto& f : page->file_list) films.push_back(std::move(f));
+    if (page->total <= offset || Stopping()) break;
   }
   return films;
 }
@@ -132,9 +132,8 @@ struct Harvester::Prepared {
   Error failure;  // failed before any write
 };
 
-void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                             const model::Collect& source,
-                             const collect_api::CollectConfirmReq& req) const {
+void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
+                             const model::Collect& source, const HarvestCmd& cmd) const {
   const ReleaseSource release(*deps_.collect_repo, source.id);
   const Ctx db;  // outlives the request that started the run
   model::CollectLog run;
@@ -154,18 +153,18 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     log::Warn(ctx, "err", decoded.error());
   }
   const CategoryBindMap bind_map(binds);
-  const std::vector<int32_t> coins(req.coin_set().begin(), req.coin_set().end());
+  const std::vector<int32_t>& coins = cmd.coin_set;
 
   std::vector<Prepared> chunk;
-  system_api::CollectVideoSet set;
+  VideoHarvestSettings set;
   for (size_t i = 0; i <= films.size(); ++i) {
     const bool last = i == films.size() || Stopping();
     repo::GetVideoInfoCmd lookup;
     if (!last) {
       const auto& f = films[i];
-      lookup.name = f.film_name();
-      lookup.categ_id = bind_map.Category(f.film_category());
-      lookup.subcateg_id = bind_map.SubCategory(f.film_category(), f.film_sub_category());
+      lookup.name = f.film_name;
+      lookup.categ_id = bind_map.Category(f.film_category);
+      lookup.subcateg_id = bind_map.SubCategory(f.film_category, f.film_sub_category);
       lookup.site_id = source.site_id;
     }
     // A chunk's films are all looked up before the first is written, so a film whose lookup
@@ -182,30 +181,30 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& 
     }
     if (last) break;
     if (chunk.empty()) set = VideoSettings();
-    chunk.push_back(Prepare(ctx, db, films[i], std::move(lookup), source, req, coins, run.id));
+    chunk.push_back(Prepare(ctx, db, films[i], std::move(lookup), source, cmd, coins, run.id));
   }
   IgnoreError(deps_.collect_repo->AddCollectLog(db, run), "the repository logs it");
 }
 
-system_api::CollectVideoSet Harvester::VideoSettings() const {
+VideoHarvestSettings Harvester::VideoSettings() const {
   if (deps_.system_repo == nullptr) return ReadCollectVideoSet("");
   auto row = deps_.system_repo->GetSystemConf(Ctx(), {.id = 0, .config_type = kCollectVideoConf});
   return ReadCollectVideoSet(row.ok() ? row->value : "");
 }
 
-Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
+Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const SeedSiteFilm& film,
                                        repo::GetVideoInfoCmd lookup, const model::Collect& source,
-                                       const collect_api::CollectConfirmReq& req,
-                                       const std::vector<int32_t>& coins, int64_t log_id) const {
+                                       const HarvestCmd& cmd, const std::vector<int32_t>& coins,
+                                       int64_t log_id) const {
   log::Info(ctx, "msg", "开始采集视频:" + FilmText(film));
   Prepared p;
   p.lookup = std::move(lookup);
   auto& detail = p.detail;
   detail.id = util::GenerateId10();
   detail.log_id = log_id;
-  detail.resource_name = film.film_name();
-  detail.category = film.film_category();
-  detail.sub_category = film.film_sub_category();
+  detail.resource_name = film.film_name;
+  detail.category = film.film_category;
+  detail.sub_category = film.film_sub_category;
   detail.site_category_id = p.lookup.categ_id;
   detail.site_sub_category_id = p.lookup.subcateg_id;
 
@@ -225,11 +224,11 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
   }
 
   p.video = p.exists ? std::move(*found) : model::Video();
-  p.video.name = film.film_name();
+  p.video.name = film.film_name;
   p.video.categ_id = detail.site_category_id;
   p.video.subcateg_id = detail.site_sub_category_id;
   p.video.site_id = source.site_id;
-  p.video.status = req.distribute_type();
+  p.video.status = cmd.distribute_type;
   HandlerPlayLine(&p.video, film);
   HandlerPrice(&p.video, coins, Random());
   if (p.exists) {
@@ -238,9 +237,9 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
     return p;
   }
   detail.data_type = kDataAdd;
-  if (req.collect_scope() == kBoundOnly && p.video.categ_id == 0 && p.video.subcateg_id == 0) {
+  if (cmd.collect_scope == kBoundOnly && p.video.categ_id == 0 && p.video.subcateg_id == 0) {
     log::Info(ctx, "msg",
-              "只采集分类绑定了的影片，分类未绑定，不入库，film_name:" + film.film_name());
+              "只采集分类绑定了的影片，分类未绑定，不入库，film_name:" + film.film_name);
     p.failure = Error::Plain("分类未绑定");
     return p;
   }
@@ -249,7 +248,7 @@ Harvester::Prepared Harvester::Prepare(const Ctx& ctx, const Ctx& db, const seed
   return p;
 }
 
-void Harvester::CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+void Harvester::CompleteChunk(const Ctx& ctx, const VideoHarvestSettings& set,
                               std::vector<Prepared>* chunk) const {
   std::vector<Prepared*> todo;
   for (auto& p : *chunk) {
@@ -322,7 +321,7 @@ Error Harvester::Transact(const Ctx& ctx, const std::function<Error(const Ctx&)>
   return deps_.data->ExecTx(ctx, fn);
 }
 
-void Harvester::CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoSet& set,
+void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set,
                                  model::Video* video, model::Extra* extra,
                                  DoubanLinks* links) const {
   video->id = util::GenerateId10();
@@ -332,11 +331,10 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoS
   links->actors.type = 1;
   auto movie = GetVideoDoubanInfo(ctx, video->name, deps_.douban);
   if (movie.ok()) {
-    *links =
-        ApplyDoubanMovie(video, *movie, set.sync_cover(), [&](const douban_api::DoubanMovie& m) {
-          return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
-                                       deps_.cover_max_body);
-        });
+    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
+      return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
+                                   deps_.cover_max_body);
+    });
   }
   *extra = GetExtractInfo(*video, set, Random(), util::GenerateId10());
   video->popularity = extra->pop_add_total + extra->pop_total;

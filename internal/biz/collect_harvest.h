@@ -13,6 +13,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
+#include "internal/biz/collect_types.h"
 #include "internal/biz/film_video.h"
 #include "internal/biz/harvest_douban.h"
 #include "internal/biz/seed_site.h"
@@ -25,11 +26,8 @@
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/video_repo.h"
-#include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::biz {
-
-namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
 struct HarvestDeps {
   std::shared_ptr<const repo::CollectRepo> collect_repo;
@@ -53,7 +51,7 @@ struct HarvestDeps {
 std::string FailureText(const Error& err);
 
 // "{Filetype:.. FilmCategory:.. ... PlayLineList:[{PlayLineId:.. ...}]}": a film for log lines.
-std::string FilmText(const seed_api::Film& film);
+std::string FilmText(const SeedSiteFilm& film);
 
 class Harvester {
  public:
@@ -62,18 +60,18 @@ class Harvester {
   // Pages of 100 films from offset 0 on, the next asked for while the page just received reports
   // a total above its offset; a failed page ends the paging (logged) and the films gathered so
   // far are returned.
-  std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
+  std::vector<SeedSiteFilm> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
 
   // Treats the films in order into the source's site by the source's data handling and the
-  // request's distribution, scope and coins; writes one detail row per film and the run's log
+  // harvest's distribution, scope and coins; writes one detail row per film and the run's log
   // row, and on every way out sets the source to 1 with its collection time now. ctx only tags
   // the log lines: the database work uses a context of its own. The films are looked up and
   // completed (Douban, up to 8 lookups of a chunk at a time) outside any transaction, then
   // written a chunk at a time in film order, each film in a savepoint of its own, so a failing
   // film undoes only itself. A chunk ends before a film whose lookup could meet an earlier
   // film's of the chunk, so every film sees what the films before it wrote.
-  void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                    const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
+  void HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
+                    const model::Collect& source, const HarvestCmd& cmd) const;
 
   // Completes a new video from Douban and the collection settings, and stores it with its
   // popularity record and person links; the first failure is returned.
@@ -84,18 +82,17 @@ class Harvester {
 
  private:
   struct Prepared;
-  Prepared Prepare(const Ctx& ctx, const Ctx& db, const seed_api::Film& film,
+  Prepared Prepare(const Ctx& ctx, const Ctx& db, const SeedSiteFilm& film,
                    repo::GetVideoInfoCmd lookup, const model::Collect& source,
-                   const collect_api::CollectConfirmReq& req, const std::vector<int32_t>& coins,
-                   int64_t log_id) const;
-  void CompleteChunk(const Ctx& ctx, const system_api::CollectVideoSet& set,
+                   const HarvestCmd& cmd, const std::vector<int32_t>& coins, int64_t log_id) const;
+  void CompleteChunk(const Ctx& ctx, const VideoHarvestSettings& set,
                      std::vector<Prepared>* chunk) const;
   void WriteChunk(const Ctx& ctx, const Ctx& db, std::vector<Prepared>* chunk,
                   model::CollectLog* run) const;
   // The Douban fields, identifier and popularity of a new video.
-  void CompleteNewVideo(const Ctx& ctx, const system_api::CollectVideoSet& set, model::Video* video,
+  void CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set, model::Video* video,
                         model::Extra* extra, DoubanLinks* links) const;
-  system_api::CollectVideoSet VideoSettings() const;
+  VideoHarvestSettings VideoSettings() const;
   Error SaveVideo(const Ctx& ctx, const Ctx& db, model::Video* video, const model::Extra& extra,
                   const DoubanLinks& links) const;
   Error Transact(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const;

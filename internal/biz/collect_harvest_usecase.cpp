@@ -63,20 +63,8 @@ bool CollectUseCase::StartHarvest(std::function<void()> job) const {
   return deps_.harvest_runner->Start(std::move(job));
 }
 
-void CollectUseCase::HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                                  const model::Collect& source,
-                                  const collect_api::CollectConfirmReq& req) const {
-  deps_.harvester->HandingVideo(ctx, films, source, req);
-}
-
-std::vector<seed_api::Film> CollectUseCase::GatherFilmPages(const Ctx& ctx,
-                                                            const SeedUrl& url) const {
-  return deps_.harvester->GatherFilmPages(ctx, url);
-}
-
-Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
-    const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
-  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = cmd.collect_id});
   if (!row.ok()) {
     if (repo::IsNotFound(row.error())) return xerror::ResourceNotFound.ErrWithMsg("采集不存在");
     return xerror::DbOperationErr.Error();
@@ -90,8 +78,8 @@ Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
 
   // One address, key text included, for every request of the run.
   SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, kinds, row->seed_key);
-  if (req.time_type() == 1) url.AddRaw("film_update_time_begin", std::to_string(TodayStart()));
-  if (req.time_type() == 2) url.AddRaw("film_update_time_begin", std::to_string(WeekStart()));
+  if (cmd.time_type == 1) url.AddRaw("film_update_time_begin", std::to_string(TodayStart()));
+  if (cmd.time_type == 2) url.AddRaw("film_update_time_begin", std::to_string(WeekStart()));
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
   log::Info(ctx, "msg", "request url:" + url.Logged());
 
@@ -100,7 +88,7 @@ Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
     log::Warn(ctx, "err", probe.error());
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
-  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total()) + "条数据");
+  log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total) + "条数据");
 
   model::Collect mark;
   mark.id = row->id;
@@ -110,10 +98,10 @@ Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
 
   auto harvester = deps_.harvester;
   const bool started =
-      StartHarvest([harvester, url, source = *row, req, run_ctx = RunContext(ctx)] {
-        const std::vector<seed_api::Film> films = harvester->GatherFilmPages(run_ctx, url);
+      StartHarvest([harvester, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
+        const std::vector<SeedSiteFilm> films = harvester->GatherFilmPages(run_ctx, url);
         log::Info(run_ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
-        harvester->HandingVideo(run_ctx, films, source, req);
+        harvester->HandingVideo(run_ctx, films, source, cmd);
       });
   if (!started) {
     // The process is stopping: the source is released at once.
@@ -121,12 +109,11 @@ Result<collect_api::ResponseNull> CollectUseCase::CollectConfirm(
     IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged");
     return xerror::SystemErr.Error();
   }
-  return collect_api::ResponseNull();
+  return {};
 }
 
-Result<collect_api::ResponseNull> CollectUseCase::CollectFilmBySeedIds(
-    const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
-  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = cmd.collect_id});
   if (!row.ok()) {
     if (repo::IsNotFound(row.error())) {
       return xerror::ResourceNotFound.ErrWithMsg("采集资源点不存在");
@@ -140,20 +127,20 @@ Result<collect_api::ResponseNull> CollectUseCase::CollectFilmBySeedIds(
   if (kinds.empty()) return xerror::RequestParamErr.ErrWithMsg(kNoKinds);
 
   SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, kinds, row->seed_key);
-  for (const auto& id : req.film_id()) url.Add("file_id_list", id);
-  auto page = CollectFilmList(ctx, url, 0, req.film_id_size(), SeedLimits());
+  for (const auto& id : cmd.film_id) url.Add("file_id_list", id);
+  auto page = CollectFilmList(ctx, url, 0, static_cast<int64_t>(cmd.film_id.size()), SeedLimits());
   if (!page.ok()) {
     log::Warn(ctx, "err", page.error());
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
-  std::vector<seed_api::Film> films(page->file_list().begin(), page->file_list().end());
+  std::vector<SeedSiteFilm> films = std::move(page->file_list);
   auto harvester = deps_.harvester;
   const bool started = StartHarvest(
-      [harvester, films = std::move(films), source = *row, req, run_ctx = RunContext(ctx)] {
-        harvester->HandingVideo(run_ctx, films, source, req);
+      [harvester, films = std::move(films), source = *row, cmd, run_ctx = RunContext(ctx)] {
+        harvester->HandingVideo(run_ctx, films, source, cmd);
       });
   if (!started) return xerror::SystemErr.Error();
-  return collect_api::ResponseNull();
+  return {};
 }
 
 }  // namespace lr::biz

@@ -36,14 +36,14 @@ const SeedSiteLimits& CollectUseCase::SeedLimits() const {
   return deps_.harvester != nullptr ? deps_.harvester->SeedLimits() : kDefault;
 }
 
-Result<collect_api::SeedCategoryRes> CollectUseCase::GetSourceCategory(
-    const Ctx& ctx, const collect_api::SeedCategoryReq& req) const {
-  std::string addr = req.addr();
-  std::string key = req.key();
-  std::vector<int32_t> kinds(req.file_type_list().begin(), req.file_type_list().end());
+Result<SeedCategoryBinds> CollectUseCase::GetSourceCategory(
+    const Ctx& ctx, const SourceCategoryQuery& query) const {
+  std::string addr = query.addr;
+  std::string key = query.key;
+  std::vector<int32_t> kinds = query.file_type_list;
   std::vector<collectjson::CategoryBind> binds;
-  if (req.collect_id() != 0) {
-    auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+  if (query.collect_id != 0) {
+    auto row = deps_.collect_repo->GetCollect(ctx, {.id = query.collect_id});
     if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
     auto stored = collectjson::DecodeInts(row->video_resource_type);
     if (!stored.ok()) {
@@ -72,23 +72,23 @@ Result<collect_api::SeedCategoryRes> CollectUseCase::GetSourceCategory(
     case SeedOverview::Outcome::kOk:
       break;
   }
-  collect_api::SeedCategoryRes res;
-  for (const auto& e : overview.reply.film_overview_list()) {
-    auto* b = res.add_list();
-    b->set_origin_category(e.film_category());
-    b->set_origin_sub_category(e.film_sub_category());
-    b->set_site_category_id(map.Category(e.film_category()));
-    b->set_site_category(map.CategoryName(e.film_category()));
-    b->set_site_sub_category_id(map.SubCategory(e.film_category(), e.film_sub_category()));
-    b->set_site_sub_category(map.SubCategoryName(e.film_category(), e.film_sub_category()));
-    b->set_num(static_cast<int32_t>(DecimalOrZero(e.film_count())));
+  SeedCategoryBinds out;
+  for (const auto& e : overview.reply.film_overview_list) {
+    CategoryBind& b = out.emplace_back();
+    b.set_origin_category(e.film_category);
+    b.set_origin_sub_category(e.film_sub_category);
+    b.set_site_category_id(map.Category(e.film_category));
+    b.set_site_category(map.CategoryName(e.film_category));
+    b.set_site_sub_category_id(map.SubCategory(e.film_category, e.film_sub_category));
+    b.set_site_sub_category(map.SubCategoryName(e.film_category, e.film_sub_category));
+    b.set_num(static_cast<int32_t>(DecimalOrZero(e.film_count)));
   }
-  return res;
+  return out;
 }
 
-Result<collect_api::GetSeedCategoryRes> CollectUseCase::GetSeedCategory(
-    const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const {
-  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+Result<std::vector<SeedCategoryGroup>> CollectUseCase::GetSeedCategory(const Ctx& ctx,
+                                                                       int64_t collect_id) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = collect_id});
   if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
   auto kinds = collectjson::DecodeInts(row->video_resource_type);
   if (!kinds.ok()) {
@@ -115,58 +115,55 @@ Result<collect_api::GetSeedCategoryRes> CollectUseCase::GetSeedCategory(
       break;
   }
   // Categories in the order first met; their sub-categories in reply order.
-  collect_api::GetSeedCategoryRes res;
-  std::unordered_map<std::string, collect_api::SeedCategory*> by_name;
-  for (const auto& e : overview.reply.film_overview_list()) {
-    auto& group = by_name[e.film_category()];
-    if (group == nullptr) {
-      group = res.add_list();
-      group->set_category(e.film_category());
-    }
-    group->add_sub_category()->set_category(e.film_sub_category());
+  std::vector<SeedCategoryGroup> out;
+  std::unordered_map<std::string, size_t> by_name;
+  for (const auto& e : overview.reply.film_overview_list) {
+    auto [at, added] = by_name.try_emplace(e.film_category, out.size());
+    if (added) out.push_back({.category = e.film_category, .sub_categories = {}});
+    out[at->second].sub_categories.push_back(e.film_sub_category);
   }
-  return res;
+  return out;
 }
 
-Result<collect_api::SeedSourceListRes> CollectUseCase::GetSeedFilmSource(
-    const Ctx& ctx, const collect_api::SeedSourceListReq& req) const {
-  auto row = deps_.collect_repo->GetCollect(ctx, {.id = req.collect_id()});
+Result<SeedFilmPage> CollectUseCase::GetSeedFilmSource(const Ctx& ctx,
+                                                       const SeedFilmQuery& query) const {
+  auto row = deps_.collect_repo->GetCollect(ctx, {.id = query.collect_id});
   if (!row.ok()) return xerror::ResourceNotFound.ErrWithMsg(kNoSource);
   auto kinds = collectjson::DecodeInts(row->video_resource_type);
   if (!kinds.ok() || kinds->empty()) {
     return xerror::RequestParamErr.ErrWithMsg("采集视频资源类型不正确，请检查采集配置");
   }
   SeedUrl url = SeedUrl::Make(row->collect_addr, kSeedCollectingPath, *kinds, row->seed_key);
-  if (!req.category().empty()) url.Add("film_category", req.category());
-  if (!req.sub_category().empty()) url.Add("film_sub_category", req.sub_category());
-  if (!req.video_name().empty()) url.Add("search_keyword", req.video_name());
+  if (!query.category.empty()) url.Add("film_category", query.category);
+  if (!query.sub_category.empty()) url.Add("film_sub_category", query.sub_category);
+  if (!query.video_name.empty()) url.Add("search_keyword", query.video_name);
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
-  auto page = CollectFilmList(ctx, url, req.offset(), req.limit(), SeedLimits());
+  auto page = CollectFilmList(ctx, url, query.offset, query.limit, SeedLimits());
   if (!page.ok()) {
     log::Warn(ctx, "err", page.error());
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
   const CategoryBindMap map(Binds(ctx, *row));
-  collect_api::SeedSourceListRes res;
-  res.set_total(static_cast<int32_t>(page->total()));
-  for (const auto& f : page->file_list()) {
-    auto* s = res.add_list();
-    s->set_film_id(f.file_id());
-    s->set_name(f.film_name());
-    s->set_category(f.film_category());
-    s->set_sub_category(f.film_sub_category());
-    s->set_update_time(f.film_update_time());
-    const int64_t categ = map.Category(f.film_category());
-    const int64_t sub = map.SubCategory(f.film_category(), f.film_sub_category());
-    s->set_is_bind_category(categ != 0 || sub != 0);
+  SeedFilmPage out;
+  out.total = page->total;
+  for (const auto& f : page->file_list) {
+    SeedFilmView& s = out.list.emplace_back();
+    s.film_id = f.file_id;
+    s.name = f.film_name;
+    s.category = f.film_category;
+    s.sub_category = f.film_sub_category;
+    s.update_time = f.film_update_time;
+    const int64_t categ = map.Category(f.film_category);
+    const int64_t sub = map.SubCategory(f.film_category, f.film_sub_category);
+    s.is_bind_category = categ != 0 || sub != 0;
     repo::GetVideoInfoCmd cmd;
-    cmd.name = f.film_name();
+    cmd.name = f.film_name;
     cmd.categ_id = categ;
     cmd.subcateg_id = sub;
     cmd.site_id = row->site_id;
-    s->set_is_collect(deps_.video_repo->VideoIsExist(ctx, cmd));
+    s.is_collect = deps_.video_repo->VideoIsExist(ctx, cmd);
   }
-  return res;
+  return out;
 }
 
 }  // namespace lr::biz

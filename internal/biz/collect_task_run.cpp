@@ -173,18 +173,18 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
   log::Info(ctx, "msg", "request url:" + url.Logged());
 
-  const std::vector<seed_api::Film> films = GatherFilmPages(ctx, url);
+  const std::vector<SeedSiteFilm> films = deps_.harvester->GatherFilmPages(ctx, url);
 
   auto coins = collectjson::DecodeInts(task.price);
   log::Info(ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
 
-  collect_api::CollectConfirmReq req;
-  req.set_collect_id(task.collect_id);
-  req.set_distribute_type(task.content_distribute);
-  req.set_collect_scope(task.collect_scope);
-  req.set_price_set(task.price_set);
-  if (coins.ok()) req.mutable_coin_set()->Add(coins->begin(), coins->end());
-  HandingVideo(ctx, films, *source, req);
+  HarvestCmd cmd;
+  cmd.collect_id = task.collect_id;
+  cmd.distribute_type = task.content_distribute;
+  cmd.collect_scope = task.collect_scope;
+  cmd.price_set = task.price_set;
+  if (coins.ok()) cmd.coin_set = std::move(*coins);
+  deps_.harvester->HandingVideo(ctx, films, *source, cmd);
 }
 
 }  // namespace lr::biz

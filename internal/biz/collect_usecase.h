@@ -15,6 +15,7 @@
 #include "common/base/result.h"
 #include "common/cron/clock.h"
 #include "internal/biz/collect_harvest.h"
+#include "internal/biz/collect_types.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/collect.h"
@@ -26,13 +27,10 @@
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
 #include "internal/repo/video_repo.h"
-#include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::biz {
 
 class CronTask;
-
-namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
 // Source and task statuses.
 inline constexpr int32_t kCollectEnabled = 1;
@@ -73,82 +71,61 @@ class CollectUseCase final {
   ~CollectUseCase();
 
   // ---- sources (collect_source_usecase.cpp) ----
-  // Write operations answer the empty reply; failures are error values with the operator's
-  // texts, repository failures having been logged by the repository.
+  // Failures are error values with the operator's texts, repository failures having been logged
+  // by the repository.
 
   // The name must be free among live sources and the site must exist; the source goes after the
   // highest position.
-  Result<collect_api::ResponseNull> AddCollect(const Ctx& ctx,
-                                               const collect_api::AddCollectReq& req) const;
+  Error AddCollect(const Ctx& ctx, const SaveCollectCmd& cmd) const;
   // Writes every field but position, harvest time and creation time; the status as asked even
   // while the source harvests.
-  Result<collect_api::ResponseNull> UpdateCollect(const Ctx& ctx,
-                                                  const collect_api::UpdateCollectReq& req) const;
+  Error UpdateCollect(const Ctx& ctx, const SaveCollectCmd& cmd) const;
   // Refused for a source that is harvesting.
-  Result<collect_api::ResponseNull> UpdateCollectStatus(
-      const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const;
+  Error UpdateCollectStatus(const Ctx& ctx, int64_t id, int32_t status) const;
   // Item by item; the first refusal ends it and the items before it keep their new status.
-  Result<collect_api::ResponseNull> BatchUpdateCollectStatus(
-      const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const;
+  Error BatchUpdateCollectStatus(const Ctx& ctx, const std::vector<int64_t>& ids,
+                                 int32_t status) const;
   // A source bound to a disabled site shows no site and no bindings.
-  Result<collect_api::GetCollectInfoRes> GetCollectInfo(
-      const Ctx& ctx, const collect_api::GetCollectInfoReq& req) const;
+  Result<CollectSourceView> GetCollectInfo(const Ctx& ctx, int64_t collect_id) const;
   // One page, highest position first; each source's update time is its seed site's newest film.
-  Result<collect_api::GetCollectListRes> CollectList(
-      const Ctx& ctx, const collect_api::GetCollectListReq& req) const;
+  Result<CollectSourcePage> CollectList(const Ctx& ctx, const repo::GetCollectCmd& cmd) const;
   // Soft delete, refused while the source harvests; its tasks, runs and films stay.
-  Result<collect_api::ResponseNull> DeleteCollect(const Ctx& ctx,
-                                                  const collect_api::DeleteReq& req) const;
+  Error DeleteCollect(const Ctx& ctx, int64_t id) const;
   // Item by item, as the batch status.
-  Result<collect_api::ResponseNull> BatchDeleteCollect(
-      const Ctx& ctx, const collect_api::BatchDeleteReq& req) const;
+  Error BatchDeleteCollect(const Ctx& ctx, const std::vector<int64_t>& ids) const;
   // The position is stored as asked; the sources in between shift by one.
-  Result<collect_api::ResponseNull> AdjustCollectOrder(
-      const Ctx& ctx, const collect_api::AdjustOrderReq& req) const;
+  Error AdjustCollectOrder(const Ctx& ctx, int64_t id, int32_t order) const;
   // Sets the source enabled whatever its status; a running harvest goes on to its end.
-  Result<collect_api::ResponseNull> SotpCollect(const Ctx& ctx,
-                                                const collect_api::StopCollectReq& req) const;
+  Error SotpCollect(const Ctx& ctx, int64_t id) const;
 
   // ---- harvest runs and their films (collect_history_usecase.cpp) ----
 
   // Newest first, of every source (deleted ones too).
-  Result<collect_api::ListCollectLogRes> ListCollectLog(
-      const Ctx& ctx, const collect_api::ListCollectLogReq& req) const;
+  Result<repo::CollectLogList> ListCollectLog(const Ctx& ctx,
+                                              const repo::GetCollectLogCmd& cmd) const;
   // Newest first; an end equal to the start means that whole day.
-  Result<collect_api::ListCollectDetailRes> ListLogDetails(
-      const Ctx& ctx, const collect_api::ListCollectDetailReq& req) const;
+  Result<repo::CollectDetailList> ListLogDetails(const Ctx& ctx,
+                                                 repo::GetCollectDetailCmd cmd) const;
 
   // ---- seed-site browsing (collect_seed_usecase.cpp) ----
 
   // The seed site's categories with the source's bindings filled in; collect_id 0 asks the
-  // request's address, key and kinds (a source not saved yet) with no bindings.
-  Result<collect_api::SeedCategoryRes> GetSourceCategory(
-      const Ctx& ctx, const collect_api::SeedCategoryReq& req) const;
+  // query's address, key and kinds (a source not saved yet) with no bindings.
+  Result<SeedCategoryBinds> GetSourceCategory(const Ctx& ctx,
+                                              const SourceCategoryQuery& query) const;
   // The seed site's categories, each with its sub-categories in reply order.
-  Result<collect_api::GetSeedCategoryRes> GetSeedCategory(
-      const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const;
+  Result<std::vector<SeedCategoryGroup>> GetSeedCategory(const Ctx& ctx, int64_t collect_id) const;
   // One page of the seed site's films, each with whether it is bound and already a video.
-  Result<collect_api::SeedSourceListRes> GetSeedFilmSource(
-      const Ctx& ctx, const collect_api::SeedSourceListReq& req) const;
+  Result<SeedFilmPage> GetSeedFilmSource(const Ctx& ctx, const SeedFilmQuery& query) const;
 
   // ---- harvests (collect_harvest_usecase.cpp) ----
 
   // Checks the source, probes its seed site once, marks the source collecting (3) and replies;
   // a background run then harvests every film listed (since today or this week by time_type).
-  Result<collect_api::ResponseNull> CollectConfirm(const Ctx& ctx,
-                                                   const collect_api::CollectConfirmReq& req) const;
+  Error CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) const;
   // Checks the source, fetches the films picked by film_id and replies; a background run
   // harvests them. The source's status is left alone until the run ends.
-  Result<collect_api::ResponseNull> CollectFilmBySeedIds(
-      const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
-  // The harvest of films already gathered, on the caller's thread: one detail row per film, the
-  // run's log row, and the source back to 1 with its collection time at the end. Scheduled
-  // harvests gather with GatherFilmPages (pages of 100) and end here.
-  void HandingVideo(const Ctx& ctx, const std::vector<seed_api::Film>& films,
-                    const model::Collect& source, const collect_api::CollectConfirmReq& req) const;
-  // Pages of 100 films of the address from offset 0 on while the total reported is above the
-  // page's offset; a failed page ends the paging (logged), keeping the films gathered.
-  std::vector<seed_api::Film> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
+  Error CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd) const;
 
   // ---- scheduled tasks (collect_task_usecase.cpp, collect_task_run.cpp) ----
   // A task is read by its id only; a failed read is a missing task, and id 0 reads the live task
@@ -156,33 +133,25 @@ class CollectUseCase final {
 
   // The name must be free among live tasks and the source must exist; no times give 00:00:00.
   // Registered when enabled.
-  Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,
-                                                   const collect_api::AddCollectTaskReq& req) const;
+  Error AddCollectTask(const Ctx& ctx, const SaveCollectTaskCmd& cmd) const;
   // Refused while the task runs. Writes the non-zero fields (no times or coins are stored as
   // null); enabled: registered again, disabled: its entries dropped.
-  Result<collect_api::ResponseNull> UpdateCollectTask(
-      const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const;
+  Error UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd& cmd) const;
   // Soft delete, refused while the task runs; its entries are dropped.
-  Result<collect_api::ResponseNull> DeleteCollectTask(const Ctx& ctx,
-                                                      const collect_api::DeleteReq& req) const;
+  Error DeleteCollectTask(const Ctx& ctx, int64_t id) const;
   // Item by item; the first refusal ends it and the tasks before it stay deleted.
-  Result<collect_api::ResponseNull> BatchDeleteCollectTask(
-      const Ctx& ctx, const collect_api::BatchDeleteReq& req) const;
+  Error BatchDeleteCollectTask(const Ctx& ctx, const std::vector<int64_t>& ids) const;
   // Refused while the task runs. Writes only the status, and registers (1) or drops (2) the
   // task's entries as an edit does.
-  Result<collect_api::ResponseNull> UpdateCollectTaskStatus(
-      const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const;
+  Error UpdateCollectTaskStatus(const Ctx& ctx, int64_t id, int32_t status) const;
   // Item by item, as the single switch; the tasks before a refusal keep their new status.
-  Result<collect_api::ResponseNull> BatchUpdateCollectTaskStatus(
-      const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const;
-  Result<collect_api::GetCollectTaskResp> GetCollectTask(
-      const Ctx& ctx, const collect_api::GetCollectTaskReq& req) const;
+  Error BatchUpdateCollectTaskStatus(const Ctx& ctx, const std::vector<int64_t>& ids,
+                                     int32_t status) const;
+  Result<CollectTaskView> GetCollectTask(const Ctx& ctx, int64_t id) const;
   // Lowest position first, the most recently updated first among equals.
-  Result<collect_api::TaskListRes> GetListTask(const Ctx& ctx,
-                                               const collect_api::TaskListReq& req) const;
+  Result<CollectTaskPage> GetListTask(const Ctx& ctx, const repo::GetCollectTaskCmd& cmd) const;
   // Only a running task; sets it enabled, the run goes on to its end.
-  Result<collect_api::ResponseNull> SotpCollectTask(
-      const Ctx& ctx, const collect_api::StopCollectTaskReq& req) const;
+  Error SotpCollectTask(const Ctx& ctx, int64_t id) const;
 
   // Registers the enabled task's entries, one per readable time of day, replacing those it had.
   // Everything it meets is logged, nothing returned.
@@ -200,8 +169,8 @@ class CollectUseCase final {
 
  private:
   // ---- sources ----
-  // The source with the row's other fields as the reply shows them (update_at is the row's).
-  static collect_api::Collect SourceView(const Ctx& ctx, const model::Collect& row);
+  // The source with its kinds and bindings read (the update time is the row's).
+  static CollectSourceView SourceView(const Ctx& ctx, const model::Collect& row);
 
   // ---- seed-site browsing ----
   // The update time (Unix seconds) of the newest film the source's seed site lists; 0 when the

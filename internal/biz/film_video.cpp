@@ -10,6 +10,7 @@
 #include "internal/server/contract/plain_json.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/util/strutil/chinese_name.h"
+#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
@@ -60,19 +61,19 @@ int64_t HarvestRandom::Below(int64_t n) {
   return std::uniform_int_distribution<int64_t>(0, n - 1)(gen_);
 }
 
-void HandlerPlayLine(model::Video* video, const seed_api::Film& film) {
-  if (film.play_line_list_size() == 0) return;
+void HandlerPlayLine(model::Video* video, const SeedSiteFilm& film) {
+  if (film.play_line_list.empty()) return;
   playurl::PlayUrlList sources;
   if (video->id != 0 && !video->play_url.empty()) {
     // The last line of a name counts; names keep the order they first appear in.
     std::map<std::string, std::string> path_of;
     std::vector<std::string> names;
-    for (const auto& line : film.play_line_list()) {
-      if (line.play_path().empty()) continue;
-      if (path_of.find(line.play_line_name()) == path_of.end()) {
-        names.push_back(line.play_line_name());
+    for (const auto& line : film.play_line_list) {
+      if (line.play_path.empty()) continue;
+      if (path_of.find(line.play_line_name) == path_of.end()) {
+        names.push_back(line.play_line_name);
       }
-      path_of[line.play_line_name()] = line.play_path();
+      path_of[line.play_line_name] = line.play_path;
     }
     auto stored = playurl::Decode(video->play_url);
     if (stored.ok()) sources = std::move(*stored);
@@ -99,13 +100,13 @@ void HandlerPlayLine(model::Video* video, const seed_api::Film& film) {
       AddEpisode(source, 1, path_of[name]);
     }
   } else {
-    for (int i = 0; i < film.play_line_list_size(); ++i) {
-      const auto& line = film.play_line_list(i);
-      if (line.play_path().empty()) continue;
+    for (size_t i = 0; i < film.play_line_list.size(); ++i) {
+      const auto& line = film.play_line_list[i];
+      if (line.play_path.empty()) continue;
       auto* source = sources.Add();
-      source->set_number(i + 1);
-      source->set_name(line.play_line_name());
-      AddEpisode(source, 1, line.play_path());
+      source->set_number(static_cast<int32_t>(i + 1));
+      source->set_name(line.play_line_name);
+      AddEpisode(source, 1, line.play_path);
     }
   }
   video->play_url = playurl::Encode(sources);
@@ -122,23 +123,27 @@ void HandlerPrice(model::Video* video, const std::vector<int32_t>& coins, Harves
   video->price_type = price <= 0 ? 1 : 2;
 }
 
-system_api::CollectVideoSet ReadCollectVideoSet(const std::string& stored) {
-  system_api::CollectVideoSet start;
-  start.set_sync_cover(1);
-  if (stored.empty()) return start;
-  system_api::CollectVideoSet set = start;
-  if (!contract::DecodePlain(stored, &set).ok()) return start;
-  return set;
+VideoHarvestSettings ReadCollectVideoSet(const std::string& stored) {
+  // Read with the general reader over the settings document, then the fields a harvest uses.
+  ::api::duvevi_vovi::v1::system::CollectVideoSet set;
+  set.set_sync_cover(1);
+  if (!stored.empty() && !contract::DecodePlain(stored, &set).ok()) return {};
+  VideoHarvestSettings out;
+  out.sync_cover = set.sync_cover();
+  out.random_popularity = set.random_popularity();
+  out.random_play.assign(set.random_play().begin(), set.random_play().end());
+  out.random_score.assign(set.random_score().begin(), set.random_score().end());
+  return out;
 }
 
-model::Extra GetExtractInfo(const model::Video& video, const system_api::CollectVideoSet& set,
+model::Extra GetExtractInfo(const model::Video& video, const VideoHarvestSettings& set,
                             HarvestRandom& random, int64_t id) {
   model::Extra e;
   e.id = id;
   e.res_id = video.id;
   e.module = 1;
   e.pop_compensated = 2;
-  if (set.random_popularity() == 1) {
+  if (set.random_popularity == 1) {
     e.pop_compensated = 1;
     e.pop_add_score = static_cast<int32_t>(60 + 10 * random.Below(4));
     e.pop_add_people_count = 1000 + random.Below(1000);
@@ -153,18 +158,18 @@ model::Extra GetExtractInfo(const model::Video& video, const system_api::Collect
     e.pop_add_month = e.pop_add_total / 2;
     e.pop_add_star = e.pop_add_score / 2;
   }
-  if (set.random_play_size() == 2) {
-    const int32_t a = set.random_play(0);
-    const int32_t b = set.random_play(1);
+  if (set.random_play.size() == 2) {
+    const int32_t a = set.random_play[0];
+    const int32_t b = set.random_play[1];
     // The span in 32 bits; one that wraps counts as empty.
     const auto span = static_cast<int32_t>(static_cast<uint32_t>(b) - static_cast<uint32_t>(a));
     const int64_t views = (b > a && span > 0) ? a + random.Below(span) : a;
     e.pop_view = views;
     e.pop_total = views;
   }
-  if (set.random_score_size() == 2) {
-    const double a = set.random_score(0);
-    const double b = set.random_score(1);
+  if (set.random_score.size() == 2) {
+    const double a = set.random_score[0];
+    const double b = set.random_score[1];
     const auto whole_a = static_cast<int64_t>(std::trunc(a));
     const auto w = static_cast<int64_t>(std::trunc(b - a));
     const int64_t score = w > 0 ? 10 * (whole_a + random.Below(w)) : 10 * whole_a;

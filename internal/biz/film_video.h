@@ -10,18 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/repo/person_repo.h"
-#include "lumenreel/v1/collect/seed_site.pb.h"
 #include "lumenreel/v1/common/douban.pb.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 
-namespace seed_api = ::api::duvevi_vovi::v1::collect::seed;
 namespace douban_api = ::api::duvevi_vovi::v1::common::douban;
-namespace system_api = ::api::duvevi_vovi::v1::system;
 
 // The uniform draws of prices and popularity. The process has one, seeded from the system's
 // entropy; tests make their own with a fixed seed. Safe for concurrent callers. Not for secrets.
@@ -42,18 +39,26 @@ class HarvestRandom {
 // on an existing video, new sources after the last one for names it does not have; a new video
 // (or one without play sources) gets one source per line that has a path, numbered by the
 // line's place. A film without play lines changes nothing.
-void HandlerPlayLine(model::Video* video, const seed_api::Film& film);
+void HandlerPlayLine(model::Video* video, const SeedSiteFilm& film);
 
 // No coins: price 0; one: that amount; several: one drawn. Type 1 for a price not above 0,
 // else 2.
 void HandlerPrice(model::Video* video, const std::vector<int32_t>& coins, HarvestRandom& random);
 
-// The stored collection settings for videos (kind 7) over a start document whose sync_cover
-// is 1; an empty text, a JSON null or text that does not decode leaves the start document.
-system_api::CollectVideoSet ReadCollectVideoSet(const std::string& stored);
+// What a harvest takes from the collection settings for videos (kind 7).
+struct VideoHarvestSettings {
+  int32_t sync_cover = 1;            // 1: Douban covers are stored, else linked
+  int32_t random_popularity = 0;     // 1: a new video's popularity is drawn
+  std::vector<int32_t> random_play;  // two bounds, or no draw of views
+  std::vector<float> random_score;   // two bounds, or no draw of the score
+};
+
+// The stored collection settings for videos over a start whose sync_cover is 1; an empty text,
+// a JSON null or text that does not decode leaves the start.
+VideoHarvestSettings ReadCollectVideoSet(const std::string& stored);
 
 // The popularity record of a new video (module 1), with the id given.
-model::Extra GetExtractInfo(const model::Video& video, const system_api::CollectVideoSet& set,
+model::Extra GetExtractInfo(const model::Video& video, const VideoHarvestSettings& set,
                             HarvestRandom& random, int64_t id);
 
 // The Douban film's directors (type 2) and casts (type 1) as person links of the video.

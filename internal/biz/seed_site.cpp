@@ -10,9 +10,55 @@
 #include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
+#include "lumenreel/v1/collect/seed_site.pb.h"
 
 namespace lr::biz {
 namespace {
+
+namespace seed_doc = ::api::duvevi_vovi::v1::collect::seed;
+
+// The documents are read by the general reader over their descriptors, then moved into the
+// seed-site structs.
+SeedSiteFilm FilmOf(seed_doc::Film&& f) {
+  SeedSiteFilm film;
+  film.file_type = std::move(*f.mutable_file_type());
+  film.film_category = std::move(*f.mutable_film_category());
+  film.film_sub_category = std::move(*f.mutable_film_sub_category());
+  film.file_id = std::move(*f.mutable_file_id());
+  film.film_name = std::move(*f.mutable_film_name());
+  film.file_size_byte = std::move(*f.mutable_file_size_byte());
+  film.film_create_time = std::move(*f.mutable_film_create_time());
+  film.film_update_time = std::move(*f.mutable_film_update_time());
+  film.play_line_list.reserve(static_cast<size_t>(f.play_line_list_size()));
+  for (seed_doc::PlayLine& l : *f.mutable_play_line_list()) {
+    film.play_line_list.push_back({.play_line_id = std::move(*l.mutable_play_line_id()),
+                                   .play_line_name = std::move(*l.mutable_play_line_name()),
+                                   .play_line_type = std::move(*l.mutable_play_line_type()),
+                                   .play_host = std::move(*l.mutable_play_host()),
+                                   .play_path = std::move(*l.mutable_play_path())});
+  }
+  return film;
+}
+
+SeedSiteFilmList FilmListOf(seed_doc::CollectListRes&& page) {
+  SeedSiteFilmList out;
+  out.total = page.total();
+  out.file_list.reserve(static_cast<size_t>(page.file_list_size()));
+  for (seed_doc::Film& f : *page.mutable_file_list()) out.file_list.push_back(FilmOf(std::move(f)));
+  return out;
+}
+
+SeedOverviewReply OverviewOf(seed_doc::OverviewReply&& reply) {
+  SeedOverviewReply out;
+  out.film_overview_list.reserve(static_cast<size_t>(reply.film_overview_list_size()));
+  for (seed_doc::FilmOverview& e : *reply.mutable_film_overview_list()) {
+    out.film_overview_list.push_back(
+        {.film_category = std::move(*e.mutable_film_category()),
+         .film_sub_category = std::move(*e.mutable_film_sub_category()),
+         .film_count = std::move(*e.mutable_film_count())});
+  }
+  return out;
+}
 
 constexpr std::string_view kKeyPair = "&key=";
 
@@ -105,8 +151,8 @@ std::string SeedUrl::Logged() const {
   return out;
 }
 
-Result<seed_api::CollectListRes> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int64_t offset,
-                                                 int64_t limit, const SeedSiteLimits& limits) {
+Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int64_t offset,
+                                         int64_t limit, const SeedSiteLimits& limits) {
   SeedUrl full = url;
   full.AddRaw("offset", std::to_string(offset));
   full.AddRaw("limit", std::to_string(limit == 0 ? 10 : limit));
@@ -125,7 +171,7 @@ Result<seed_api::CollectListRes> CollectFilmList(const Ctx& ctx, const SeedUrl& 
     log::Warn(ctx, "err", "获取种源电影列表返回数据: " + res->body);
     return xerror::RequestErr.ErrWithMsg(res->body);
   }
-  seed_api::CollectListRes page;
+  seed_doc::CollectListRes page;
   auto read = contract::DecodePlain(res->body, &page);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
@@ -134,7 +180,7 @@ Result<seed_api::CollectListRes> CollectFilmList(const Ctx& ctx, const SeedUrl& 
   if (!read->present && !IsJsonNull(res->body)) {
     return xerror::SystemErr.ErrWithMsg("解析返回数据失败");
   }
-  return page;
+  return FilmListOf(std::move(page));
 }
 
 SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSiteLimits& limits) {
@@ -155,26 +201,23 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
     out.error = std::move(res->read_error);
     return out;
   }
-  auto read = contract::DecodePlain(res->body, &out.reply);
+  seed_doc::OverviewReply reply;
+  auto read = contract::DecodePlain(res->body, &reply);
   if (!read.ok()) {
     out.outcome = SeedOverview::Outcome::kUndecodable;
     out.error = read.TakeError();
     return out;
   }
+  out.reply = OverviewOf(std::move(reply));
   out.outcome = SeedOverview::Outcome::kOk;
   return out;
 }
 
-CategoryBindMap::CategoryBindMap(
-    const google::protobuf::RepeatedPtrField<collect_api::CategoryBind>& binds) {
+CategoryBindMap::CategoryBindMap(const std::vector<collectjson::CategoryBind>& binds) {
   for (const auto& b : binds) Add(b);
 }
 
-CategoryBindMap::CategoryBindMap(const std::vector<collect_api::CategoryBind>& binds) {
-  for (const auto& b : binds) Add(b);
-}
-
-void CategoryBindMap::Add(const collect_api::CategoryBind& b) {
+void CategoryBindMap::Add(const collectjson::CategoryBind& b) {
   if (!b.origin_category().empty()) {
     categ_[b.origin_category()] = {b.site_category_id(), b.site_category()};
   }
@@ -216,8 +259,8 @@ int64_t NewestFilmUpdateTime(const Ctx& ctx, const std::string& base,
     log::Warn(ctx, "err", page.error());
     return 0;
   }
-  if (page->file_list_size() == 0) return 0;
-  return DecimalOrZero(page->file_list(0).film_update_time());
+  if (page->file_list.empty()) return 0;
+  return DecimalOrZero(page->file_list.front().film_update_time);
 }
 
 int64_t DecimalOrZero(const std::string& text) {

@@ -12,17 +12,50 @@
 #include <unordered_map>
 #include <vector>
 
-#include <google/protobuf/repeated_ptr_field.h>
-
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "lumenreel/v1/collect/collect.pb.h"
-#include "lumenreel/v1/collect/seed_site.pb.h"
+#include "internal/util/collectjson/collect_lists.h"
 
 namespace lr::biz {
 
-namespace collect_api = ::api::duvevi_vovi::v1::collect;
-namespace seed_api = ::api::duvevi_vovi::v1::collect::seed;
+// What a seed site's replies carry, as they are read (keys in any letter case, unknown keys
+// ignored). Field names are the seed site's keys; every value is the site's text.
+struct SeedSitePlayLine {
+  std::string play_line_id;
+  std::string play_line_name;
+  std::string play_line_type;
+  std::string play_host;
+  std::string play_path;
+};
+
+struct SeedSiteFilm {
+  std::string file_type;
+  std::string film_category;
+  std::string film_sub_category;
+  std::string file_id;
+  std::string film_name;
+  std::string file_size_byte;
+  std::string film_create_time;
+  std::string film_update_time;  // decimal Unix seconds
+  std::vector<SeedSitePlayLine> play_line_list;
+};
+
+// One page of films; total counts every film that matches, over all pages.
+struct SeedSiteFilmList {
+  int64_t total = 0;
+  std::vector<SeedSiteFilm> file_list;
+};
+
+// One category and sub-category pair with its film count (decimal text).
+struct SeedFilmOverview {
+  std::string film_category;
+  std::string film_sub_category;
+  std::string film_count;
+};
+
+struct SeedOverviewReply {
+  std::vector<SeedFilmOverview> film_overview_list;
+};
 
 struct SeedSiteLimits {
   std::chrono::milliseconds timeout{5000};  // the whole exchange, body included
@@ -70,8 +103,8 @@ class SeedUrl {
 // Transport failure: RequestParamErr "请求种源接口失败 <why>"; unreadable body: SystemErr
 // "解析数据失败"; a 200 body that does not decode: SystemErr "解析返回数据失败" (a JSON null is
 // an empty page); any other status: RequestErr with the body as message.
-Result<seed_api::CollectListRes> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int64_t offset,
-                                                 int64_t limit, const SeedSiteLimits& limits);
+Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int64_t offset,
+                                         int64_t limit, const SeedSiteLimits& limits);
 
 // What an overview request came back with; the callers word the failures themselves.
 struct SeedOverview {
@@ -79,7 +112,7 @@ struct SeedOverview {
   Outcome outcome = Outcome::kTransport;
   long status = 0;
   Error error;  // the transport, read or decoding failure
-  seed_api::OverviewReply reply;
+  SeedOverviewReply reply;
 };
 // Logs "GetSourceCategory url: <address>" and sends the overview request.
 SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSiteLimits& limits);
@@ -89,9 +122,7 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
 // wins and an absent key is 0 (unbound).
 class CategoryBindMap {
  public:
-  explicit CategoryBindMap(
-      const google::protobuf::RepeatedPtrField<collect_api::CategoryBind>& binds = {});
-  explicit CategoryBindMap(const std::vector<collect_api::CategoryBind>& binds);
+  explicit CategoryBindMap(const std::vector<collectjson::CategoryBind>& binds = {});
   int64_t Category(const std::string& film_category) const;
   int64_t SubCategory(const std::string& film_category, const std::string& film_sub_category) const;
   // The same keys to the bound names.
@@ -104,7 +135,7 @@ class CategoryBindMap {
     int64_t id = 0;
     std::string name;
   };
-  void Add(const collect_api::CategoryBind& b);
+  void Add(const collectjson::CategoryBind& b);
   std::unordered_map<std::string, Bound> categ_;
   std::unordered_map<std::string, Bound> sub_;
 };

@@ -1,5 +1,5 @@
-// The advertising API's service: each of its 20 operations hands the request message unchanged
-// to the use case and its answer back unchanged.
+// The advertising API's service: each of its 20 operations maps the request message to the use
+// case's command and the answer back to the reply message.
 #pragma once
 
 #include <memory>

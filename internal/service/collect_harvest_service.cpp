@@ -1,31 +1,86 @@
 // The seed-site browsing and harvest routes of the collection service.
+#include <utility>
+
+#include "internal/service/collect_mapping.h"
 #include "internal/service/collect_service.h"
 
 namespace lr::service {
+namespace {
+
+biz::HarvestCmd Harvest(const collect_api::CollectConfirmReq& req) {
+  biz::HarvestCmd cmd;
+  cmd.collect_id = req.collect_id();
+  cmd.distribute_type = req.distribute_type();
+  cmd.collect_scope = req.collect_scope();
+  cmd.price_set = req.price_set();
+  cmd.coin_set.assign(req.coin_set().begin(), req.coin_set().end());
+  cmd.time_type = req.time_type();
+  cmd.film_id.assign(req.film_id().begin(), req.film_id().end());
+  return cmd;
+}
+
+}  // namespace
 
 Result<collect_api::SeedCategoryRes> CollectSrvService::GetSourceCategory(
     const Ctx& ctx, const collect_api::SeedCategoryReq& req) const {
-  return use_case_->GetSourceCategory(ctx, req);
+  biz::SourceCategoryQuery query;
+  query.addr = req.addr();
+  query.key = req.key();
+  query.file_type_list.assign(req.file_type_list().begin(), req.file_type_list().end());
+  query.collect_id = req.collect_id();
+  auto binds = use_case_->GetSourceCategory(ctx, query);
+  if (!binds.ok()) return binds.TakeError();
+  collect_api::SeedCategoryRes res;
+  for (auto& b : *binds) *res.add_list() = std::move(b);
+  return res;
 }
 
 Result<collect_api::GetSeedCategoryRes> CollectSrvService::GetSeedCategory(
     const Ctx& ctx, const collect_api::GetSeedCategoryReq& req) const {
-  return use_case_->GetSeedCategory(ctx, req);
+  auto groups = use_case_->GetSeedCategory(ctx, req.collect_id());
+  if (!groups.ok()) return groups.TakeError();
+  collect_api::GetSeedCategoryRes res;
+  for (biz::SeedCategoryGroup& g : *groups) {
+    collect_api::SeedCategory* group = res.add_list();
+    group->set_category(std::move(g.category));
+    for (std::string& sub : g.sub_categories)
+      group->add_sub_category()->set_category(std::move(sub));
+  }
+  return res;
 }
 
 Result<collect_api::SeedSourceListRes> CollectSrvService::GetSeedSourceList(
     const Ctx& ctx, const collect_api::SeedSourceListReq& req) const {
-  return use_case_->GetSeedFilmSource(ctx, req);
+  auto page = use_case_->GetSeedFilmSource(ctx, {.collect_id = req.collect_id(),
+                                                 .category = req.category(),
+                                                 .sub_category = req.sub_category(),
+                                                 .video_name = req.video_name(),
+                                                 .offset = req.offset(),
+                                                 .limit = req.limit()});
+  if (!page.ok()) return page.TakeError();
+  collect_api::SeedSourceListRes res;
+  res.set_total(static_cast<int32_t>(page->total));
+  for (biz::SeedFilmView& f : page->list) {
+    collect_api::SeedSource* s = res.add_list();
+    s->set_film_id(std::move(f.film_id));
+    s->set_name(std::move(f.name));
+    s->set_category(std::move(f.category));
+    s->set_sub_category(std::move(f.sub_category));
+    s->set_update_time(std::move(f.update_time));
+    s->set_is_bind_category(f.is_bind_category);
+    s->set_is_collect(f.is_collect);
+  }
+  return res;
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::CollectConfirm(
     const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
-  return use_case_->CollectConfirm(ctx, req);
+  return Null(use_case_->CollectConfirm(ctx, Harvest(req)));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::CollectBySeedSourceId(
     const Ctx& ctx, const collect_api::CollectConfirmReq& req) const {
-  return use_case_->CollectFilmBySeedIds(ctx, req);
+  return Null(use_case_->CollectFilmBySeedIds(ctx, Harvest(req)));
 }
 
 }  // namespace lr::service

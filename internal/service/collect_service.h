@@ -1,5 +1,5 @@
-// The collection service: each route's request goes unchanged to its operation of the
-// collection use case, whose reply and failure come back unchanged.
+// The collection service: each route's request is mapped to its operation of the collection use
+// case, whose answer is mapped back to the reply; failures come back unchanged.
 #pragma once
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/collect_usecase.h"
+#include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::service {
 

@@ -1,51 +1,113 @@
-// The collection service's task routes, each passed unchanged to its use-case operation.
+// The collection service's task routes.
+#include <string>
+#include <utility>
+
+#include "internal/service/collect_mapping.h"
 #include "internal/service/collect_service.h"
 
 namespace lr::service {
+namespace {
+
+template <class Req>
+biz::SaveCollectTaskCmd SaveCmd(const Req& req) {
+  biz::SaveCollectTaskCmd cmd;
+  cmd.task_name = req.task_name();
+  cmd.collect_id = req.collect_id();
+  cmd.collect_scope = req.collect_scope();
+  cmd.task_rule = req.task_rule();
+  cmd.collect_date = req.collect_date();
+  cmd.task_time.assign(req.task_time().begin(), req.task_time().end());
+  cmd.content_distribute = req.content_distribute();
+  cmd.price_set = req.price_set();
+  cmd.coin_set.assign(req.coin_set().begin(), req.coin_set().end());
+  cmd.status = req.status();
+  cmd.order = req.order();
+  return cmd;
+}
+
+void FillTask(biz::CollectTaskView&& view, collect_api::CollectTask* out) {
+  model::CollectTask& row = view.task;
+  out->set_id(row.id);
+  out->set_task_name(std::move(row.name));
+  out->set_collect_id(row.collect_id);
+  out->set_collect_name(std::move(row.collect_name));
+  out->set_collect_scope(row.collect_scope);
+  out->set_resource_type(row.resource_type);
+  out->set_task_rule(row.task_rule);
+  for (std::string& t : view.times) out->add_task_time(std::move(t));
+  out->set_collect_date(std::move(row.task_date));
+  out->set_content_distribute(row.content_distribute);
+  out->set_price_set(row.price_set);
+  out->mutable_coin_set()->Add(view.coins.begin(), view.coins.end());
+  out->set_status(row.status);
+  out->set_content_type(row.content_type);
+  out->set_collect_time(row.collect_time);
+  out->set_next_collect_time(row.next_collect_time);
+  out->set_order(row.order);
+}
+
+}  // namespace
 
 Result<collect_api::ResponseNull> CollectSrvService::AddCollectTask(
     const Ctx& ctx, const collect_api::AddCollectTaskReq& req) const {
-  return use_case_->AddCollectTask(ctx, req);
+  return Null(use_case_->AddCollectTask(ctx, SaveCmd(req)));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectTask(
     const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const {
-  return use_case_->UpdateCollectTask(ctx, req);
+  biz::SaveCollectTaskCmd cmd = SaveCmd(req);
+  cmd.id = req.id();
+  return Null(use_case_->UpdateCollectTask(ctx, cmd));
 }
 
 Result<collect_api::GetCollectTaskResp> CollectSrvService::GetCollectTask(
     const Ctx& ctx, const collect_api::GetCollectTaskReq& req) const {
-  return use_case_->GetCollectTask(ctx, req);
+  auto task = use_case_->GetCollectTask(ctx, req.id());
+  if (!task.ok()) return task.TakeError();
+  collect_api::GetCollectTaskResp res;
+  FillTask(std::move(*task), res.mutable_task());
+  return res;
 }
 
 Result<collect_api::TaskListRes> CollectSrvService::ListCollectTask(
     const Ctx& ctx, const collect_api::TaskListReq& req) const {
-  return use_case_->GetListTask(ctx, req);
+  repo::GetCollectTaskCmd cmd;
+  cmd.name = req.task_name();
+  cmd.status = req.status();
+  cmd.content_type = req.content_type();
+  cmd.offset = req.offset();
+  cmd.limit = req.limit();
+  auto page = use_case_->GetListTask(ctx, cmd);
+  if (!page.ok()) return page.TakeError();
+  collect_api::TaskListRes res;
+  for (biz::CollectTaskView& view : page->list) FillTask(std::move(view), res.add_list());
+  res.set_total(static_cast<int32_t>(page->total));
+  return res;
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectTaskStatus(
     const Ctx& ctx, const collect_api::RequestUpdateStatus& req) const {
-  return use_case_->UpdateCollectTaskStatus(ctx, req);
+  return Null(use_case_->UpdateCollectTaskStatus(ctx, req.id(), req.status()));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::BatchUpdateCollectTaskStatus(
     const Ctx& ctx, const collect_api::RequestBatchUpdateStatus& req) const {
-  return use_case_->BatchUpdateCollectTaskStatus(ctx, req);
+  return Null(use_case_->BatchUpdateCollectTaskStatus(ctx, Ids(req.batch_id()), req.status()));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::DeleteCollectTask(
     const Ctx& ctx, const collect_api::DeleteReq& req) const {
-  return use_case_->DeleteCollectTask(ctx, req);
+  return Null(use_case_->DeleteCollectTask(ctx, req.id()));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::BatchDeleteCollectTask(
     const Ctx& ctx, const collect_api::BatchDeleteReq& req) const {
-  return use_case_->BatchDeleteCollectTask(ctx, req);
+  return Null(use_case_->BatchDeleteCollectTask(ctx, Ids(req.ids())));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::StopCollectTask(
     const Ctx& ctx, const collect_api::StopCollectTaskReq& req) const {
-  return use_case_->SotpCollectTask(ctx, req);
+  return Null(use_case_->SotpCollectTask(ctx, req.id()));
 }
 
 }  // namespace lr::service

@@ -70,12 +70,17 @@ std::string EncodeTexts(const std::vector<std::string>& values) {
   return out;
 }
 
-std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& binds) {
+namespace {
+
+// The bindings' text, from either list.
+template <class List>
+std::string BindsText(const List& binds) {
   if (binds.empty()) return kNull;
   std::string out = "[";
-  for (int i = 0; i < binds.size(); ++i) {
-    const CategoryBind& b = binds.Get(i);
-    if (i > 0) out.push_back(',');
+  bool first_bind = true;
+  for (const CategoryBind& b : binds) {
+    if (!first_bind) out.push_back(',');
+    first_bind = false;
     out.push_back('{');
     bool first = true;
     AppendTextMember(&out, &first, "origin_category", b.origin_category());
@@ -89,6 +94,16 @@ std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& 
   }
   out.push_back(']');
   return out;
+}
+
+}  // namespace
+
+std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& binds) {
+  return BindsText(binds);
+}
+
+std::string EncodeBinds(const std::vector<CategoryBind>& binds) {
+  return BindsText(binds);
 }
 
 Result<std::vector<int32_t>> DecodeInts(std::string_view text) {

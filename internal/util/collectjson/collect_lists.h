@@ -26,6 +26,7 @@ std::string EncodeTexts(const std::vector<std::string>& values);
 // One object per binding with "origin_category", "origin_sub_category", "site_category",
 // "site_category_id", "site_sub_category", "site_sub_category_id", "num"; null for none.
 std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& binds);
+std::string EncodeBinds(const std::vector<CategoryBind>& binds);
 
 // A list of whole numbers (32-bit); anything else is a failure.
 Result<std::vector<int32_t>> DecodeInts(std::string_view text);

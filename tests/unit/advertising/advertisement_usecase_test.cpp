@@ -107,18 +107,18 @@ TEST_P(AdvertisementUseCaseTest, EnabledAdvertisementsAreLimitedPerLibraryAndKin
   pb::UpdateStatusReq again;
   again.set_id(AdId(a, "bottom"));
   again.set_status(1);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingStatus(Admin(), again)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingStatus(Admin(), again)),
             "400 REQUEST_PARAMETER_ERROR 只能存在1个启用的底部浮层广告");
   // The tenth enabled start advertisement cannot be enabled again either.
   again.set_id(Int("SELECT f_id FROM t_advertising WHERE f_type = 1 AND f_name = 'k9'"));
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingStatus(Admin(), again)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingStatus(Admin(), again)),
             "400 REQUEST_PARAMETER_ERROR 只能存在10个启用的启动广告");
   again.set_status(2);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingStatus(Admin(), again)), "ok");
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingStatus(Admin(), again)), "ok");
   again.set_status(1);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingStatus(Admin(), again)), "ok");
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingStatus(Admin(), again)), "ok");
   again.set_id(9999);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingStatus(Admin(), again)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingStatus(Admin(), again)),
             "404 RESOURCE_NOT_FOUND 资源为未找到");
 }
 
@@ -128,20 +128,20 @@ TEST_P(AdvertisementUseCaseTest, BatchEnableIsRefusedWholeAtTheFirstAdvertisemen
   pb::BatchUpdateStatusReq req;
   req.set_status(1);
   for (const char* n : {"p1", "p2", "p3"}) req.add_ids(AdId(a, n));
-  EXPECT_EQ(Failure(uc_->BatchUpdateAdvStatus(Admin(), req)),
+  EXPECT_EQ(Failure(srv_->BatchUpdateAdvertisingStatus(Admin(), req)),
             "400 REQUEST_PARAMETER_ERROR 只能存在1个启用的播放前广告");
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_advertising WHERE f_status = 1"), 0);
 
   pb::BatchUpdateStatusReq missing;
   missing.set_status(1);
   missing.add_ids(777);
-  EXPECT_EQ(Failure(uc_->BatchUpdateAdvStatus(Admin(), missing)),
+  EXPECT_EQ(Failure(srv_->BatchUpdateAdvertisingStatus(Admin(), missing)),
             "404 RESOURCE_NOT_FOUND 批量更新失败，未找到更新资源");
   // A disable reads nothing first.
   req.set_status(2);
-  EXPECT_EQ(Failure(uc_->BatchUpdateAdvStatus(Admin(), req)), "ok");
+  EXPECT_EQ(Failure(srv_->BatchUpdateAdvertisingStatus(Admin(), req)), "ok");
   missing.set_status(2);
-  EXPECT_EQ(Failure(uc_->BatchUpdateAdvStatus(Admin(), missing)), "ok");
+  EXPECT_EQ(Failure(srv_->BatchUpdateAdvertisingStatus(Admin(), missing)), "ok");
 }
 
 TEST_P(AdvertisementUseCaseTest, BatchEnableCountsOnlyTheFirstAdvertisementsLibraryAndKind) {
@@ -157,7 +157,7 @@ TEST_P(AdvertisementUseCaseTest, BatchEnableCountsOnlyTheFirstAdvertisementsLibr
   req.add_ids(AdId(a, "extra banner"));
   req.add_ids(AdId(a, "banner3"));  // enabled already: skipped without a test
   req.add_ids(AdId(b, "column"));
-  EXPECT_EQ(Failure(uc_->BatchUpdateAdvStatus(Admin(), req)), "ok");
+  EXPECT_EQ(Failure(srv_->BatchUpdateAdvertisingStatus(Admin(), req)), "ok");
   EXPECT_EQ(AdColumn(AdId(a, "extra banner"), "f_status"), 1);
   EXPECT_EQ(AdColumn(AdId(b, "column"), "f_status"), 1);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_advertising WHERE f_type = 4 AND f_status = 1"), 11);
@@ -176,7 +176,7 @@ TEST_P(AdvertisementUseCaseTest, EditRewritesTheRowAndItsBindingsInOneTransactio
   edit.set_show_time(8);
   edit.set_status(2);
   edit.add_show_position(1003);
-  ASSERT_TRUE(uc_->UpdateAdvertising(Admin(), edit).ok());
+  ASSERT_TRUE(srv_->UpdateAdvertising(Admin(), edit).ok());
   EXPECT_EQ(Text("SELECT f_name FROM t_advertising WHERE f_id = ?", {id}), "renamed");
   EXPECT_EQ(Text("SELECT f_image FROM t_advertising WHERE f_id = ?", {id}), "old.png");
   EXPECT_EQ(AdColumn(id, "f_show_time"), 8);  // the edit does not reset it to the duration
@@ -190,16 +190,16 @@ TEST_P(AdvertisementUseCaseTest, EditRewritesTheRowAndItsBindingsInOneTransactio
   // A position twice fails the bindings, and the row keeps its name too.
   edit.set_name("again");
   edit.add_show_position(1003);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertising(Admin(), edit)), kDbError);
+  EXPECT_EQ(Failure(srv_->UpdateAdvertising(Admin(), edit)), kDbError);
   EXPECT_EQ(Text("SELECT f_name FROM t_advertising WHERE f_id = ?", {id}), "renamed");
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_adv_position_bind WHERE f_adv_id = ?", {id}), 1);
 
   edit.clear_show_position();
   edit.set_name("other");
-  EXPECT_EQ(Failure(uc_->UpdateAdvertising(Admin(), edit)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertising(Admin(), edit)),
             "400 REQUEST_PARAMETER_ERROR 该广告名称已存在");
   edit.set_id(123);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertising(Admin(), edit)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertising(Admin(), edit)),
             "404 RESOURCE_NOT_FOUND 更新广告不存在");
 }
 
@@ -211,13 +211,13 @@ TEST_P(AdvertisementUseCaseTest, EditToEnabledIsHeldToTheKindsLimit) {
   edit.set_id(AdId(lib, "disabled"));
   edit.set_name("disabled");
   edit.set_status(1);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertising(Admin(), edit)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertising(Admin(), edit)),
             "400 REQUEST_PARAMETER_ERROR 只能存在1个启用的底部浮层广告");
   EXPECT_EQ(AdColumn(AdId(lib, "disabled"), "f_status"), 2);
   // The enabled one stays editable: it is not counted against itself.
   edit.set_id(AdId(lib, "enabled"));
   edit.set_name("still enabled");
-  EXPECT_EQ(Failure(uc_->UpdateAdvertising(Admin(), edit)), "ok");
+  EXPECT_EQ(Failure(srv_->UpdateAdvertising(Admin(), edit)), "ok");
 }
 
 TEST_P(AdvertisementUseCaseTest, ListNamesThePositions) {
@@ -230,7 +230,7 @@ TEST_P(AdvertisementUseCaseTest, ListNamesThePositions) {
 
   pb::ListAdvertisingReq req;
   req.set_library_id(lib);
-  auto list = uc_->ListAdvertising(Admin(), req);
+  auto list = srv_->ListAdvertising(Admin(), req);
   ASSERT_TRUE(list.ok()) << Failure(list);
   ASSERT_EQ(list->list_size(), 3);
   EXPECT_EQ(list->total(), 3);
@@ -246,7 +246,7 @@ TEST_P(AdvertisementUseCaseTest, ListNamesThePositions) {
   EXPECT_EQ(list->list(2).show_position_name(0), "全部位置");
 
   req.set_id("12x");
-  EXPECT_EQ(Failure(uc_->ListAdvertising(Admin(), req)),
+  EXPECT_EQ(Failure(srv_->ListAdvertising(Admin(), req)),
             "400 REQUEST_PARAMETER_ERROR id参数格式错误");
 }
 
@@ -256,7 +256,7 @@ TEST_P(AdvertisementUseCaseTest, SingleReadParsesThePositions) {
   const int64_t id = AdId(lib, "banner");
   pb::GetAdvertisingReq req;
   req.set_id(id);
-  auto got = uc_->GetAdvertising(Admin(), req);
+  auto got = srv_->GetAdvertising(Admin(), req);
   ASSERT_TRUE(got.ok());
   const auto& ad = got->advertising();
   EXPECT_EQ(ad.library_id(), lib);
@@ -268,12 +268,12 @@ TEST_P(AdvertisementUseCaseTest, SingleReadParsesThePositions) {
   EXPECT_EQ(ad.show_position_name_size(), 0);
 
   Exec("UPDATE t_advertising SET f_show_position = '[1001,' WHERE f_id = ?", {id});
-  got = uc_->GetAdvertising(Admin(), req);
+  got = srv_->GetAdvertising(Admin(), req);
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->advertising().show_position_size(), 0);
   EXPECT_TRUE(Logged("json.Unmarshal error"));
   req.set_id(id + 1);
-  EXPECT_EQ(Failure(uc_->GetAdvertising(Admin(), req)), "404 RESOURCE_NOT_FOUND 资源为未找到");
+  EXPECT_EQ(Failure(srv_->GetAdvertising(Admin(), req)), "404 RESOURCE_NOT_FOUND 资源为未找到");
 }
 
 TEST_P(AdvertisementUseCaseTest, ShowTimeUpdateReachesTheLibrarysCarouselAdsOnly) {
@@ -287,25 +287,25 @@ TEST_P(AdvertisementUseCaseTest, ShowTimeUpdateReachesTheLibrarysCarouselAdsOnly
   pb::UpdateAdvShowTimeReq req;
   req.set_adv_library_id(a);
   req.set_show_time(7);
-  ASSERT_TRUE(uc_->UpdateAdvShowTime(Admin(), req).ok());
+  ASSERT_TRUE(srv_->UpdateAdvShowTime(Admin(), req).ok());
   EXPECT_EQ(AdColumn(AdId(a, "on"), "f_show_time"), 7);
   EXPECT_EQ(AdColumn(AdId(a, "off"), "f_show_time"), 7);
   EXPECT_EQ(AdColumn(AdId(a, "banner"), "f_show_time"), 30);
   EXPECT_EQ(AdColumn(AdId(b, "other"), "f_show_time"), 5);
   pb::GetAdvLibraryShowTimeReq read;
   read.set_adv_library_id(a);
-  EXPECT_EQ(uc_->GetAdvLibraryShowTime(Admin(), read)->show_time(), 7);
+  EXPECT_EQ(srv_->GetAdvLibraryShowTime(Admin(), read)->show_time(), 7);
   ASSERT_FALSE(AddAd(a, 3, "later", 1, {}, 99));
   EXPECT_EQ(AdColumn(AdId(a, "later"), "f_show_time"), 7);
 
   // No identifier finds a library to check, but names none to write: nothing changes.
   req.set_adv_library_id(0);
   req.set_show_time(9);
-  EXPECT_EQ(Failure(uc_->UpdateAdvShowTime(Admin(), req)), kDbError);
+  EXPECT_EQ(Failure(srv_->UpdateAdvShowTime(Admin(), req)), kDbError);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_advertising WHERE f_show_time = 9"), 0);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_advertising_library WHERE f_carousel_adv_duration = 9"), 0);
   req.set_adv_library_id(b + 1);
-  EXPECT_EQ(Failure(uc_->UpdateAdvShowTime(Admin(), req)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvShowTime(Admin(), req)),
             "400 REQUEST_PARAMETER_ERROR 广告库不存在");
 }
 
@@ -317,7 +317,7 @@ TEST_P(AdvertisementUseCaseTest, ShowTimeUpdateIsAllOrNothing) {
   pb::UpdateAdvShowTimeReq req;
   req.set_adv_library_id(a);
   req.set_show_time(7);
-  EXPECT_EQ(Failure(uc_->UpdateAdvShowTime(Admin(), req)), kDbError);
+  EXPECT_EQ(Failure(srv_->UpdateAdvShowTime(Admin(), req)), kDbError);
   EXPECT_EQ(Int("SELECT f_carousel_adv_duration FROM t_advertising_library WHERE f_id = ?", {a}),
             5);
 }
@@ -328,20 +328,20 @@ TEST_P(AdvertisementUseCaseTest, DeletesAndOrder) {
   pb::AdjustOrderReq move;
   move.set_id(AdId(lib, "a"));
   move.set_order(3);
-  ASSERT_TRUE(uc_->AdjustOrderAdvertising(Admin(), move).ok());
+  ASSERT_TRUE(srv_->AdjustOrderAdvertising(Admin(), move).ok());
   EXPECT_EQ(AdColumn(AdId(lib, "b"), "f_order"), 1);
   move.set_id(4242);
-  EXPECT_EQ(Failure(uc_->AdjustOrderAdvertising(Admin(), move)), kDbError);
+  EXPECT_EQ(Failure(srv_->AdjustOrderAdvertising(Admin(), move)), kDbError);
 
   pb::DeleteReq one;
   one.set_id(AdId(lib, "a"));
-  ASSERT_TRUE(uc_->DeleteAdvertising(Admin(), one).ok());
+  ASSERT_TRUE(srv_->DeleteAdvertising(Admin(), one).ok());
   one.set_id(4242);
-  EXPECT_TRUE(uc_->DeleteAdvertising(Admin(), one).ok());
+  EXPECT_TRUE(srv_->DeleteAdvertising(Admin(), one).ok());
   pb::BatchDeletedReq many;
   many.add_ids(AdId(lib, "b"));
   many.add_ids(AdId(lib, "c"));
-  ASSERT_TRUE(uc_->BatchDeleteAdvertising(Admin(), many).ok());
+  ASSERT_TRUE(srv_->BatchDeleteAdvertising(Admin(), many).ok());
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_advertising WHERE f_deleted_at = 0"), 0);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_adv_position_bind"), 3);
 }

@@ -13,6 +13,7 @@ void AdvertisingFixture::SetUp() {
   adv_repo_ = data::NewAdvertisingRepo(data_);
   admin_repo_ = data::NewAdminRepo(data_);
   uc_ = std::make_shared<biz::AdvertisingUseCase>(adv_repo_, admin_repo_, data_, check_);
+  srv_ = std::make_shared<service::AdvertisingSrvService>(uc_);
 }
 
 Ctx AdvertisingFixture::As(int64_t admin_id) {
@@ -34,7 +35,7 @@ int64_t AdvertisingFixture::AddLibrary(const std::string& name, int32_t status) 
   req.set_name(name);
   req.set_icon_type(1);
   req.set_status(status);
-  auto res = uc_->AddAdvertisingLibrary(Admin(), req);
+  auto res = srv_->AddAdvertisingLibrary(Admin(), req);
   EXPECT_TRUE(res.ok()) << Failure(res);
   return Int("SELECT f_id FROM t_advertising_library WHERE f_deleted_at = 0 AND f_name = ?",
              {db::Value(name)});
@@ -49,7 +50,7 @@ Error AdvertisingFixture::AddAd(int64_t library, int32_t kind, const std::string
   req.set_status(status);
   req.set_show_time(show_time);
   for (int64_t p : positions) req.add_show_position(p);
-  auto res = uc_->AddAdvertising(Admin(), req);
+  auto res = srv_->AddAdvertising(Admin(), req);
   return res.ok() ? Error() : res.error();
 }
 

@@ -1,5 +1,5 @@
-// The advertising use case over a real data layer on each engine, with a scripted stand-in for
-// the platform's content check and the operations log captured.
+// The advertising use case (behind its service) over a real data layer on each engine, with a
+// scripted stand-in for the platform's content check and the operations log captured.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include "internal/biz/content_check.h"
 #include "internal/repo/admin_repo.h"
 #include "internal/repo/advertising_repo.h"
+#include "internal/service/advertising_service.h"
+#include "lumenreel/v1/advertising/advertising.pb.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::advtest {
@@ -72,6 +74,8 @@ class AdvertisingFixture : public lr::testing::EngineFixture {
   std::shared_ptr<repo::AdminRepo> admin_repo_;
   std::shared_ptr<FakeContentCheck> check_ = std::make_shared<FakeContentCheck>();
   std::shared_ptr<biz::AdvertisingUseCase> uc_;
+  // The use case behind its service, which maps the messages.
+  std::shared_ptr<service::AdvertisingSrvService> srv_;
 };
 
 // The status, reason and message of a failure ("ok" for none), for one comparison.

@@ -23,7 +23,7 @@ pb::AddAdvLibraryReq NewLibrary(const std::string& name, int32_t status = 1) {
 }
 
 TEST_P(LibraryUseCaseTest, AddTakesTheNextOrderTheCallerAndTheDefaultDuration) {
-  auto res = uc_->AddAdvertisingLibrary(Admin(), NewLibrary("first", 0));
+  auto res = srv_->AddAdvertisingLibrary(Admin(), NewLibrary("first", 0));
   ASSERT_TRUE(res.ok()) << Failure(res);
   auto rows = Rows(
       "SELECT f_order, f_create_user, f_create_id, f_carousel_adv_duration, f_status, f_icon_type "
@@ -38,41 +38,41 @@ TEST_P(LibraryUseCaseTest, AddTakesTheNextOrderTheCallerAndTheDefaultDuration) {
 
   // Highest plus one, even with lower numbers free.
   Exec("UPDATE t_advertising_library SET f_order = 7");
-  ASSERT_TRUE(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("second")).ok());
+  ASSERT_TRUE(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("second")).ok());
   EXPECT_EQ(Int("SELECT f_order FROM t_advertising_library WHERE f_name = 'second'"), 8);
 
   // No numeric identifier in the token: the first account creates it, with identifier 0.
-  ASSERT_TRUE(uc_->AddAdvertisingLibrary(Ctx(), NewLibrary("by platform")).ok());
+  ASSERT_TRUE(srv_->AddAdvertisingLibrary(Ctx(), NewLibrary("by platform")).ok());
   EXPECT_EQ(Text("SELECT f_create_user FROM t_advertising_library WHERE f_name = 'by platform'"),
             "admin");
   EXPECT_EQ(Int("SELECT f_create_id FROM t_advertising_library WHERE f_name = 'by platform'"), 0);
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(As(987654), NewLibrary("nobody"))),
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(As(987654), NewLibrary("nobody"))),
             "401 USER_NOT_LOGIN 当前用户没有登录或者登录已失效，请重新登录");
 }
 
 TEST_P(LibraryUseCaseTest, NamesAreUniqueAmongLiveLibraries) {
-  ASSERT_TRUE(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("taken", 2)).ok());
+  ASSERT_TRUE(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("taken", 2)).ok());
   const int64_t disabled = Int("SELECT f_id FROM t_advertising_library WHERE f_name = 'taken'");
   const int64_t gone = AddLibrary("freed");
   ASSERT_FALSE(adv_repo_->DeleteAdvertisingLibrary(Ctx(), gone));
 
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("taken"))),
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("taken"))),
             "400 REQUEST_PARAMETER_ERROR 该广告库名称已存在");
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("freed"))), "ok");
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("freed"))), "ok");
 
   pb::UpdateAdvLibraryReq edit;
   edit.set_id(disabled);
   edit.set_name("taken");
   edit.set_status(1);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingLibrary(Admin(), edit)), "ok") << "its own name";
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingLibrary(Admin(), edit)), "ok") << "its own name";
   EXPECT_EQ(Text("SELECT f_intro FROM t_advertising_library WHERE f_id = ?", {disabled}), "intro")
       << "an empty intro keeps the stored one";
   edit.set_name("freed");
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingLibrary(Admin(), edit)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingLibrary(Admin(), edit)),
             "400 REQUEST_PARAMETER_ERROR 该广告库名称已存在");
   edit.set_id(gone);
   edit.set_name("new name");
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingLibrary(Admin(), edit)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvertisingLibrary(Admin(), edit)),
             "500 DB_OPERATION_ERROR 数据库操作错误");
 }
 
@@ -84,11 +84,11 @@ TEST_P(LibraryUseCaseTest, AtMostOneHundredLibraries) {
     row.order = i;
     ASSERT_FALSE(adv_repo_->AddAdvertisingLibrary(Ctx(), row));
   }
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("hundredth"))), "ok");
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("one too many"))),
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("hundredth"))), "ok");
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("one too many"))),
             "400 REQUEST_ERROR 新建失败，广告库数量已达到100个上限");
   ASSERT_FALSE(adv_repo_->DeleteAdvertisingLibrary(Ctx(), 501));
-  EXPECT_EQ(Failure(uc_->AddAdvertisingLibrary(Admin(), NewLibrary("one too many"))), "ok");
+  EXPECT_EQ(Failure(srv_->AddAdvertisingLibrary(Admin(), NewLibrary("one too many"))), "ok");
 }
 
 TEST_P(LibraryUseCaseTest, DeleteAsksThePlatformOnlyForAnEmptyLibrary) {
@@ -120,7 +120,7 @@ TEST_P(LibraryUseCaseTest, DeleteAsksThePlatformOnlyForAnEmptyLibrary) {
     const size_t before = check_->asked().size();
     pb::DeleteReq req;
     req.set_id(lib);
-    EXPECT_EQ(Failure(uc_->DeleteAdvertisingLibrary(Admin(), req)), c.want);
+    EXPECT_EQ(Failure(srv_->DeleteAdvLibrary(Admin(), req)), c.want);
     const auto asked = check_->asked();
     ASSERT_EQ(asked.size(), before + (c.asked ? 1 : 0));
     if (c.asked) {
@@ -134,7 +134,7 @@ TEST_P(LibraryUseCaseTest, DeleteAsksThePlatformOnlyForAnEmptyLibrary) {
   check_->Answer(false);
   pb::DeleteReq unknown;
   unknown.set_id(424242);
-  EXPECT_EQ(Failure(uc_->DeleteAdvertisingLibrary(Admin(), unknown)), "ok");
+  EXPECT_EQ(Failure(srv_->DeleteAdvLibrary(Admin(), unknown)), "ok");
 }
 
 TEST_P(LibraryUseCaseTest, ListCountsEnabledAdvertisementsPerKind) {
@@ -145,7 +145,7 @@ TEST_P(LibraryUseCaseTest, ListCountsEnabledAdvertisementsPerKind) {
   ASSERT_FALSE(AddAd(a, 8, "column", 1));
 
   pb::ListAdvLibraryReq req;
-  auto all = uc_->ListAdvertisingLibrary(Admin(), req);
+  auto all = srv_->ListAdvLibrary(Admin(), req);
   ASSERT_TRUE(all.ok()) << Failure(all);
   ASSERT_EQ(all->list_size(), 2);
   EXPECT_EQ(all->total(), 2);
@@ -165,7 +165,7 @@ TEST_P(LibraryUseCaseTest, ListCountsEnabledAdvertisementsPerKind) {
                         Case{" 1", "400 REQUEST_PARAMETER_ERROR id参数格式错误", 0}}) {
     SCOPED_TRACE(c.id);
     req.set_id(c.id);
-    auto got = uc_->ListAdvertisingLibrary(Admin(), req);
+    auto got = srv_->ListAdvLibrary(Admin(), req);
     EXPECT_EQ(Failure(got), c.want);
     if (got.ok()) {
       EXPECT_EQ(got->list_size(), c.size);
@@ -174,13 +174,12 @@ TEST_P(LibraryUseCaseTest, ListCountsEnabledAdvertisementsPerKind) {
 
   pb::GetAdvLibraryReq one;
   one.set_id(a);
-  auto single = uc_->GetAdvertisingLibrary(Admin(), one);
+  auto single = srv_->GetAdvLibrary(Admin(), one);
   ASSERT_TRUE(single.ok());
   EXPECT_EQ(single->library().name(), "alpha");
   EXPECT_EQ(single->library().carousel_adv(), 0);
   one.set_id(1);
-  EXPECT_EQ(Failure(uc_->GetAdvertisingLibrary(Admin(), one)),
-            "404 RESOURCE_NOT_FOUND 资源为未找到");
+  EXPECT_EQ(Failure(srv_->GetAdvLibrary(Admin(), one)), "404 RESOURCE_NOT_FOUND 资源为未找到");
 }
 
 TEST_P(LibraryUseCaseTest, PositionStatisticsForCarouselAndBannerOnly) {
@@ -190,30 +189,30 @@ TEST_P(LibraryUseCaseTest, PositionStatisticsForCarouselAndBannerOnly) {
   ASSERT_FALSE(AddAd(lib, 3, "deleted carousel", 2, {1001}));
   pb::DeleteReq del;
   del.set_id(AdId(lib, "deleted carousel"));
-  ASSERT_TRUE(uc_->DeleteAdvertising(Admin(), del).ok());
+  ASSERT_TRUE(srv_->DeleteAdvertising(Admin(), del).ok());
 
-  auto names = uc_->AdvPositionList(Admin(), {});
+  auto names = srv_->AdvPositionList(Admin(), {});
   ASSERT_TRUE(names.ok());
   ASSERT_EQ(names->list_size(), 14);
   EXPECT_EQ(names->list(6).position(), "影人详情");
 
   pb::AdvPositionReq req;
   req.set_adv_type(3);
-  auto carousel = uc_->AdvertisingPosition(Admin(), req);
+  auto carousel = srv_->AdvertisingPosition(Admin(), req);
   ASSERT_TRUE(carousel.ok());
   ASSERT_EQ(carousel->list_size(), 14);
   EXPECT_EQ(carousel->list(0).image(), "resource/images/轮播广告-推荐.jpg");
   EXPECT_EQ(carousel->list(0).count(), 2);  // the deleted one's binding stays
   EXPECT_EQ(carousel->list(1).count(), 1);
   req.set_adv_type(4);
-  auto banner = uc_->AdvertisingPosition(Admin(), req);
+  auto banner = srv_->AdvertisingPosition(Admin(), req);
   ASSERT_TRUE(banner.ok());
   EXPECT_EQ(banner->list(13).image(), "resource/images/横幅广告-影人页.jpg");
   EXPECT_EQ(banner->list(0).count(), 1);
   EXPECT_EQ(banner->list(1).count(), 0);
   for (int32_t kind : {0, 1, 5}) {
     req.set_adv_type(kind);
-    EXPECT_EQ(Failure(uc_->AdvertisingPosition(Admin(), req)),
+    EXPECT_EQ(Failure(srv_->AdvertisingPosition(Admin(), req)),
               "400 REQUEST_PARAMETER_ERROR 广告位统计只支持轮播广告和横幅广告");
   }
 }
@@ -224,35 +223,35 @@ TEST_P(LibraryUseCaseTest, OrderAndStatus) {
   pb::AdjustOrderReq move;
   move.set_id(a);
   move.set_order(2);
-  ASSERT_TRUE(uc_->AdjustOrderAdvLibrary(Admin(), move).ok());
+  ASSERT_TRUE(srv_->AdjustOrderAdvLibrary(Admin(), move).ok());
   EXPECT_EQ(Int("SELECT f_order FROM t_advertising_library WHERE f_id = ?", {a}), 2);
   EXPECT_EQ(Int("SELECT f_order FROM t_advertising_library WHERE f_id = ?", {b}), 1);
   move.set_id(77);
-  EXPECT_EQ(Failure(uc_->AdjustOrderAdvLibrary(Admin(), move)),
+  EXPECT_EQ(Failure(srv_->AdjustOrderAdvLibrary(Admin(), move)),
             "500 DB_OPERATION_ERROR 数据库操作错误");
 
   pb::UpdateStatusReq status;
   status.set_id(b);
   status.set_status(2);
-  ASSERT_TRUE(uc_->UpdateAdvertisingLibraryStatus(Admin(), status).ok());
+  ASSERT_TRUE(srv_->UpdateAdvLibraryStatus(Admin(), status).ok());
   EXPECT_EQ(Int("SELECT f_status FROM t_advertising_library WHERE f_id = ?", {b}), 2);
   status.set_id(77);
-  EXPECT_EQ(Failure(uc_->UpdateAdvertisingLibraryStatus(Admin(), status)),
+  EXPECT_EQ(Failure(srv_->UpdateAdvLibraryStatus(Admin(), status)),
             "500 DB_OPERATION_ERROR 数据库操作错误");
 }
 
 TEST_P(LibraryUseCaseTest, ShowTimeReadFindsTheLibraryOrRefuses) {
   pb::GetAdvLibraryShowTimeReq req;
-  EXPECT_EQ(Failure(uc_->GetAdvLibraryShowTime(Admin(), req)),
+  EXPECT_EQ(Failure(srv_->GetAdvLibraryShowTime(Admin(), req)),
             "400 REQUEST_PARAMETER_ERROR 广告库不存在");
   const int64_t lib = AddLibrary("lib");
   Exec("UPDATE t_advertising_library SET f_carousel_adv_duration = 9");
   // 0 sets no condition: the live library with the smallest identifier.
-  auto any = uc_->GetAdvLibraryShowTime(Admin(), req);
+  auto any = srv_->GetAdvLibraryShowTime(Admin(), req);
   ASSERT_TRUE(any.ok());
   EXPECT_EQ(any->show_time(), 9);
   req.set_adv_library_id(lib + 1);
-  EXPECT_EQ(Failure(uc_->GetAdvLibraryShowTime(Admin(), req)),
+  EXPECT_EQ(Failure(srv_->GetAdvLibraryShowTime(Admin(), req)),
             "400 REQUEST_PARAMETER_ERROR 广告库不存在");
 }
 

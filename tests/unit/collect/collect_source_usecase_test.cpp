@@ -11,6 +11,7 @@
 #include "internal/biz/collect_usecase.h"
 #include "internal/data/collect_repo.h"
 #include "internal/data/site_repo.h"
+#include "internal/service/collect_service.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::collecttest {
@@ -46,7 +47,8 @@ class CollectSourceUseCaseTest : public lr::testing::EngineFixture {
     deps.data = data_;
     deps.collect_repo = data::NewCollectRepo(data_);
     deps.site_repo = site_repo_;
-    uc_ = std::make_unique<biz::CollectUseCase>(std::move(deps));
+    uc_ = std::make_shared<biz::CollectUseCase>(std::move(deps));
+    srv_ = std::make_shared<service::CollectSrvService>(uc_);
     site_ = AddSite("主站", 1);
   }
 
@@ -62,7 +64,7 @@ class CollectSourceUseCaseTest : public lr::testing::EngineFixture {
 
   // Adds the source and answers its id.
   int64_t Add(const collect_api::AddCollectReq& req) {
-    auto res = uc_->AddCollect(Ctx(), req);
+    auto res = srv_->AddCollect(Ctx(), req);
     EXPECT_TRUE(res.ok()) << res.error().message();
     return Int("SELECT f_id FROM t_collect WHERE f_name = ? AND f_deleted_at = 0", {req.name()});
   }
@@ -72,7 +74,9 @@ class CollectSourceUseCaseTest : public lr::testing::EngineFixture {
   }
 
   std::shared_ptr<repo::SiteRepo> site_repo_;
-  std::unique_ptr<biz::CollectUseCase> uc_;
+  std::shared_ptr<biz::CollectUseCase> uc_;
+  // The use case behind its service, which maps the messages.
+  std::shared_ptr<service::CollectSrvService> srv_;
   int64_t site_ = 0;
 };
 
@@ -116,21 +120,21 @@ TEST_P(CollectSourceUseCaseTest, AddStoresTheListsAndTheNextPositionAndRefusesBa
       {"unknown site", AddReq("三号源", site_ + 999), "400 REQUEST_PARAMETER_ERROR 绑定站点不存在"},
   };
   for (const Case& c : cases) {
-    auto res = uc_->AddCollect(Ctx(), c.req);
+    auto res = srv_->AddCollect(Ctx(), c.req);
     ASSERT_FALSE(res.ok()) << c.name;
     EXPECT_EQ(Shown(res.error()), c.want) << c.name;
   }
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect"), 2);
 
   // A deleted source's name is free again.
-  ASSERT_TRUE(uc_->DeleteCollect(Ctx(),
-                                 [&] {
-                                   collect_api::DeleteReq r;
-                                   r.set_id(first);
-                                   return r;
-                                 }())
+  ASSERT_TRUE(srv_->DeleteCollect(Ctx(),
+                                  [&] {
+                                    collect_api::DeleteReq r;
+                                    r.set_id(first);
+                                    return r;
+                                  }())
                   .ok());
-  EXPECT_TRUE(uc_->AddCollect(Ctx(), AddReq("一号源", site_)).ok());
+  EXPECT_TRUE(srv_->AddCollect(Ctx(), AddReq("一号源", site_)).ok());
 }
 
 TEST_P(CollectSourceUseCaseTest, UpdateWritesTheRequestAndKeepsPositionTimesAndCreation) {
@@ -158,7 +162,7 @@ TEST_P(CollectSourceUseCaseTest, UpdateWritesTheRequestAndKeepsPositionTimesAndC
     return req;
   };
   // The unchanged name does not meet itself.
-  auto same = uc_->UpdateCollect(Ctx(), update("源", other_site));
+  auto same = srv_->UpdateCollect(Ctx(), update("源", other_site));
   ASSERT_TRUE(same.ok()) << same.error().message();
   auto row = Rows(
       "SELECT f_resource_type, f_content_type, f_video_resource_type, f_data_handing, "
@@ -194,7 +198,7 @@ TEST_P(CollectSourceUseCaseTest, UpdateWritesTheRequestAndKeepsPositionTimesAndC
       {"unknown site", update("新名", site_ + 999), "400 REQUEST_PARAMETER_ERROR 绑定站点不存在"},
   };
   for (const Case& c : cases) {
-    auto res = uc_->UpdateCollect(Ctx(), c.req);
+    auto res = srv_->UpdateCollect(Ctx(), c.req);
     ASSERT_FALSE(res.ok()) << c.name;
     EXPECT_EQ(Shown(res.error()), c.want) << c.name;
   }
@@ -212,10 +216,10 @@ TEST_P(CollectSourceUseCaseTest, StatusChangesAndDeletesRefuseAHarvestingSource)
   collect_api::RequestUpdateStatus one;
   one.set_id(b);
   one.set_status(2);
-  EXPECT_EQ(Shown(uc_->UpdateCollectStatus(Ctx(), one).error()),
+  EXPECT_EQ(Shown(srv_->UpdateCollectStatus(Ctx(), one).error()),
             "400 REQUEST_PARAMETER_ERROR 采集中的采集资源点，不能更改状态");
   one.set_id(gone);
-  EXPECT_EQ(Shown(uc_->UpdateCollectStatus(Ctx(), one).error()),
+  EXPECT_EQ(Shown(srv_->UpdateCollectStatus(Ctx(), one).error()),
             "400 REQUEST_PARAMETER_ERROR 采集资源点不存在");
 
   // The batch stops at b; a keeps its new status, c is not reached.
@@ -224,46 +228,46 @@ TEST_P(CollectSourceUseCaseTest, StatusChangesAndDeletesRefuseAHarvestingSource)
   batch.add_batch_id(b);
   batch.add_batch_id(c);
   batch.set_status(2);
-  EXPECT_EQ(Shown(uc_->BatchUpdateCollectStatus(Ctx(), batch).error()),
+  EXPECT_EQ(Shown(srv_->BatchUpdateCollectStatus(Ctx(), batch).error()),
             "400 REQUEST_PARAMETER_ERROR 采集资源点:" + bs + "正在采集中，不能更改状态");
   EXPECT_EQ(Int("SELECT f_status FROM t_collect WHERE f_id = ?", {a}), 2);
   EXPECT_EQ(Int("SELECT f_status FROM t_collect WHERE f_id = ?", {c}), 1);
   batch.clear_batch_id();
   batch.add_batch_id(c);
   batch.add_batch_id(gone);
-  EXPECT_EQ(Shown(uc_->BatchUpdateCollectStatus(Ctx(), batch).error()),
+  EXPECT_EQ(Shown(srv_->BatchUpdateCollectStatus(Ctx(), batch).error()),
             "400 REQUEST_PARAMETER_ERROR 采集资源点:" + gs + " 不存在");
   EXPECT_EQ(Int("SELECT f_status FROM t_collect WHERE f_id = ?", {c}), 2);
 
   collect_api::DeleteReq del;
   del.set_id(b);
-  EXPECT_EQ(Shown(uc_->DeleteCollect(Ctx(), del).error()),
+  EXPECT_EQ(Shown(srv_->DeleteCollect(Ctx(), del).error()),
             "500 SYSTEM_ERROR 该采集资源点正在采集中，不支持删除操作");
   del.set_id(gone);
-  EXPECT_EQ(Shown(uc_->DeleteCollect(Ctx(), del).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
+  EXPECT_EQ(Shown(srv_->DeleteCollect(Ctx(), del).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
 
   collect_api::BatchDeleteReq batch_del;
   batch_del.add_ids(a);
   batch_del.add_ids(b);
-  EXPECT_EQ(Shown(uc_->BatchDeleteCollect(Ctx(), batch_del).error()),
+  EXPECT_EQ(Shown(srv_->BatchDeleteCollect(Ctx(), batch_del).error()),
             "400 REQUEST_PARAMETER_ERROR 删除采集资源点id:" + bs + " 正在采集中，不能删除");
   EXPECT_NE(Int("SELECT f_deleted_at FROM t_collect WHERE f_id = ?", {a}), 0);
   batch_del.clear_ids();
   batch_del.add_ids(gone);
-  EXPECT_EQ(Shown(uc_->BatchDeleteCollect(Ctx(), batch_del).error()),
+  EXPECT_EQ(Shown(srv_->BatchDeleteCollect(Ctx(), batch_del).error()),
             "400 REQUEST_PARAMETER_ERROR 删除采集资源点id:" + gs + " 不存在");
 
   // Stop releases the source whatever its status; a missing one is not found.
   collect_api::StopCollectReq stop;
   for (int64_t id : {b, c}) {
     stop.set_id(id);
-    ASSERT_TRUE(uc_->SotpCollect(Ctx(), stop).ok());
+    ASSERT_TRUE(srv_->StopCollect(Ctx(), stop).ok());
     EXPECT_EQ(Int("SELECT f_status FROM t_collect WHERE f_id = ?", {id}), 1);
   }
   stop.set_id(gone);
-  EXPECT_EQ(Shown(uc_->SotpCollect(Ctx(), stop).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
+  EXPECT_EQ(Shown(srv_->StopCollect(Ctx(), stop).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
   del.set_id(b);
-  EXPECT_TRUE(uc_->DeleteCollect(Ctx(), del).ok());
+  EXPECT_TRUE(srv_->DeleteCollect(Ctx(), del).ok());
 }
 
 TEST_P(CollectSourceUseCaseTest, InfoUnbindsASourceOfADisabledSiteWhileTheListKeepsItsBinding) {
@@ -271,7 +275,7 @@ TEST_P(CollectSourceUseCaseTest, InfoUnbindsASourceOfADisabledSiteWhileTheListKe
   Exec("UPDATE t_collect SET f_collect_time = 55 WHERE f_id = ?", {id});
   collect_api::GetCollectInfoReq req;
   req.set_collect_id(id);
-  auto info = uc_->GetCollectInfo(Ctx(), req);
+  auto info = srv_->CollectInfo(Ctx(), req);
   ASSERT_TRUE(info.ok()) << info.error().message();
   const collect_api::Collect& c = info->collect();
   EXPECT_EQ(c.id(), id);
@@ -288,14 +292,14 @@ TEST_P(CollectSourceUseCaseTest, InfoUnbindsASourceOfADisabledSiteWhileTheListKe
   EXPECT_GT(c.update_at(), 0);
 
   Exec("UPDATE t_site SET f_status = 2 WHERE f_id = ?", {site_});
-  info = uc_->GetCollectInfo(Ctx(), req);
+  info = srv_->CollectInfo(Ctx(), req);
   ASSERT_TRUE(info.ok());
   EXPECT_EQ(info->collect().site_id(), 0);
   EXPECT_EQ(info->collect().site_name(), "");
   EXPECT_EQ(info->collect().bind_size(), 0);
 
   collect_api::GetCollectListReq list_req;
-  auto list = uc_->CollectList(Ctx(), list_req);
+  auto list = srv_->CollectList(Ctx(), list_req);
   ASSERT_TRUE(list.ok()) << list.error().message();
   ASSERT_EQ(list->list_size(), 1);
   EXPECT_EQ(list->list(0).site_id(), site_);
@@ -306,7 +310,7 @@ TEST_P(CollectSourceUseCaseTest, InfoUnbindsASourceOfADisabledSiteWhileTheListKe
   Exec("DELETE FROM t_site WHERE f_id = ?", {site_});
   Exec("UPDATE t_collect SET f_category_bind = 'oops', f_video_resource_type = '' WHERE f_id = ?",
        {id});
-  info = uc_->GetCollectInfo(Ctx(), req);
+  info = srv_->CollectInfo(Ctx(), req);
   ASSERT_TRUE(info.ok());
   EXPECT_EQ(info->collect().site_id(), site_);
   EXPECT_EQ(info->collect().bind_size(), 0);
@@ -314,7 +318,7 @@ TEST_P(CollectSourceUseCaseTest, InfoUnbindsASourceOfADisabledSiteWhileTheListKe
   EXPECT_TRUE(Logged("invalid JSON"));
 
   req.set_collect_id(id + 1);
-  EXPECT_EQ(Shown(uc_->GetCollectInfo(Ctx(), req).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
+  EXPECT_EQ(Shown(srv_->CollectInfo(Ctx(), req).error()), "404 RESOURCE_NOT_FOUND 资源为未找到");
 }
 
 TEST_P(CollectSourceUseCaseTest, ListFiltersAndReorderStoresTheAskedPosition) {
@@ -327,7 +331,7 @@ TEST_P(CollectSourceUseCaseTest, ListFiltersAndReorderStoresTheAskedPosition) {
 
   auto ids = [&](const collect_api::GetCollectListReq& req) {
     std::vector<int64_t> out;
-    auto res = uc_->CollectList(Ctx(), req);
+    auto res = srv_->CollectList(Ctx(), req);
     EXPECT_TRUE(res.ok());
     if (!res.ok()) return out;
     for (const auto& s : res->list()) out.push_back(s.id());
@@ -352,11 +356,11 @@ TEST_P(CollectSourceUseCaseTest, ListFiltersAndReorderStoresTheAskedPosition) {
   collect_api::AdjustOrderReq move;
   move.set_id(a);
   move.set_order(10);
-  ASSERT_TRUE(uc_->AdjustCollectOrder(Ctx(), move).ok());
+  ASSERT_TRUE(srv_->AdjustOrderCollect(Ctx(), move).ok());
   EXPECT_EQ(Int("SELECT f_order FROM t_collect WHERE f_id = ?", {a}), 10);
   EXPECT_EQ(Int("SELECT f_order FROM t_collect WHERE f_id = ?", {c}), 2);
   move.set_id(c + 99);
-  EXPECT_EQ(Shown(uc_->AdjustCollectOrder(Ctx(), move).error()),
+  EXPECT_EQ(Shown(srv_->AdjustOrderCollect(Ctx(), move).error()),
             "404 RESOURCE_NOT_FOUND 采集资源点不存在");
 }
 
@@ -368,7 +372,7 @@ TEST_P(CollectSourceUseCaseTest, RunAndFilmListsShowTheirRowsAndADayForEqualBoun
       "2000)");
   collect_api::ListCollectLogReq logs_req;
   logs_req.set_resource_name("源一");
-  auto logs = uc_->ListCollectLog(Ctx(), logs_req);
+  auto logs = srv_->ListCollectLog(Ctx(), logs_req);
   ASSERT_TRUE(logs.ok()) << logs.error().message();
   ASSERT_EQ(logs->list_size(), 1);
   const collect_api::CollectLog& l = logs->list(0);
@@ -392,7 +396,7 @@ TEST_P(CollectSourceUseCaseTest, RunAndFilmListsShowTheirRowsAndADayForEqualBoun
   films_req.set_log_id(1);
   films_req.set_start_time(day);
   films_req.set_end_time(day);
-  auto films = uc_->ListLogDetails(Ctx(), films_req);
+  auto films = srv_->ListCollectLogDetail(Ctx(), films_req);
   ASSERT_TRUE(films.ok()) << films.error().message();
   ASSERT_EQ(films->list_size(), 2);
   EXPECT_EQ(films->total(), 2);
@@ -410,7 +414,7 @@ TEST_P(CollectSourceUseCaseTest, RunAndFilmListsShowTheirRowsAndADayForEqualBoun
   films_req.set_log_id(1);
   films_req.set_sub_category("动作");
   films_req.set_resource_name("二");
-  films = uc_->ListLogDetails(Ctx(), films_req);
+  films = srv_->ListCollectLogDetail(Ctx(), films_req);
   ASSERT_TRUE(films.ok());
   ASSERT_EQ(films->list_size(), 1);
   EXPECT_EQ(films->list(0).name(), "片二");

@@ -83,29 +83,28 @@ class HarvestTest : public HarvestFixture {
     return R"([{"origin_category":"电影","site_category_id":300,"origin_sub_category":"动作","site_sub_category_id":301}])";
   }
 
-  static collect_api::CollectConfirmReq Request(int32_t scope = 1,
-                                                std::vector<int32_t> coins = {}) {
-    collect_api::CollectConfirmReq req;
-    req.set_collect_id(kSource);
-    req.set_distribute_type(1);
-    req.set_collect_scope(scope);
-    for (int32_t c : coins) req.add_coin_set(c);
+  static HarvestCmd Request(int32_t scope = 1, std::vector<int32_t> coins = {}) {
+    HarvestCmd req;
+    req.collect_id = kSource;
+    req.distribute_type = 1;
+    req.collect_scope = scope;
+    req.coin_set = std::move(coins);
     return req;
   }
 
-  static seed_api::Film Film(const std::string& name, const std::string& categ = "电影",
-                             const std::string& sub = "动作",
-                             std::vector<std::pair<std::string, std::string>> lines = {
-                                 {"L1", "/a/1.m3u8"}, {"L2", "/b/1.m3u8"}}) {
-    seed_api::Film f;
-    f.set_file_id("id-" + name);
-    f.set_film_name(name);
-    f.set_film_category(categ);
-    f.set_film_sub_category(sub);
+  static SeedSiteFilm Film(const std::string& name, const std::string& categ = "电影",
+                           const std::string& sub = "动作",
+                           std::vector<std::pair<std::string, std::string>> lines = {
+                               {"L1", "/a/1.m3u8"}, {"L2", "/b/1.m3u8"}}) {
+    SeedSiteFilm f;
+    f.file_id = "id-" + name;
+    f.film_name = name;
+    f.film_category = categ;
+    f.film_sub_category = sub;
     for (auto& [n, p] : lines) {
-      auto* l = f.add_play_line_list();
-      l->set_play_line_name(n);
-      l->set_play_path(p);
+      SeedSitePlayLine& l = f.play_line_list.emplace_back();
+      l.play_line_name = n;
+      l.play_path = p;
     }
     return f;
   }
@@ -163,7 +162,7 @@ TEST_P(HarvestTest, PagesOfAHundredUntilTheTotalAndAFailedPageKeepsWhatCame) {
   auto got = harvester_->GatherFilmPages(
       Ctx(), SeedUrl::Make(failing.Address(), kSeedCollectingPath, {3}, ""));
   ASSERT_EQ(got.size(), 100u);
-  EXPECT_EQ(got.front().file_id(), "f0");
+  EXPECT_EQ(got.front().file_id, "f0");
   EXPECT_EQ(failing.CollectingRequests().size(), 2u);
 
   FakeSeedSite empty;
@@ -247,7 +246,7 @@ TEST_P(HarvestTest, RefusalsAndFailuresAreRecordedPerFilm) {
     int32_t data_handing;
     std::string binds;
     int32_t scope;
-    seed_api::Film film;
+    SeedSiteFilm film;
     int64_t data_type;
     int64_t status;
     std::string remark_part;
@@ -271,7 +270,7 @@ TEST_P(HarvestTest, RefusalsAndFailuresAreRecordedPerFilm) {
     harvester_->HandingVideo(Ctx(), {c.film}, Source(c.data_handing, c.binds), Request(c.scope));
     const auto details = Details();
     ASSERT_EQ(details.size(), 1u);
-    EXPECT_EQ(details[0].name, c.film.film_name());
+    EXPECT_EQ(details[0].name, c.film.film_name);
     EXPECT_EQ(details[0].data_type, c.data_type);
     EXPECT_EQ(details[0].status, c.status);
     if (c.remark_part.empty()) {
@@ -332,7 +331,7 @@ TEST_P(HarvestTest, ARunEndsAsItsFilmsHarvestedOneRunEachWould) {
   const std::string binds =
       R"([{"origin_category":"电影","site_category_id":300,"origin_sub_category":"动作",)"
       R"("site_sub_category_id":301},{"origin_category":"剧","site_category_id":310}])";
-  const std::vector<seed_api::Film> films = {
+  const std::vector<SeedSiteFilm> films = {
       Film("dup", "电影", "动作", {{"A", "/a1"}}),   Film("dup", "电影", "喜剧", {{"B", "/b1"}}),
       Film("dup", "无", "x", {{"A", "/a2"}}),        Film("dup ", "电影", "动作", {{"C", "/c1"}}),
       Film("dup", "剧", "x", {{"B", "/b2"}}),        Film("", "电影", "动作", {{"D", "/d1"}}),

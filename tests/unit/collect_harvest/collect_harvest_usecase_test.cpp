@@ -24,6 +24,7 @@
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
 #include "internal/global/global.h"
+#include "internal/service/collect_service.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
@@ -36,6 +37,8 @@ using lr::testing::FakeSeedSite;
 using lr::testing::RecordedRequest;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
+
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
 int64_t NowUnix() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -61,7 +64,8 @@ class CollectHarvestTest : public HarvestFixture {
     deps.system_repo = h.system_repo;
     deps.harvester = std::make_shared<const Harvester>(h);
     deps.harvest_runner = runner_;
-    use_ = std::make_unique<CollectUseCase>(std::move(deps));
+    use_ = std::make_shared<CollectUseCase>(std::move(deps));
+    srv_ = std::make_shared<service::CollectSrvService>(use_);
   }
   void TearDown() override {
     if (runner_) runner_->Stop();
@@ -137,7 +141,9 @@ class CollectHarvestTest : public HarvestFixture {
   }
 
   std::shared_ptr<HarvestRunner> runner_;
-  std::unique_ptr<CollectUseCase> use_;
+  std::shared_ptr<CollectUseCase> use_;
+  // The use case behind its service, which maps the messages.
+  std::shared_ptr<service::CollectSrvService> srv_;
 };
 
 TEST_P(CollectHarvestTest, ConfirmRefusesBeforeAskingAndMarksNothingOnAFailedProbe) {
@@ -161,7 +167,7 @@ TEST_P(CollectHarvestTest, ConfirmRefusesBeforeAskingAndMarksNothingOnAFailedPro
     SCOPED_TRACE(c.name);
     Exec("DELETE FROM t_collect");
     if (c.stored) Source(c.status, c.kinds, c.site);
-    auto res = use_->CollectConfirm(Ctx(), Confirm());
+    auto res = srv_->CollectConfirm(Ctx(), Confirm());
     ASSERT_FALSE(res.ok());
     EXPECT_EQ(res.error().code(), c.code);
     EXPECT_EQ(res.error().message(), c.message);
@@ -171,7 +177,7 @@ TEST_P(CollectHarvestTest, ConfirmRefusesBeforeAskingAndMarksNothingOnAFailedPro
   Exec("DELETE FROM t_collect");
   Source();
   seed_.FailPageAt(0, Reply(500, "down"));
-  auto res = use_->CollectConfirm(Ctx(), Confirm());
+  auto res = srv_->CollectConfirm(Ctx(), Confirm());
   ASSERT_FALSE(res.ok());
   EXPECT_EQ(res.error().reason(), "SYSTEM_ERROR");
   EXPECT_EQ(res.error().message(), "获取种源数据失败，请检查采集地址是否正确或采集服务是否正常");
@@ -185,7 +191,7 @@ TEST_P(CollectHarvestTest, ConfirmRefusesBeforeAskingAndMarksNothingOnAFailedPro
 TEST_P(CollectHarvestTest, ConfirmProbesMarksRepliesAndHarvestsEveryPageInTheBackground) {
   Source();
   seed_.SetFilms(Films(150));
-  auto res = use_->CollectConfirm(Ctx(), Confirm(1));
+  auto res = srv_->CollectConfirm(Ctx(), Confirm(1));
   ASSERT_TRUE(res.ok()) << res.error().message();
   runner_->WaitIdle();
 
@@ -238,7 +244,7 @@ TEST_P(CollectHarvestTest, StopDuringARunReleasesAtOnceAndTheEndReleasesAgain) {
     }
     return Reply(200, body);
   });
-  ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok());
+  ASSERT_TRUE(srv_->CollectConfirm(Ctx(), Confirm()).ok());
   paging.get_future().wait();
   EXPECT_EQ(SourceStatus(), 3);
   const int64_t marked = SourceTime();
@@ -246,7 +252,7 @@ TEST_P(CollectHarvestTest, StopDuringARunReleasesAtOnceAndTheEndReleasesAgain) {
 
   collect_api::StopCollectReq stop;
   stop.set_id(kSource);
-  ASSERT_TRUE(use_->SotpCollect(Ctx(), stop).ok());
+  ASSERT_TRUE(srv_->StopCollect(Ctx(), stop).ok());
   EXPECT_EQ(SourceStatus(), 1);
   Exec("UPDATE t_collect SET f_collect_time = 5");
 
@@ -270,14 +276,14 @@ TEST_P(CollectHarvestTest, AStoppingProcessAbandonsTheRunAndStillReleasesTheSour
     }
     return Reply(200, R"({"total":500,"file_list":[]})");
   });
-  ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok());
+  ASSERT_TRUE(srv_->CollectConfirm(Ctx(), Confirm()).ok());
   paging.get_future().wait();
   EXPECT_EQ(SourceStatus(), 3);
   runner_->Stop();  // returns once the held exchange is abandoned and the run has ended
   EXPECT_EQ(SourceStatus(), 1);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_log WHERE f_success = 0 AND f_failed = 0"), 1);
   EXPECT_EQ(Pages().size(), 2u) << "no page after the stop";
-  EXPECT_FALSE(use_->CollectConfirm(Ctx(), Confirm()).ok()) << "no run starts once stopping";
+  EXPECT_FALSE(srv_->CollectConfirm(Ctx(), Confirm()).ok()) << "no run starts once stopping";
   EXPECT_EQ(SourceStatus(), 1);
   release.set_value();
 }
@@ -285,7 +291,7 @@ TEST_P(CollectHarvestTest, AStoppingProcessAbandonsTheRunAndStillReleasesTheSour
 TEST_P(CollectHarvestTest, PickedFilmsAreAskedByIdAndHarvestedWithoutMarkingTheSource) {
   Source();
   seed_.SetFilms(Films(12));
-  ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"f1", "f 2&"})).ok());
+  ASSERT_TRUE(srv_->CollectBySeedSourceId(Ctx(), Confirm(0, {"f1", "f 2&"})).ok());
   runner_->WaitIdle();
   const auto asked = seed_.CollectingRequests();
   ASSERT_EQ(asked.size(), 1u);
@@ -312,7 +318,7 @@ TEST_P(CollectHarvestTest, PickedFilmsAreAskedByIdAndHarvestedWithoutMarkingTheS
     SCOPED_TRACE(c.name);
     Exec("DELETE FROM t_collect");
     if (c.stored) Source(c.status, c.kinds);
-    auto res = use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"f1"}));
+    auto res = srv_->CollectBySeedSourceId(Ctx(), Confirm(0, {"f1"}));
     ASSERT_FALSE(res.ok());
     EXPECT_EQ(res.error().message(), c.message);
   }
@@ -351,10 +357,10 @@ TEST_P(CollectHarvestTest, EachFilmSeesWhatTheFilmsBeforeItInTheRunWrote) {
        "2/1 | 2/1"},
   };
   const std::vector<std::pair<const char*, std::function<void()>>> paths = {
-      {"operator harvest", [&] { ASSERT_TRUE(use_->CollectConfirm(Ctx(), Confirm()).ok()); }},
+      {"operator harvest", [&] { ASSERT_TRUE(srv_->CollectConfirm(Ctx(), Confirm()).ok()); }},
       {"picked films",
        [&] {
-         ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm(0, {"d1", "d2"})).ok());
+         ASSERT_TRUE(srv_->CollectBySeedSourceId(Ctx(), Confirm(0, {"d1", "d2"})).ok());
        }},
       {"scheduled run",
        [&] {
@@ -412,7 +418,7 @@ TEST_P(CollectHarvestTest, EachFilmSeesWhatTheFilmsBeforeItInTheRunWrote) {
 TEST_P(CollectHarvestTest, AnEmptyPickAsksForTenFilms) {
   Source(1, "[0]");
   seed_.SetFilms(Films(12));
-  ASSERT_TRUE(use_->CollectFilmBySeedIds(Ctx(), Confirm()).ok());
+  ASSERT_TRUE(srv_->CollectBySeedSourceId(Ctx(), Confirm()).ok());
   runner_->WaitIdle();
   EXPECT_EQ(seed_.CollectingRequests().at(0).target,
             "/api/v1/collect/collecting?file_type_list=__&offset=0&limit=10");
@@ -428,7 +434,7 @@ TEST_P(CollectHarvestTest, SourceCategoriesCarryTheBindingsAndCounts) {
   collect_api::SeedCategoryReq req;
   req.set_collect_id(kSource);
   req.set_addr("http://ignored");
-  auto res = use_->GetSourceCategory(Ctx(), req);
+  auto res = srv_->GetSourceCategory(Ctx(), req);
   ASSERT_TRUE(res.ok()) << res.error().message();
   EXPECT_EQ(seed_.OverviewRequests().at(0).target, "/api/v1/collect/overview?file_type_list=mp4");
   ASSERT_EQ(res->list_size(), 3);
@@ -446,18 +452,18 @@ TEST_P(CollectHarvestTest, SourceCategoriesCarryTheBindingsAndCounts) {
   collect_api::SeedCategoryReq trial;
   trial.set_addr(seed_.Address());
   trial.add_file_type_list(collect_api::m3u8);
-  auto tried = use_->GetSourceCategory(Ctx(), trial);
+  auto tried = srv_->GetSourceCategory(Ctx(), trial);
   ASSERT_TRUE(tried.ok());
   EXPECT_EQ(seed_.OverviewRequests().at(1).target, "/api/v1/collect/overview?file_type_list=m3u8");
   EXPECT_EQ(tried->list(0).site_category_id(), 0);
 
   seed_.Http().On("GET", FakeSeedSite::kOverviewPath, Reply(503, "busy"));
-  auto failed = use_->GetSourceCategory(Ctx(), req);
+  auto failed = srv_->GetSourceCategory(Ctx(), req);
   ASSERT_FALSE(failed.ok());
   EXPECT_EQ(failed.error().message(), "获取种源数据失败，请检查采集地址是否正确");
   collect_api::GetSeedCategoryReq group_req;
   group_req.set_collect_id(kSource);
-  auto group_failed = use_->GetSeedCategory(Ctx(), group_req);
+  auto group_failed = srv_->GetSeedCategory(Ctx(), group_req);
   ASSERT_FALSE(group_failed.ok());
   EXPECT_EQ(group_failed.error().reason(), "REQUEST_PARAMETER_ERROR");
   EXPECT_EQ(group_failed.error().message(), "请求接口失败，请检查接口地址是否正确");
@@ -468,7 +474,7 @@ TEST_P(CollectHarvestTest, SeedCategoriesGroupSubCategoriesInReplyOrder) {
   seed_.SetOverview({{"A", "x", "1"}, {"B", "y", "1"}, {"A", "z", "1"}, {"A", "x", "1"}});
   collect_api::GetSeedCategoryReq req;
   req.set_collect_id(kSource);
-  auto res = use_->GetSeedCategory(Ctx(), req);
+  auto res = srv_->GetSeedCategory(Ctx(), req);
   ASSERT_TRUE(res.ok()) << res.error().message();
   std::map<std::string, std::vector<std::string>> got;
   for (const auto& g : res->list()) {
@@ -477,7 +483,7 @@ TEST_P(CollectHarvestTest, SeedCategoriesGroupSubCategoriesInReplyOrder) {
   EXPECT_EQ(
       got, (std::map<std::string, std::vector<std::string>>{{"A", {"x", "z", "x"}}, {"B", {"y"}}}));
   req.set_collect_id(999);
-  EXPECT_EQ(use_->GetSeedCategory(Ctx(), req).error().message(), "采集资源点不存在");
+  EXPECT_EQ(srv_->GetSeedCategory(Ctx(), req).error().message(), "采集资源点不存在");
 }
 
 TEST_P(CollectHarvestTest, SeedFilmListShowsBindingAndWhatTheSiteHolds) {
@@ -498,7 +504,7 @@ TEST_P(CollectHarvestTest, SeedFilmListShowsBindingAndWhatTheSiteHolds) {
   req.set_category("电影");
   req.set_video_name("片 &");
   req.set_limit(0);
-  auto res = use_->GetSeedFilmSource(Ctx(), req);
+  auto res = srv_->GetSeedSourceList(Ctx(), req);
   ASSERT_TRUE(res.ok()) << res.error().message();
   EXPECT_EQ(seed_.CollectingRequests().at(0).target,
             "/api/v1/collect/collecting?file_type_list=m3u8&film_category=%E7%94%B5%E5%BD%B1"
@@ -512,7 +518,7 @@ TEST_P(CollectHarvestTest, SeedFilmListShowsBindingAndWhatTheSiteHolds) {
   EXPECT_FALSE(res->list(0).is_bind_category()) << "a binding to 0 binds nothing";
 
   Exec("UPDATE t_collect SET f_video_resource_type = 'null'");
-  EXPECT_EQ(use_->GetSeedFilmSource(Ctx(), req).error().message(),
+  EXPECT_EQ(srv_->GetSeedSourceList(Ctx(), req).error().message(),
             "采集视频资源类型不正确，请检查采集配置");
 }
 
@@ -520,7 +526,7 @@ TEST_P(CollectHarvestTest, ListedSourcesShowTheirNewestFilm) {
   Source();
   seed_.SetFilms(Films(3));
   collect_api::GetCollectListReq req;
-  auto res = use_->CollectList(Ctx(), req);
+  auto res = srv_->CollectList(Ctx(), req);
   ASSERT_TRUE(res.ok()) << res.error().message();
   ASSERT_EQ(res->list_size(), 1);
   EXPECT_EQ(res->list(0).update_at(), 1700000000);

@@ -11,13 +11,13 @@
 namespace lr::biz {
 namespace {
 
-seed_api::Film FilmWith(const std::vector<std::pair<std::string, std::string>>& lines) {
-  seed_api::Film f;
-  f.set_film_name("片");
+SeedSiteFilm FilmWith(const std::vector<std::pair<std::string, std::string>>& lines) {
+  SeedSiteFilm f;
+  f.film_name = "片";
   for (const auto& [name, path] : lines) {
-    auto* l = f.add_play_line_list();
-    l->set_play_line_name(name);
-    l->set_play_path(path);
+    SeedSitePlayLine& l = f.play_line_list.emplace_back();
+    l.play_line_name = name;
+    l.play_path = path;
   }
   return f;
 }
@@ -153,10 +153,10 @@ TEST(ReadCollectVideoSetTest, StartsFromSyncCoverOne) {
   };
   for (const auto& c : cases) {
     auto set = ReadCollectVideoSet(c.stored);
-    EXPECT_EQ(set.sync_cover(), c.sync_cover) << c.stored;
-    EXPECT_EQ(set.random_popularity(), c.random_popularity) << c.stored;
+    EXPECT_EQ(set.sync_cover, c.sync_cover) << c.stored;
+    EXPECT_EQ(set.random_popularity, c.random_popularity) << c.stored;
   }
-  EXPECT_EQ(ReadCollectVideoSet(R"({"random_score":[6.5,9.8]})").random_score_size(), 2);
+  EXPECT_EQ(ReadCollectVideoSet(R"({"random_score":[6.5,9.8]})").random_score.size(), 2u);
 }
 
 TEST(GetExtractInfoTest, WithoutSettingsTheRecordHoldsOnlyZeros) {

@@ -15,6 +15,8 @@
 namespace lr::biz {
 namespace {
 
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
+
 using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
@@ -107,17 +109,17 @@ TEST_F(CollectFilmListTest, SendsOffsetAndLimitAndDecodesTheFilms) {
   EXPECT_EQ(asked[0].target,
             "/api/v1/collect/collecting?file_type_list=p2p&file_type_list=m3u8&order=update_time"
             "&sort=desc&offset=0&limit=10");
-  EXPECT_EQ(page->total(), 2);
-  ASSERT_EQ(page->file_list_size(), 2);
-  const auto& f = page->file_list(0);
-  EXPECT_EQ(f.file_id(), "f1");
-  EXPECT_EQ(f.film_name(), "片一");
-  EXPECT_EQ(f.film_category(), "电影");
-  EXPECT_EQ(f.film_sub_category(), "动作");
-  EXPECT_EQ(f.film_update_time(), "1700000000");
-  ASSERT_EQ(f.play_line_list_size(), 2);
-  EXPECT_EQ(f.play_line_list(1).play_line_name(), "L2");
-  EXPECT_EQ(f.play_line_list(1).play_path(), "/p/2.m3u8");
+  EXPECT_EQ(page->total, 2);
+  ASSERT_EQ(page->file_list.size(), 2);
+  const auto& f = page->file_list[0];
+  EXPECT_EQ(f.file_id, "f1");
+  EXPECT_EQ(f.film_name, "片一");
+  EXPECT_EQ(f.film_category, "电影");
+  EXPECT_EQ(f.film_sub_category, "动作");
+  EXPECT_EQ(f.film_update_time, "1700000000");
+  ASSERT_EQ(f.play_line_list.size(), 2);
+  EXPECT_EQ(f.play_line_list[1].play_line_name, "L2");
+  EXPECT_EQ(f.play_line_list[1].play_path, "/p/2.m3u8");
 
   ASSERT_TRUE(CollectFilmList(Ctx(), Url(), 100, 1, {}).ok());
   EXPECT_EQ(FakeSeedSite::QueryValue(site_.CollectingRequests()[1].Query(), "offset"), "100");
@@ -152,8 +154,8 @@ TEST_F(CollectFilmListTest, NullIsAnEmptyPageAndAnOversizedBodyIsUnreadable) {
   site_.FailPageAt(0, Reply(200, "null"));
   auto page = CollectFilmList(Ctx(), Url(), 0, 10, {});
   ASSERT_TRUE(page.ok());
-  EXPECT_EQ(page->total(), 0);
-  EXPECT_EQ(page->file_list_size(), 0);
+  EXPECT_EQ(page->total, 0);
+  EXPECT_EQ(page->file_list.size(), 0);
 
   site_.FailPageAt(0, Reply(200, R"({"total":1,"file_list":[)" + std::string(4096, ' ') + "]}"));
   SeedSiteLimits small;
@@ -214,10 +216,10 @@ TEST(SeedOverviewTest, DecodesEntriesAndReportsOutcomes) {
   auto got =
       FetchSeedOverview(Ctx(), SeedUrl::Make(site.Address(), kSeedOverviewPath, {1}, ""), {});
   ASSERT_EQ(got.outcome, SeedOverview::Outcome::kOk);
-  ASSERT_EQ(got.reply.film_overview_list_size(), 2);
-  EXPECT_EQ(got.reply.film_overview_list(0).film_sub_category(), "动作");
-  EXPECT_EQ(DecimalOrZero(got.reply.film_overview_list(0).film_count()), 12);
-  EXPECT_EQ(DecimalOrZero(got.reply.film_overview_list(1).film_count()), 0);
+  ASSERT_EQ(got.reply.film_overview_list.size(), 2);
+  EXPECT_EQ(got.reply.film_overview_list[0].film_sub_category, "动作");
+  EXPECT_EQ(DecimalOrZero(got.reply.film_overview_list[0].film_count), 12);
+  EXPECT_EQ(DecimalOrZero(got.reply.film_overview_list[1].film_count), 0);
   EXPECT_EQ(site.OverviewRequests().at(0).target, "/api/v1/collect/overview?file_type_list=p2p");
 
   site.Http().On("GET", FakeSeedSite::kOverviewPath, Reply(503, "busy"));
@@ -251,7 +253,7 @@ TEST(CategoryBindMapTest, KeysJoinCategoryAndSubCategoryAndLaterBindingsWin) {
   *binds.Add() = Bind("A", "BC", 30, 31);
   *binds.Add() = Bind("AB", "C", 40, 41);  // the same key ABC as the one before: it wins
   *binds.Add() = Bind("电影", "", 12, 0);  // a later category binding replaces the first
-  const CategoryBindMap map(binds);
+  const CategoryBindMap map({binds.begin(), binds.end()});
   struct Case {
     std::string categ, sub;
     int64_t want_categ, want_sub;

@@ -11,12 +11,15 @@
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
 #include "internal/data/collect_repo.h"
+#include "internal/service/collect_service.h"
 #include "tests/unit/cron/fake_clock.h"
 #include "tests/unit/log/test_support.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::biz {
 namespace {
+
+namespace collect_api = ::api::duvevi_vovi::v1::collect;
 
 using lr::testing::FakeClock;
 using lr::testing::LocalText;
@@ -36,7 +39,8 @@ class CollectTaskUseCaseTest : public lr::testing::EngineFixture {
     deps.data = data_;
     deps.collect_repo = repo_;
     deps.schedule_clock = clock_;
-    uc_ = std::make_unique<CollectUseCase>(std::move(deps));
+    uc_ = std::make_shared<CollectUseCase>(std::move(deps));
+    srv_ = std::make_shared<service::CollectSrvService>(uc_);
   }
 
   int64_t AddSource(int32_t status, const std::string& kinds = "[2]") {
@@ -85,7 +89,9 @@ class CollectTaskUseCaseTest : public lr::testing::EngineFixture {
   // A Saturday; the month ends on the Sunday after.
   std::shared_ptr<FakeClock> clock_ = std::make_shared<FakeClock>(LocalTime(2024, 3, 30, 12, 0, 0));
   std::shared_ptr<repo::CollectRepo> repo_;
-  std::unique_ptr<CollectUseCase> uc_;
+  std::shared_ptr<CollectUseCase> uc_;
+  // The use case behind its service, which maps the messages.
+  std::shared_ptr<service::CollectSrvService> srv_;
   int64_t next_id_ = 1000000001;
 };
 
@@ -130,7 +136,7 @@ TEST_P(CollectTaskUseCaseTest, EditsSwitchesAndDeletesChangeTheEntries) {
   add.set_content_distribute(1);
   add.set_price_set(1);
   add.set_status(1);
-  ASSERT_TRUE(uc_->AddCollectTask(ctx, add).ok());
+  ASSERT_TRUE(srv_->AddCollectTask(ctx, add).ok());
   const int64_t id = Int("SELECT f_id FROM t_collect_task WHERE f_name = ?", {"每日"});
   EXPECT_EQ(Next(id), (Want{"2024-03-31 00:00:00 Sun"}));  // no times: midnight
 
@@ -145,36 +151,36 @@ TEST_P(CollectTaskUseCaseTest, EditsSwitchesAndDeletesChangeTheEntries) {
   edit.set_content_distribute(1);
   edit.set_price_set(1);
   edit.set_status(1);
-  ASSERT_TRUE(uc_->UpdateCollectTask(ctx, edit).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTask(ctx, edit).ok());
   EXPECT_EQ(Next(id), (Want{"2024-04-01 23:59:59 Mon"}));
 
   collect_api::RequestUpdateStatus off;
   off.set_id(id);
   off.set_status(2);
-  ASSERT_TRUE(uc_->UpdateCollectTaskStatus(ctx, off).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTaskStatus(ctx, off).ok());
   EXPECT_TRUE(Next(id).empty());
   collect_api::RequestBatchUpdateStatus on;
   on.add_batch_id(id);
   on.set_status(1);
-  ASSERT_TRUE(uc_->BatchUpdateCollectTaskStatus(ctx, on).ok());
+  ASSERT_TRUE(srv_->BatchUpdateCollectTaskStatus(ctx, on).ok());
   EXPECT_EQ(Next(id), (Want{"2024-04-01 23:59:59 Mon"}));
 
   edit.clear_task_time();  // stored as null: no entries after the edit
-  ASSERT_TRUE(uc_->UpdateCollectTask(ctx, edit).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTask(ctx, edit).ok());
   EXPECT_TRUE(Next(id).empty());
   edit.add_task_time("08:00:00");
-  ASSERT_TRUE(uc_->UpdateCollectTask(ctx, edit).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTask(ctx, edit).ok());
   EXPECT_EQ(Next(id).size(), 1u);
   edit.set_status(2);
-  ASSERT_TRUE(uc_->UpdateCollectTask(ctx, edit).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTask(ctx, edit).ok());
   EXPECT_TRUE(Next(id).empty());
 
   edit.set_status(1);
-  ASSERT_TRUE(uc_->UpdateCollectTask(ctx, edit).ok());
+  ASSERT_TRUE(srv_->UpdateCollectTask(ctx, edit).ok());
   ASSERT_EQ(Next(id).size(), 1u);
   collect_api::DeleteReq del;
   del.set_id(id);
-  ASSERT_TRUE(uc_->DeleteCollectTask(ctx, del).ok());
+  ASSERT_TRUE(srv_->DeleteCollectTask(ctx, del).ok());
   EXPECT_TRUE(Next(id).empty());
 }
 
