@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/util/strutil/chinese_name.h"
 
@@ -127,7 +127,7 @@ system_api::CollectVideoSet ReadCollectVideoSet(const std::string& stored) {
   start.set_sync_cover(1);
   if (stored.empty()) return start;
   system_api::CollectVideoSet set = start;
-  if (!contract::DecodePlain(stored, &set).ok()) return start;
+  if (!pbutil::DecodePlain(stored, &set).ok()) return start;
   return set;
 }
 

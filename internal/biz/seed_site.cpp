@@ -6,8 +6,8 @@
 
 #include "common/encrypt/aes.h"
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 
@@ -126,7 +126,7 @@ Result<seed_api::CollectListRes> CollectFilmList(const Ctx& ctx, const SeedUrl& 
     return xerror::RequestErr.ErrWithMsg(res->body);
   }
   seed_api::CollectListRes page;
-  auto read = contract::DecodePlain(res->body, &page);
+  auto read = pbutil::DecodePlain(res->body, &page);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析返回数据失败");
@@ -155,7 +155,7 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
     out.error = std::move(res->read_error);
     return out;
   }
-  auto read = contract::DecodePlain(res->body, &out.reply);
+  auto read = pbutil::DecodePlain(res->body, &out.reply);
   if (!read.ok()) {
     out.outcome = SeedOverview::Outcome::kUndecodable;
     out.error = read.TakeError();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/video_usecase.h"
@@ -14,7 +15,6 @@
 #include "internal/global/global.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/douban.pb.h"
@@ -39,7 +39,7 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
     log::Warn(ctx, "msg", "ImportPerson read err", "file", person_library_);
     return xerror::SystemErr.Error();
   }
-  if (auto read = contract::DecodePlain(text, &library); !read.ok()) {
+  if (auto read = pbutil::DecodePlain(text, &library); !read.ok()) {
     log::Warn(ctx, "msg", "ImportPerson decode err", "err", read.error());
     return xerror::SystemErr.Error();
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
@@ -15,7 +16,6 @@
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -128,7 +128,7 @@ VideoUsecase::PersonSetting VideoUsecase::PersonConf(const Ctx& ctx) const {
   auto row = system_repo_->GetSystemConf(own, {.id = 0, .config_type = kCollectPersonConf});
   if (!row.ok()) return out;
   PersonSet set;
-  if (!contract::DecodePlain(row->value, &set).ok()) return out;
+  if (!pbutil::DecodePlain(row->value, &set).ok()) return out;
   out.put_rule.assign(set.put_rule().begin(), set.put_rule().end());
   out.sync_cover = set.sync_cover();
   return out;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/common_reply.h"
 #include "internal/biz/keyword_split.h"
@@ -16,7 +17,6 @@
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/id/id10.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/xerror/xerror.h"
@@ -128,7 +128,7 @@ std::vector<int32_t> VideoUsecase::VideoPutInRules(const Ctx& ctx) const {
   auto row = system_repo_->GetSystemConf(ctx, {.id = 0, .config_type = kCollectVideoConf});
   if (!row.ok()) return {0, 2, 3};
   PutInRule set;
-  auto read = contract::DecodePlain(row->value, &set);
+  auto read = pbutil::DecodePlain(row->value, &set);
   if (!read.ok()) return {};
   return {set.put_rule().begin(), set.put_rule().end()};
 }

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "common/encrypt/base64.h"
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 
 namespace lr::service::common {
 namespace {
@@ -201,7 +201,7 @@ Result<PackageRequest> ReadPackageRequest(std::string_view body) {
   PackageRequest req;
   std::optional<Span> span = FileDataFinder(body).Find();
   if (!span) {
-    auto read = contract::DecodePlain(body, &req.fields);
+    auto read = pbutil::DecodePlain(body, &req.fields);
     if (!read.ok()) return read.TakeError();
     return req;
   }
@@ -214,7 +214,7 @@ Result<PackageRequest> ReadPackageRequest(std::string_view body) {
   rest.append(body.substr(0, span->begin));
   if (!valid) rest += '!';
   rest.append(body.substr(span->end));
-  auto read = contract::DecodePlain(rest, &req.fields);
+  auto read = pbutil::DecodePlain(rest, &req.fields);
   if (!read.ok()) return read.TakeError();
   req.data = data;
   return req;

@@ -14,10 +14,10 @@
 #include <utility>
 
 #include "common/encrypt/base64.h"
+#include "common/pbutil/plain_json.h"
 #include "common/text/utf8.h"
-#include "internal/server/contract/plain_json.h"
 
-namespace lr::contract {
+namespace lr::pbutil {
 namespace {
 
 namespace pb = google::protobuf;
@@ -586,4 +586,4 @@ Result<PlainRead> DecodePlain(std::string_view json, pb::Message* msg) {
   return read;
 }
 
-}  // namespace lr::contract
+}  // namespace lr::pbutil
