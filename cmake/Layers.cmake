@@ -29,9 +29,11 @@ set(LR_FORBIDDEN_EDGES
   "internal/server internal/biz DIRECT"
   # To forbid once the use cases no longer take the wire's messages:
   #   "internal/biz api"
-  # To forbid once the contract's printer and the HTTP transport types live below the server:
+  # To forbid once the use cases and the platform link print their requests below the server:
   #   "internal/biz internal/server"
-  #   "internal/service internal/server"
+  # To forbid once the services check tokens without the middleware (the contract and the
+  # plain endpoints' transport types are theirs to use):
+  #   "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
 )
 
 # Every target defined in dir and the folders below it, into out.
