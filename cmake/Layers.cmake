@@ -1,10 +1,40 @@
-# Layer rule: use cases (every target defined under internal/biz) reach the data layer only
-# through the interfaces in internal/repo. A use-case target that links, directly or through
-# other targets, a target defined under internal/data (but the row types in lr_model, which the
-# interfaces are written in) or the database drivers stops the configure.
-
-set(LR_DATA_LAYER_ALLOWED lr_model)
-set(LR_DATA_LAYER_EXTRA lr_db)
+# The layers, outside in: server -> service -> use case (biz) -> repo -> data -> common. Each
+# layer uses only those below it. Every row below is a forbidden edge "FROM TO [DIRECT]
+# [EXCEPT DIR...]" between source folders: no target defined under FROM links a target defined
+# under TO, through other targets or (DIRECT: for a layer skipped, which is reached through the
+# one between) itself, and no file under FROM includes a header under TO; the EXCEPT folders are
+# allowed. A forbidden edge stops the configure with the path or file that takes it.
+set(LR_FORBIDDEN_EDGES
+  # common knows nothing of the server's own code or of the contract.
+  "common internal"
+  "common api"
+  "common cmd"
+  # The data layer implements the repository interfaces and knows nothing above them.
+  "internal/data internal/biz"
+  "internal/data internal/service"
+  "internal/data internal/server"
+  # The interfaces are written in the row types alone.
+  "internal/repo internal/data EXCEPT internal/data/gen/model"
+  "internal/repo internal/biz"
+  "internal/repo internal/service"
+  "internal/repo internal/server"
+  # Use cases reach the data layer only through internal/repo (the row types aside), and never
+  # the database drivers.
+  "internal/biz internal/data EXCEPT internal/data/gen/model"
+  "internal/biz common/db"
+  "internal/biz internal/service"
+  # Services call use cases; the data layer is theirs.
+  "internal/service internal/data EXCEPT internal/data/gen/model"
+  "internal/server internal/data EXCEPT internal/data/gen/model"
+  "internal/server internal/biz DIRECT"
+  # To forbid once the use cases no longer take the wire's messages:
+  #   "internal/biz api"
+  # To forbid once the use cases and the platform link print their requests below the server:
+  #   "internal/biz internal/server"
+  # To forbid once the services check tokens without the middleware (the contract and the
+  # plain endpoints' transport types are theirs to use):
+  #   "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
+)
 
 # Every target defined in dir and the folders below it, into out.
 function(_lr_targets_below dir out)
@@ -17,28 +47,21 @@ function(_lr_targets_below dir out)
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
-function(_lr_is_data_target target out)
+# Whether path lies in one of the folders (relative to the source root).
+function(_lr_under path folders out)
   set(${out} FALSE PARENT_SCOPE)
-  if(target IN_LIST LR_DATA_LAYER_ALLOWED)
-    return()
-  endif()
-  if(target IN_LIST LR_DATA_LAYER_EXTRA)
-    set(${out} TRUE PARENT_SCOPE)
-    return()
-  endif()
-  get_target_property(imported ${target} IMPORTED)
-  if(imported)
-    return()
-  endif()
-  get_target_property(dir ${target} SOURCE_DIR)
-  string(FIND "${dir}/" "${CMAKE_SOURCE_DIR}/internal/data/" at)
-  if(at EQUAL 0)
-    set(${out} TRUE PARENT_SCOPE)
-  endif()
+  foreach(folder ${folders})
+    string(FIND "${path}/" "${CMAKE_SOURCE_DIR}/${folder}/" at)
+    if(at EQUAL 0)
+      set(${out} TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
-# The first data-layer target reachable from target, as "a -> b -> c", into out (empty: none).
-function(_lr_data_path target path out)
+# The first target under `to` (and not under `except`) that target reaches (direct: among its
+# own links only), as "a -> b -> c", into out (empty: none). _lr_seen holds the targets walked.
+function(_lr_link_path target path to except direct out)
   set(${out} "" PARENT_SCOPE)
   if(target IN_LIST _lr_seen)
     return()
@@ -66,12 +89,21 @@ function(_lr_data_path target path out)
     if(aliased)
       set(link ${aliased})
     endif()
-    _lr_is_data_target(${link} bad)
-    if(bad)
+    get_target_property(imported ${link} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(dir ${link} SOURCE_DIR)
+    _lr_under("${dir}" "${to}" in_to)
+    _lr_under("${dir}" "${except}" in_except)
+    if(in_to AND NOT in_except)
       set(${out} "${path} -> ${link}" PARENT_SCOPE)
       return()
     endif()
-    _lr_data_path(${link} "${path} -> ${link}" found)
+    if(direct)
+      continue()
+    endif()
+    _lr_link_path(${link} "${path} -> ${link}" "${to}" "${except}" FALSE found)
     set(_lr_seen ${_lr_seen} PARENT_SCOPE)
     if(found)
       set(${out} "${found}" PARENT_SCOPE)
@@ -80,18 +112,58 @@ function(_lr_data_path target path out)
   endforeach()
 endfunction()
 
+# The first "file: line" under from that includes a header under to (and not under except).
+function(_lr_include_edge from to except out)
+  set(${out} "" PARENT_SCOPE)
+  file(GLOB_RECURSE files ${CMAKE_SOURCE_DIR}/${from}/*.h ${CMAKE_SOURCE_DIR}/${from}/*.cpp)
+  foreach(file ${files})
+    file(STRINGS ${file} lines REGEX "^#include \"${to}/")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" header "${line}")
+      get_filename_component(header_dir "${CMAKE_SOURCE_DIR}/${header}" DIRECTORY)
+      _lr_under("${header_dir}" "${except}" allowed)
+      if(NOT allowed)
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${file})
+        set(${out} "${rel}: ${line}" PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 function(lr_check_layers)
-  set(biz_dir ${CMAKE_SOURCE_DIR}/internal/biz)
-  if(NOT EXISTS ${biz_dir}/CMakeLists.txt)
-    return()
-  endif()
-  _lr_targets_below(${biz_dir} biz_targets)
-  foreach(target ${biz_targets})
-    set(_lr_seen)
-    _lr_data_path(${target} ${target} path)
-    if(path)
-      message(FATAL_ERROR "use-case target ${target} links the data layer (${path}); "
-                          "use cases reach it only through the interfaces in internal/repo")
+  foreach(row ${LR_FORBIDDEN_EDGES})
+    separate_arguments(words UNIX_COMMAND "${row}")
+    list(POP_FRONT words from to)
+    set(direct FALSE)
+    set(except)
+    set(in_except FALSE)
+    foreach(word ${words})
+      if(word STREQUAL "DIRECT")
+        set(direct TRUE)
+      elseif(word STREQUAL "EXCEPT")
+        set(in_except TRUE)
+      elseif(in_except)
+        list(APPEND except ${word})
+      else()
+        message(FATAL_ERROR "layer edge \"${row}\": unknown word ${word}")
+      endif()
+    endforeach()
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${from})
+      continue()
+    endif()
+    set(edge "${from} -> ${to}")
+    _lr_targets_below(${CMAKE_SOURCE_DIR}/${from} targets)
+    foreach(target ${targets})
+      set(_lr_seen)
+      _lr_link_path(${target} ${target} "${to}" "${except}" ${direct} path)
+      if(path)
+        message(FATAL_ERROR "forbidden layer edge ${edge}: target ${path}")
+      endif()
+    endforeach()
+    _lr_include_edge(${from} ${to} "${except}" line)
+    if(line)
+      message(FATAL_ERROR "forbidden layer edge ${edge}: ${line}")
     endif()
   endforeach()
 endfunction()

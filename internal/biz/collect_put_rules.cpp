@@ -1,6 +1,6 @@
 #include "internal/biz/collect_put_rules.h"
 
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
@@ -24,7 +24,7 @@ std::vector<int32_t> VideoPutInRules(const Ctx& ctx, const repo::SystemConfigRep
   auto row = system->GetSystemConf(ctx, {.id = 0, .config_type = kCollectVideoConf});
   if (!row.ok()) return {0, 2, 3};
   VideoSet set;
-  auto read = contract::DecodePlain(row->value, &set);
+  auto read = pbutil::DecodePlain(row->value, &set);
   if (!read.ok()) return {};
   return {set.put_rule().begin(), set.put_rule().end()};
 }
@@ -37,7 +37,7 @@ PersonSetting PersonConf(const Ctx& ctx, const repo::SystemConfigRepo* system) {
   auto row = system->GetSystemConf(own, {.id = 0, .config_type = kCollectPersonConf});
   if (!row.ok()) return out;
   PersonSet set;
-  if (!contract::DecodePlain(row->value, &set).ok()) return out;
+  if (!pbutil::DecodePlain(row->value, &set).ok()) return out;
   out.put_rule.assign(set.put_rule().begin(), set.put_rule().end());
   out.sync_cover = set.sync_cover();
   return out;

@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/global/global.h"
 #include "internal/global/signature.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
 #include "internal/xerror/xerror.h"
@@ -50,7 +50,7 @@ Result<bool> ContentCheckUseCase::CheckContentCanDelete(int64_t content_id,
   gw::CheckCmsContentUseRes answer;
   Error bad = res->read_error;
   if (!bad) {
-    auto read = contract::DecodePlain(res->body, &answer);
+    auto read = pbutil::DecodePlain(res->body, &answer);
     if (!read.ok()) bad = read.TakeError();
   }
   if (bad) {

@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/global/global.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/imagekind/image_kind.h"
 #include "internal/xerror/xerror.h"
@@ -49,7 +49,7 @@ Result<Reply> Search(const Ctx& ctx, const std::string& base, const std::string&
   if (!body.ok()) return body.TakeError();
   Reply reply;
   if (body->empty() || *body == "[]") return reply;
-  auto read = contract::DecodePlain(*body, &reply);
+  auto read = pbutil::DecodePlain(*body, &reply);
   if (!read.ok()) return read.TakeError();
   // Text that is not JSON at all is no reply either.
   if (!read->present && *body != "null") return Error::Plain("douban reply is not JSON");

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/util/strutil/chinese_name.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -127,7 +127,7 @@ VideoHarvestSettings ReadCollectVideoSet(const std::string& stored) {
   // Read with the general reader over the settings document, then the fields a harvest uses.
   ::api::duvevi_vovi::v1::system::CollectVideoSet set;
   set.set_sync_cover(1);
-  if (!stored.empty() && !contract::DecodePlain(stored, &set).ok()) return {};
+  if (!stored.empty() && !pbutil::DecodePlain(stored, &set).ok()) return {};
   VideoHarvestSettings out;
   out.sync_cover = set.sync_cover();
   out.random_popularity = set.random_popularity();

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/global/global.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 
@@ -35,7 +35,7 @@ Result<douban_api::DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx, const std::st
     return xerror::RequestParamErr.ErrWithMsg("请求接口状态码非200，请检查接口地址和参数是否正确");
   }
   douban_api::DoubanVideoReply reply;
-  auto read = contract::DecodePlain(res->body, &reply);
+  auto read = pbutil::DecodePlain(res->body, &reply);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析数据失败");

@@ -6,8 +6,8 @@
 
 #include "common/encrypt/aes.h"
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/collect/seed_site.pb.h"
@@ -172,7 +172,7 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
     return xerror::RequestErr.ErrWithMsg(res->body);
   }
   seed_doc::CollectListRes page;
-  auto read = contract::DecodePlain(res->body, &page);
+  auto read = pbutil::DecodePlain(res->body, &page);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析返回数据失败");
@@ -202,7 +202,7 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
     return out;
   }
   seed_doc::OverviewReply reply;
-  auto read = contract::DecodePlain(res->body, &reply);
+  auto read = pbutil::DecodePlain(res->body, &reply);
   if (!read.ok()) {
     out.outcome = SeedOverview::Outcome::kUndecodable;
     out.error = read.TakeError();

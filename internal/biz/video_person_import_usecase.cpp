@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "common/log/log.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/collect_put_rules.h"
 #include "internal/constant/tables.h"
 #include "internal/global/global.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/douban.pb.h"
@@ -43,7 +43,7 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
     log::Warn(ctx, "msg", "ImportPerson read err", "file", library_);
     return xerror::SystemErr.Error();
   }
-  if (auto read = contract::DecodePlain(text, &library); !read.ok()) {
+  if (auto read = pbutil::DecodePlain(text, &library); !read.ok()) {
     log::Warn(ctx, "msg", "ImportPerson decode err", "err", read.error());
     return xerror::SystemErr.Error();
   }

@@ -13,126 +13,109 @@ std::string Pattern(const std::string& before) {
   return "%" + before + "%";
 }
 
+// The live rows whose column holds the old text, read as their key and that column.
+template <class Desc, class Column>
+auto Holding(const Ctx& ctx, const Desc& t, const std::string& before, const Column& column) {
+  return t.WithContext(ctx).Select(t.ID, column).Where(column.Like(Pattern(before)));
+}
+// The live rows with either cover holding the old text, read as their key and both covers.
+template <class Desc>
+auto CoverHolding(const Ctx& ctx, const Desc& t, const std::string& before) {
+  const std::string p = Pattern(before);
+  return t.WithContext(ctx)
+      .Select(t.ID, t.CoverVertical, t.CoverHorizontal)
+      .Where(t.CoverHorizontal.Like(p))
+      .Or(t.CoverVertical.Like(p));
+}
+// The advertisements with an image address (type 2) that holds the old text.
+template <class Desc>
+auto ImageHolding(const Ctx& ctx, const Desc& t, const std::string& before) {
+  return t.WithContext(ctx)
+      .Select(t.ID, t.Image)
+      .Where(t.ImageType.Eq(2), t.Image.Like(Pattern(before)));
+}
+
 class domainReplaceRepo final : public repo::DomainReplaceRepo {
  public:
   explicit domainReplaceRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
+  // Each table's pair reads the same rows: counted, or as their key and the columns a
+  // rewrite writes.
   int32_t CountMoviePlayUrlDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Counted(ctx, q.Video.WithContext(ctx).Where(q.Video.PlayURL.Like(Pattern(before))));
+    return Counted(ctx, Holding(ctx, q.Video, before, q.Video.PlayURL));
   }
 
   Result<std::vector<model::Video>> MoviePlayUrlDomain(const Ctx& ctx,
                                                        const std::string& before) const override {
     auto q = Root(ctx);
-    return q.Video.WithContext(ctx)
-        .Select(q.Video.ID, q.Video.PlayURL)
-        .Where(q.Video.PlayURL.Like(Pattern(before)))
-        .Find();
+    return Holding(ctx, q.Video, before, q.Video.PlayURL).Find();
   }
 
   int32_t CountMovieCoverDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Counted(ctx, q.Video.WithContext(ctx)
-                            .Where(q.Video.CoverHorizontal.Like(p))
-                            .Or(q.Video.CoverVertical.Like(p)));
+    return Counted(ctx, CoverHolding(ctx, q.Video, before));
   }
 
   Result<std::vector<model::Video>> MovieCoverDomain(const Ctx& ctx,
                                                      const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Listed(ctx, q.Video.WithContext(ctx)
-                           .Select(q.Video.ID, q.Video.CoverVertical, q.Video.CoverHorizontal)
-                           .Where(q.Video.CoverHorizontal.Like(p))
-                           .Or(q.Video.CoverVertical.Like(p))
-                           .Find());
+    return Listed(ctx, CoverHolding(ctx, q.Video, before));
   }
 
   int32_t CountPictureContentDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Counted(
-        ctx, q.PictureChapter.WithContext(ctx).Where(q.PictureChapter.URL.Like(Pattern(before))));
+    return Counted(ctx, Holding(ctx, q.PictureChapter, before, q.PictureChapter.URL));
   }
 
   Result<std::vector<model::PictureChapter>> PictureContentDomain(
       const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Listed(ctx, q.PictureChapter.WithContext(ctx)
-                           .Select(q.PictureChapter.ID, q.PictureChapter.URL)
-                           .Where(q.PictureChapter.URL.Like(Pattern(before)))
-                           .Find());
+    return Listed(ctx, Holding(ctx, q.PictureChapter, before, q.PictureChapter.URL));
   }
 
   int32_t CountPictureCoverDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Counted(ctx, q.Picture.WithContext(ctx)
-                            .Where(q.Picture.CoverHorizontal.Like(p))
-                            .Or(q.Picture.CoverVertical.Like(p)));
+    return Counted(ctx, CoverHolding(ctx, q.Picture, before));
   }
 
   Result<std::vector<model::Picture>> PictureCoverDomain(const Ctx& ctx,
                                                          const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Listed(ctx, q.Picture.WithContext(ctx)
-                           .Select(q.Picture.ID, q.Picture.CoverVertical, q.Picture.CoverHorizontal)
-                           .Where(q.Picture.CoverHorizontal.Like(p))
-                           .Or(q.Picture.CoverVertical.Like(p))
-                           .Find());
+    return Listed(ctx, CoverHolding(ctx, q.Picture, before));
   }
 
   int32_t CountArticleCoverDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Counted(ctx, q.Article.WithContext(ctx)
-                            .Where(q.Article.CoverHorizontal.Like(p))
-                            .Or(q.Article.CoverVertical.Like(p)));
+    return Counted(ctx, CoverHolding(ctx, q.Article, before));
   }
 
   Result<std::vector<model::Article>> ArticleCoverDomain(const Ctx& ctx,
                                                          const std::string& before) const override {
     auto q = Root(ctx);
-    const std::string p = Pattern(before);
-    return Listed(ctx, q.Article.WithContext(ctx)
-                           .Select(q.Article.ID, q.Article.CoverVertical, q.Article.CoverHorizontal)
-                           .Where(q.Article.CoverHorizontal.Like(p))
-                           .Or(q.Article.CoverVertical.Like(p))
-                           .Find());
+    return Listed(ctx, CoverHolding(ctx, q.Article, before));
   }
 
   int32_t CountPersonCoverDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Counted(ctx,
-                   q.Person.WithContext(ctx).Where(q.Person.CoverVertical.Like(Pattern(before))));
+    return Counted(ctx, Holding(ctx, q.Person, before, q.Person.CoverVertical));
   }
 
   Result<std::vector<model::Person>> PersonCoverDomain(const Ctx& ctx,
                                                        const std::string& before) const override {
     auto q = Root(ctx);
-    return Listed(ctx, q.Person.WithContext(ctx)
-                           .Select(q.Person.ID, q.Person.CoverVertical)
-                           .Where(q.Person.CoverVertical.Like(Pattern(before)))
-                           .Find());
+    return Listed(ctx, Holding(ctx, q.Person, before, q.Person.CoverVertical));
   }
 
   int32_t CountAdvertisingCoverDomain(const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Counted(ctx,
-                   q.Advertising.WithContext(ctx).Where(q.Advertising.ImageType.Eq(2),
-                                                        q.Advertising.Image.Like(Pattern(before))));
+    return Counted(ctx, ImageHolding(ctx, q.Advertising, before));
   }
 
   Result<std::vector<model::Advertising>> AdvertisingCoverDomain(
       const Ctx& ctx, const std::string& before) const override {
     auto q = Root(ctx);
-    return Listed(
-        ctx, q.Advertising.WithContext(ctx)
-                 .Select(q.Advertising.ID, q.Advertising.Image)
-                 .Where(q.Advertising.ImageType.Eq(2), q.Advertising.Image.Like(Pattern(before)))
-                 .Find());
+    return Listed(ctx, ImageHolding(ctx, q.Advertising, before));
   }
 
   Error ReplaceMoviePlayUrl(const Ctx& ctx, const model::Video& row) const override {
@@ -174,6 +157,7 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
   // No transaction is ever carried here: this is the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
 
+  // A count ignores the selection; a failure counts nothing.
   template <class Do>
   static int32_t Counted(const Ctx& ctx, const Do& rows) {
     auto n = rows.Count();
@@ -184,10 +168,11 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
     return static_cast<int32_t>(*n);
   }
 
-  template <class R>
-  static Result<std::vector<R>> Listed(const Ctx& ctx, Result<std::vector<R>> rows) {
-    if (!rows.ok()) log::Warn(ctx, "err", rows.error());
-    return rows;
+  template <class Do>
+  static Result<std::vector<typename Do::RowType>> Listed(const Ctx& ctx, const Do& rows) {
+    auto found = rows.Find();
+    if (!found.ok()) log::Warn(ctx, "err", found.error());
+    return found;
   }
 
   // The rewrites never join a transaction and run to the end whatever the request's deadline.

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "common/pbutil/plain_json.h"
 #include "internal/global/global.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/admin/entity.pb.h"
@@ -30,7 +30,7 @@ std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo() {
     return info;
   }
   log.Info(ctx, "msg", "GetSystemInfo body: " + res->body);
-  auto read = contract::DecodePlain(res->body, &info);
+  auto read = pbutil::DecodePlain(res->body, &info);
   if (!read.ok()) {
     log.Error(ctx, "msg", "GetSystemInfo Unmarshal err: " + read.error().message());
     return info;

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "common/ipparser/ipparser.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/global/config_gateways.h"
 #include "internal/global/global.h"
 #include "internal/global/host_os.h"
 #include "internal/global/signature.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/common/gateway.pb.h"
@@ -87,7 +87,7 @@ void ReadSettings(const repo::SystemConfigRepo& settings, applog::Logger& log, i
                   Doc* doc) {
   auto row = settings.GetSystemConf(Ctx::Background(), repo::GetSystemConfCmd{0, kind});
   if (!row.ok()) return;  // the repository has logged it
-  auto read = contract::DecodePlain(row->value, doc);
+  auto read = pbutil::DecodePlain(row->value, doc);
   if (!read.ok()) LogError(log, read.error().message());
 }
 
@@ -179,7 +179,7 @@ Error Global::GetConfigGateway() {
   if (answer->read_error) return answer->read_error;
 
   gw::GetDomainConfigRes res;
-  auto read = contract::DecodePlain(answer->body, &res);
+  auto read = pbutil::DecodePlain(answer->body, &res);
   if (!read.ok()) return read.TakeError();
   // An empty object is a domain map without entries; only an absent one or a null fails.
   if (read->given.empty()) return Error::Plain("GetConfigGateway domain is empty");
@@ -244,7 +244,7 @@ Error Global::GetDataReport() {
   LogInfo(log, "数据上报服务信息返回: " + res->body);
 
   gw::CMSServerConnectRes reply;
-  auto read = contract::DecodePlain(res->body, &reply);
+  auto read = pbutil::DecodePlain(res->body, &reply);
   if (!read.ok()) {
     LogError(log, "Unmarshal GetDataReport res err: " + read.error().message());
     return read.TakeError();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::service {
 // One entry per service as features land.

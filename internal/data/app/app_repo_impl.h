@@ -102,9 +102,10 @@ class appRepo final : public repo::AppRepo {
   Error doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
-  Error popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   Error popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
-  Error popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
+  // The read-then-insert-or-update both popularity tables share (popularity.cpp).
+  template <class Table>
+  Error raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, const Table& table) const;
   // One batch of queued counts in one transaction, each in a savepoint of its own.
   Error runCounts(std::span<CountQueue::Job* const> jobs) const;
 

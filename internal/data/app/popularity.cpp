@@ -156,12 +156,12 @@ Error appRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, in
   } else {
     v = 0;
   }
-  Error day = c.res_id != 0 ? popUpdatePopDay(tx, c, v) : popUpdatePopDayList(tx, c, v);
+  Error day = popUpdatePopDay(tx, c, v);
   if (day) {
     log::Warn(tx, "msg", "更新人气日表失败", "err", day);
     return day;
   }
-  return c.res_id != 0 ? popUpdateExtra(tx, c, v) : popUpdateExtraList(tx, c, v);
+  return popUpdateExtra(tx, c, v);
 }
 
 Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
@@ -197,133 +197,58 @@ Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
   return Failed(err);
 }
 
-Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
-  auto q = Root(tx);
-  const auto& t = q.PopDay;
-  auto found =
-      InDayWindow(t.WithContext(tx), t).Where(t.Module.Eq(c.module), t.ResID.Eq(c.res_id)).First();
-  if (found.ok()) {
-    Error e = t.WithContext(tx).Where(t.ID.Eq(found->id)).Update(t.PopDay, t.PopDay.Add(v)).error;
-    if (!e) return e;
-    log::Warn(tx, "msg", "更新人气失败", "err", e);
-    return Failed(e);
-  }
-  if (!repo::IsNotFound(found.error())) return Failed(found.error());
-  Error e = util::WithDrawnIds(
-      [&](const auto& draw) {
-        // Each try in a savepoint, so that a clash leaves the transaction usable.
-        return data_->ExecTx(tx, [&](const Ctx& sp) {
-          auto qs = Root(sp);
-          model::PopDay row{.id = draw(), .res_id = c.res_id, .module = c.module, .pop_day = v};
-          return qs.PopDay.WithContext(sp).Create(&row);
-        });
-      },
-      draw_id_);
-  if (!e) return e;
-  log::Warn(tx, "msg", "创建人气失败", "err", e);
-  return Failed(e);
-}
-
-Error appRepo::popUpdatePopDayList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
-                                   int64_t v) const {
-  auto q = Root(tx);
-  const auto& t = q.PopDay;
-  auto rows = InDayWindow(t.WithContext(tx), t)
-                  .Where(t.Module.Eq(c.module), t.ResID.In(c.res_id_list))
-                  .Order(t.ID.Asc())
-                  .Find();
-  if (!rows.ok()) {
-    log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
-    return Failed(rows.error());
-  }
-  const auto first = FirstRowOf(*rows);
-  std::vector<int64_t> raised;
-  std::vector<model::PopDay> fresh;
-  for (int64_t id : c.res_id_list) {
-    if (auto it = first.find(id); it != first.end()) {
-      raised.push_back(it->second);
-    } else {
-      fresh.push_back({.res_id = id, .module = c.module, .pop_day = v});
-    }
-  }
-  if (!fresh.empty()) {
-    Error e = util::WithDrawnIds(
-        [&](const auto& draw) {
-          for (auto& r : fresh) r.id = draw();
-          return data_->ExecTx(tx, [&](const Ctx& sp) {
-            return Root(sp).PopDay.WithContext(sp).Create(std::span<model::PopDay>(fresh));
-          });
-        },
-        draw_id_);
-    if (e) return Failed(e);
-  }
-  if (raised.empty()) return Error();
-  Error e =
-      t.WithContext(tx).ByKey().Where(t.ID.In(raised)).Update(t.PopDay, t.PopDay.Add(v)).error;
-  if (!e) return e;
-  log::Warn(tx, "msg", "更新人气失败", "err", e);
-  return Failed(e);
-}
-
 namespace {
 
-// The five increments of a count on the extra rows d selects.
-template <class Do, class Desc>
-Error RaiseExtra(const Do& d, const Desc& t, const cmd::CreateOrUpdatePopCmd& c, int64_t v) {
-  return d
-      .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
-                    t.PopCollection.Add(c.pop_collection), t.PopShareCount.Add(c.pop_share_count),
-                    t.PopTotal.Add(v))
-      .error;
-}
+// How raiseOrCreate reaches one popularity table: the table in a query root, the rows of it
+// that a count may raise, a new row for a resource, and the raise of the rows a statement
+// selects.
+template <class Pick, class Scope, class Make, class Raise>
+struct PopTable {
+  Pick pick;
+  Scope scope;
+  Make make;
+  Raise raise;
+  bool log_list_create;  // whether a failed insert of a list's new rows is logged
+};
+template <class Pick, class Scope, class Make, class Raise>
+PopTable(Pick, Scope, Make, Raise, bool) -> PopTable<Pick, Scope, Make, Raise>;
 
 }  // namespace
 
-Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+// Each counted resource's first row (in key order) is raised; a resource without one gets a
+// new row, its key drawn, in a savepoint of tx so that a clash leaves the transaction usable.
+template <class Table>
+Error appRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                             const Table& table) const {
   auto q = Root(tx);
-  const auto& t = q.Extra;
-  auto found = t.WithContext(tx).Where(t.Module.Eq(c.module), t.ResID.Eq(c.res_id)).First();
-  if (found.ok()) {
-    Error e = RaiseExtra(t.WithContext(tx).Where(t.ID.Eq(found->id)), t, c, v);
-    if (!e) return e;
-    log::Warn(tx, "msg", "更新人气失败", "err", e);
-    return Failed(e);
-  }
-  if (!repo::IsNotFound(found.error())) return Failed(found.error());
-  Error e = util::WithDrawnIds(
-      [&](const auto& draw) {
-        return data_->ExecTx(tx, [&](const Ctx& sp) {
-          model::Extra row = NewExtra(c, c.res_id, v);
-          row.id = draw();
-          return Root(sp).Extra.WithContext(sp).Create(&row);
-        });
-      },
-      draw_id_);
-  if (!e) return e;
-  log::Warn(tx, "msg", "创建人气失败", "err", e);
-  return Failed(e);
-}
-
-Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
-                                  int64_t v) const {
-  auto q = Root(tx);
-  const auto& t = q.Extra;
-  auto rows = t.WithContext(tx)
-                  .Where(t.Module.Eq(c.module), t.ResID.In(c.res_id_list))
-                  .Order(t.ID.Asc())
-                  .Find();
-  if (!rows.ok()) {
-    log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
-    return Failed(rows.error());
-  }
-  const auto first = FirstRowOf(*rows);
+  const auto& t = table.pick(q);
+  using Row = decltype(table.make(int64_t{}));
+  const bool one = c.res_id != 0;
   std::vector<int64_t> raised;
-  std::vector<model::Extra> fresh;
-  for (int64_t id : c.res_id_list) {
-    if (auto it = first.find(id); it != first.end()) {
-      raised.push_back(it->second);
+  std::vector<Row> fresh;
+  if (one) {
+    auto found = table.scope(t.WithContext(tx), t).Where(t.ResID.Eq(c.res_id)).First();
+    if (found.ok()) {
+      raised.push_back(found->id);
+    } else if (repo::IsNotFound(found.error())) {
+      fresh.push_back(table.make(c.res_id));
     } else {
-      fresh.push_back(NewExtra(c, id, v));
+      return Failed(found.error());
+    }
+  } else {
+    auto rows =
+        table.scope(t.WithContext(tx), t).Where(t.ResID.In(c.res_id_list)).Order(t.ID.Asc()).Find();
+    if (!rows.ok()) {
+      log::Warn(tx, "msg", "查询人气失败", "err", rows.error());
+      return Failed(rows.error());
+    }
+    const auto first = FirstRowOf(*rows);
+    for (int64_t id : c.res_id_list) {
+      if (auto it = first.find(id); it != first.end()) {
+        raised.push_back(it->second);
+      } else {
+        fresh.push_back(table.make(id));
+      }
     }
   }
   if (!fresh.empty()) {
@@ -331,20 +256,54 @@ Error appRepo::popUpdateExtraList(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
         [&](const auto& draw) {
           for (auto& r : fresh) r.id = draw();
           return data_->ExecTx(tx, [&](const Ctx& sp) {
-            return Root(sp).Extra.WithContext(sp).Create(std::span<model::Extra>(fresh));
+            auto qs = Root(sp);
+            return table.pick(qs).WithContext(sp).Create(std::span<Row>(fresh));
           });
         },
         draw_id_);
     if (e) {
-      log::Warn(tx, "msg", "创建人气失败", "err", e);
+      if (one || table.log_list_create) log::Warn(tx, "msg", "创建人气失败", "err", e);
       return Failed(e);
     }
   }
   if (raised.empty()) return Error();
-  Error e = RaiseExtra(t.WithContext(tx).ByKey().Where(t.ID.In(raised)), t, c, v);
+  auto d = t.WithContext(tx);
+  Error e = one ? table.raise(d.Where(t.ID.Eq(raised.front())), t)
+                : table.raise(d.ByKey().Where(t.ID.In(raised)), t);
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
   return Failed(e);
+}
+
+Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  return raiseOrCreate(
+      tx, c,
+      PopTable{[](const query::Query& q) -> const auto& { return q.PopDay;
+}
+, [&](auto d, const auto& t) { return InDayWindow(d, t).Where(t.Module.Eq(c.module)); },
+    [&](int64_t id) { return model::PopDay{.res_id = id, .module = c.module, .pop_day = v}; },
+    [&](const auto& d, const auto& t) { return d.Update(t.PopDay, t.PopDay.Add(v)).error; }, false
+}  // namespace lr::data::frontend
+);
+}
+
+Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  return raiseOrCreate(
+      tx, c,
+      PopTable{[](const query::Query& q) -> const auto& { return q.Extra;
+}
+, [&](auto d, const auto& t) { return d.Where(t.Module.Eq(c.module)); },
+    [&](int64_t id) { return NewExtra(c, id, v); },
+    [&](const auto& d, const auto& t) {
+      // The five increments of a count.
+      return d
+          .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
+                        t.PopCollection.Add(c.pop_collection),
+                        t.PopShareCount.Add(c.pop_share_count), t.PopTotal.Add(v))
+          .error;
+    },
+    true
+});
 }
 
 Result<model::Extra> appRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
+#include "common/encrypt/base64.h"
 #include "common/text/escape.h"
 #include "internal/server/contract/json_filter.h"
-#include "internal/server/contract/json_text.h"
 #include "internal/server/contract/number_text.h"
 
 namespace lr::contract {
@@ -308,7 +308,7 @@ DocNode ValueDoc(const pb::Message& m, const FD* f, int i, bool entries_as_list,
           std::to_string(rep ? r->GetRepeatedEnumValue(m, f, i) : r->GetEnumValue(m, f)), false);
     case FD::CPPTYPE_STRING: {
       std::string s = rep ? r->GetRepeatedString(m, f, i) : r->GetString(m, f);
-      if (f->type() == FD::TYPE_BYTES) s = Base64(s);
+      if (f->type() == FD::TYPE_BYTES) s = lr::encrypt::Base64Encode(s);
       return ScalarNode(std::move(s), true);
     }
     case FD::CPPTYPE_MESSAGE:

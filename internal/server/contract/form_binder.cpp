@@ -7,6 +7,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/encrypt/base64.h"
 #include "common/text/utf8.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/number_text.h"
@@ -75,40 +76,21 @@ std::optional<bool> ParseBool(std::string_view s) {
 }
 
 std::optional<std::string> ParseBase64(std::string_view s) {
-  auto value = [](char c, bool url) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == (url ? '-' : '+')) return 62;
-    if (c == (url ? '_' : '/')) return 63;
-    return -1;
+  auto digit = [](char c, bool url) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == (url ? '-' : '+') || c == (url ? '_' : '/');
   };
   for (bool url : {false, true}) {
-    std::string out;
-    unsigned acc = 0;
-    int bits = 0;
     std::size_t i = 0;
-    bool bad = false;
-    for (; i < s.size() && s[i] != '='; ++i) {
-      const int v = value(s[i], url);
-      if (v < 0) {
-        bad = true;
-        break;
-      }
-      acc = (acc << 6) | static_cast<unsigned>(v);
-      bits += 6;
-      if (bits >= 8) {
-        bits -= 8;
-        out += static_cast<char>((acc >> bits) & 0xFF);
-      }
-    }
+    while (i < s.size() && s[i] != '=' && digit(s[i], url)) ++i;
+    const std::size_t digits = i;
+    if (i < s.size() && s[i] != '=') continue;
     std::size_t pad = 0;
     for (; i < s.size() && s[i] == '='; ++i) ++pad;
-    if (bad || i != s.size() || (s.size() - pad) % 4 == 1 || pad > 2 ||
-        (pad > 0 && s.size() % 4 != 0)) {
+    if (i != s.size() || digits % 4 == 1 || pad > 2 || (pad > 0 && s.size() % 4 != 0)) {
       continue;
     }
-    return out;
+    return lr::encrypt::DecodeBase64Digits(s.substr(0, digits), url);
   }
   return std::nullopt;
 }

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/encrypt/base64.h"
 #include "common/pbutil/presence.h"
 #include "common/text/escape.h"
 #include "internal/server/contract/json_filter.h"
-#include "internal/server/contract/json_text.h"
 #include "internal/server/contract/number_text.h"
 #include "internal/server/contract/operation.h"
 
@@ -146,7 +146,7 @@ class Printer {
                                    : r->GetStringReference(m, f, &scratch);
         if (f->type() == FD::TYPE_BYTES) {
           *out_ += '"';
-          *out_ += Base64(s);
+          *out_ += lr::encrypt::Base64Encode(s);
           *out_ += '"';
         } else {
           text::AppendQuoted(out_, s, plain_ ? text::kHtmlSafe : text::kReply);

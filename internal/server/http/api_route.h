@@ -3,8 +3,8 @@
 #pragma once
 
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/http_types.h"
 #include "internal/server/middleware/middleware.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::http {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "internal/server/http/body_rule.h"
-#include "internal/server/http/body_spool.h"
+#include "internal/server/transport/body_rule.h"
+#include "internal/server/transport/body_spool.h"
 
 namespace lr::http {
 

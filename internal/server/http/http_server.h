@@ -22,8 +22,8 @@
 
 #include "common/base/result.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/http_types.h"
 #include "internal/server/middleware/token_check.h"
+#include "internal/server/transport/http_types.h"
 #include "internal/util/log/app_log.h"
 
 namespace lr::http {

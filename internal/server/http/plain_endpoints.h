@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::http {
 

@@ -12,7 +12,7 @@
 #include <google/protobuf/message.h>
 
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/nameless_file.h"
+#include "internal/server/transport/nameless_file.h"
 
 namespace lr::http {
 namespace {

@@ -15,9 +15,9 @@
 #include "common/base/result.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/api_route.h"
-#include "internal/server/http/http_types.h"
 #include "internal/server/http/static_folder.h"
 #include "internal/server/middleware/middleware.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::http {
 

@@ -11,7 +11,7 @@
 
 #include "internal/biz/common_usecase.h"
 #include "internal/repo/admin_repo.h"
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/key_check.h"
 #include "internal/util/xlsx/reader.h"

@@ -6,7 +6,7 @@
 
 #include "common/encrypt/aes.h"
 #include "common/log/log.h"
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/gateway.pb.h"
 
@@ -34,7 +34,7 @@ Error ValidateKey(const KeyCheckDeps& deps, std::string_view key) {
     return xerror::RequestParamErr.ErrWithMsg("访问密匙不正确");
   }
   ::api::duvevi_vovi::v1::common::EncryptContent content;
-  auto read = contract::DecodePlain(*plain, &content);
+  auto read = pbutil::DecodePlain(*plain, &content);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析请求参数失败，请检查请求参数是否正常");

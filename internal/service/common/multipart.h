@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/base/result.h"
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::service::common {
 

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <optional>
 
-#include "internal/server/contract/plain_json.h"
+#include "common/encrypt/base64.h"
+#include "common/pbutil/plain_json.h"
 
 namespace lr::service::common {
 namespace {
@@ -166,13 +167,6 @@ bool ValidBase64(std::string_view s) {
   return true;
 }
 
-int Sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  return c == '+' ? 62 : 63;
-}
-
 Error Errno(const std::string& what, const std::string& path) {
   return Error::Plain(what + " " + path + ": " + std::strerror(errno));
 }
@@ -192,21 +186,10 @@ Error WriteAll(int fd, const std::string& path, const char* data, size_t size) {
 Error WriteDecoded(int fd, const std::string& path, std::string_view text) {
   constexpr size_t kPiece = 64 * 1024;  // characters, a whole number of groups
   std::string out;
-  out.reserve(kPiece / 4 * 3);
+  out.reserve(kPiece / 4 * 3 + 1);
   for (size_t at = 0; at < text.size(); at += kPiece) {
-    std::string_view piece = text.substr(at, kPiece);
     out.clear();
-    uint32_t acc = 0;
-    int bits = 0;
-    for (char c : piece) {
-      if (c == '=') continue;
-      acc = (acc << 6) | static_cast<uint32_t>(Sextet(c));
-      bits += 6;
-      if (bits >= 8) {
-        bits -= 8;
-        out += static_cast<char>((acc >> bits) & 0xFF);
-      }
-    }
+    lr::encrypt::AppendBase64Decoded(text.substr(at, kPiece), &out);
     if (Error err = WriteAll(fd, path, out.data(), out.size())) return err;
   }
   return Error();
@@ -218,7 +201,7 @@ Result<PackageRequest> ReadPackageRequest(std::string_view body) {
   PackageRequest req;
   std::optional<Span> span = FileDataFinder(body).Find();
   if (!span) {
-    auto read = contract::DecodePlain(body, &req.fields);
+    auto read = pbutil::DecodePlain(body, &req.fields);
     if (!read.ok()) return read.TakeError();
     return req;
   }
@@ -231,7 +214,7 @@ Result<PackageRequest> ReadPackageRequest(std::string_view body) {
   rest.append(body.substr(0, span->begin));
   if (!valid) rest += '!';
   rest.append(body.substr(span->end));
-  auto read = contract::DecodePlain(rest, &req.fields);
+  auto read = pbutil::DecodePlain(rest, &req.fields);
   if (!read.ok()) return read.TakeError();
   req.data = data;
   return req;

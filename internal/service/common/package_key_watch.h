@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "internal/server/http/body_rule.h"
+#include "internal/server/transport/body_rule.h"
 
 namespace lr::service::common {
 

@@ -6,7 +6,7 @@
 #include <google/protobuf/message.h>
 
 #include "common/base/error.h"
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 
 namespace lr::service::common {
 

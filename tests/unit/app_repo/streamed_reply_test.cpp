@@ -14,8 +14,8 @@
 #include "internal/data/app/app_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/http_types.h"
 #include "internal/server/http/reply_spool.h"
+#include "internal/server/transport/http_types.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::testing {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/contract/plain_json.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/service/common/package_body.h"
 #include "internal/service/common/package_key_watch.h"
 #include "lumenreel/v1/common/common.pb.h"
@@ -116,7 +116,7 @@ TEST(PackageRequestTest, ReadsEveryBodyAsTheWholeDecodingDoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
     common_api::ReceiveAppPackageReq whole;
-    auto want = contract::DecodePlain(c.body, &whole);
+    auto want = pbutil::DecodePlain(c.body, &whole);
     auto got = ReadPackageRequest(c.body);
     ASSERT_EQ(got.ok(), want.ok()) << (got.ok() ? want.error().message() : got.error().message());
     if (!want.ok()) {

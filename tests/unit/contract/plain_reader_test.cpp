@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/pbutil/plain_json.h"
 #include "contract/contract_test.pb.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/contract/plain_json.h"
 #include "lumenreel/v1/common/gateway.pb.h"
 
 namespace lr::contracttest {
@@ -54,7 +54,7 @@ TEST(PlainReader, ReadsOverTheMessageByTheEncodingsRules) {
   };
   for (const Case& c : cases) {
     VideoListReq m = Prefilled();
-    auto read = contract::DecodePlain(c.json, &m);
+    auto read = pbutil::DecodePlain(c.json, &m);
     ASSERT_TRUE(read.ok()) << c.what << ": " << read.error().message();
     EXPECT_TRUE(read->present) << c.what;
     EXPECT_EQ(contract::PrintPlain(m), c.want) << c.what;
@@ -85,7 +85,7 @@ TEST(PlainReader, WrongTypesFailAndKeepWhatCameBefore) {
   };
   for (const Case& c : cases) {
     VideoListReq m = Prefilled();
-    auto read = contract::DecodePlain(c.json, &m);
+    auto read = pbutil::DecodePlain(c.json, &m);
     ASSERT_FALSE(read.ok()) << c.json;
     EXPECT_NE(read.error().message().find(c.error), std::string::npos)
         << c.json << ": " << read.error().message();
@@ -100,7 +100,7 @@ TEST(PlainReader, TextThatIsNotJsonChangesNothing) {
        {R"({"video_name":"a",)", R"({"video_name":"a"} x)", "", "{'a':1}", R"({"a":01})",
         R"({"video_name":"a\x"})", "[1,2]", R"("text")", "{\"video_name\":\"a\tb\"}"}) {
     VideoListReq m = Prefilled();
-    auto read = contract::DecodePlain(json, &m);
+    auto read = pbutil::DecodePlain(json, &m);
     EXPECT_FALSE(read.ok()) << json;
     EXPECT_EQ(m.video_name(), "kept") << json;
   }
@@ -108,7 +108,7 @@ TEST(PlainReader, TextThatIsNotJsonChangesNothing) {
 
 TEST(PlainReader, NullIsAbsentAndTheGivenFieldsAreTold) {
   gw::GetDomainConfigRes res;
-  auto null_read = contract::DecodePlain(" null ", &res);
+  auto null_read = pbutil::DecodePlain(" null ", &res);
   ASSERT_TRUE(null_read.ok());
   EXPECT_FALSE(null_read->present);
 
@@ -126,18 +126,18 @@ TEST(PlainReader, NullIsAbsentAndTheGivenFieldsAreTold) {
   };
   for (const Case& c : cases) {
     gw::GetDomainConfigRes m;
-    auto read = contract::DecodePlain(c.json, &m);
+    auto read = pbutil::DecodePlain(c.json, &m);
     ASSERT_TRUE(read.ok()) << c.json << ": " << read.error().message();
     EXPECT_TRUE(read->present);
     EXPECT_EQ(!read->given.empty(), c.domain_given) << c.json;
     EXPECT_EQ(m.domain_size(), static_cast<int>(c.entries)) << c.json;
   }
   gw::CMSServerConnectRes empty_version;
-  ASSERT_TRUE(contract::DecodePlain(R"({"enable":2,"version":{}})", &empty_version).ok());
+  ASSERT_TRUE(pbutil::DecodePlain(R"({"enable":2,"version":{}})", &empty_version).ok());
   EXPECT_TRUE(empty_version.has_version());
 
   gw::GetDomainConfigRes dup;
-  ASSERT_TRUE(contract::DecodePlain(R"({"domain":{"a":{},"a":{"main_domain":"z"}}})", &dup).ok());
+  ASSERT_TRUE(pbutil::DecodePlain(R"({"domain":{"a":{},"a":{"main_domain":"z"}}})", &dup).ok());
   EXPECT_EQ(dup.domain().at("a").main_domain(), "z");
 }
 

@@ -182,7 +182,6 @@ TEST_P(BuildingTest, RefusedAdditionsFailTheRunAndSendNothing) {
   };
   const std::vector<Case> cases = {
       {"join without condition", [&] { return Fresh().Join(q.Site); }, "empty condition"},
-      {"left join without condition", [&] { return Fresh().LeftJoin(q.Site); }, "empty condition"},
       {"sort key that is no column",
        [&] { return Fresh().Order(t.GetFieldByName("f_name; DROP TABLE t_test_item").first); },
        "unknown column"},
@@ -286,17 +285,6 @@ TEST_P(BuildingTest, JoinsAndSubqueries) {
   EXPECT_EQ(joined[0].name, "a");
   EXPECT_EQ(joined[0].site_name, "one");
 
-  std::vector<ItemWithSite> left;
-  e = Fresh()
-          .Select(t.Name, q.Site.SiteName.As("site_name"))
-          .LeftJoin(q.Site, q.Site.ID.EqCol(t.SiteID))
-          .Order(t.Name)
-          .Scan(&left);
-  ASSERT_FALSE(e) << e.message();
-  ASSERT_EQ(left.size(), 3u);
-  EXPECT_EQ(left[2].name, "c");
-  EXPECT_EQ(left[2].site_name, "");
-
   // An aliased descriptor joins under its alias.
   auto s = q.Site.As("s");
   EXPECT_EQ(Names(Fresh().Join(s, s.ID.EqCol(t.SiteID), s.SiteName.Eq("one")).Find()),
@@ -341,28 +329,24 @@ TEST_P(BuildingTest, JoinsAndSubqueries) {
       << refused.error().message();
   EXPECT_TRUE(db.sql().empty());
 
-  // Columns tested against a sub-query, and EXISTS.
+  // Columns tested against a sub-query.
   auto sub = Fresh().Select(t.ID).Where(t.Name.In({"b", "c"}));
   EXPECT_EQ(Names(Fresh().Where(Fresh().Columns(t.ID).In(sub)).Find()),
             (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(Names(Fresh().Where(Fresh().Columns(t.ID).NotIn(sub)).Find()),
             (std::vector<std::string>{"a"}));
-  EXPECT_EQ(Names(Fresh().Exists(Fresh().Where(t.Name.Eq("nobody"))).Find()),
-            std::vector<std::string>{});
-  EXPECT_EQ(Names(Fresh().Exists(q.Site).Find()).size(), 3u);
   // A sub-query over a soft-deleted table sees live rows only.
   auto deleted = Fresh().Select(t.ID).Where(t.Name.Eq("d"));
   EXPECT_EQ(Names(Fresh().Unscoped().Where(Fresh().Columns(t.ID).In(deleted)).Find()),
             std::vector<std::string>{});
 }
 
-TEST_P(BuildingTest, GroupHavingAndDistinct) {
+TEST_P(BuildingTest, GroupAndDistinct) {
   const TestItemDesc& t = items;
   db.Seed({"e"}, 1);
-  auto groups = Fresh().Select(t.SiteID).Group(t.SiteID).Having(t.ID.Count().Gt(1));
-  auto n = groups.Count();
-  ASSERT_TRUE(n.ok()) << n.error().message();
-  EXPECT_EQ(*n, 1);  // site 1 has three live rows, site 2 one
+  auto groups = Fresh().Select(t.SiteID).Group(t.SiteID).Count();
+  ASSERT_TRUE(groups.ok()) << groups.error().message();
+  EXPECT_EQ(*groups, 2);  // a grouped count counts the groups: sites 1 and 2
   auto distinct = Fresh().Distinct(t.SiteID).Count();
   ASSERT_TRUE(distinct.ok()) << distinct.error().message();
   EXPECT_EQ(*distinct, 2);
@@ -468,7 +452,6 @@ TEST_P(BuildingTest, ScopesShapeTheStatementWhenItRuns) {
   // The scope's condition is added after the Or, when the statement runs; the leading OR then
   // trades places with it: site 2 OR a.
   EXPECT_EQ(Names(d.Find()), (std::vector<std::string>{"a", "c"}));
-  EXPECT_EQ(Names(Fresh().Joins().Preload().ReadDB().WriteDB().Find()).size(), 3u);
 }
 
 }  // namespace

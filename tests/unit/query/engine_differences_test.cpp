@@ -54,17 +54,11 @@ TEST_P(EngineDifferencesTest, LikeEscapesAlikeAndCaseFollowsTheEngine) {
   }
 }
 
-// Without RETURNING an update's backfill target stays as it was and the keys of rows that
-// might have been skipped on conflict stay unknown; keys of plain inserts come back alike.
+// Without RETURNING the keys of rows that might have been skipped on conflict stay unknown;
+// keys of plain inserts come back alike.
 TEST_P(EngineDifferencesTest, WhatOnlyReturningTells) {
   const bool returning = db.dialect() != db::Dialect::kMySQL;
   db.Seed({"a"});
-  model::TestItem target;
-  WriteResult r =
-      Fresh().Where(items.Name.Eq("a")).Returning(&target).UpdateSimple(items.Hits.Add(2));
-  ASSERT_FALSE(r.error) << r.error.message();
-  EXPECT_EQ(r.rows_affected, 1);
-  EXPECT_EQ(target.hits, returning ? 2 : 0);
 
   std::vector<model::TestItem> rows(2);
   rows[0].name = "b";

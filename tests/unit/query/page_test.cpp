@@ -77,21 +77,6 @@ TEST_P(FindByPageTest, FailuresAndFilters) {
   EXPECT_EQ(db.statements(), 0);
 }
 
-class ScanByPageTest : public testing::EngineCase {};
-
-TEST_P(ScanByPageTest, CountsFirstThenScans) {
-  TestDb db;
-  SeedN(db, 7);
-  auto items = db.Items();
-  std::vector<model::TestItem> rows;
-  ScanPage p = items.WithContext(Ctx::Background()).Order(items.ID).ScanByPage(&rows, 5, 10);
-  ASSERT_FALSE(p.error) << p.error.message();
-  EXPECT_EQ(p.count, 7);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].id, 6);
-  EXPECT_EQ(db.statements(), 2);  // no shortcut
-}
-
 class FindInBatchTest : public testing::EngineCase {};
 
 TEST_P(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
@@ -138,31 +123,9 @@ TEST_P(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
   }
 }
 
-class FindInBatchesTest : public testing::EngineCase {};
-
-TEST_P(FindInBatchesTest, TheListHoldsTheBatchAtHand) {
-  TestDb db;
-  SeedN(db, 12);
-  auto items = db.Items();
-  std::vector<model::TestItem> result;
-  std::vector<int64_t> firsts;
-  Error e = items.WithContext(Ctx::Background())
-                .FindInBatches(&result, 5, [&](const std::vector<model::TestItem>& rows, int) {
-                  EXPECT_EQ(&rows, &result);
-                  firsts.push_back(rows.front().id);
-                  return Error();
-                });
-  ASSERT_FALSE(e) << e.message();
-  EXPECT_EQ(firsts, (std::vector<int64_t>{1, 6, 11}));
-  ASSERT_EQ(result.size(), 2u);
-  EXPECT_EQ(result.back().id, 12);
-}
-
 }  // namespace
 
 LR_ENGINE_SUITE(FindByPageTest);
-LR_ENGINE_SUITE(ScanByPageTest);
 LR_ENGINE_SUITE(FindInBatchTest);
-LR_ENGINE_SUITE(FindInBatchesTest);
 
 }  // namespace lr::query

@@ -131,29 +131,6 @@ TEST_P(ReadTest, ScanFillsRowsRecordsAndValues) {
   EXPECT_EQ(kept.name, "kept");
 }
 
-TEST_P(ReadTest, FirstOrInitAndFirstOrCreate) {
-  const TestItemDesc& t = items;
-  auto init = Fresh().Where(t.Name.Eq("x"), t.SiteID.Eq(3)).Attrs(t.Hits.Value(4)).FirstOrInit();
-  ASSERT_TRUE(init.ok()) << init.error().message();
-  EXPECT_EQ(init->name, "x");
-  EXPECT_EQ(init->site_id, 3);
-  EXPECT_EQ(init->hits, 4);
-  EXPECT_EQ(init->id, 0);
-  EXPECT_EQ(*Fresh().Where(t.Name.Eq("x")).Count(), 0);
-
-  auto made = Fresh().Where(t.Name.Eq("x")).FirstOrCreate();
-  ASSERT_TRUE(made.ok()) << made.error().message();
-  EXPECT_NE(made->id, 0);
-  EXPECT_EQ(made->status, 1);  // declared default
-  EXPECT_EQ(*Fresh().Where(t.Name.Eq("x")).Count(), 1);
-
-  auto found = Fresh().Where(t.Name.Eq("b")).Assign(t.Status.Value(2)).FirstOrCreate();
-  ASSERT_TRUE(found.ok()) << found.error().message();
-  EXPECT_EQ(found->status, 2);
-  EXPECT_EQ(db.Int("SELECT f_status FROM t_test_item WHERE f_name = 'b'"), 2);
-  EXPECT_EQ(db.Int("SELECT f_status FROM t_test_item WHERE f_name = 'a'"), 1);
-}
-
 class ContextTest : public testing::EngineCase {};
 
 TEST_P(ContextTest, AnExpiredContextSendsNothing) {

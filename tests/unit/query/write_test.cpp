@@ -32,8 +32,8 @@ std::string UniqueViolationText(db::Dialect d) {
   return "";
 }
 
-// MySQL has no RETURNING: backfill targets and keys of rows that may be skipped stay unknown
-// there (EngineDifferencesTest shows it).
+// MySQL has no RETURNING: keys of rows that may be skipped stay unknown there
+// (EngineDifferencesTest shows it).
 bool HasReturning(db::Dialect d) {
   return d != db::Dialect::kMySQL;
 }
@@ -364,27 +364,6 @@ TEST_P(WriteTest, SoftDeleteStampsHardDeleteRemoves) {
   auto recs = q.AdminLoginRecord.WithContext(Ctx::Background());
   EXPECT_EQ(recs.Where(q.AdminLoginRecord.ID.Eq(rec.id)).Delete().rows_affected, 1);
   EXPECT_EQ(db.Int("SELECT COUNT(*) FROM t_admin_login_record"), 0);
-}
-
-TEST_P(WriteTest, ReturningFillsTheTargetWithTheRowWritten) {
-  if (!HasReturning(db.dialect())) GTEST_SKIP() << "no RETURNING on this engine";
-  db.Seed({"a", "b"});
-  model::TestItem target;
-  WriteResult r = Fresh()
-                      .Where(items.Name.Eq("b"))
-                      .Returning(&target, items.ID, items.Hits)
-                      .UpdateSimple(items.Hits.Add(5));
-  ASSERT_FALSE(r.error) << r.error.message();
-  EXPECT_EQ(r.rows_affected, 1);
-  EXPECT_EQ(target.hits, 5);
-  EXPECT_EQ(target.id, 2);
-  EXPECT_EQ(target.name, "");  // not among the columns asked for
-
-  model::TestItem gone;
-  r = Fresh().Unscoped().Where(items.Name.Eq("a")).Returning(&gone).Delete();
-  ASSERT_FALSE(r.error) << r.error.message();
-  EXPECT_EQ(gone.name, "a");
-  EXPECT_EQ(Rows(), 1);
 }
 
 TEST_P(WriteTest, ConcurrentCounterRaisesAddUp) {

@@ -30,12 +30,6 @@ class Conflict {
     c.update_all_ = true;
     return c;
   }
-  // These columns take the refused row's values.
-  Conflict DoUpdates(std::vector<Field> columns) const {
-    Conflict c = *this;
-    c.do_updates_ = std::move(columns);
-    return c;
-  }
   // These columns take the given values.
   Conflict Set(std::vector<Assignment> assignments) const {
     Conflict c = *this;
@@ -46,14 +40,12 @@ class Conflict {
   const std::vector<Field>& columns() const { return columns_; }
   bool do_nothing() const { return do_nothing_; }
   bool update_all() const { return update_all_; }
-  const std::vector<Field>& do_updates() const { return do_updates_; }
   const std::vector<Assignment>& assignments() const { return assignments_; }
 
  private:
   std::vector<Field> columns_;
   bool do_nothing_ = false;
   bool update_all_ = false;
-  std::vector<Field> do_updates_;
   std::vector<Assignment> assignments_;
 };
 

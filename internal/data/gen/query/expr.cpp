@@ -146,11 +146,6 @@ NodePtr Negate(const NodePtr& in) {
     n->op = flipped;
     return n;
   }
-  if (in->kind == Node::Kind::kExists) {
-    auto n = std::make_shared<Node>(*in);
-    n->negated = !n->negated;
-    return n;
-  }
   auto n = Make(Node::Kind::kNot);
   n->children = {in};
   return n;
@@ -167,12 +162,6 @@ NodePtr Agg(Aggregate a, NodePtr arg, bool distinct) {
 
 NodePtr Subquery(std::shared_ptr<const Statement> sub) {
   auto n = Make(Node::Kind::kSubquery);
-  n->sub = std::move(sub);
-  return n;
-}
-
-NodePtr Exists(std::shared_ptr<const Statement> sub) {
-  auto n = Make(Node::Kind::kExists);
   n->sub = std::move(sub);
   return n;
 }

@@ -58,7 +58,7 @@ enum class Op : uint8_t {
   kDiv,
 };
 
-enum class Aggregate : uint8_t { kMax, kMin, kSum, kCount, kAvg };
+enum class Aggregate : uint8_t { kMax, kSum, kCount };
 
 struct Node;
 using NodePtr = std::shared_ptr<const Node>;
@@ -80,7 +80,6 @@ struct Node {
     kNot,        // NOT children[0]
     kAggregate,  // agg(children[0]) or COUNT(*) with no child
     kSubquery,   // (SELECT ...)
-    kExists,     // [NOT] EXISTS (SELECT ...)
     kTuple,      // (c1, c2) for a column set tested against a sub-query
     kAlias,      // children[0] AS alias
     kWindow,     // ROW_NUMBER() OVER (PARTITION BY children ORDER BY order)
@@ -90,7 +89,6 @@ struct Node {
   Kind kind = Kind::kValue;
   Op op = Op::kEq;
   Aggregate aggregate = Aggregate::kCount;
-  bool negated = false;   // kExists
   bool distinct = false;  // kAggregate: COUNT(DISTINCT x)
   ColumnRef column;
   db::Value value;
@@ -113,7 +111,6 @@ NodePtr Group(std::vector<WhereEntry> entries);
 NodePtr Negate(const NodePtr& n);
 NodePtr Agg(Aggregate a, NodePtr arg, bool distinct = false);
 NodePtr Subquery(std::shared_ptr<const Statement> sub);
-NodePtr Exists(std::shared_ptr<const Statement> sub);
 NodePtr Tuple(std::vector<NodePtr> columns);
 NodePtr Alias(NodePtr expr, std::string alias);
 NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr, bool>> order);

@@ -177,12 +177,9 @@ class Field {
   Orderable Asc() const { return Orderable(node(), false); }
   Expr As(std::string alias) const { return Expr(node::Alias(node(), std::move(alias))); }
 
-  Condition EqCol(const Field& other) const { return ColCmp(Op::kEq, other); }
-  Condition NeqCol(const Field& other) const { return ColCmp(Op::kNeq, other); }
-  Condition GtCol(const Field& other) const { return ColCmp(Op::kGt, other); }
-  Condition GteCol(const Field& other) const { return ColCmp(Op::kGte, other); }
-  Condition LtCol(const Field& other) const { return ColCmp(Op::kLt, other); }
-  Condition LteCol(const Field& other) const { return ColCmp(Op::kLte, other); }
+  Condition EqCol(const Field& other) const {
+    return Condition(node::Binary(Op::kEq, node(), other.node()));
+  }
 
   // COUNT(col), or COUNT(*) on the whole row.
   NumExpr<int64_t> Count() const {
@@ -190,9 +187,6 @@ class Field {
   }
 
  protected:
-  Condition ColCmp(Op op, const Field& other) const {
-    return Condition(node::Binary(op, node(), other.node()));
-  }
   ColumnRef ref_;
 };
 
@@ -245,9 +239,6 @@ class Column : public Field {
   NumExpr<T> Div(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kDiv, v); }
   NumExpr<T> Max() const requires(!std::is_same_v<T, std::string>) {
     return NumExpr<T>(node::Agg(Aggregate::kMax, node()), nullptr);
-  }
-  NumExpr<T> Min() const requires(!std::is_same_v<T, std::string>) {
-    return NumExpr<T>(node::Agg(Aggregate::kMin, node()), nullptr);
   }
   NumExpr<int64_t> Sum() const requires(!std::is_same_v<T, std::string>) {
     return NumExpr<int64_t>(node::Agg(Aggregate::kSum, node()), nullptr);

@@ -50,14 +50,10 @@ const char* AggText(Aggregate a) {
   switch (a) {
     case Aggregate::kMax:
       return "MAX(";
-    case Aggregate::kMin:
-      return "MIN(";
     case Aggregate::kSum:
       return "SUM(";
     case Aggregate::kCount:
       return "COUNT(";
-    case Aggregate::kAvg:
-      return "AVG(";
   }
   return "(";
 }
@@ -206,11 +202,6 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
       SelectBody(out, *n->sub, nullptr);
       out.text += ')';
       return;
-    case Node::Kind::kExists:
-      out.text += n->negated ? "NOT EXISTS (" : "EXISTS (";
-      SelectBody(out, *n->sub, nullptr);
-      out.text += ')';
-      return;
     case Node::Kind::kTuple:
       if (n->children.size() == 1) {
         Expr(out, n->children[0], sc);
@@ -309,17 +300,7 @@ void Renderer::From(Sql& out, const Scope& sc) const {
     KeyOnly(out.text, nullptr);
   }
   for (const auto& j : st.joins) {
-    switch (j.kind) {
-      case JoinClause::Kind::kInner:
-        out.text += " INNER JOIN ";
-        break;
-      case JoinClause::Kind::kLeft:
-        out.text += " LEFT JOIN ";
-        break;
-      case JoinClause::Kind::kRight:
-        out.text += " RIGHT JOIN ";
-        break;
-    }
+    out.text += " INNER JOIN ";
     if (j.derived && !j.derived->union_all.empty()) {
       // Each branch wrapped in a derived table of its own, the one form in which all three
       // engines take a branch's ORDER BY and LIMIT.
@@ -460,10 +441,6 @@ void Renderer::SelectBody(Sql& out, const Statement& st, std::vector<ResultColum
       Expr(out, st.group[i], sc);
     }
   }
-  if (!st.having.empty()) {
-    out.text += " HAVING ";
-    Entries(out, st.having, false, sc);
-  }
   if (!st.order.empty()) {
     out.text += " ORDER BY ";
     for (size_t i = 0; i < st.order.size(); ++i) {
@@ -540,9 +517,6 @@ std::vector<const model::Column*> Renderer::FromRefusedRow(const InsertRows& row
       if (col->primary_key || col->auto_time == model::AutoTime::kCreate) continue;
       out.push_back(col);
     }
-  }
-  for (const auto& ref : c.do_updates) {
-    if (std::find(out.begin(), out.end(), ref.column) == out.end()) out.push_back(ref.column);
   }
   return out;
 }
@@ -631,8 +605,7 @@ void Renderer::Assignments(Sql& out, std::span<const Assign> sets, const Scope& 
   }
 }
 
-Sql Renderer::Update(const Statement& st, std::span<const Assign> sets,
-                     std::span<const model::Column* const> returning) const {
+Sql Renderer::Update(const Statement& st, std::span<const Assign> sets) const {
   const Scope sc{&st, false};  // an update names one table
   Sql out;
   out.text = "UPDATE ";
@@ -645,11 +618,10 @@ Sql Renderer::Update(const Statement& st, std::span<const Assign> sets,
   out.text += " SET ";
   Assignments(out, sets, sc);
   Where(out, sc);
-  Returning(out, returning);
   return out;
 }
 
-Sql Renderer::Delete(const Statement& st, std::span<const model::Column* const> returning) const {
+Sql Renderer::Delete(const Statement& st) const {
   const Scope sc{&st, false};
   Sql out;
   out.text = "DELETE FROM ";
@@ -660,7 +632,6 @@ Sql Renderer::Delete(const Statement& st, std::span<const model::Column* const> 
   }
   if (st.by_key) KeyOnly(out.text, nullptr);
   Where(out, sc);
-  Returning(out, returning);
   return out;
 }
 

@@ -52,9 +52,8 @@ class Renderer {
   Sql Count(const Statement& st) const;
   Sql Insert(const Statement& st, const InsertRows& rows, const OnConflict* conflict,
              std::span<const model::Column* const> returning) const;
-  Sql Update(const Statement& st, std::span<const Assign> sets,
-             std::span<const model::Column* const> returning) const;
-  Sql Delete(const Statement& st, std::span<const model::Column* const> returning) const;
+  Sql Update(const Statement& st, std::span<const Assign> sets) const;
+  Sql Delete(const Statement& st) const;
 
   // The live-row condition of a soft-deleted table, unless the statement is unscoped.
   static bool AddsLiveCondition(const Statement& st);
@@ -104,7 +103,7 @@ class Renderer {
   virtual void LikeEscape(std::string& out) const;
 
   // The columns an upsert takes from the refused row: every written column but the key and the
-  // creation time for update_all, then those named by do_updates.
+  // creation time for update_all.
   static std::vector<const model::Column*> FromRefusedRow(const InsertRows& rows,
                                                           const OnConflict& c);
 

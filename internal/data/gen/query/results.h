@@ -34,12 +34,6 @@ struct BatchResult {
   Error error;
 };
 
-// The total of a scanned page and the failure of the count or the scan.
-struct ScanPage {
-  int64_t count = 0;
-  Error error;
-};
-
 // The first result row of a statement; a failure of the statement shows when it is read.
 class RowResult {
  public:

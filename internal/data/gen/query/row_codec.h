@@ -216,15 +216,6 @@ void ReadWholeRow(R& out, const db::RowView& row) {
   TakeCells(out, cells, n, std::make_index_sequence<kFields>());
 }
 
-// A result of every column of the table in field order.
-template <class R>
-R DecodeWholeRow(std::vector<db::Value>&& values) {
-  R row{};
-  const size_t n = std::min(values.size(), std::size(model::Schema<R>::kMembers));
-  for (size_t i = 0; i < n; ++i) TakeValue(row, i, std::move(values[i]));
-  return row;
-}
-
 template <class R>
 R DecodeRow(std::vector<db::Value>&& values, const std::vector<int>& map) {
   R row{};

@@ -21,14 +21,12 @@ struct Assign {
 struct OnConflict {
   std::vector<ColumnRef> columns;  // conflict target; empty: any conflict
   bool do_nothing = false;
-  bool update_all = false;            // every written column but the key and the creation time
-  std::vector<ColumnRef> do_updates;  // these columns take the refused row's values
-  std::vector<Assign> assignments;    // these columns take the given values
+  bool update_all = false;          // every written column but the key and the creation time
+  std::vector<Assign> assignments;  // these columns take the given values
 };
 
+// An inner join.
 struct JoinClause {
-  enum class Kind : uint8_t { kInner, kLeft, kRight };
-  Kind kind = Kind::kInner;
   Qualifier table;  // empty for a derived table
   Qualifier alias;
   std::shared_ptr<const Statement> derived;
@@ -50,7 +48,6 @@ struct Statement {
   std::vector<JoinClause> joins;
   std::vector<WhereEntry> where;
   std::vector<NodePtr> group;
-  std::vector<WhereEntry> having;
   std::vector<OrderItem> order;
   std::optional<int64_t> limit;
   std::optional<int64_t> offset;
@@ -63,8 +60,6 @@ struct Statement {
   // own order and limit; the rest of this statement is then empty.
   std::vector<std::shared_ptr<const Statement>> union_all;
   std::shared_ptr<const OnConflict> conflict;
-  std::vector<const model::Column*> returning;
-  bool returning_all = false;
   bool debug = false;
 
   // The first refused addition; a statement that carries one is never sent.

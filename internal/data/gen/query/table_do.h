@@ -62,10 +62,6 @@ class TableDo {
     ctx_ = std::make_shared<const Ctx>(ctx);
     return std::move(*this);
   }
-  // Marks for a read/write routing that is not installed: they change nothing.
-  TableDo ReadDB() const { return *this; }
-  TableDo WriteDB() const { return *this; }
-
   TableDo Clauses(const Conflict& c) const& { return TableDo(*this).Clauses(c); }
   TableDo Clauses(const Conflict& c) && {
     auto oc = std::make_shared<OnConflict>();
@@ -74,29 +70,10 @@ class TableDo {
     for (const auto& f : c.columns()) {
       if (CheckOwn(f)) oc->columns.push_back(f.ref());
     }
-    for (const auto& f : c.do_updates()) {
-      if (CheckOwn(f)) oc->do_updates.push_back(f.ref());
-    }
     for (const auto& a : c.assignments()) {
       if (CheckAssign(a)) oc->assignments.push_back({a.column(), a.value()});
     }
     st_.conflict = std::move(oc);
-    return std::move(*this);
-  }
-
-  // Writes, deletes and single-row reads through the result also fill *target with the given
-  // columns (none: all) of the row concerned.
-  template <class... F>
-  requires(std::convertible_to<const F&, Field>&&...) TableDo
-      Returning(R* target, const F&... columns)
-  const& { return TableDo(*this).Returning(target, columns...); }
-  template <class... F>
-  requires(std::convertible_to<const F&, Field>&&...) TableDo
-      Returning(R* target, const F&... columns) && {
-    returning_target_ = target;
-    st_.returning.clear();
-    (AddReturning(columns), ...);
-    st_.returning_all = sizeof...(F) == 0;
     return std::move(*this);
   }
 
@@ -129,13 +106,6 @@ class TableDo {
     }
     return std::move(*this);
   }
-  TableDo Exists(const Subquery& q) const& { return TableDo(*this).Exists(q); }
-  TableDo Exists(const Subquery& q) && {
-    const NodePtr& sub = q.node();
-    AddEntry(false, sub->kind == Node::Kind::kError ? sub : node::Exists(sub->sub));
-    return std::move(*this);
-  }
-
   // Replaces the selection; with no argument every column is read again.
   template <class... E>
   requires(std::convertible_to<const E&, Expr>&&...) TableDo Select(const E&... exprs)
@@ -186,14 +156,6 @@ class TableDo {
     (AddGroup(Expr(exprs).node()), ...);
     return std::move(*this);
   }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo Having(const C&... conds)
-  const& { return TableDo(*this).Having(conds...); }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo Having(const C&... conds) && {
-    (AddHaving(Condition(conds).node()), ...);
-    return std::move(*this);
-  }
 
   // Joins need at least one condition; without one the statement records "empty condition".
   template <class... C>
@@ -203,32 +165,9 @@ class TableDo {
   template <class... C>
   requires(std::convertible_to<const C&, Condition>&&...) TableDo
       Join(const JoinTarget& table, const C&... on) && {
-    AddJoin(JoinClause::Kind::kInner, table, {Condition(on).node()...});
+    AddJoin(table, {Condition(on).node()...});
     return std::move(*this);
   }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo
-      LeftJoin(const JoinTarget& table, const C&... on)
-  const& { return TableDo(*this).LeftJoin(table, on...); }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo
-      LeftJoin(const JoinTarget& table, const C&... on) && {
-    AddJoin(JoinClause::Kind::kLeft, table, {Condition(on).node()...});
-    return std::move(*this);
-  }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo
-      RightJoin(const JoinTarget& table, const C&... on)
-  const& { return TableDo(*this).RightJoin(table, on...); }
-  template <class... C>
-  requires(std::convertible_to<const C&, Condition>&&...) TableDo
-      RightJoin(const JoinTarget& table, const C&... on) && {
-    AddJoin(JoinClause::Kind::kRight, table, {Condition(on).node()...});
-    return std::move(*this);
-  }
-  // The schema defines no associations, so these have nothing to join or preload.
-  TableDo Joins() const { return *this; }
-  TableDo Preload() const { return *this; }
 
   // A positive count sets the limit, zero keeps the earlier one, a negative count removes it.
   TableDo Limit(int64_t n) const& { return TableDo(*this).Limit(n); }
@@ -290,30 +229,6 @@ class TableDo {
     return std::move(*this);
   }
 
-  // Values for the row FirstOrInit / FirstOrCreate make when nothing matches; replaces an
-  // earlier Attrs. Only column = value assignments count.
-  template <class... A>
-  requires(std::convertible_to<const A&, Assignment>&&...) TableDo Attrs(const A&... assignments)
-  const& { return TableDo(*this).Attrs(assignments...); }
-  template <class... A>
-  requires(std::convertible_to<const A&, Assignment>&&...) TableDo
-      Attrs(const A&... assignments) && {
-    attrs_.clear();
-    (AddPlain(attrs_, Assignment(assignments)), ...);
-    return std::move(*this);
-  }
-  // Values set in the row FirstOrInit / FirstOrCreate find or make; replaces an earlier Assign.
-  template <class... A>
-  requires(std::convertible_to<const A&, Assignment>&&...) TableDo Assign(const A&... assignments)
-  const& { return TableDo(*this).Assign(assignments...); }
-  template <class... A>
-  requires(std::convertible_to<const A&, Assignment>&&...) TableDo
-      Assign(const A&... assignments) && {
-    assigns_.clear();
-    (AddPlain(assigns_, Assignment(assignments)), ...);
-    return std::move(*this);
-  }
-
   // A set of columns to test against a sub-query: Columns(a, b).In(sub).
   template <class... F>
   requires(std::convertible_to<const F&, Field>&&...) ColumnSet Columns(const F&... fields)
@@ -357,9 +272,6 @@ class TableDo {
   Result<std::vector<R>> Find() const&;
   Result<std::vector<R>> Find() &&;
   BatchResult<R> FindInBatch(int64_t batch_size, const BatchFn& fc) const;
-  Error FindInBatches(std::vector<R>* result, int64_t batch_size, const BatchFn& fc) const;
-  Result<R> FirstOrInit() const;
-  Result<R> FirstOrCreate() const;
   Page<R> FindByPage(int64_t offset, int64_t limit) const;
   // FindByPage's read and count, each row handed to fn as the database hands it over instead
   // of being collected. fn's first failure skips the rows left and is returned.
@@ -367,8 +279,6 @@ class TableDo {
   // For a selection of the whole row (ALL) and then one integer expression: each row with that
   // integer, such as the group a windowed read placed it in. Any other selection is refused.
   Result<std::vector<std::pair<int64_t, R>>> FindKeyed() const;
-  template <class D>
-  ScanPage ScanByPage(D* result, int64_t offset, int64_t limit) const;
   // Into a record or list of records (a row type, or a type with ScanFields), or one plain or
   // nullable value.
   template <class D>
@@ -460,9 +370,6 @@ class TableDo {
     if (n->kind == Node::Kind::kGroup && n->entries.empty()) return;  // adds nothing
     st_.where.push_back({is_or, std::move(n)});
   }
-  void AddHaving(NodePtr n) {
-    if (CheckNode(n)) st_.having.push_back({false, std::move(n)});
-  }
   void AddSelect(NodePtr n) {
     if (CheckNode(n)) st_.select.push_back(std::move(n));
   }
@@ -475,17 +382,7 @@ class TableDo {
   void AddOmit(const Field& f) {
     if (CheckOwn(f)) st_.omit.push_back(f.ref().column);
   }
-  void AddReturning(const Field& f) {
-    if (CheckOwn(f)) st_.returning.push_back(f.ref().column);
-  }
-  void AddPlain(std::vector<query::Assign>& out, const Assignment& a) {
-    // Only plain column = value assignments count; anything else is dropped.
-    if (a.value() && a.value()->kind == Node::Kind::kValue && a.column().table == st_.table &&
-        a.column().column) {
-      out.push_back({a.column(), a.value()});
-    }
-  }
-  void AddJoin(JoinClause::Kind kind, const JoinTarget& t, std::vector<NodePtr> on) {
+  void AddJoin(const JoinTarget& t, std::vector<NodePtr> on) {
     if (!t.failure().empty()) {
       st_.Fail(t.failure());
       return;
@@ -498,7 +395,6 @@ class TableDo {
       if (!CheckNode(n)) return;
     }
     JoinClause j;
-    j.kind = kind;
     j.table = t.table();
     j.alias = t.alias();
     j.derived = t.derived();
@@ -530,7 +426,6 @@ class TableDo {
                    const OnConflict* conflict, bool saving) const;
   WriteResult RunUpdate(std::vector<Assignment> sets, bool stamp) const;
   WriteResult RunSets(Statement st, std::vector<query::Assign> sets) const;
-  void FillReturning(const db::ResultSet& rs) const;
   Error BatchedRead(std::vector<R>* dest, int64_t batch_size, const BatchFn& fc) const;
   static std::vector<const model::Column*> SelectedOwnColumns(const Statement& st);
 
@@ -538,9 +433,6 @@ class TableDo {
   std::shared_ptr<const Ctx> ctx_;
   Statement st_;
   std::vector<Scope> scopes_;
-  std::vector<query::Assign> attrs_;
-  std::vector<query::Assign> assigns_;
-  R* returning_target_ = nullptr;
 };
 
 }  // namespace lr::query

@@ -136,7 +136,6 @@ Error TableDo<R>::ReadOneInto(Statement st, bool pk_order, bool desc, R& row) co
     row = detail::DecodeRow<R>(std::move(rs->rows.front()),
                                detail::MapColumns(Table(), sel.columns(), rs->columns));
   }
-  if (returning_target_) *returning_target_ = row;
   return Error();
 }
 
@@ -398,34 +397,11 @@ RowResult TableDo<R>::Row() const {
 }
 
 template <class R>
-void TableDo<R>::FillReturning(const db::ResultSet& rs) const {
-  if (!returning_target_ || rs.rows.empty()) return;
-  std::vector<ResultColumn> none;
-  auto names = detail::ResultNames(none, rs.columns);
-  detail::DecodeRecord(returning_target_, rs.rows.front(), names);
-}
-
-template <class R>
 WriteResult TableDo<R>::RunSets(Statement st, std::vector<query::Assign> sets) const {
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return {0, r.TakeError()};
   if (st.where.empty()) return {0, ErrMissingWhereClause()};
-  std::vector<const model::Column*> ret;
-  bool returning = returning_target_ && (*r)->SupportsReturning();
-  if (returning) {
-    if (st.returning.empty()) {
-      for (const auto& c : Table().columns) ret.push_back(&c);
-    } else {
-      ret = st.returning;
-    }
-  }
-  Sql sql = (*r)->Update(st, sets, ret);
-  if (returning) {
-    auto rs = detail::RunQuery(handle_, ctx(), sql, st.debug);
-    if (!rs.ok()) return {0, rs.TakeError()};
-    FillReturning(*rs);
-    return {static_cast<int64_t>(rs->rows.size()), Error()};
-  }
+  Sql sql = (*r)->Update(st, sets);
   auto res = detail::RunExec(handle_, ctx(), sql, st.debug);
   if (!res.ok()) return {0, res.TakeError()};
   return {res->rows_affected, Error()};
@@ -541,92 +517,10 @@ WriteResult TableDo<R>::Delete(std::span<R* const> models) const {
         {detail::OwnColumn(st, static_cast<size_t>(del)), node::Value(detail::UnixNow())}};
     return RunSets(std::move(st), std::move(sets));
   }
-  std::vector<const model::Column*> ret;
-  bool returning = returning_target_ && (*r)->SupportsReturning();
-  if (returning) {
-    if (st.returning.empty()) {
-      for (const auto& c : table.columns) ret.push_back(&c);
-    } else {
-      ret = st.returning;
-    }
-  }
-  Sql sql = (*r)->Delete(st, ret);
-  if (returning) {
-    auto rs = detail::RunQuery(handle_, ctx(), sql, st.debug);
-    if (!rs.ok()) return {0, rs.TakeError()};
-    FillReturning(*rs);
-    return {static_cast<int64_t>(rs->rows.size()), Error()};
-  }
+  Sql sql = (*r)->Delete(st);
   auto res = detail::RunExec(handle_, ctx(), sql, st.debug);
   if (!res.ok()) return {0, res.TakeError()};
   return {res->rows_affected, Error()};
-}
-
-template <class R>
-Result<R> TableDo<R>::FirstOrInit() const {
-  auto found = First();
-  if (!found.ok() && !IsRecordNotFound(found.error())) return found.TakeError();
-  R row{};
-  if (found.ok()) {
-    row = std::move(*found);
-  } else {
-    Statement st = Final();
-    // A new row takes the values of the equality conditions, then of Attrs.
-    for (const auto& e : st.where) {
-      const Node& n = *e.cond;
-      if (e.is_or || n.kind != Node::Kind::kBinary || n.op != Op::kEq) continue;
-      const Node& lhs = *n.children[0];
-      const Node& rhs = *n.children[1];
-      if (lhs.kind != Node::Kind::kColumn || lhs.column.table != st.table || !lhs.column.column ||
-          rhs.kind != Node::Kind::kValue) {
-        continue;
-      }
-      model::SetValue(row, static_cast<size_t>(lhs.column.column - Table().columns.data()),
-                      rhs.value);
-    }
-    for (const auto& a : attrs_) {
-      model::SetValue(row, static_cast<size_t>(a.column.column - Table().columns.data()),
-                      a.value->value);
-    }
-  }
-  for (const auto& a : assigns_) {
-    model::SetValue(row, static_cast<size_t>(a.column.column - Table().columns.data()),
-                    a.value->value);
-  }
-  return row;
-}
-
-template <class R>
-Result<R> TableDo<R>::FirstOrCreate() const {
-  auto found = First();
-  if (!found.ok() && !IsRecordNotFound(found.error())) return found.TakeError();
-  if (!found.ok()) {
-    auto made = FirstOrInit();
-    if (!made.ok()) return made;
-    R row = std::move(*made);
-    if (Error e = Create(&row)) return e;
-    return row;
-  }
-  R row = std::move(*found);
-  if (assigns_.empty()) return row;
-  Statement st = Final();
-  const int key = Table().PrimaryKeyColumn();
-  detail::AndWith(st, node::Binary(Op::kEq, node::Column(detail::OwnColumn(st, key)),
-                                   node::Value(model::GetValue(row, static_cast<size_t>(key)))));
-  std::vector<query::Assign> sets = assigns_;
-  const int u = detail::AutoUpdateColumn(Table());
-  if (u >= 0) {
-    int64_t now = detail::UnixNow();
-    model::SetValue(row, static_cast<size_t>(u), db::Value{now});
-    sets.push_back({detail::OwnColumn(st, static_cast<size_t>(u)), node::Value(now)});
-  }
-  WriteResult res = RunSets(std::move(st), std::move(sets));
-  if (res.error) return res.error;
-  for (const auto& a : assigns_) {
-    model::SetValue(row, static_cast<size_t>(a.column.column - Table().columns.data()),
-                    a.value->value);
-  }
-  return row;
 }
 
 template <class R>
@@ -706,14 +600,6 @@ Result<std::vector<std::pair<int64_t, R>>> TableDo<R>::FindKeyed() const {
 }
 
 template <class R>
-template <class D>
-ScanPage TableDo<R>::ScanByPage(D* result, int64_t offset, int64_t limit) const {
-  auto count = Count();
-  if (!count.ok()) return {0, count.TakeError()};
-  return {*count, Offset(offset).Limit(limit).Scan(result)};
-}
-
-template <class R>
 Error TableDo<R>::BatchedRead(std::vector<R>* dest, int64_t batch_size, const BatchFn& fc) const {
   if (batch_size < 1) return Error::Plain("batch size must be at least 1");
   Statement st = Final();
@@ -765,12 +651,6 @@ BatchResult<R> TableDo<R>::FindInBatch(int64_t batch_size, const BatchFn& fc) co
     return fc(rows, batch);
   });
   return out;
-}
-
-template <class R>
-Error TableDo<R>::FindInBatches(std::vector<R>* result, int64_t batch_size,
-                                const BatchFn& fc) const {
-  return BatchedRead(result, batch_size, fc);
 }
 
 }  // namespace lr::query

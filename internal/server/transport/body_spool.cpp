@@ -1,4 +1,4 @@
-#include "internal/server/http/body_spool.h"
+#include "internal/server/transport/body_spool.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -11,7 +11,7 @@
 #include <mutex>
 #include <vector>
 
-#include "internal/server/http/nameless_file.h"
+#include "internal/server/transport/nameless_file.h"
 
 namespace lr::http {
 namespace {

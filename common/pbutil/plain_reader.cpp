@@ -13,10 +13,11 @@
 #include <string>
 #include <utility>
 
+#include "common/encrypt/base64.h"
+#include "common/pbutil/plain_json.h"
 #include "common/text/utf8.h"
-#include "internal/server/contract/plain_json.h"
 
-namespace lr::contract {
+namespace lr::pbutil {
 namespace {
 
 namespace pb = google::protobuf;
@@ -364,29 +365,18 @@ std::string TypeName(const FD* f) {
 // Standard base64 with "=" fill, as a bytes field is written.
 bool DecodeStdBase64(std::string_view s, std::string* out) {
   if (s.size() % 4 != 0) return false;
-  uint32_t acc = 0;
-  int bits = 0;
-  size_t fill = 0;
+  bool fill = false;
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    int v = -1;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    if (c >= '0' && c <= '9') v = c - '0' + 52;
-    if (c == '+') v = 62;
-    if (c == '/') v = 63;
     if (c == '=' && i + 2 >= s.size()) {
-      ++fill;
+      fill = true;
       continue;
     }
-    if (v < 0 || fill > 0) return false;
-    acc = (acc << 6) | static_cast<uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      *out += static_cast<char>((acc >> bits) & 0xFF);
-    }
+    const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '+' || c == '/';
+    if (!digit || fill) return false;
   }
+  lr::encrypt::AppendBase64Decoded(s, out);
   return true;
 }
 
@@ -596,4 +586,4 @@ Result<PlainRead> DecodePlain(std::string_view json, pb::Message* msg) {
   return read;
 }
 
-}  // namespace lr::contract
+}  // namespace lr::pbutil

@@ -1,4 +1,4 @@
-#include "internal/server/http/nameless_file.h"
+#include "internal/server/transport/nameless_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "internal/server/http/http_types.h"
+#include "internal/server/transport/http_types.h"
 
 #include <strings.h>
 #include <unistd.h>

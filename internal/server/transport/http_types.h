@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/base/ctx.h"
-#include "internal/server/http/body_rule.h"
-#include "internal/server/http/body_spool.h"
+#include "internal/server/transport/body_rule.h"
+#include "internal/server/transport/body_spool.h"
 
 namespace lr::http {
 

@@ -11,7 +11,7 @@
 
 #include "common/base/result.h"
 
-namespace lr::contract {
+namespace lr::pbutil {
 
 struct PlainRead {
   bool present = false;  // false when the text is the JSON null: msg is left untouched
@@ -23,4 +23,4 @@ struct PlainRead {
 // and leaves the fields decoded before it in place. A later key for the same field wins.
 Result<PlainRead> DecodePlain(std::string_view json, google::protobuf::Message* msg);
 
-}  // namespace lr::contract
+}  // namespace lr::pbutil
