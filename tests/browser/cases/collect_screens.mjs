@@ -4,7 +4,7 @@
 // site and sees which films the site now holds; then schedules a task for the source a few seconds
 // ahead through the schedule fields and sees it fire. The test reads the effects from the database
 // and the seed site.
-import { check, expectText, openSignedIn, runCase, ui } from '../lib/console.mjs'
+import { check, expectText, openSignedIn, runCase, ui, waitForRows } from '../lib/console.mjs'
 
 const p2 = (n) => String(n).padStart(2, '0')
 const clock = (d) => `${p2(d.getHours())}:${p2(d.getMinutes())}:${p2(d.getSeconds())}`
@@ -15,20 +15,6 @@ const seed = process.env.LR_SEED_ADDR
 const fieldOf = (scope, label) => scope.locator('.el-form-item', { has: scope.page().locator('.el-form-item__label', { hasText: label }) })
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
 const option = (page, text) => page.locator('.el-select-dropdown__item:visible', { hasText: text })
-const rowsOf = (scope) =>
-  scope.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
-    rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())),
-  )
-async function waitRows(scope, pred, what) {
-  const deadline = Date.now() + 30_000
-  let rows = []
-  while (Date.now() < deadline) {
-    rows = await rowsOf(scope)
-    if (pred(rows)) return rows
-    await scope.page().waitForTimeout(100)
-  }
-  throw new Error(`expected ${what}; rows: ${JSON.stringify(rows)}`)
-}
 
 async function fillSource(page, name) {
   await ui.button(page, '新增采集源').click()
@@ -45,14 +31,14 @@ await runCase('collect_screens', async (page) => {
   const d = await fillSource(page, '测试种源')
   await d.locator('button', { hasText: '检测并读取种源分类' }).click()
   const binds = d.locator('[data-test=bind-table]')
-  await waitRows(binds, (r) => r.length === 2 && r[0][0] === '电影' && r[0][1] === '动作' && r[0][2] === '2', 'the seed categories')
+  await waitForRows(binds, (r) => r.length === 2 && r[0][0] === '电影' && r[0][1] === '动作' && r[0][2] === '2', 'the seed categories')
   await binds.locator('tr.el-table__row', { hasText: '动作' }).locator('.el-select').first().click()
   await option(page, '动作片').click()
   await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()
   await expectText(ui.message(page).last(), '新增成功')
   await d.waitFor({ state: 'hidden' })
   const list = page.locator('.el-card').first()
-  await waitRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[5] === '主站'), 'the new source')
+  await waitForRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[5] === '主站'), 'the new source')
 
   // The same name again: the server's refusal as written.
   const again = await fillSource(page, '测试种源')
@@ -69,17 +55,17 @@ await runCase('collect_screens', async (page) => {
   await h.locator('button', { hasText: '开始采集' }).click()
   await expectText(h.locator('[data-test=harvest-state]'), '采集完成')
   await expectText(h.locator('[data-test=harvest-counts]'), '成功 2 部，失败 1 部')
-  const films = await waitRows(h, (r) => r.length === 3, 'three films of the run')
+  const films = await waitForRows(h, (r) => r.length === 3, 'three films of the run')
   const byName = Object.fromEntries(films.map((c) => [c[0], c]))
   check(byName['疾风追击']?.[3] === '成功' && byName['孤城夜行']?.[3] === '成功', `bound films written: ${JSON.stringify(films)}`)
   check(byName['长街旧事']?.[3] === '失败' && byName['长街旧事']?.[4] === '分类未绑定', `the unbound series refused: ${JSON.stringify(films)}`)
   await h.locator('button', { hasText: '关闭' }).click()
-  await waitRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[10] !== '—'), 'the source showing its last harvest')
+  await waitForRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[10] !== '—'), 'the source showing its last harvest')
 
   // The seed-site browse: what the site holds now, by category.
   await row.locator('button', { hasText: '浏览' }).click()
   const drawer = page.locator('.el-drawer', { hasText: '种源浏览：测试种源' })
-  const seen = await waitRows(drawer, (r) => r.length === 3, 'three seed films')
+  const seen = await waitForRows(drawer, (r) => r.length === 3, 'three seed films')
   const got = Object.fromEntries(seen.map((c) => [c[1], c]))
   check(got['疾风追击']?.[4] === '已绑定' && got['疾风追击']?.[5] === '已采集', `a harvested film: ${JSON.stringify(seen)}`)
   check(got['长街旧事']?.[4] === '未绑定' && got['长街旧事']?.[5] === '未采集', `the refused film: ${JSON.stringify(seen)}`)

@@ -187,11 +187,24 @@ export async function openSignedIn(page, path) {
   await page.locator('[data-test=account]').waitFor()
 }
 
-// The rows of the visible table, each as its cells' texts.
-export async function tableRows(page) {
-  return page.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
+// The rows of the visible table (of the page, or of a dialog or drawer), each as its cells' texts.
+export async function tableRows(scope) {
+  return scope.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
     rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())),
   )
+}
+
+// Waits until the rows of the table in scope (a page or a locator) satisfy pred(rows); returns them.
+export async function waitForRows(scope, pred, what) {
+  const page = typeof scope.page === 'function' ? scope.page() : scope
+  const deadline = Date.now() + waitMs
+  let rows = []
+  while (Date.now() < deadline) {
+    rows = await tableRows(scope)
+    if (pred(rows)) return rows
+    await page.waitForTimeout(100)
+  }
+  throw new Error(`expected ${what}; rows: ${JSON.stringify(rows)}`)
 }
 
 // Waits until some row of the visible table satisfies pred(cells); returns that row.

@@ -1,21 +1,6 @@
 // An operator backs up the tag table, the tags are then deleted through the API, and he restores
 // the backup after a confirmation that names what it overwrites.
-import { baseURL, check, expectText, openSignedIn, operatorToken, ui } from '../../lib/console.mjs'
-
-const rowsOf = (scope) =>
-  scope.locator('.el-table__body-wrapper tr.el-table__row').evaluateAll((rows) =>
-    rows.map((r) => [...r.querySelectorAll('td')].map((td) => td.textContent.trim())),
-  )
-async function waitRows(scope, pred, what) {
-  const deadline = Date.now() + 30_000
-  let rows = []
-  while (Date.now() < deadline) {
-    rows = await rowsOf(scope)
-    if (pred(rows)) return rows
-    await scope.page().waitForTimeout(100)
-  }
-  throw new Error(`expected ${what}; rows: ${JSON.stringify(rows)}`)
-}
+import { baseURL, check, expectText, openSignedIn, operatorToken, ui, waitForRows } from '../../lib/console.mjs'
 
 async function api(path, body) {
   const res = await fetch(baseURL + path, {
@@ -29,13 +14,13 @@ async function api(path, body) {
 export async function backupSteps(page) {
   await openSignedIn(page, '/backups')
   const tables = page.locator('.el-tab-pane').nth(0)
-  await waitRows(tables, (r) => r.some((c) => c[1] === 't_tag' && c[3] === '2' && c[4] === '—'), 'the tag table, never backed up')
+  await waitForRows(tables, (r) => r.some((c) => c[1] === 't_tag' && c[3] === '2' && c[4] === '—'), 'the tag table, never backed up')
   await tables.locator('tr.el-table__row').filter({ has: page.locator('td', { hasText: /^t_tag$/ }) }).locator('.el-checkbox').click()
   await ui.input(page, '备份名称').fill('标签备份')
   await ui.button(page, '备份选中的表（1）').click()
   await expectText(ui.message(page).last(), '备份完成')
   const catalogue = page.locator('.el-tab-pane').nth(1)
-  await waitRows(catalogue, (r) => r.length === 1 && r[0][1] === '标签备份' && r[0][2] === '1' && r[0][5] === '—', 'the new backup')
+  await waitForRows(catalogue, (r) => r.length === 1 && r[0][1] === '标签备份' && r[0][2] === '1' && r[0][5] === '—', 'the new backup')
 
   await api('/v1/tag/del', { tag_id: ['7700001', '7700002'] })
 
@@ -45,5 +30,5 @@ export async function backupSteps(page) {
   check(text.includes('“标签备份”') && text.includes('1 张表') && text.includes('覆盖'), `the confirmation names what is overwritten: ${text}`)
   await box.locator('button', { hasText: '覆盖并还原' }).click()
   await expectText(ui.message(page).last(), '还原完成')
-  await waitRows(catalogue, (r) => r.length === 1 && r[0][5] !== '—', 'the backup marked as restored')
+  await waitForRows(catalogue, (r) => r.length === 1 && r[0][5] !== '—', 'the backup marked as restored')
 }

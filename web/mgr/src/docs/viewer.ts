@@ -2,14 +2,8 @@
 // with "?doc=NAME"), sanitised, under a bar that links all of them.
 import DOMPurify from 'dompurify'
 import { marked } from 'marked'
+import { docs } from './pages'
 import './viewer.css'
-
-const docs: Record<string, { title: string; page: string }> = {
-  changeLog: { title: '更新日志', page: 'changeLog.html' },
-  daily: { title: '日常记录', page: 'daily.html' },
-  todo: { title: '待办事项', page: 'todo.html' },
-  views: { title: '界面说明', page: 'changeLog.html?doc=views' },
-}
 
 async function show(): Promise<void> {
   const own = document.body.dataset.doc ?? 'changeLog'

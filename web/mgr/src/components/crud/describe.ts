@@ -130,6 +130,18 @@ export const statusChoices: Choice[] = [
   { value: 2, label: '禁用' },
 ]
 
+/** The row buttons "启用" (status 1) and "禁用" (status 2), each shown while the row is in the other. */
+export function onOffActions<Row extends { status: number }>(
+  act: (what: () => Promise<unknown>, done: string) => Promise<unknown>,
+  send: (row: Row, status: 1 | 2) => Promise<unknown>,
+): RowAction<Row>[] {
+  const run = (status: 1 | 2) => async (row: Row) => void (await act(() => send(row, status), status === 1 ? '已启用' : '已禁用'))
+  return [
+    { label: '启用', when: (r) => r.status !== 1, run: run(1) },
+    { label: '禁用', when: (r) => r.status === 1, run: run(2) },
+  ]
+}
+
 /** Identity for a description, so its row and form types are inferred and checked. */
 export function describe<Row, Form extends object>(d: ScreenDesc<Row, Form>): ScreenDesc<Row, Form> {
   return d

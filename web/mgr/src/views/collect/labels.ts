@@ -24,6 +24,10 @@ export const interfaceTypes: Options = [
   { value: 1, label: 'XML' },
   { value: 2, label: 'JSON' },
 ]
+export const onOff: Options = [
+  { value: 1, label: '启用' },
+  { value: 2, label: '禁用' },
+]
 export const sourceStatuses: Options = [
   { value: 1, label: '启用' },
   { value: 2, label: '禁用' },

@@ -3,6 +3,7 @@
 import type { content } from '@lumenreel/shared/api/index'
 import { call } from '../../../api'
 import type { Choice } from '../../../components/crud/describe'
+import { fillFrom } from '../../../components/crud/fill'
 
 export type VideoForm = content.video.AddVideoReq & { video_id: string }
 
@@ -61,10 +62,7 @@ export function blankVideo(site: string): VideoForm {
 
 /** The form of a stored video (the detail route) or of a Douban hit. */
 export function fromDetail(d: content.video.VideoDetailRes, site: string): VideoForm {
-  const form = blankVideo(site)
-  for (const k of Object.keys(form) as (keyof VideoForm)[]) {
-    if (k in d) (form as unknown as Record<string, unknown>)[k] = (d as unknown as Record<string, unknown>)[k]
-  }
+  const form = fillFrom(blankVideo(site), d)
   form.video_id = d.video_id
   form.video_album_ids = (d.video_album ?? []).map((a) => a.album_id)
   form.type_ids = (d.video_types ?? []).map((t) => t.type_id)
