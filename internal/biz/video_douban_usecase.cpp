@@ -8,7 +8,6 @@
 #include "internal/biz/douban_gateway.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
-#include "internal/global/global.h"
 #include "internal/util/strutil/chinese_name.h"
 #include "internal/xerror/xerror.h"
 
@@ -37,12 +36,12 @@ float Rating(const std::string& text) {
 
 Result<video_api::VideoListByDoubanRes> VideoUsecase::VideoListByDouban(
     const Ctx& ctx, const video_api::VideoListByDoubanReq& req) const {
-  auto reply = GetDoubanVideoList(ctx, req.video_name(), "", douban_);
+  auto reply = GetDoubanVideoList(ctx, *platform_, req.video_name(), "", douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoListByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
   video_api::VideoListByDoubanRes res;
   for (const auto& m : reply->movies()) {
     auto* v = res.add_videos();
@@ -56,7 +55,7 @@ Result<video_api::VideoListByDoubanRes> VideoUsecase::VideoListByDouban(
 
 Result<video_api::VideoDetailRes> VideoUsecase::VideoDetailByDouban(
     const Ctx& ctx, const video_api::VideoDetailByDoubanReq& req) const {
-  auto reply = GetDoubanVideoList(ctx, "", req.douban_id(), douban_);
+  auto reply = GetDoubanVideoList(ctx, *platform_, "", req.douban_id(), douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoDetailByDouban err", "err", reply.error());
     return LookupFailed();
@@ -98,20 +97,20 @@ Result<video_api::VideoDetailRes> VideoUsecase::VideoDetailByDouban(
     res.set_video_area_id(area->id);
     res.set_video_area_name(m.countries());
   }
-  res.set_video_cover_vertical(
-      CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_.max_body));
+  res.set_video_cover_vertical(CollectingDoubanImage(ctx, *platform_, m.localcover(), m.doubanid(),
+                                                     kVideoImage, douban_.max_body));
   res.set_video_cover_vertical_type(kStoredCover);
   return res;
 }
 
 Result<person_api::PersonListByDoubanRes> VideoUsecase::PersonListByDouban(
     const Ctx& ctx, const person_api::PersonListByDoubanReq& req) const {
-  auto reply = GetDoubanPersonList(ctx, req.person_name(), "", douban_);
+  auto reply = GetDoubanPersonList(ctx, *platform_, req.person_name(), "", douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonListByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
   person_api::PersonListByDoubanRes res;
   for (const auto& c : reply->persons()) {
     auto* p = res.add_persons();
@@ -126,7 +125,7 @@ Result<person_api::PersonListByDoubanRes> VideoUsecase::PersonListByDouban(
 
 Result<person_api::PersonDetailByDoubanRes> VideoUsecase::PersonDetailByDouban(
     const Ctx& ctx, const person_api::PersonDetailByDoubanReq& req) const {
-  auto reply = GetDoubanPersonList(ctx, "", req.douban_id(), douban_);
+  auto reply = GetDoubanPersonList(ctx, *platform_, "", req.douban_id(), douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonDetailByDouban err", "err", reply.error());
     return LookupFailed();
@@ -148,8 +147,8 @@ Result<person_api::PersonDetailByDoubanRes> VideoUsecase::PersonDetailByDouban(
   p->set_person_cover_vertical(c.cover());
   p->set_person_cover_vertical_type(kOutsideCover);
   const auto store = [&] {
-    p->set_person_cover_vertical(
-        CollectingDoubanImage(ctx, c.localcover(), c.doubanid(), kPersonImage, douban_.max_body));
+    p->set_person_cover_vertical(CollectingDoubanImage(
+        ctx, *platform_, c.localcover(), c.doubanid(), kPersonImage, douban_.max_body));
     p->set_person_cover_vertical_type(kStoredCover);
   };
   if (!c.localcover().empty()) store();

@@ -11,7 +11,6 @@
 #include "internal/biz/common_reply.h"
 #include "internal/biz/video_usecase.h"
 #include "internal/constant/tables.h"
-#include "internal/global/global.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/server/contract/plain_json.h"
@@ -48,7 +47,7 @@ Result<common_api::CommonRes> VideoUsecase::ImportPerson(
   const Ctx own = Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id());
   const std::vector<int32_t> rules = PersonConf(ctx).put_rule;
   const bool by_gender = std::find(rules.begin(), rules.end(), PersonSet::gender) != rules.end();
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
 
   std::vector<model::Person> fresh;
   for (const auto& r : library.records()) {

@@ -20,6 +20,7 @@ VideoUsecase::VideoUsecase(VideoUsecaseDeps deps)
       role_repo_(std::move(deps.role_repo)),
       system_repo_(std::move(deps.system_repo)),
       douban_(deps.douban),
+      platform_(deps.platform),
       person_library_(std::move(deps.person_library)) {}
 
 Result<repo::CategCounts> VideoTaxonomy::CategCounts(const Store&, const repo::CategRepo& categs,

@@ -71,6 +71,8 @@ struct VideoUsecaseDeps {
   std::shared_ptr<const repo::RoleRepo> role_repo{};
   std::shared_ptr<const repo::SystemConfigRepo> system_repo{};
   DoubanLimits douban{};  // the gateway's time-out and reply size cap
+  // The film-data addresses of the Douban lookups.
+  std::shared_ptr<const global::PlatformState> platform = std::make_shared<global::PlatformState>();
   // The person library the import reads, relative to the working folder.
   std::string person_library = "./share/file/celebrities.json";
 };
@@ -276,6 +278,7 @@ class VideoUsecase final : public TaxonomyOps<VideoTaxonomy> {
   const std::shared_ptr<const repo::RoleRepo> role_repo_;
   const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
   const DoubanLimits douban_;
+  const std::shared_ptr<const global::PlatformState> platform_;
   const std::string person_library_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "internal/server/contract/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
@@ -10,13 +10,13 @@
 
 namespace lr::global {
 
-std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo() {
+std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo(const PlatformState& state) {
   ::api::duvevi_vovi::v1::admin::SystemInfo info;
-  info.set_version(Version());
-  info.set_website(GetSrvOfficialWebsiteAddr());
+  info.set_version(state.Version());
+  info.set_website(state.GetSrvOfficialWebsiteAddr());
 
   httpc::Request req;
-  req.url = GetSrvOfficialWebsiteAddr() + "/v1/content_management/contact_us";
+  req.url = state.GetSrvOfficialWebsiteAddr() + "/v1/content_management/contact_us";
   req.timeout = std::chrono::seconds(3);
   auto res = httpc::Exchange(req);
   applog::Logger& log = applog::Global();

@@ -15,6 +15,7 @@
 #include "lumenreel/v1/content/article/article.pb.h"
 #include "lumenreel/v1/content/article/categ.pb.h"
 #include "lumenreel/v1/content/article/type.pb.h"
+#include "tests/unit/support/wired_routes.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ TEST(ArticleRoutes, RegistryBuildsUnimplementedProtectedOperations) {
 // In the server's table the article operations follow the last video one, album, category,
 // article and type, with nothing between them.
 TEST(ArticleRoutes, RouteTablePlacesThemAfterTheVideoServices) {
-  const lr::server::Routes routes = lr::server::BuildRoutes({});
+  const lr::testing::WiredRoutes wired;
+  const lr::server::Routes& routes = wired.routes();
   const auto& ops = routes.operations;
   const auto& want = WantedRoutes();
   size_t first = ops.size();

@@ -15,6 +15,7 @@
 #include "lumenreel/v1/content/picture/categ.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
 #include "lumenreel/v1/content/picture/type.pb.h"
+#include "tests/unit/support/wired_routes.h"
 
 namespace {
 
@@ -139,7 +140,8 @@ TEST(PictureRoutes, RegistryBuildsUnimplementedProtectedOperations) {
 // In the server's table the atlas operations follow the last article one: atlas, album,
 // category and type, with nothing between them.
 TEST(PictureRoutes, RouteTablePlacesThemAfterTheArticleServices) {
-  const lr::server::Routes routes = lr::server::BuildRoutes({});
+  const lr::testing::WiredRoutes wired;
+  const lr::server::Routes& routes = wired.routes();
   const auto& ops = routes.operations;
   const auto& want = WantedRoutes();
   size_t first = ops.size();

@@ -13,6 +13,7 @@
 #include "internal/server/routes.h"
 #include "lumenreel/options.pb.h"
 #include "lumenreel/v1/template/template.pb.h"
+#include "tests/unit/support/wired_routes.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ TEST(TemplateContract, MethodsCarryTheirRoutes) {
 // In the server's table the template operations follow the collection service and precede the
 // front-end API, and every one of them needs the token.
 TEST(TemplateContract, RouteTablePlacesThemAfterTheCollectionService) {
-  const lr::server::Routes routes = lr::server::BuildRoutes({});
+  const lr::testing::WiredRoutes wired;
+  const lr::server::Routes& routes = wired.routes();
   const auto& ops = routes.operations;
   const auto& want = WantedRoutes();
   size_t first = ops.size();
