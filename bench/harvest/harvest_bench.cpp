@@ -28,7 +28,7 @@
 #include "internal/data/person_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 
 namespace {
 
@@ -138,9 +138,10 @@ int main(int argc, char** argv) {
             }),
         2);
     const std::string douban_addr = "http://127.0.0.1:" + std::to_string(douban_port);
-    lr::global::SetDoubanUrls({douban_addr + "/movie", "", douban_addr});
+    auto platform = std::make_shared<lr::global::PlatformState>();
+    platform->SetDoubanUrls({douban_addr + "/movie", "", douban_addr});
 
-    kratos::api::Data section;
+    lumenreel::conf::Data section;
     section.mutable_database()->set_dbtype("sqlite");
     section.mutable_database()->set_dbname((dir / "main.db").string());
     // The pool as shipped (configs/config.yaml): connections stay open with their statements.
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     deps.person_repo = lr::data::NewPersonRepo(data);
     deps.system_repo = lr::data::NewSystemRepo(data);
     deps.data = data;
+    deps.platform = platform;
     const lr::biz::Harvester harvester(deps);
 
     lr::model::Collect source;

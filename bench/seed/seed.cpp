@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     if (lr::Error e = q.Admin.WithContext(ctx).CreateInBatches(rows, 50)) return Fail(e.message());
   }
 
-  lr::biz::SystemConfUseCase settings_usecase(data, lr::data::NewSystemRepo(data));
+  lr::biz::SystemConfUseCase settings_usecase(data, lr::data::NewSystemRepo(data),
+                                              std::make_shared<lr::global::PlatformState>());
   api::duvevi_vovi::v1::system::BaseConfSet base;
   base.set_cms_code("bench-station");
   if (lr::Error e = settings_usecase.SaveConf(ctx, 6, base)) return Fail(e.message());

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string engine = argc > 3 ? argv[3] : "sqlite";
-  kratos::api::Data section;
+  lumenreel::conf::Data section;
   auto* main_db = section.mutable_database();
   main_db->set_dbtype(engine);
   if (engine == "sqlite") {

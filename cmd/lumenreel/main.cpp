@@ -16,7 +16,6 @@
 #include "common/uaparser/uaparser.h"
 #include "conf/conf.pb.h"
 #include "internal/conf/loader.h"
-#include "internal/global/global.h"
 #include "internal/util/log/app_log.h"
 
 namespace {
@@ -69,15 +68,13 @@ int main(int argc, char** argv) {
       break;
   }
 
-  lr::global::SetVersion(kVersion);
-
   auto bootstrap = lr::conf::Load(conf_path);
   if (!bootstrap.ok()) return Fatal(bootstrap.error().message());
 
   if (auto err = lr::ipparser::Init(ip_data)) return Fatal(err.message());
   if (auto err = lr::uaparser::Init(ua_file)) return Fatal(err.message());
 
-  auto app_log = lr::applog::NewZapLogger(bootstrap->log().level());
+  auto app_log = lr::applog::NewLogger(bootstrap->log().level());
   if (!app_log.ok()) return Fatal(app_log.error().message());
   lr::applog::SetGlobal(*app_log);
 

@@ -20,7 +20,6 @@
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
-#include "internal/biz/douban_gateway.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"
@@ -63,35 +62,60 @@
 #include "internal/data/template_repo.h"
 #include "internal/data/types_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/global/global.h"
 #include "internal/global/platform_link.h"
+#include "internal/global/platform_state.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
+#include "internal/service/admin_routes.h"
 #include "internal/service/admin_service.h"
+#include "internal/service/advertising_routes.h"
 #include "internal/service/advertising_service.h"
+#include "internal/service/app/app_routes.h"
 #include "internal/service/app/app_service.h"
+#include "internal/service/article_album_routes.h"
 #include "internal/service/article_album_service.h"
+#include "internal/service/article_categ_routes.h"
 #include "internal/service/article_categ_service.h"
+#include "internal/service/article_routes.h"
 #include "internal/service/article_service.h"
+#include "internal/service/article_type_routes.h"
 #include "internal/service/article_type_service.h"
+#include "internal/service/backups_routes.h"
 #include "internal/service/backups_service.h"
+#include "internal/service/collect_routes.h"
 #include "internal/service/collect_service.h"
 #include "internal/service/common/common_service.h"
+#include "internal/service/picture_album_routes.h"
 #include "internal/service/picture_album_service.h"
+#include "internal/service/picture_categ_routes.h"
 #include "internal/service/picture_categ_service.h"
+#include "internal/service/picture_routes.h"
 #include "internal/service/picture_service.h"
+#include "internal/service/picture_type_routes.h"
 #include "internal/service/picture_type_service.h"
+#include "internal/service/site_routes.h"
 #include "internal/service/site_service.h"
+#include "internal/service/system_routes.h"
 #include "internal/service/system_service.h"
+#include "internal/service/tag_routes.h"
 #include "internal/service/tag_service.h"
+#include "internal/service/template_routes.h"
 #include "internal/service/template_service.h"
+#include "internal/service/video_album_routes.h"
 #include "internal/service/video_album_service.h"
+#include "internal/service/video_area_routes.h"
 #include "internal/service/video_area_service.h"
+#include "internal/service/video_categ_routes.h"
 #include "internal/service/video_categ_service.h"
+#include "internal/service/video_option_routes.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_person_routes.h"
 #include "internal/service/video_person_service.h"
+#include "internal/service/video_role_routes.h"
 #include "internal/service/video_role_service.h"
+#include "internal/service/video_type_routes.h"
 #include "internal/service/video_type_service.h"
+#include "internal/service/video_video_routes.h"
 #include "internal/service/video_video_service.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -135,81 +159,278 @@ class CleanupOnFailure {
   std::function<void()> cleanup_;
 };
 
-// The admin chain: the shared admin repository, use case (with the nightly token purge) and
-// service.
-std::shared_ptr<service::AdminSrvService> WireAdmin(
-    const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
-    const std::shared_ptr<repo::AdminRepo>& admin_repo, Chains& chains) {
-  biz::AdminSettings settings;
-  settings.jwt_key = conf::JwtKey(bc);
-  settings.initial_password = conf::AdminPassword(bc);
-  settings.captcha_font = conf::CaptchaFont(bc);
-  auto usecase = std::make_shared<biz::AdminUsecase>(admin_repo, root, root->GetCache(),
-                                                     std::make_shared<biz::LinkPlatformInfo>(),
-                                                     std::move(settings));
-  usecase->CornClearToken();
-  auto service = std::make_shared<service::AdminSrvService>(usecase);
-  chains.services.admin = service.get();
+// What the chains are built from: the configuration, the data-layer root, the platform values,
+// the repositories several chains hold and the use cases the plain endpoints reuse.
+struct Shared {
+  const lumenreel::conf::Bootstrap& bc;
+  std::shared_ptr<data::Data> root;
+  std::shared_ptr<global::PlatformState> platform;
+  std::shared_ptr<repo::AdminRepo> admin_repo = data::NewAdminRepo(root);
+  std::shared_ptr<repo::VideoRepo> video_repo = data::NewVideoRepo(root);
+  std::shared_ptr<repo::OptionRepo> option_repo = data::NewOptionRepo(root);
+  std::shared_ptr<repo::CategRepo> categ_repo = data::NewCategRepo(root);
+  std::shared_ptr<repo::TypesRepo> type_repo = data::NewTypesRepo(root);
+  std::shared_ptr<repo::AlbumRepo> album_repo = data::NewAlbumRepo(root);
+  std::shared_ptr<repo::AreaRepo> area_repo = data::NewAreaRepo(root);
+  std::shared_ptr<repo::TagRepo> tag_repo = data::NewTagRepo(root);
+  std::shared_ptr<repo::ExtraRepo> extra_repo = data::NewExtraRepo(root);
+  std::shared_ptr<repo::KeywordRepo> keyword_repo = data::NewKeywordRepo(root);
+  std::shared_ptr<repo::PersonRepo> person_repo = data::NewPersonRepo(root);
+  std::shared_ptr<repo::RoleRepo> role_repo = data::NewRoleRepo(root);
+  std::shared_ptr<repo::PictureRepo> picture_repo = data::NewPictureRepo(root);
+  std::shared_ptr<repo::ArticleRepo> article_repo = data::NewArticleRepo(root);
+  std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
+  std::shared_ptr<repo::SiteRepo> site_repo = data::NewSiteRepo(root);
+  std::shared_ptr<repo::TemplateRepo> template_repo = data::NewTemplateRepo(root);
+  // The collection sources and tasks; the site list counts a site's tasks through it.
+  std::shared_ptr<repo::CollectRepo> collect_repo = data::NewCollectRepo(root);
+  // The page templates and the platform endpoints hold the same advertising repository.
+  std::shared_ptr<repo::AdvertisingRepo> adv_repo = data::NewAdvertisingRepo(root);
+  // Asks the platform before a site, template or advertising library is deleted.
+  std::shared_ptr<const biz::ContentCheck> content_check =
+      std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc), platform);
+  std::shared_ptr<const biz::SystemConfUseCase> system_conf{};  // the upload settings
+  // The areas, behind their service and the area import.
+  std::shared_ptr<const biz::VideoAreaUseCase> areas =
+      std::make_shared<const biz::VideoAreaUseCase>(area_repo, root);
+  std::shared_ptr<const biz::TagUsecase> tag_usecase{};  // the tag import
+};
+
+// Keeps the service alive with the other components and adds its routes to the table.
+template <class S, class... Args>
+std::shared_ptr<const S> Serve(Chains& chains, Args&&... args) {
+  auto service = std::make_shared<const S>(std::forward<Args>(args)...);
+  chains.services.Add(*service);
   chains.components.push_back(service);
   return service;
 }
 
-// The settings chain: the settings repository and use case, version and online upgrade, and
-// domain replacement behind the one system service.
-std::shared_ptr<biz::SystemConfUseCase> WireSystem(const kratos::api::Bootstrap& bc,
-                                                   const std::shared_ptr<data::Data>& root,
-                                                   Chains& chains) {
-  std::shared_ptr<repo::SystemConfigRepo> system_repo = data::NewSystemRepo(root);
-  chains.system_repo = system_repo;
-  auto system_conf = std::make_shared<biz::SystemConfUseCase>(root, system_repo);
+// Operators: accounts, sign-in and the nightly token purge. The service answers the token check.
+void WireAdmin(const Shared& s, Chains& chains) {
+  biz::AdminSettings settings;
+  settings.jwt_key = conf::JwtKey(s.bc);
+  settings.initial_password = conf::AdminPassword(s.bc);
+  settings.captcha_font = conf::CaptchaFont(s.bc);
+  auto usecase = std::make_shared<biz::AdminUsecase>(
+      s.admin_repo, s.root, s.root->GetCache(), std::make_shared<biz::LinkPlatformInfo>(s.platform),
+      std::move(settings));
+  usecase->CronClearToken();
+  chains.admin = Serve<service::AdminSrvService>(chains, std::move(usecase));
+}
+
+void WireAdvertising(const Shared& s, Chains& chains) {
+  Serve<service::AdvertisingSrvService>(
+      chains,
+      std::make_shared<biz::AdvertisingUseCase>(s.adv_repo, s.admin_repo, s.root, s.content_check));
+}
+
+// The settings, the version and online upgrade, and domain replacement behind one service.
+void WireSystem(Shared& s, Chains& chains) {
+  s.system_conf = std::make_shared<biz::SystemConfUseCase>(s.root, s.system_repo, s.platform);
   biz::UpgradeSettings upgrade_settings;
-  upgrade_settings.max_download_bytes = conf::UpgradeMaxBytes(bc);
-  auto upgrade = std::make_shared<biz::UpgradeUseCase>(std::move(upgrade_settings));
-  auto domain_replace =
-      std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(root));
-  auto service = std::make_shared<service::SystemSrvService>(system_conf, upgrade, domain_replace);
-  chains.services.system = service.get();
-  chains.components.push_back(service);
-  return system_conf;
+  upgrade_settings.max_download_bytes = conf::UpgradeMaxBytes(s.bc);
+  Serve<service::SystemSrvService>(
+      chains, s.system_conf,
+      std::make_shared<biz::UpgradeUseCase>(s.platform, std::move(upgrade_settings)),
+      std::make_shared<biz::DomainReplaceUseCase>(data::NewDomainReplaceRepo(s.root)));
 }
 
-// The page-template chain: repository, use case and service. The delete asks the platform.
-void WireTemplate(const std::shared_ptr<data::Data>& root,
-                  std::shared_ptr<repo::TemplateRepo> template_repo,
-                  std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
-  auto usecase = std::make_shared<biz::TemplateUseCase>(std::move(template_repo), root,
-                                                        std::move(content_check));
-  auto service = std::make_shared<service::TemplateSrvService>(usecase);
-  chains.services.page_template = service.get();
-  chains.components.push_back(service);
+// The harvests: one harvester over the shared repositories and the runner of operators' runs,
+// which the shutdown stops and joins before the data layer closes.
+void WireHarvests(const Shared& s, biz::CollectUseCaseDeps& deps, Chains& chains) {
+  auto runner = std::make_shared<biz::HarvestRunner>();
+  biz::HarvestDeps harvest;
+  harvest.collect_repo = s.collect_repo;
+  harvest.video_repo = s.video_repo;
+  harvest.extra_repo = s.extra_repo;
+  harvest.person_repo = s.person_repo;
+  harvest.system_repo = s.system_repo;
+  harvest.data = s.root;
+  harvest.platform = s.platform;
+  harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(s.bc));
+  harvest.stop = runner->StopFlag();
+  harvest.seed.cancel = runner->StopFlag();
+  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
+  deps.harvest_runner = runner;
+  chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
 }
 
-// The front-end chain: repository, use case and service; no state, no cache.
-void WireFrontEnd(std::shared_ptr<const data::Data> root, Chains& chains) {
-  auto usecase = std::make_shared<biz::AppUseCase>(data::NewAppRepo(std::move(root)));
-  auto service = std::make_shared<service::AppService>(std::move(usecase));
-  chains.services.app = service.get();
-  chains.components.push_back(service);
+// Collection: sources, tasks, logs and the harvests, over the shared catalogue repositories.
+void WireCollect(const Shared& s, Chains& chains) {
+  biz::CollectUseCaseDeps deps;
+  deps.data = s.root;
+  deps.collect_repo = s.collect_repo;
+  deps.site_repo = s.site_repo;
+  deps.video_repo = s.video_repo;
+  deps.person_repo = s.person_repo;
+  deps.extra_repo = s.extra_repo;
+  deps.system_repo = s.system_repo;
+  WireHarvests(s, deps, chains);
+  auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
+  // After the runner has raised the stop flag: scheduled runs end early too, and none starts.
+  chains.stop_before_close.emplace_back([usecase] { usecase->StopSchedule(); });
+  Serve<service::CollectSrvService>(chains, std::move(usecase));
 }
 
-// The advertising chain: the one advertising repository (returned for the other holders), its
-// use case and service.
-std::shared_ptr<repo::AdvertisingRepo> WireAdvertising(
-    const std::shared_ptr<data::Data>& root, std::shared_ptr<const repo::AdminRepo> admin_repo,
-    std::shared_ptr<const biz::ContentCheck> content_check, Chains& chains) {
-  std::shared_ptr<repo::AdvertisingRepo> adv_repo = data::NewAdvertisingRepo(root);
-  auto usecase = std::make_shared<biz::AdvertisingUseCase>(adv_repo, std::move(admin_repo), root,
-                                                           std::move(content_check));
-  auto service = std::make_shared<service::AdvertisingSrvService>(usecase);
-  chains.services.advertising = service.get();
+// The page templates; the delete asks the platform.
+void WireTemplate(const Shared& s, Chains& chains) {
+  Serve<service::TemplateSrvService>(
+      chains, std::make_shared<biz::TemplateUseCase>(s.template_repo, s.root, s.content_check));
+}
+
+// The public front-end API: no state, no cache.
+void WireFrontEnd(const Shared& s, Chains& chains) {
+  Serve<service::AppService>(chains, std::make_shared<biz::AppUseCase>(data::NewAppRepo(s.root)));
+}
+
+void WireSites(const Shared& s, Chains& chains) {
+  biz::SiteUsecaseDeps deps;
+  deps.site_repo = s.site_repo;
+  deps.video_repo = s.video_repo;
+  deps.option_repo = s.option_repo;
+  deps.picture_repo = s.picture_repo;
+  deps.article_repo = s.article_repo;
+  deps.admin_repo = s.admin_repo;
+  deps.collect_repo = s.collect_repo;
+  deps.content_check = s.content_check;
+  deps.data = s.root;
+  Serve<service::SiteServiceService>(chains,
+                                     std::make_shared<const biz::SiteUsecase>(std::move(deps)));
+}
+
+void WireTags(Shared& s, Chains& chains) {
+  s.tag_usecase = std::make_shared<const biz::TagUsecase>(s.tag_repo);
+  Serve<service::TagServiceService>(chains, s.tag_usecase);
+}
+
+void WireBackups(const Shared& s, Chains& chains) {
+  biz::BackupsSettings settings;
+  settings.sql_path = s.bc.data().sql_path();
+  Serve<service::BackupsSrvService>(chains, std::make_shared<biz::BackupsUseCase>(
+                                                data::NewBackupsRepo(s.root), std::move(settings)));
+}
+
+// One module's categories, types and albums over the shared taxonomy repositories.
+std::shared_ptr<const biz::TaxonomyUseCase> TaxonomyOf(
+    const Shared& s, const biz::TaxonomyModule& module,
+    std::shared_ptr<const biz::TaxonomyContent> content) {
+  return std::make_shared<const biz::TaxonomyUseCase>(
+      module, biz::TaxonomyUseCaseDeps{.content = std::move(content),
+                                       .album_repo = s.album_repo,
+                                       .categ_repo = s.categ_repo,
+                                       .type_repo = s.type_repo,
+                                       .data = s.root});
+}
+
+// The video module: its taxonomy, areas, catalogue, year and language lists, persons and roles,
+// with the Douban lookups the video and person forms share.
+void WireVideos(const Shared& s, Chains& chains) {
+  biz::DoubanLimits douban_limits;
+  douban_limits.max_body = static_cast<size_t>(conf::DoubanMaxBytes(s.bc));
+  auto douban = std::make_shared<const biz::VideoDoubanUseCase>(
+      s.person_repo, s.area_repo, s.system_repo, douban_limits, s.platform);
+  auto taxonomy =
+      TaxonomyOf(s, biz::kVideoTaxonomy, biz::NewVideoTaxonomyContent(s.video_repo, s.categ_repo));
+  Serve<service::VideoAlbumServiceService>(chains, taxonomy);
+  Serve<service::VideoAreaServiceService>(chains, s.areas);
+  Serve<service::VideoCategServiceService>(chains, taxonomy);
+  Serve<service::VideoVideoServiceService>(
+      chains,
+      std::make_shared<const biz::VideoVideoUseCase>(
+          biz::VideoVideoUseCaseDeps{.video_repo = s.video_repo,
+                                     .album_repo = s.album_repo,
+                                     .type_repo = s.type_repo,
+                                     .tag_repo = s.tag_repo,
+                                     .extra_repo = s.extra_repo,
+                                     .keyword_repo = s.keyword_repo,
+                                     .person_repo = s.person_repo,
+                                     .system_repo = s.system_repo,
+                                     .data = s.root}),
+      douban);
+  Serve<service::VideoOptionServiceService>(
+      chains, std::make_shared<const biz::VideoOptionUseCase>(s.option_repo, s.root));
+  Serve<service::VideoPersonServiceService>(
+      chains, service::VideoPersonServiceDeps{
+                  .persons = std::make_shared<const biz::VideoPersonUseCase>(
+                      biz::VideoPersonUseCaseDeps{.person_repo = s.person_repo,
+                                                  .tag_repo = s.tag_repo,
+                                                  .extra_repo = s.extra_repo,
+                                                  .keyword_repo = s.keyword_repo,
+                                                  .system_repo = s.system_repo,
+                                                  .data = s.root}),
+                  .categs = std::make_shared<const biz::VideoPersonCategUseCase>(s.person_repo),
+                  .import = std::make_shared<const biz::VideoPersonImportUseCase>(
+                      s.person_repo, s.system_repo, "./share/file/celebrities.json", s.platform),
+                  .douban = douban});
+  Serve<service::VideoRoleServiceService>(
+      chains, std::make_shared<const biz::VideoRoleUseCase>(s.role_repo, s.tag_repo, s.extra_repo,
+                                                            s.keyword_repo, s.root));
+  Serve<service::VideoTypeServiceService>(chains, taxonomy);
+}
+
+// One chaptered module's use case over its own repository and the shared taxonomy, tag,
+// popularity, keyword and settings repositories.
+template <class U>
+std::shared_ptr<const U> ChapteredUsecaseOf(const Shared& s,
+                                            std::shared_ptr<const typename U::Traits::Repo> repo) {
+  typename U::Deps deps;
+  deps.content_repo = std::move(repo);
+  deps.album_repo = s.album_repo;
+  deps.categ_repo = s.categ_repo;
+  deps.type_repo = s.type_repo;
+  deps.tag_repo = s.tag_repo;
+  deps.extra_repo = s.extra_repo;
+  deps.keyword_repo = s.keyword_repo;
+  deps.system_repo = s.system_repo;
+  deps.data = s.root;
+  return std::make_shared<const U>(std::move(deps));
+}
+
+void WireArticles(const Shared& s, Chains& chains) {
+  auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(s, s.article_repo);
+  auto taxonomy =
+      TaxonomyOf(s, biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(s.article_repo));
+  Serve<service::ArticleAlbumServiceService>(chains, taxonomy);
+  Serve<service::ArticleCategServiceService>(chains, taxonomy);
+  Serve<service::ArticleSrvService>(chains, usecase);
+  Serve<service::ArticleTypeServiceService>(chains, taxonomy);
+}
+
+void WirePictures(const Shared& s, Chains& chains) {
+  auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(s, s.picture_repo);
+  auto taxonomy =
+      TaxonomyOf(s, biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(s.picture_repo));
+  Serve<service::PictureSrvService>(chains, usecase);
+  Serve<service::PictureAlbumServiceService>(chains, taxonomy);
+  Serve<service::PictureCategServiceService>(chains, taxonomy);
+  Serve<service::PictureTypeServiceService>(chains, taxonomy);
+}
+
+// The plain endpoints: uploads, imports over the tag and video use cases, and the platform's
+// key-protected calls over the shared repositories.
+void WireCommon(const Shared& s, Chains& chains) {
+  service::common::CommonServiceDeps deps;
+  deps.conf = s.system_conf;
+  deps.common =
+      std::make_shared<const biz::CommonUseCase>(s.site_repo, s.template_repo, s.adv_repo);
+  deps.admin_repo = s.admin_repo;
+  deps.tags = s.tag_usecase;
+  deps.areas = s.areas;
+  deps.link_key = conf::PlatformKey(s.bc);
+  deps.jwt_key = conf::JwtKey(s.bc);
+  deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(s.bc));
+  deps.token_exist = [admin_repo = s.admin_repo](std::string_view token) {
+    return admin_repo->TokenExist(Ctx::Background(), token);
+  };
+  auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
+  chains.services.AddPlain(service->PlainEndpoints());
   chains.components.push_back(service);
-  return adv_repo;
 }
 
 // The HTTP server with every route; the admin service answers the token check.
 Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
-    const kratos::api::Bootstrap& bc, const Chains& chains,
-    std::shared_ptr<const service::AdminSrvService> admin, std::shared_ptr<applog::Logger> log) {
+    const lumenreel::conf::Bootstrap& bc, const Chains& chains,
+    std::shared_ptr<const global::PlatformState> platform, std::shared_ptr<applog::Logger> log) {
   server::Routes routes = server::BuildRoutes(chains.services);
   http::HttpServerDeps deps;
   if (bc.has_server() && bc.server().has_http()) {
@@ -218,335 +439,52 @@ Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
   deps.static_dir = bc.server().static_();
   deps.operations = std::move(routes.operations);
   deps.plain = std::move(routes.plain);
-  deps.token_exist = [admin = std::move(admin)](std::string_view token) {
+  deps.token_exist = [admin = chains.admin](std::string_view token) {
     return admin->TokenIsExist(token);
   };
   deps.jwt_key = conf::JwtKey(bc);
   deps.log = std::move(log);
-  deps.maintenance = [] { return global::InMaintenance(); };
+  deps.maintenance = [platform = std::move(platform)] { return platform->InMaintenance(); };
   deps.stop_timeout = kStopLimit;
   return http::NewHTTPServer(std::move(deps));
 }
 
 // The platform link, started once the HTTP server is built. Null when the server runs without it.
 Result<std::shared_ptr<global::Global>> WirePlatformLink(
-    const kratos::api::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
-    std::shared_ptr<applog::Logger> log) {
-  global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc)};
+    const lumenreel::conf::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
+    std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log) {
+  global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc),
+                        std::move(platform)};
   auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
   if (!link.ok()) return link.TakeError();
   return std::shared_ptr<global::Global>(std::move(*link));
 }
 
-// The backups chain: repository, use case and service.
-std::shared_ptr<service::BackupsSrvService> WireBackups(const std::shared_ptr<data::Data>& root,
-                                                        const kratos::api::Bootstrap& bc) {
-  biz::BackupsSettings settings;
-  settings.sql_path = bc.data().sql_path();
-  auto usecase =
-      std::make_shared<biz::BackupsUseCase>(data::NewBackupsRepo(root), std::move(settings));
-  return std::make_shared<service::BackupsSrvService>(std::move(usecase));
-}
-
-// The instances several chains share.
-struct Shared {
-  std::shared_ptr<repo::AdminRepo> admin_repo;
-  std::shared_ptr<repo::VideoRepo> video_repo;
-  std::shared_ptr<repo::OptionRepo> option_repo;
-  std::shared_ptr<const biz::ContentCheck> content_check;
-  std::shared_ptr<repo::CategRepo> categ_repo;
-  std::shared_ptr<repo::TypesRepo> type_repo;
-  std::shared_ptr<repo::AlbumRepo> album_repo;
-  std::shared_ptr<repo::AreaRepo> area_repo;
-  std::shared_ptr<repo::TagRepo> tag_repo;
-  std::shared_ptr<repo::ExtraRepo> extra_repo;
-  std::shared_ptr<repo::KeywordRepo> keyword_repo;
-  std::shared_ptr<repo::PersonRepo> person_repo;
-  std::shared_ptr<repo::RoleRepo> role_repo;
-  std::shared_ptr<repo::PictureRepo> picture_repo;
-  std::shared_ptr<repo::ArticleRepo> article_repo;
-  std::shared_ptr<const repo::SystemConfigRepo> system_repo;
-  std::shared_ptr<repo::SiteRepo> site_repo;
-  biz::DoubanLimits douban;  // the gateway's time-out and reply size cap
-  std::shared_ptr<repo::TemplateRepo> template_repo;
-  std::shared_ptr<repo::CollectRepo> collect_repo;  // also the site list's task count
-  std::shared_ptr<const biz::VideoAreaUseCase> areas;  // the area import
-  std::shared_ptr<const biz::TagUsecase> tag_usecase;  // the tag import
-};
-
-// One module's categories, types and albums over the shared taxonomy repositories.
-std::shared_ptr<const biz::TaxonomyUseCase> TaxonomyOf(
-    const std::shared_ptr<data::Data>& root, const Shared& shared,
-    const biz::TaxonomyModule& module, std::shared_ptr<const biz::TaxonomyContent> content) {
-  return std::make_shared<const biz::TaxonomyUseCase>(
-      module, biz::TaxonomyUseCaseDeps{.content = std::move(content),
-                                       .album_repo = shared.album_repo,
-                                       .categ_repo = shared.categ_repo,
-                                       .type_repo = shared.type_repo,
-                                       .data = root});
-}
-
-// The video chain: the taxonomy of module 1, the areas, year and language lists, roles and the
-// catalogue itself over the shared repositories.
-void WireVideoCatalogue(const std::shared_ptr<data::Data>& root, const Shared& shared,
-                        const std::shared_ptr<const biz::VideoDoubanUseCase>& douban,
-                        server::Services& services, Components& components) {
-  auto taxonomy = TaxonomyOf(root, shared, biz::kVideoTaxonomy,
-                             biz::NewVideoTaxonomyContent(shared.video_repo, shared.categ_repo));
-  auto categ_service = std::make_shared<service::VideoCategServiceService>(taxonomy);
-  auto type_service = std::make_shared<service::VideoTypeServiceService>(taxonomy);
-  auto album_service = std::make_shared<service::VideoAlbumServiceService>(taxonomy);
-  auto area_service = std::make_shared<service::VideoAreaServiceService>(shared.areas);
-  auto option_service = std::make_shared<service::VideoOptionServiceService>(
-      std::make_shared<const biz::VideoOptionUseCase>(shared.option_repo, root));
-  services.video_categ = categ_service.get();
-  services.video_type = type_service.get();
-  services.video_album = album_service.get();
-  services.video_area = area_service.get();
-  services.video_option = option_service.get();
-  components.push_back(categ_service);
-  components.push_back(type_service);
-  components.push_back(album_service);
-  components.push_back(area_service);
-  components.push_back(option_service);
-  auto role_service = std::make_shared<service::VideoRoleServiceService>(
-      std::make_shared<const biz::VideoRoleUseCase>(shared.role_repo, shared.tag_repo,
-                                                    shared.extra_repo, shared.keyword_repo, root));
-  services.video_role = role_service.get();
-  components.push_back(role_service);
-  auto video_service = std::make_shared<service::VideoVideoServiceService>(
-      std::make_shared<const biz::VideoVideoUseCase>(
-          biz::VideoVideoUseCaseDeps{.video_repo = shared.video_repo,
-                                     .album_repo = shared.album_repo,
-                                     .type_repo = shared.type_repo,
-                                     .tag_repo = shared.tag_repo,
-                                     .extra_repo = shared.extra_repo,
-                                     .keyword_repo = shared.keyword_repo,
-                                     .person_repo = shared.person_repo,
-                                     .system_repo = shared.system_repo,
-                                     .data = root}),
-      douban);
-  services.video_video = video_service.get();
-  components.push_back(video_service);
-}
-
-// The person service: persons, their categories and the person library import over their use
-// cases, the Douban person lookups over the one Douban use case.
-void WireVideoPersons(const std::shared_ptr<data::Data>& root, const Shared& shared,
-                      std::shared_ptr<const biz::VideoDoubanUseCase> douban,
-                      server::Services& services, Components& components) {
-  auto person_service =
-      std::make_shared<service::VideoPersonServiceService>(service::VideoPersonServiceDeps{
-          .persons = std::make_shared<const biz::VideoPersonUseCase>(
-              biz::VideoPersonUseCaseDeps{.person_repo = shared.person_repo,
-                                          .tag_repo = shared.tag_repo,
-                                          .extra_repo = shared.extra_repo,
-                                          .keyword_repo = shared.keyword_repo,
-                                          .system_repo = shared.system_repo,
-                                          .data = root}),
-          .categs = std::make_shared<const biz::VideoPersonCategUseCase>(shared.person_repo),
-          .import = std::make_shared<const biz::VideoPersonImportUseCase>(shared.person_repo,
-                                                                          shared.system_repo),
-          .douban = std::move(douban)});
-  services.video_person = person_service.get();
-  components.push_back(person_service);
-}
-
-// One chaptered module's use case over its own repository and the shared taxonomy, tag,
-// popularity, keyword and settings repositories.
-template <class U>
-std::shared_ptr<const U> ChapteredUsecaseOf(const std::shared_ptr<data::Data>& root,
-                                            const Shared& shared,
-                                            std::shared_ptr<const typename U::Traits::Repo> repo) {
-  typename U::Deps deps;
-  deps.content_repo = std::move(repo);
-  deps.album_repo = shared.album_repo;
-  deps.categ_repo = shared.categ_repo;
-  deps.type_repo = shared.type_repo;
-  deps.tag_repo = shared.tag_repo;
-  deps.extra_repo = shared.extra_repo;
-  deps.keyword_repo = shared.keyword_repo;
-  deps.system_repo = shared.system_repo;
-  deps.data = root;
-  return std::make_shared<const U>(std::move(deps));
-}
-
-// A service over the use case, kept alive with the components.
-template <class S, class U>
-const S* Serve(Components& components, std::shared_ptr<const U> usecase) {
-  auto service = std::make_shared<const S>(std::move(usecase));
-  components.push_back(service);
-  return service.get();
-}
-
-// The atlas chain: the atlas use case and its services.
-void WirePictures(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
-  auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(root, shared, shared.picture_repo);
-  chains.services.picture = Serve<service::PictureSrvService>(chains.components, usecase);
-  auto taxonomy = TaxonomyOf(root, shared, biz::kPictureTaxonomy,
-                             biz::NewPictureTaxonomyContent(shared.picture_repo));
-  chains.services.picture_album =
-      Serve<service::PictureAlbumServiceService>(chains.components, taxonomy);
-  chains.services.picture_categ =
-      Serve<service::PictureCategServiceService>(chains.components, taxonomy);
-  chains.services.picture_type =
-      Serve<service::PictureTypeServiceService>(chains.components, taxonomy);
-}
-
-// The article chain: the article use case and its services.
-void WireArticles(const std::shared_ptr<data::Data>& root, const Shared& shared, Chains& chains) {
-  auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(root, shared, shared.article_repo);
-  chains.services.article = Serve<service::ArticleSrvService>(chains.components, usecase);
-  auto taxonomy = TaxonomyOf(root, shared, biz::kArticleTaxonomy,
-                             biz::NewArticleTaxonomyContent(shared.article_repo));
-  chains.services.article_album =
-      Serve<service::ArticleAlbumServiceService>(chains.components, taxonomy);
-  chains.services.article_categ =
-      Serve<service::ArticleCategServiceService>(chains.components, taxonomy);
-  chains.services.article_type =
-      Serve<service::ArticleTypeServiceService>(chains.components, taxonomy);
-}
-
-// The site and tag chains: their repositories, use cases and services.
-void WireSitesAndTags(const std::shared_ptr<data::Data>& root, Shared& shared,
-                      server::Services& services, Components& components) {
-  biz::SiteUsecaseDeps deps;
-  deps.site_repo = shared.site_repo;
-  deps.video_repo = shared.video_repo;
-  deps.option_repo = shared.option_repo;
-  deps.picture_repo = shared.picture_repo;
-  deps.article_repo = shared.article_repo;
-  deps.admin_repo = shared.admin_repo;
-  deps.collect_repo = shared.collect_repo;
-  deps.content_check = shared.content_check;
-  deps.data = root;
-  auto site_service = std::make_shared<service::SiteServiceService>(
-      std::make_shared<const biz::SiteUsecase>(std::move(deps)));
-  shared.tag_usecase = std::make_shared<const biz::TagUsecase>(shared.tag_repo);
-  auto tag_service = std::make_shared<service::TagServiceService>(shared.tag_usecase);
-  services.site = site_service.get();
-  services.tag = tag_service.get();
-  components.push_back(site_service);
-  components.push_back(tag_service);
-}
-
-// The common endpoints: uploads, imports over the shared tag and video use cases, and the
-// platform's key-protected calls over the shared repositories.
-void WireCommon(const kratos::api::Bootstrap& bc, const Shared& shared,
-                std::shared_ptr<const biz::SystemConfUseCase> conf,
-                std::shared_ptr<const repo::AdvertisingRepo> adv_repo, Chains& chains) {
-  service::common::CommonServiceDeps deps;
-  deps.conf = std::move(conf);
-  deps.common = std::make_shared<const biz::CommonUseCase>(shared.site_repo, shared.template_repo,
-                                                           std::move(adv_repo));
-  deps.admin_repo = shared.admin_repo;
-  deps.tags = shared.tag_usecase;
-  deps.areas = shared.areas;
-  deps.link_key = conf::PlatformKey(bc);
-  deps.jwt_key = conf::JwtKey(bc);
-  deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(bc));
-  deps.token_exist = [admin_repo = shared.admin_repo](std::string_view token) {
-    return admin_repo->TokenExist(Ctx::Background(), token);
-  };
-  auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
-  chains.services.common = service.get();
-  chains.components.push_back(service);
-}
-
-// The collection chain: the one use case over the shared collection, site, catalogue and
-// settings repositories, and its service.
-// The harvests: one harvester over the shared repositories and the runner of operators' runs,
-// which the shutdown stops and joins before the data layer closes.
-void WireHarvests(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
-                  const Shared& shared, biz::CollectUseCaseDeps& deps, Chains& chains) {
-  auto runner = std::make_shared<biz::HarvestRunner>();
-  biz::HarvestDeps harvest;
-  harvest.collect_repo = shared.collect_repo;
-  harvest.video_repo = shared.video_repo;
-  harvest.extra_repo = shared.extra_repo;
-  harvest.person_repo = shared.person_repo;
-  harvest.system_repo = shared.system_repo;
-  harvest.data = root;
-  harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(bc));
-  harvest.stop = runner->StopFlag();
-  harvest.seed.cancel = runner->StopFlag();
-  deps.harvester = std::make_shared<const biz::Harvester>(std::move(harvest));
-  deps.harvest_runner = runner;
-  chains.stop_before_close.emplace_back([runner] { runner->Stop(); });
-}
-
-void WireCollect(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
-                 const Shared& shared, Chains& chains) {
-  biz::CollectUseCaseDeps deps;
-  deps.data = root;
-  deps.collect_repo = shared.collect_repo;
-  deps.site_repo = shared.site_repo;
-  deps.video_repo = shared.video_repo;
-  deps.person_repo = shared.person_repo;
-  deps.extra_repo = shared.extra_repo;
-  deps.system_repo = shared.system_repo;
-  WireHarvests(bc, root, shared, deps, chains);
-  auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
-  // After the runner has raised the stop flag: scheduled runs end early too, and none starts.
-  chains.stop_before_close.emplace_back([usecase] { usecase->StopSchedule(); });
-  auto service = std::make_shared<service::CollectSrvService>(std::move(usecase));
-  chains.services.collect = service.get();
-  chains.components.push_back(service);
-}
-
 }  // namespace
 
-Chains WireChains(const kratos::api::Bootstrap& bc, const std::shared_ptr<data::Data>& root) {
+Chains WireChains(const lumenreel::conf::Bootstrap& bc, const std::shared_ptr<data::Data>& root,
+                  const std::shared_ptr<global::PlatformState>& platform) {
+  Shared s{.bc = bc, .root = root, .platform = platform};
   Chains chains;
-  Shared shared;
-  shared.admin_repo = data::NewAdminRepo(root);
-  shared.video_repo = data::NewVideoRepo(root);
-  shared.option_repo = data::NewOptionRepo(root);
-  shared.content_check = std::make_shared<const biz::ContentCheckUseCase>(conf::PlatformKey(bc));
-  shared.categ_repo = data::NewCategRepo(root);
-  shared.type_repo = data::NewTypesRepo(root);
-  shared.album_repo = data::NewAlbumRepo(root);
-  shared.area_repo = data::NewAreaRepo(root);
-  shared.areas = std::make_shared<const biz::VideoAreaUseCase>(shared.area_repo, root);
-  shared.tag_repo = data::NewTagRepo(root);
-  shared.picture_repo = data::NewPictureRepo(root);
-  shared.article_repo = data::NewArticleRepo(root);
-  chains.option_repo = shared.option_repo;
-  chains.content_check = shared.content_check;
-  shared.site_repo = data::NewSiteRepo(root);
-  shared.template_repo = data::NewTemplateRepo(root);
-  shared.collect_repo = data::NewCollectRepo(root);
-
-  chains.admin = WireAdmin(bc, root, shared.admin_repo, chains);
-  auto system_conf = WireSystem(bc, root, chains);
-
-  auto backups_service = WireBackups(root, bc);
-  chains.services.backups = backups_service.get();
-  chains.components.push_back(backups_service);
-
-  shared.extra_repo = data::NewExtraRepo(root);
-  shared.keyword_repo = data::NewKeywordRepo(root);
-  shared.person_repo = data::NewPersonRepo(root);
-  shared.role_repo = data::NewRoleRepo(root);
-  shared.system_repo = chains.system_repo;
-  shared.douban.max_body = static_cast<size_t>(conf::DoubanMaxBytes(bc));
-  auto douban = std::make_shared<const biz::VideoDoubanUseCase>(
-      shared.person_repo, shared.area_repo, shared.system_repo, shared.douban);
-  WireVideoCatalogue(root, shared, douban, chains.services, chains.components);
-  WireVideoPersons(root, shared, douban, chains.services, chains.components);
-  WirePictures(root, shared, chains);
-  WireArticles(root, shared, chains);
-  WireSitesAndTags(root, shared, chains.services, chains.components);
-  WireTemplate(root, shared.template_repo, shared.content_check, chains);
-  WireFrontEnd(root, chains);
-  // The page templates and the platform endpoints hold the same advertising repository.
-  auto adv_repo = WireAdvertising(root, shared.admin_repo, shared.content_check, chains);
-  WireCommon(bc, shared, system_conf, adv_repo, chains);
-  WireCollect(bc, root, shared, chains);
+  // In the order their routes are registered.
+  WireAdmin(s, chains);
+  WireAdvertising(s, chains);
+  WireSystem(s, chains);
+  WireCollect(s, chains);
+  WireTemplate(s, chains);
+  WireFrontEnd(s, chains);
+  WireSites(s, chains);
+  WireTags(s, chains);
+  WireBackups(s, chains);
+  WireVideos(s, chains);
+  WireArticles(s, chains);
+  WirePictures(s, chains);
+  WireCommon(s, chains);  // over the settings, tag and area use cases
+  chains.system_repo = s.system_repo;
   return chains;
 }
 
-Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::Logger> log,
+Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bc, std::shared_ptr<applog::Logger> log,
                       AppInfo info) {
   data::DataSettings data_settings;
   data_settings.admin_password = conf::AdminPassword(bc);
@@ -555,11 +493,14 @@ Result<Wired> WireApp(const kratos::api::Bootstrap& bc, std::shared_ptr<applog::
   CleanupOnFailure cleanup(data_bundle->cleanup);
   const std::shared_ptr<data::Data> root = data_bundle->data;
 
-  Chains chains = WireChains(bc, root);
-  auto server = WireHttpServer(bc, chains, chains.admin, log);
+  // The platform-link values every chain shares.
+  auto platform = std::make_shared<global::PlatformState>();
+  platform->SetVersion(info.version);
+  Chains chains = WireChains(bc, root, platform);
+  auto server = WireHttpServer(bc, chains, platform, log);
   if (!server.ok()) return server.error();
   // The link's loops end before the data layer closes.
-  auto link = WirePlatformLink(bc, chains.system_repo, log);
+  auto link = WirePlatformLink(bc, chains.system_repo, platform, log);
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
   if (!chains.stop_before_close.empty()) {

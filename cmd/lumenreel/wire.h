@@ -5,14 +5,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "cmd/lumenreel/app.h"
 #include "common/base/result.h"
 #include "internal/server/routes.h"
 
-namespace kratos::api {
+namespace lumenreel::conf {
 class Bootstrap;
 }
 namespace lr::applog {
@@ -21,13 +20,15 @@ class Logger;
 namespace lr::data {
 class Data;
 }
-namespace lr::biz {
-class ContentCheck;
+namespace lr::global {
+class PlatformState;
 }
 namespace lr::repo {
 class SystemConfigRepo;
-class OptionRepo;
-}  // namespace lr::repo
+}
+namespace lr::service {
+class AdminSrvService;
+}
 
 namespace lr::cmd {
 
@@ -43,16 +44,16 @@ struct Chains {
   std::vector<std::shared_ptr<const void>> components;        // their owners
   std::shared_ptr<const service::AdminSrvService> admin;      // answers the token check
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;  // the link reads the settings
-  // Asks the platform before a site, template or advertising library is deleted.
-  std::shared_ptr<const biz::ContentCheck> content_check;
-  std::shared_ptr<const repo::OptionRepo> option_repo;  // the video and site lists
   // Background work over the data layer (harvest runs), stopped and joined before it closes.
   std::vector<std::function<void()>> stop_before_close;
 };
 
-Chains WireChains(const kratos::api::Bootstrap& bootstrap, const std::shared_ptr<data::Data>& root);
+// platform: the platform-link values the chains read and replace.
+Chains WireChains(const lumenreel::conf::Bootstrap& bootstrap,
+                  const std::shared_ptr<data::Data>& root,
+                  const std::shared_ptr<global::PlatformState>& platform);
 
-Result<Wired> WireApp(const kratos::api::Bootstrap& bootstrap, std::shared_ptr<applog::Logger> log,
-                      AppInfo info);
+Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bootstrap,
+                      std::shared_ptr<applog::Logger> log, AppInfo info);
 
 }  // namespace lr::cmd

@@ -178,7 +178,7 @@ bool AdminUsecase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
 
 // ---- the nightly purge ----------------------------------------------------------------------
 
-void AdminUsecase::CornClearToken() {
+void AdminUsecase::CronClearToken() {
   if (purge_) return;
   const Ctx bg = Ctx::Background();
   try {

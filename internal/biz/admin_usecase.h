@@ -67,7 +67,7 @@ class AdminUsecase final {
   int64_t AdminLonginIsMaxNum(std::string_view user_name) const;
 
   // Starts the purge at 01:00:00 local time every night and returns at once.
-  void CornClearToken();
+  void CronClearToken();
   // One purge run as of now: every token row a calendar day old or older goes.
   void PurgeTokens(std::chrono::system_clock::time_point now) const;
 

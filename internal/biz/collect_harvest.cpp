@@ -329,12 +329,13 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set
   links->directors.type = 2;
   links->actors.video_id = video->id;
   links->actors.type = 1;
-  auto movie = GetVideoDoubanInfo(ctx, video->name, deps_.douban);
+  auto movie = GetVideoDoubanInfo(ctx, *deps_.platform, video->name, deps_.douban);
   if (movie.ok()) {
-    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
-      return CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoCover,
-                                   deps_.cover_max_body);
-    });
+    *links =
+        ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
+          return CollectingDoubanImage(ctx, *deps_.platform, m.localcover(), m.doubanid(),
+                                       kVideoCover, deps_.cover_max_body);
+        });
   }
   *extra = GetExtractInfo(*video, set, Random(), util::GenerateId10());
   video->popularity = extra->pop_add_total + extra->pop_total;

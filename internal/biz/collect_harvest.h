@@ -39,6 +39,8 @@ struct HarvestDeps {
   std::shared_ptr<const repo::Transactor> data;
   SeedSiteLimits seed{};
   HarvestDoubanLimits douban{};
+  // The film-data addresses of the Douban lookups.
+  std::shared_ptr<const global::PlatformState> platform = std::make_shared<global::PlatformState>();
   size_t cover_max_body = size_t{8} << 20;  // a Douban cover download's size cap
   HarvestRandom* random = nullptr;          // null: the process's generator
   // Raised when the process stops: a run then ends after its current film (it still writes its

@@ -4,7 +4,6 @@
 
 #include "common/log/log.h"
 #include "common/pbutil/plain_json.h"
-#include "internal/global/global.h"
 #include "internal/global/signature.h"
 #include "internal/server/contract/operation.h"
 #include "internal/util/httpc/exchange.h"
@@ -25,19 +24,20 @@ Result<bool> ContentCheckUseCase::CheckContentCanDelete(int64_t content_id,
                                                         int32_t content_type) const {
   // Written outside the request: no trace identifiers on these lines.
   const Ctx ctx = Ctx::Background();
-  auto signature = global::MakeSignature(link_key_);
+  auto signature = global::MakeSignature(link_key_, platform_->CmsStationCheckCode());
   if (!signature.ok()) {
     applog::Global().Error(ctx, "msg", signature.error().message());
     return xerror::SystemErr.Error();
   }
-  if (global::GetSrvStationMasterGatewayAddr().empty()) return xerror::SystemErr.Error();
+  if (platform_->GetSrvStationMasterGatewayAddr().empty()) return xerror::SystemErr.Error();
 
   gw::CheckCmsContentUseReq req;
   req.set_signature(*signature);
   req.set_content_type(static_cast<gw::ApplicationContentType>(content_type));
   req.set_content_id(content_id);
   // A pick of its own: the lists may have changed since the one above.
-  const std::string url = global::GetSrvStationMasterGatewayAddr() + "/v1/server/cms/content/check";
+  const std::string url =
+      platform_->GetSrvStationMasterGatewayAddr() + "/v1/server/cms/content/check";
   auto res = httpc::Exchange(httpc::PostJson(url, contract::PrintPlain(req), kCheckTimeout));
   if (!res.ok()) {
     log::Warn(ctx, "msg", "CheckContentCanDelete err", "err", res.error());

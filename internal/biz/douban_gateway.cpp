@@ -9,7 +9,6 @@
 
 #include "common/log/log.h"
 #include "common/pbutil/plain_json.h"
-#include "internal/global/global.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/imagekind/image_kind.h"
 #include "internal/xerror/xerror.h"
@@ -107,22 +106,27 @@ std::string DoubanSearchUrl(const std::string& base, const std::string& fixed,
   return url;
 }
 
-Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx, const std::string& name,
+Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx,
+                                                        const global::PlatformState& platform,
+                                                        const std::string& name,
                                                         const std::string& id,
                                                         const DoubanLimits& limits) {
-  return Search<douban_api::DoubanVideoReply>(ctx, global::DoubanUrlVideo(), "", name, id, limits,
+  return Search<douban_api::DoubanVideoReply>(ctx, platform.DoubanUrlVideo(), "", name, id, limits,
                                               true);
 }
 
-Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const std::string& name,
+Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx,
+                                                          const global::PlatformState& platform,
+                                                          const std::string& name,
                                                           const std::string& id,
                                                           const DoubanLimits& limits) {
-  return Search<douban_api::DoubanPersonReply>(ctx, global::DoubanUrlPerson(), "limit=10&", name,
+  return Search<douban_api::DoubanPersonReply>(ctx, platform.DoubanUrlPerson(), "limit=10&", name,
                                                id, limits, false);
 }
 
-std::string CollectingDoubanImage(const Ctx& ctx, const std::string& image_path,
-                                  const std::string& douban_id, int32_t kind, size_t max_body) {
+std::string CollectingDoubanImage(const Ctx& ctx, const global::PlatformState& platform,
+                                  const std::string& image_path, const std::string& douban_id,
+                                  int32_t kind, size_t max_body) {
   namespace fs = std::filesystem;
   if (image_path.empty()) return "";
   if (!SafeStem(douban_id)) {
@@ -147,7 +151,7 @@ std::string CollectingDoubanImage(const Ctx& ctx, const std::string& image_path,
     log::Warn(ctx, "msg", "douban cover outside its folder", "file", file);
     return "";
   }
-  const std::string url = global::DoubanUrlCover() + image_path;
+  const std::string url = platform.DoubanUrlCover() + image_path;
   log::Warn(ctx, "msg", "获取豆瓣封面请求url: " + url);
   auto body = Fetch(url, kCoverTimeout, max_body);
   if (!body.ok()) {

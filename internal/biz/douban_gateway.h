@@ -9,6 +9,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/global/platform_state.h"
 #include "lumenreel/v1/common/douban.pb.h"
 
 namespace lr::biz {
@@ -33,12 +34,17 @@ std::string DoubanSearchUrl(const std::string& base, const std::string& fixed,
 // The film search. An unset address fails with MISSING_CONFIGURATION "未配置豆瓣地址"; a
 // transport, read or decoding failure is returned; an empty body or "[]" is nothing found. The
 // HTTP status is not examined.
-Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx, const std::string& name,
+// The addresses are platform's film-data addresses.
+Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx,
+                                                        const global::PlatformState& platform,
+                                                        const std::string& name,
                                                         const std::string& id,
                                                         const DoubanLimits& limits);
 
 // The person search, the same way, asking for at most 10 persons.
-Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const std::string& name,
+Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx,
+                                                          const global::PlatformState& platform,
+                                                          const std::string& name,
                                                           const std::string& id,
                                                           const DoubanLimits& limits);
 
@@ -49,8 +55,8 @@ Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const 
 // is not a PNG, JPEG, GIF, WebP, BMP or ICO picture by its first bytes is one). The
 // identifier keeps to letters, digits, "-" and "_", the extension to a dot and up to 8 letters
 // or digits (else none); the file is written beside its place and renamed into it.
-std::string CollectingDoubanImage(const Ctx& ctx, const std::string& image_path,
-                                  const std::string& douban_id, int32_t kind,
-                                  size_t max_body = size_t{8} << 20);
+std::string CollectingDoubanImage(const Ctx& ctx, const global::PlatformState& platform,
+                                  const std::string& image_path, const std::string& douban_id,
+                                  int32_t kind, size_t max_body = size_t{8} << 20);
 
 }  // namespace lr::biz

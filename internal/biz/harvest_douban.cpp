@@ -5,16 +5,18 @@
 #include "common/log/log.h"
 #include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
-#include "internal/global/global.h"
+#include "common/pbutil/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 
-Result<douban_api::DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx, const std::string& name,
+Result<douban_api::DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx,
+                                                   const global::PlatformState& platform,
+                                                   const std::string& name,
                                                    const HarvestDoubanLimits& limits) {
   const std::string url =
-      global::DoubanUrlVideo() + "?key=" + QueryEscape(name) + "&offset=0&limit=1";
+      platform.DoubanUrlVideo() + "?key=" + QueryEscape(name) + "&offset=0&limit=1";
   log::Info(ctx, "msg", "获取豆瓣电影信息请求url: " + url);
   httpc::Request req;
   req.url = url;

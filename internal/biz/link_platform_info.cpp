@@ -6,7 +6,7 @@
 namespace lr::biz {
 
 std::optional<SystemInfo> LinkPlatformInfo::GetSystemInfo() const {
-  auto record = global::GetSystemInfo();
+  auto record = global::GetSystemInfo(*platform_);
   if (!record) return std::nullopt;
   SystemInfo info;
   info.version = record->version();

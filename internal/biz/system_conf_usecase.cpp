@@ -11,7 +11,7 @@
 #include "common/log/log.h"
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -175,8 +175,9 @@ Error Replied(Error err) {
 }  // namespace
 
 SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
-                                     std::shared_ptr<const repo::SystemConfigRepo> sys_repo)
-    : tx_(std::move(tx)), sys_repo_(std::move(sys_repo)) {}
+                                     std::shared_ptr<const repo::SystemConfigRepo> sys_repo,
+                                     std::shared_ptr<global::PlatformState> platform)
+    : tx_(std::move(tx)), sys_repo_(std::move(sys_repo)), platform_(std::move(platform)) {}
 
 // ---- documents
 // -----------------------------------------------------------------------------------
@@ -203,12 +204,12 @@ Error SystemConfUseCase::SaveConf(const Ctx& ctx, int32_t kind,
 
   if (kind == kGetMovieConf) {
     if (const auto* movie = dynamic_cast<const system_api::GetMovieSetReq*>(&doc)) {
-      global::SetDoubanUrlsFromMovieSet(movie->interface_type(), movie->douban_movie_addr(),
-                                        movie->douban_person_addr(), movie->douban_cover_addr());
+      platform_->SetDoubanUrlsFromMovieSet(movie->interface_type(), movie->douban_movie_addr(),
+                                           movie->douban_person_addr(), movie->douban_cover_addr());
     }
   } else if (kind == kBaseConf) {
     if (const auto* base = dynamic_cast<const system_api::BaseConfSet*>(&doc)) {
-      global::SetCmsStationCheckCode(base->cms_code());
+      platform_->SetCmsStationCheckCode(base->cms_code());
     }
   }
   return {};
@@ -218,7 +219,7 @@ Error SystemConfUseCase::DeleteConf(const Ctx& ctx, int32_t kind) const {
   if (sys_repo_->DeleteSystemConf(ctx, {.config_type = kind})) {
     return xerror::DbOperationErr.Error();
   }
-  if (kind == kBaseConf) global::SetCmsStationCheckCode("");
+  if (kind == kBaseConf) platform_->SetCmsStationCheckCode("");
   return {};
 }
 

@@ -11,6 +11,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
+#include "internal/global/platform_state.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
 
@@ -37,8 +38,10 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 
 class SystemConfUseCase final {
  public:
+  // platform: where a save or delete puts the film-data addresses and the station check code.
   SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
-                    std::shared_ptr<const repo::SystemConfigRepo> sys_repo);
+                    std::shared_ptr<const repo::SystemConfigRepo> sys_repo,
+                    std::shared_ptr<global::PlatformState> platform);
   SystemConfUseCase(const SystemConfUseCase&) = delete;
   SystemConfUseCase& operator=(const SystemConfUseCase&) = delete;
 
@@ -101,6 +104,7 @@ class SystemConfUseCase final {
 
   const std::shared_ptr<const repo::Transactor> tx_;
   const std::shared_ptr<const repo::SystemConfigRepo> sys_repo_;
+  const std::shared_ptr<global::PlatformState> platform_;
 };
 
 }  // namespace lr::biz

@@ -7,7 +7,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/release_download.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "internal/util/archive/unzip.h"
 #include "internal/util/strutil/version.h"
 #include "internal/xerror/xerror.h"
@@ -19,8 +19,8 @@ constexpr const char* kReleasePath = "/v1/server/release?server_type=cms";
 constexpr const char* kArchiveDir = "share/upgrade/";
 constexpr const char* kArchivePrefix = "lumenreel_v";
 
-std::string OfferedName() {
-  auto content = global::GetCmsConnectContent();
+std::string OfferedName(const global::PlatformState& platform) {
+  auto content = platform.GetCmsConnectContent();
   if (content == nullptr || !content->version) return {};
   return content->version->version_name;
 }
@@ -39,7 +39,9 @@ void EndProcess() {
 
 }  // namespace
 
-UpgradeUseCase::UpgradeUseCase(UpgradeSettings settings) : settings_(std::move(settings)) {}
+UpgradeUseCase::UpgradeUseCase(std::shared_ptr<const global::PlatformState> platform,
+                               UpgradeSettings settings)
+    : platform_(std::move(platform)), settings_(std::move(settings)) {}
 
 UpgradeUseCase::~UpgradeUseCase() {
   WaitForTask();
@@ -48,10 +50,10 @@ UpgradeUseCase::~UpgradeUseCase() {
 
 VersionInfo UpgradeUseCase::GetUpgradeVisonInfo(const Ctx&) const {
   VersionInfo res;
-  const std::string running = global::Version();
+  const std::string running = platform_->Version();
   res.version = running;
   const int64_t running_code = util::GetVersion(running);
-  auto content = global::GetCmsConnectContent();
+  auto content = platform_->GetCmsConnectContent();
   if (content != nullptr && content->version && content->version->version_code > running_code) {
     res.new_version = content->version->version_name;
     res.update_content = content->version->version_content;
@@ -60,14 +62,14 @@ VersionInfo UpgradeUseCase::GetUpgradeVisonInfo(const Ctx&) const {
 }
 
 Error UpgradeUseCase::OnlineUpgrade(const Ctx& ctx) const {
-  auto content = global::GetCmsConnectContent();
+  auto content = platform_->GetCmsConnectContent();
   if (content == nullptr || !content->version) {
     return xerror::SystemErr.ErrWithMsg("未获取到升级版本信息");
   }
-  if (content->version->version_name == global::Version()) {
+  if (content->version->version_name == platform_->Version()) {
     return xerror::SystemErr.ErrWithMsg("当前版本已是最新版本");
   }
-  if (global::GetSrvStationMasterGatewayAddr().empty()) {
+  if (platform_->GetSrvStationMasterGatewayAddr().empty()) {
     return xerror::SystemErr.ErrWithMsg("未获取到主站地址");
   }
   // The task logs with the request's trace but outlives the request and its deadline.
@@ -103,7 +105,7 @@ void UpgradeUseCase::RunTask(const Ctx& ctx) const {
 }
 
 void UpgradeUseCase::Task(const Ctx& ctx) const {
-  const std::string url = global::GetSrvStationMasterGatewayAddr() + kReleasePath;
+  const std::string url = platform_->GetSrvStationMasterGatewayAddr() + kReleasePath;
   log::Info(ctx, "msg", "upgrade package downloadUrl:" + url);
 
   // The body goes straight to a file beside the archive, which takes its place once complete.
@@ -118,7 +120,7 @@ void UpgradeUseCase::Task(const Ctx& ctx) const {
     return;
   }
 
-  const std::string name = OfferedName();
+  const std::string name = OfferedName(*platform_);
   if (name.find_first_of("/\\") != std::string::npos) {
     log::Warn(ctx, "msg", "save upgrade package err", "err",
               "version name holds a path separator: " + name);
@@ -131,7 +133,7 @@ void UpgradeUseCase::Task(const Ctx& ctx) const {
     return;
   }
 
-  log::Info(ctx, "msg", "start online upgrade, version:" + OfferedName());
+  log::Info(ctx, "msg", "start online upgrade, version:" + OfferedName(*platform_));
   if (Error err = util::Unzip(archive, settings_.work_dir)) {
     log::Warn(ctx, "msg", "解压压缩包失败", "err", err);
     return;

@@ -7,12 +7,14 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
+#include "internal/global/platform_state.h"
 
 namespace lr::biz {
 
@@ -36,7 +38,9 @@ struct VersionInfo {
 
 class UpgradeUseCase final {
  public:
-  explicit UpgradeUseCase(UpgradeSettings settings = {});
+  // platform: the running version, the offer and the webmaster gateways.
+  explicit UpgradeUseCase(std::shared_ptr<const global::PlatformState> platform,
+                          UpgradeSettings settings = {});
   ~UpgradeUseCase();  // waits for a running task
   UpgradeUseCase(const UpgradeUseCase&) = delete;
   UpgradeUseCase& operator=(const UpgradeUseCase&) = delete;
@@ -53,6 +57,7 @@ class UpgradeUseCase final {
   void RunTask(const Ctx& ctx) const;
   void Task(const Ctx& ctx) const;
 
+  const std::shared_ptr<const global::PlatformState> platform_;
   const UpgradeSettings settings_;
   mutable std::mutex mu_;
   mutable std::condition_variable idle_;

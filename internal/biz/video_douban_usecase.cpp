@@ -10,7 +10,6 @@
 #include "internal/biz/collect_put_rules.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/constant/tables.h"
-#include "internal/global/global.h"
 #include "internal/util/strutil/chinese_name.h"
 #include "internal/xerror/xerror.h"
 
@@ -40,20 +39,22 @@ float Rating(const std::string& text) {
 VideoDoubanUseCase::VideoDoubanUseCase(std::shared_ptr<const repo::PersonRepo> person_repo,
                                        std::shared_ptr<const repo::AreaRepo> area_repo,
                                        std::shared_ptr<const repo::SystemConfigRepo> system_repo,
-                                       const DoubanLimits& limits)
+                                       const DoubanLimits& limits,
+                                       std::shared_ptr<const global::PlatformState> platform)
     : person_repo_(std::move(person_repo)),
       area_repo_(std::move(area_repo)),
       system_repo_(std::move(system_repo)),
-      douban_(std::make_shared<const DoubanLimits>(limits)) {}
+      douban_(std::make_shared<const DoubanLimits>(limits)),
+      platform_(std::move(platform)) {}
 
 Result<std::vector<DoubanFilm>> VideoDoubanUseCase::VideoListByDouban(
     const Ctx& ctx, const std::string& video_name) const {
-  auto reply = GetDoubanVideoList(ctx, video_name, "", *douban_);
+  auto reply = GetDoubanVideoList(ctx, *platform_, video_name, "", *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoListByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
   std::vector<DoubanFilm> out;
   for (const auto& m : reply->movies()) {
     out.push_back({.name = m.title(),
@@ -67,7 +68,7 @@ Result<std::vector<DoubanFilm>> VideoDoubanUseCase::VideoListByDouban(
 Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
                                                                 const std::string& douban_id,
                                                                 int64_t site_id) const {
-  auto reply = GetDoubanVideoList(ctx, "", douban_id, *douban_);
+  auto reply = GetDoubanVideoList(ctx, *platform_, "", douban_id, *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "VideoDetailByDouban err", "err", reply.error());
     return LookupFailed();
@@ -111,19 +112,19 @@ Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
     v.area = m.countries();
   }
   v.cover_vertical =
-      CollectingDoubanImage(ctx, m.localcover(), m.doubanid(), kVideoImage, douban_->max_body);
+      CollectingDoubanImage(ctx, *platform_, m.localcover(), m.doubanid(), kVideoImage, douban_->max_body);
   v.cover_vertical_type = kStoredCover;
   return form;
 }
 
 Result<std::vector<DoubanPerson>> VideoDoubanUseCase::PersonListByDouban(
     const Ctx& ctx, const std::string& person_name) const {
-  auto reply = GetDoubanPersonList(ctx, person_name, "", *douban_);
+  auto reply = GetDoubanPersonList(ctx, *platform_, person_name, "", *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonListByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
   std::vector<DoubanPerson> out;
   for (const auto& c : reply->persons()) {
     out.push_back({.name = util::GetChineseName(c.name()),
@@ -137,7 +138,7 @@ Result<std::vector<DoubanPerson>> VideoDoubanUseCase::PersonListByDouban(
 
 Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
                                                                const std::string& douban_id) const {
-  auto reply = GetDoubanPersonList(ctx, "", douban_id, *douban_);
+  auto reply = GetDoubanPersonList(ctx, *platform_, "", douban_id, *douban_);
   if (!reply.ok()) {
     log::Warn(ctx, "msg", "PersonDetailByDouban err", "err", reply.error());
     return LookupFailed();
@@ -159,7 +160,7 @@ Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
   p.cover_vertical_type = kOutsideCover;
   const auto store = [&] {
     p.cover_vertical =
-        CollectingDoubanImage(ctx, c.localcover(), c.doubanid(), kPersonImage, douban_->max_body);
+        CollectingDoubanImage(ctx, *platform_, c.localcover(), c.doubanid(), kPersonImage, douban_->max_body);
     p.cover_vertical_type = kStoredCover;
   };
   if (!c.localcover().empty()) store();

@@ -9,6 +9,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/global/platform_state.h"
 #include "internal/repo/area_repo.h"
 #include "internal/repo/person_repo.h"
 #include "internal/repo/system_config_repo.h"
@@ -49,7 +50,9 @@ class VideoDoubanUseCase final {
   VideoDoubanUseCase(std::shared_ptr<const repo::PersonRepo> person_repo,
                      std::shared_ptr<const repo::AreaRepo> area_repo,
                      std::shared_ptr<const repo::SystemConfigRepo> system_repo,
-                     const DoubanLimits& limits);
+                     const DoubanLimits& limits,
+                     std::shared_ptr<const global::PlatformState> platform =
+                         std::make_shared<global::PlatformState>());
 
   // Films of that name.
   Result<std::vector<DoubanFilm>> VideoListByDouban(const Ctx& ctx,
@@ -70,6 +73,7 @@ class VideoDoubanUseCase final {
   const std::shared_ptr<const repo::AreaRepo> area_repo_;
   const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
   const std::shared_ptr<const DoubanLimits> douban_;
+  const std::shared_ptr<const global::PlatformState> platform_;  // the film-data addresses
 };
 
 }  // namespace lr::biz

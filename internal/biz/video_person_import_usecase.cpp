@@ -13,7 +13,6 @@
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/collect_put_rules.h"
 #include "internal/constant/tables.h"
-#include "internal/global/global.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
@@ -29,10 +28,12 @@ constexpr int32_t kEnabled = 1;
 
 VideoPersonImportUseCase::VideoPersonImportUseCase(
     std::shared_ptr<const repo::PersonRepo> person_repo,
-    std::shared_ptr<const repo::SystemConfigRepo> system_repo, std::string library)
+    std::shared_ptr<const repo::SystemConfigRepo> system_repo, std::string library,
+    std::shared_ptr<const global::PlatformState> platform)
     : person_repo_(std::move(person_repo)),
       system_repo_(std::move(system_repo)),
-      library_(std::move(library)) {}
+      library_(std::move(library)),
+      platform_(std::move(platform)) {}
 
 Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) const {
   std::ifstream in(library_, std::ios::binary);
@@ -52,7 +53,7 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
   const Ctx own = Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id());
   const std::vector<int32_t> rules = PersonConf(ctx, system_repo_.get()).put_rule;
   const bool by_gender = std::find(rules.begin(), rules.end(), kPersonRuleGender) != rules.end();
-  const std::string cover_base = global::DoubanUrlCover();
+  const std::string cover_base = platform_->DoubanUrlCover();
 
   std::vector<model::Person> fresh;
   for (const auto& r : library.records()) {

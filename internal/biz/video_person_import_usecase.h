@@ -7,6 +7,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
+#include "internal/global/platform_state.h"
 #include "internal/repo/person_repo.h"
 #include "internal/repo/system_config_repo.h"
 
@@ -17,7 +18,9 @@ class VideoPersonImportUseCase final {
   // library: the file's path, relative to the working folder.
   VideoPersonImportUseCase(std::shared_ptr<const repo::PersonRepo> person_repo,
                            std::shared_ptr<const repo::SystemConfigRepo> system_repo,
-                           std::string library = "./share/file/celebrities.json");
+                           std::string library = "./share/file/celebrities.json",
+                           std::shared_ptr<const global::PlatformState> platform =
+                               std::make_shared<global::PlatformState>());
 
   // Every record the site lacks, added in one batch on contexts of its own: no file 400
   // "影人库不存在", unreadable 500, a locked database 408 "正在导入中，请稍候再试".
@@ -27,6 +30,7 @@ class VideoPersonImportUseCase final {
   const std::shared_ptr<const repo::PersonRepo> person_repo_;
   const std::shared_ptr<const repo::SystemConfigRepo> system_repo_;
   const std::string library_;
+  const std::shared_ptr<const global::PlatformState> platform_;  // the cover service's address
 };
 
 }  // namespace lr::biz

@@ -70,7 +70,7 @@ Result<DocValue> DecodeFile(const fs::path& file) {
 
 }  // namespace
 
-Result<kratos::api::Bootstrap> Load(const std::string& path) {
+Result<lumenreel::conf::Bootstrap> Load(const std::string& path) {
   auto files = ListSources(path);
   if (!files.ok()) return files.TakeError();
 
@@ -82,8 +82,8 @@ Result<kratos::api::Bootstrap> Load(const std::string& path) {
   }
   ResolvePlaceholders(merged);
 
-  kratos::api::Bootstrap bootstrap;
-  if (Error e = CheckBooleanKinds(merged, *kratos::api::Bootstrap::descriptor())) return e;
+  lumenreel::conf::Bootstrap bootstrap;
+  if (Error e = CheckBooleanKinds(merged, *lumenreel::conf::Bootstrap::descriptor())) return e;
   google::protobuf::util::JsonParseOptions options;
   options.ignore_unknown_fields = true;
   auto status = google::protobuf::util::JsonStringToMessage(merged.ToJson(), &bootstrap, options);

@@ -12,6 +12,6 @@ namespace lr::conf {
 // keys overriding earlier ones. The format is the text after the last "." of a file's name: "yaml"
 // or "json". Placeholders "${a.b:default}" are replaced in every text, then the tree is decoded by
 // the protobuf JSON mapping (either key spelling, unknown keys ignored, kinds checked).
-Result<kratos::api::Bootstrap> Load(const std::string& path);
+Result<lumenreel::conf::Bootstrap> Load(const std::string& path);
 
 }  // namespace lr::conf

@@ -4,14 +4,14 @@
 
 namespace lr::conf {
 
-Error RequireHttpServer(const kratos::api::Bootstrap& bootstrap) {
+Error RequireHttpServer(const lumenreel::conf::Bootstrap& bootstrap) {
   if (!bootstrap.has_server() || !bootstrap.server().has_http()) {
     return Error::Plain("http server config is nil");
   }
   return Error();
 }
 
-Error RequireDatabase(const kratos::api::Bootstrap& bootstrap) {
+Error RequireDatabase(const lumenreel::conf::Bootstrap& bootstrap) {
   if (!bootstrap.has_data() || !bootstrap.data().has_database()) {
     return Error::Plain("database config is nil");
   }

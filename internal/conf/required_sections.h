@@ -4,15 +4,15 @@
 
 #include "common/base/error.h"
 
-namespace kratos::api {
+namespace lumenreel::conf {
 class Bootstrap;
 }
 
 namespace lr::conf {
 
 // "http server config is nil" when `server` or `server.http` is absent.
-Error RequireHttpServer(const kratos::api::Bootstrap& bootstrap);
+Error RequireHttpServer(const lumenreel::conf::Bootstrap& bootstrap);
 // "database config is nil" when `data` or `data.database` is absent.
-Error RequireDatabase(const kratos::api::Bootstrap& bootstrap);
+Error RequireDatabase(const lumenreel::conf::Bootstrap& bootstrap);
 
 }  // namespace lr::conf

@@ -55,7 +55,7 @@ void LogCounters(const Data& data) {
 
 namespace {
 
-db::DBConfig MainConfig(const kratos::api::Data_DBConfig& c) {
+db::DBConfig MainConfig(const lumenreel::conf::Data_DBConfig& c) {
   db::DBConfig out;
   out.db_type = c.dbtype();
   out.host = c.host();
@@ -73,7 +73,7 @@ db::DBConfig MainConfig(const kratos::api::Data_DBConfig& c) {
 
 // The backup catalogue is always SQLite with an unlimited, idle-less pool; only its file name
 // comes from its own section.
-db::DBConfig BackConfig(const kratos::api::Data& section) {
+db::DBConfig BackConfig(const lumenreel::conf::Data& section) {
   db::DBConfig out;
   out.db_type = "sqlite";
   out.db_name = section.has_back_db() ? section.back_db().dbname() : std::string();
@@ -83,7 +83,7 @@ db::DBConfig BackConfig(const kratos::api::Data& section) {
 
 }  // namespace
 
-Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings& settings) {
+Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSettings& settings) {
   if (section == nullptr || !section->has_database()) {
     return Error::Plain("database config is nil");
   }

@@ -15,7 +15,7 @@
 #include "internal/data/cache.h"
 #include "internal/repo/transactor.h"
 
-namespace kratos::api {
+namespace lumenreel::conf {
 class Data;
 }
 
@@ -68,6 +68,6 @@ void LogCounters(const Data& data);
 
 // Opens both databases, brings their tables up to date, seeds them and makes the cache.
 // section may be null (no data section): "database config is nil".
-Result<DataBundle> NewData(const kratos::api::Data* section, const DataSettings& settings);
+Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSettings& settings);
 
 }  // namespace lr::data

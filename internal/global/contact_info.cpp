@@ -3,20 +3,20 @@
 #include <chrono>
 
 #include "common/pbutil/plain_json.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
 #include "lumenreel/v1/admin/entity.pb.h"
 
 namespace lr::global {
 
-std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo() {
+std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo(const PlatformState& state) {
   ::api::duvevi_vovi::v1::admin::SystemInfo info;
-  info.set_version(Version());
-  info.set_website(GetSrvOfficialWebsiteAddr());
+  info.set_version(state.Version());
+  info.set_website(state.GetSrvOfficialWebsiteAddr());
 
   httpc::Request req;
-  req.url = GetSrvOfficialWebsiteAddr() + "/v1/content_management/contact_us";
+  req.url = state.GetSrvOfficialWebsiteAddr() + "/v1/content_management/contact_us";
   req.timeout = std::chrono::seconds(3);
   auto res = httpc::Exchange(req);
   applog::Logger& log = applog::Global();

@@ -10,10 +10,12 @@ class SystemInfo;
 
 namespace lr::global {
 
-// The version and the official-site pick, overlaid with whatever the official site's contact
-// reply holds. Never fails: a failed exchange or an unreadable reply keeps what was filled so far
-// (and is logged); nothing when the reply is the JSON null. Made on the caller's thread: two
+class PlatformState;
+
+// The version and the official-site pick of state, overlaid with whatever the official site's
+// contact reply holds. Never fails: a failed exchange or an unreadable reply keeps what was filled
+// so far (and is logged); nothing when the reply is the JSON null. Made on the caller's thread: two
 // picks and one exchange of at most 3 seconds.
-std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo();
+std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo(const PlatformState& state);
 
 }  // namespace lr::global

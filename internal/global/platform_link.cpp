@@ -10,8 +10,8 @@
 #include "common/ipparser/ipparser.h"
 #include "common/pbutil/plain_json.h"
 #include "internal/global/config_gateways.h"
-#include "internal/global/global.h"
 #include "internal/global/host_os.h"
+#include "internal/global/platform_state.h"
 #include "internal/global/signature.h"
 #include "internal/server/contract/operation.h"
 #include "internal/util/httpc/exchange.h"
@@ -149,6 +149,7 @@ void Global::CronDataReport() {
 
 Error Global::GetConfigGateway() {
   applog::Logger& log = *deps_.log;
+  PlatformState& state = *deps_.state;
   system_api::GetMovieSetReq movie;
   ReadSettings(*deps_.settings, log, kMovieConfKind, &movie);
 
@@ -160,7 +161,7 @@ Error Global::GetConfigGateway() {
   const std::string body = contract::PrintPlain(req);
 
   std::optional<httpc::Response> answer;
-  AddrList config = SrvConfigAddrs();
+  AddrList config = state.SrvConfigAddrs();
   for (const std::string& entry : *config) {
     const std::string url = entry + "/v1/config/domain";
     LogInfo(log, "获取视频平台配置网关请求地址: " + url + " ");
@@ -192,32 +193,33 @@ Error Global::GetConfigGateway() {
   LogInfo(log, "视频平台站长运维平台网关地址: " + ListText(webmaster));
   LogInfo(log, "视频平台豆瓣接口网关地址: " + ListText(douban));
   LogInfo(log, "视频平台官网网关地址: " + ListText(official));
-  SetSrvDataReportGatewayAddrs(std::move(data_report));
-  SetSrvStationMasterGatewayAddrs(std::move(webmaster));
-  SetSrvDoubanServerAddrs(douban);
-  SetSrvOfficialWebsiteAddrs(std::move(official));
+  state.SetSrvDataReportGatewayAddrs(std::move(data_report));
+  state.SetSrvStationMasterGatewayAddrs(std::move(webmaster));
+  state.SetSrvDoubanServerAddrs(douban);
+  state.SetSrvOfficialWebsiteAddrs(std::move(official));
 
   if (movie.interface_type() == 1) {
-    SetDoubanUrls(
+    state.SetDoubanUrls(
         {movie.douban_movie_addr(), movie.douban_person_addr(), movie.douban_cover_addr()});
   } else {
     // Each address is a pick of its own, as a reader of one of them would make it.
     const std::string video = PickAddr(douban, &stopping_) + "/api/v1/movies";
     const std::string person = PickAddr(douban, &stopping_) + "/api/v1/persons";
     const std::string cover = PickAddr(douban, &stopping_);
-    SetDoubanUrls({video, person, cover});
+    state.SetDoubanUrls({video, person, cover});
   }
   return {};
 }
 
 Error Global::GetDataReport() {
   applog::Logger& log = *deps_.log;
+  PlatformState& state = *deps_.state;
   const std::string url =
-      PickAddr(*SrvDataReportGatewayAddrs(), &stopping_) + "/v1/cms_server/connect";
-  auto signature = MakeSignature(deps_.link_key);
+      PickAddr(*state.SrvDataReportGatewayAddrs(), &stopping_) + "/v1/cms_server/connect";
+  auto signature = MakeSignature(deps_.link_key, state.CmsStationCheckCode());
   if (!signature.ok()) return signature.TakeError();
 
-  const std::string ip = LocalIp();
+  const std::string ip = state.LocalIp();
   std::string location = ip;
   auto where = ipparser::Search(ip);
   if (!where.ok()) {
@@ -229,7 +231,7 @@ Error Global::GetDataReport() {
   gw::CMSServerConnectReq req;
   req.set_signature(*signature);
   req.set_os(settings_.host_os ? settings_.host_os() : HostOs());
-  req.set_version_name(Version());
+  req.set_version_name(state.Version());
   req.set_ip(ip);
   req.set_port(kReportedPort);
   req.set_location(location);
@@ -250,27 +252,28 @@ Error Global::GetDataReport() {
     return read.TakeError();
   }
   // The HTTP status is not examined: any reply that carries a version is taken whole.
-  if (read->present && reply.has_version()) SetCmsConnectContent(ContentOf(reply));
+  if (read->present && reply.has_version()) state.SetCmsConnectContent(ContentOf(reply));
   return {};
 }
 
 Result<std::unique_ptr<Global>> InitGlobalInfo(const std::string& srv_configure, LinkDeps deps,
                                                LinkSettings settings) {
   applog::Logger& log = *deps.log;
+  PlatformState& state = *deps.state;
   if (srv_configure.empty()) return Error::Plain("配置分发地址未配置");
   auto entries = DecryptCG(srv_configure, deps.link_key, log);
   if (!entries.ok()) return entries.TakeError();
-  SetSrvConfigAddrs(std::move(*entries));
+  state.SetSrvConfigAddrs(std::move(*entries));
 
   system_api::BaseConfSet base;
   ReadSettings(*deps.settings, log, kBaseConfKind, &base);
-  SetCmsStationCheckCode(base.cms_code());
+  state.SetCmsStationCheckCode(base.cms_code());
 
-  if (Version().empty()) SetVersion(ReadVersionFile());
+  if (state.Version().empty()) state.SetVersion(ReadVersionFile());
 
   const util::LocalIP local = settings.local_ip ? settings.local_ip() : util::GetLocalIP();
   if (local.error) LogError(log, local.error.message());
-  SetLocalIp(local.ip);
+  state.SetLocalIp(local.ip);
 
   auto link = std::make_unique<Global>(std::move(deps), std::move(settings));
   if (Error err = link->GetConfigGateway()) {

@@ -1,7 +1,7 @@
 // The platform link: the server's standing connection to the operator's platform. Start-up opens
 // the config-gateway list, settles the station check code, the version and the local address,
 // asks the config gateways for the other gateways' addresses and sends a first status report;
-// two loops then repeat the lookup and the report. Results go to the shared values of global.h.
+// two loops then repeat the lookup and the report. Results go to the platform state.
 #pragma once
 
 #include <atomic>
@@ -15,6 +15,7 @@
 
 #include "common/base/error.h"
 #include "common/base/result.h"
+#include "internal/global/platform_state.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/util/ipdev/local_ip.h"
 
@@ -28,6 +29,7 @@ struct LinkDeps {
   std::shared_ptr<const repo::SystemConfigRepo> settings;  // the base and film-data settings
   std::shared_ptr<applog::Logger> log;                     // the application log
   std::string link_key;  // the key shared with the platform (a secret: never logged)
+  std::shared_ptr<PlatformState> state;  // what the link reads and replaces
 };
 
 struct LinkSettings {

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "common/encrypt/aes.h"
-#include "internal/global/global.h"
 #include "internal/server/contract/operation.h"
 #include "lumenreel/v1/common/gateway.pb.h"
 
@@ -16,11 +15,11 @@ std::string SignatureText(int64_t unix_seconds, const std::string& code) {
   return contract::PrintPlain(content);
 }
 
-Result<std::string> MakeSignature(std::string_view link_key) {
+Result<std::string> MakeSignature(std::string_view link_key, const std::string& code) {
   const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch())
                           .count();
-  return encrypt::AesEncrypt(SignatureText(now, CmsStationCheckCode()), link_key);
+  return encrypt::AesEncrypt(SignatureText(now, code), link_key);
 }
 
 }  // namespace lr::global

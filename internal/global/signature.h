@@ -12,8 +12,8 @@
 
 namespace lr::global {
 
-// Signed now with the current station check code. Fails only when sealing fails.
-Result<std::string> MakeSignature(std::string_view link_key);
+// Signed now with the station check code. Fails only when sealing fails.
+Result<std::string> MakeSignature(std::string_view link_key, const std::string& code);
 
 // The plain text of a signature.
 std::string SignatureText(int64_t unix_seconds, const std::string& code);

@@ -10,6 +10,7 @@
 #include "internal/server/contract/registry.h"
 #include "internal/server/middleware/open_operations.h"
 #include "internal/server/routes.h"
+#include "tests/unit/support/wired_routes.h"
 #include "lumenreel/options.pb.h"
 
 namespace lr::golden {
@@ -105,19 +106,10 @@ void File(const FileDescriptor* file, std::string& out) {
   for (int i = 0; i < file->message_type_count(); ++i) Message(file->message_type(i), file, out);
 }
 
-// The operations as the registry makes them from the services in the server's order.
+// The operations in the order the server registers them, from the table start-up wires.
 void RouteTable(std::string& out) {
-  const auto* pool = google::protobuf::DescriptorPool::generated_pool();
-  std::vector<std::string> services;
-  for (const std::string& name : server::ServiceOrder()) {
-    if (pool->FindServiceByName(name) != nullptr) {
-      services.push_back(name);
-    } else {
-      out += "(service " + name + " not linked)\n";
-    }
-  }
-  const contract::Registry registry(services);
-  for (const contract::Operation& op : registry.Operations()) {
+  const testing::WiredRoutes wired;
+  for (const contract::Operation& op : wired.routes().operations) {
     out += op.verb + " " + op.path + " " + op.name +
            (middleware::IsOpenOperation(op.name) ? " open" : "") + "\n";
   }

@@ -3,6 +3,7 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
@@ -40,43 +41,73 @@ std::vector<std::string> RuleProblems(const pb::Descriptor* d) {
   return out;
 }
 
+std::string_view MemberNameIn(std::string_view pretty_function) {
+  // GCC: "... [with auto Member = &ns::Svc::Name; ...]", Clang: "... [Member = &ns::Svc::Name]".
+  std::string_view s = pretty_function;
+  const size_t at = s.find("Member = ");
+  if (at == std::string_view::npos) return {};
+  s.remove_prefix(at + 9);
+  s = s.substr(0, s.find_first_of(";]"));
+  const size_t last = s.rfind("::");
+  return last == std::string_view::npos ? s : s.substr(last + 2);
+}
+
 Registry::Registry(const std::vector<std::string>& services) {
   const pb::DescriptorPool* pool = pb::DescriptorPool::generated_pool();
-  pb::MessageFactory* factory = pb::MessageFactory::generated_factory();
   for (const std::string& name : services) {
     const pb::ServiceDescriptor* s = pool->FindServiceByName(name);
     if (s == nullptr) Fail("unknown service " + name + " (is its contract library linked?)");
-    for (int i = 0; i < s->method_count(); ++i) {
-      const pb::MethodDescriptor* m = s->method(i);
-      if (!m->options().HasExtension(lumenreel::http)) continue;
-      const lumenreel::HttpRule& rule = m->options().GetExtension(lumenreel::http);
-      Operation op;
-      switch (rule.pattern_case()) {
-        case lumenreel::HttpRule::kGet:
-          op.verb = "GET", op.path = rule.get();
-          break;
-        case lumenreel::HttpRule::kPost:
-          op.verb = "POST", op.path = rule.post();
-          break;
-        default:
-          Fail(m->full_name() + ": the route option names no verb");
-      }
-      if (op.path.empty() || op.path[0] != '/') Fail(m->full_name() + ": bad route path");
-      op.name = "/" + s->full_name() + "/" + m->name();
-      op.request_prototype = factory->GetPrototype(m->input_type());
-      if (op.request_prototype == nullptr) Fail(m->full_name() + ": no generated request type");
-      std::vector<std::string> problems = RuleProblems(m->input_type());
-      if (!problems.empty()) Fail(m->full_name() + ": " + problems.front());
-      op.handler = [method = m->name()](const Ctx&, const Message&) -> Result<MessagePtr> {
-        return NotImplemented(method);
-      };
-      if (!by_name_.emplace(m->full_name(), operations_.size()).second) {
-        Fail("service " + name + " registered twice");
-      }
-      operations_.push_back(std::move(op));
-      methods_.push_back(m);
-      bound_.push_back(false);
+    AddService(s);
+  }
+}
+
+std::string Registry::MethodOf(const pb::Descriptor* request, std::string_view name) {
+  const pb::FileDescriptor* file = request->file();
+  for (int i = 0; i < file->service_count(); ++i) {
+    const pb::ServiceDescriptor* s = file->service(i);
+    const pb::MethodDescriptor* m = s->FindMethodByName(std::string(name));
+    if (m == nullptr) continue;
+    if (std::find(services_.begin(), services_.end(), s) == services_.end()) AddService(s);
+    return m->full_name();
+  }
+  Fail("no method " + std::string(name) + " in the services of " + file->name());
+}
+
+void Registry::AddService(const pb::ServiceDescriptor* s) {
+  pb::MessageFactory* factory = pb::MessageFactory::generated_factory();
+  const std::string& name = s->full_name();
+  if (std::find(services_.begin(), services_.end(), s) != services_.end()) {
+    Fail("service " + name + " registered twice");
+  }
+  services_.push_back(s);
+  for (int i = 0; i < s->method_count(); ++i) {
+    const pb::MethodDescriptor* m = s->method(i);
+    if (!m->options().HasExtension(lumenreel::http)) continue;
+    const lumenreel::HttpRule& rule = m->options().GetExtension(lumenreel::http);
+    Operation op;
+    switch (rule.pattern_case()) {
+      case lumenreel::HttpRule::kGet:
+        op.verb = "GET", op.path = rule.get();
+        break;
+      case lumenreel::HttpRule::kPost:
+        op.verb = "POST", op.path = rule.post();
+        break;
+      default:
+        Fail(m->full_name() + ": the route option names no verb");
     }
+    if (op.path.empty() || op.path[0] != '/') Fail(m->full_name() + ": bad route path");
+    op.name = "/" + s->full_name() + "/" + m->name();
+    op.request_prototype = factory->GetPrototype(m->input_type());
+    if (op.request_prototype == nullptr) Fail(m->full_name() + ": no generated request type");
+    std::vector<std::string> problems = RuleProblems(m->input_type());
+    if (!problems.empty()) Fail(m->full_name() + ": " + problems.front());
+    op.handler = [method = m->name()](const Ctx&, const Message&) -> Result<MessagePtr> {
+      return NotImplemented(method);
+    };
+    by_name_.emplace(m->full_name(), operations_.size());
+    operations_.push_back(std::move(op));
+    methods_.push_back(m);
+    bound_.push_back(false);
   }
 }
 

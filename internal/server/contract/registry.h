@@ -1,6 +1,12 @@
 // The API operations of the contracts: read once at start-up from the generated descriptors.
-// Every method with a route option becomes an Operation; handlers are bound by the method's
-// full name, and a method left unbound answers as not implemented.
+// Every method with a route option becomes an Operation; handlers are bound to the method of
+// their own name, and a method left unbound answers as not implemented.
+//
+//   void RegisterRoutes(contract::Registry& r, const TagServiceService& s) {
+//     // "api.duvevi_vovi.v1.content.tag.TagService.ListTag", with its path and verb:
+//     r.Bind<&TagServiceService::ListTag>(s);
+//     ...
+//   }
 #pragma once
 
 #include <cstdlib>
@@ -16,15 +22,51 @@
 
 namespace google::protobuf {
 class MethodDescriptor;
-}
+class ServiceDescriptor;
+}  // namespace google::protobuf
 
 namespace lr::contract {
+
+// A service method as the registry binds it: Result<Res> (Svc::*)(const Ctx&, const Req&) const.
+template <class Fn>
+struct HandlerOf;
+template <class Svc, class Req, class Res>
+struct HandlerOf<Result<Res> (Svc::*)(const Ctx&, const Req&) const> {
+  using Service = Svc;
+  using Request = Req;
+};
+
+// The name of a member as the compiler spells its pointer: "ListTag" of
+// &TagServiceService::ListTag.
+std::string_view MemberNameIn(std::string_view pretty_function);
+template <auto Member>
+std::string_view MemberName() {
+  return MemberNameIn(__PRETTY_FUNCTION__);
+}
 
 class Registry {
  public:
   // The full names of the services ("api.duvevi_vovi.v1.admin.AdminSrv"), in registration
   // order. An unknown name, or a contract whose rules do not fit their fields, stops start-up.
-  explicit Registry(const std::vector<std::string>& services);
+  explicit Registry(const std::vector<std::string>& services = {});
+
+  // Binds Method of svc to the method of the same name in the service that its request's contract
+  // file declares. The first method bound of a service registers all the service's routed
+  // methods, after those registered before, in declaration order. svc must outlive the
+  // registry's operations.
+  template <auto Method>
+  void Bind(const typename HandlerOf<decltype(Method)>::Service& svc) {
+    using Request = typename HandlerOf<decltype(Method)>::Request;
+    Bind(MethodOf(Request::descriptor(), MemberName<Method>()), svc, Method);
+  }
+  // The same for a method whose replies may hold a whole table (see MarkUnbounded).
+  template <auto Method>
+  void BindUnbounded(const typename HandlerOf<decltype(Method)>::Service& svc,
+                     std::function<bool(const Message&)> when) {
+    Bind<Method>(svc);
+    using Request = typename HandlerOf<decltype(Method)>::Request;
+    MarkUnbounded(MethodOf(Request::descriptor(), MemberName<Method>()), std::move(when));
+  }
 
   // Binds fn of svc to the method "package.Service.Method". svc must outlive the registry's
   // operations. A method that is unknown, has no route or takes other messages stops start-up.
@@ -58,11 +100,16 @@ class Registry {
   const std::vector<Operation>& Operations() const { return operations_; }
 
  private:
+  void AddService(const google::protobuf::ServiceDescriptor* service);
+  // The full name of the method called name in the service of request's contract file, whose
+  // operations are registered when they are not yet.
+  std::string MethodOf(const google::protobuf::Descriptor* request, std::string_view name);
   Operation& Slot(std::string_view method_full_name, const google::protobuf::Descriptor* req,
                   const google::protobuf::Descriptor* res);
   std::size_t Index(std::string_view method_full_name) const;
   [[noreturn]] static void Fail(const std::string& why);
 
+  std::vector<const google::protobuf::ServiceDescriptor*> services_;  // in registration order
   std::vector<Operation> operations_;
   std::vector<const google::protobuf::MethodDescriptor*> methods_;
   std::vector<bool> bound_;

@@ -123,7 +123,7 @@ void Logger::Write(Level level, TimePoint now, lr::log::Site site, lr::log::Valu
   }
 }
 
-lr::Result<std::shared_ptr<Logger>> NewZapLogger(std::string_view level) {
+lr::Result<std::shared_ptr<Logger>> NewLogger(std::string_view level) {
   return std::make_shared<Logger>(ParseLevel(level));
 }
 

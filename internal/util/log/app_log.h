@@ -80,7 +80,7 @@ class Logger {
 };
 
 // Builds the application logger for the level word of the configuration.
-lr::Result<std::shared_ptr<Logger>> NewZapLogger(std::string_view level);
+lr::Result<std::shared_ptr<Logger>> NewLogger(std::string_view level);
 
 // The process-wide logger: an info logger on standard error until SetGlobal replaces it.
 // References handed out stay valid for the life of the process.

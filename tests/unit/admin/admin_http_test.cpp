@@ -6,6 +6,7 @@
 #include "common/encrypt/digest.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
+#include "internal/service/admin_routes.h"
 #include "internal/service/admin_service.h"
 #include "tests/unit/admin/admin_fixture.h"
 #include "tests/unit/http/raw_client.h"
@@ -19,7 +20,7 @@ class AdminHttpTest : public AdminFixture {
     AdminFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     service_ = std::make_shared<service::AdminSrvService>(usecase_);
-    server::Routes routes = server::BuildRoutes({.admin = service_.get()});
+    server::Routes routes = server::BuildRoutes(server::Services().Add(*service_));
     operations_ = routes.operations;
     http::HttpServerDeps deps;
     deps.http = http::HttpSettings{"127.0.0.1:0", 30};

@@ -8,6 +8,7 @@
 
 #include "internal/server/http/http_server.h"
 #include "internal/server/routes.h"
+#include "internal/service/admin_routes.h"
 #include "internal/service/admin_service.h"
 #include "tests/unit/admin/admin_fixture.h"
 #include "tests/unit/http/raw_client.h"
@@ -27,7 +28,7 @@ class AdminParallelTest : public AdminFixture {
     AdminFixture::SetUp();
     if (HasFatalFailure()) return;
     service_ = std::make_shared<service::AdminSrvService>(usecase_);
-    server::Routes routes = server::BuildRoutes({.admin = service_.get()});
+    server::Routes routes = server::BuildRoutes(server::Services().Add(*service_));
     http::HttpServerDeps deps;
     deps.http = http::HttpSettings{"127.0.0.1:0", 30};
     deps.operations = std::move(routes.operations);

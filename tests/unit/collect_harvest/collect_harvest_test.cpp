@@ -18,7 +18,6 @@
 #include "internal/data/person_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/global/global.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"

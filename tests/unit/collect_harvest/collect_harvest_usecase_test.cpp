@@ -23,7 +23,6 @@
 #include "internal/data/site_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/global/global.h"
 #include "internal/service/collect_service.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"

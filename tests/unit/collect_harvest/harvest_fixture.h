@@ -12,7 +12,7 @@
 #include "internal/data/person_repo.h"
 #include "internal/data/system_repo.h"
 #include "internal/data/video_repo.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
@@ -30,10 +30,9 @@ class HarvestFixture : public cataloguetest::CatalogueFixture {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     collect_repo_ = data::NewCollectRepo(data_);
-    global::SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
+    state_->SetDoubanUrls({douban_.Address() + "/movie", "", douban_.Address()});
     douban_.On("GET", "/movie", lr::testing::Reply(200, R"({"count":0,"movies":[]})"));
   }
-  void TearDown() override { global::SetDoubanUrls({}); }
 
   // The harvest's repositories on the test's database.
   HarvestDeps HarvestRepos() const {
@@ -44,8 +43,12 @@ class HarvestFixture : public cataloguetest::CatalogueFixture {
     deps.person_repo = data::NewPersonRepo(data_);
     deps.system_repo = data::NewSystemRepo(data_);
     deps.data = data_;
+    deps.platform = state_;
     return deps;
   }
+
+  // The film-data addresses of the harvest, pointing at the fake Douban gateway.
+  std::shared_ptr<global::PlatformState> state_ = std::make_shared<global::PlatformState>();
 
   // A video's play sources as "L[/u1,/u2] M[/u3]" (empty when they do not decode).
   static std::string PlayLines(const std::string& play_url) {

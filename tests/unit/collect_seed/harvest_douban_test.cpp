@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "tests/support/fake_http/fake_http_server.h"
 
 namespace lr::biz {
@@ -16,16 +16,16 @@ using lr::testing::Reply;
 
 class HarvestDoubanTest : public ::testing::Test {
  protected:
-  void SetUp() override { global::SetDoubanUrls({gateway_.Address() + "/movie", "", ""}); }
-  void TearDown() override { global::SetDoubanUrls({}); }
+  void SetUp() override { state_.SetDoubanUrls({gateway_.Address() + "/movie", "", ""}); }
   FakeHttpServer gateway_;
+  global::PlatformState state_;
 };
 
 TEST_F(HarvestDoubanTest, AsksForTheFirstMatchOfTheNameAsOneQueryValue) {
   gateway_.On(
       "GET", "/movie",
       Reply(200, R"({"count":2,"movies":[{"doubanID":"1","title":"甲"},{"doubanID":"2"}]})"));
-  auto movie = GetVideoDoubanInfo(Ctx(), "Tom & Jerry 2", {});
+  auto movie = GetVideoDoubanInfo(Ctx(), state_, "Tom & Jerry 2", {});
   ASSERT_TRUE(movie.ok()) << movie.error().message();
   EXPECT_EQ(movie->doubanid(), "1");
   EXPECT_EQ(movie->title(), "甲");
@@ -50,7 +50,7 @@ TEST_F(HarvestDoubanTest, FailuresCarryTheirTexts) {
   };
   for (const auto& c : cases) {
     gateway_.On("GET", "/movie", c.reply);
-    auto movie = GetVideoDoubanInfo(Ctx(), "x", {});
+    auto movie = GetVideoDoubanInfo(Ctx(), state_, "x", {});
     ASSERT_FALSE(movie.ok()) << c.reply.body;
     EXPECT_EQ(movie.error().reason(), c.reason) << c.reply.body;
     EXPECT_EQ(movie.error().message(), c.message) << c.reply.body;
@@ -59,15 +59,15 @@ TEST_F(HarvestDoubanTest, FailuresCarryTheirTexts) {
               Reply(200, R"({"count":1,"movies":[)" + std::string(2048, ' ') + "]}"));
   HarvestDoubanLimits small;
   small.max_body = 512;
-  auto big = GetVideoDoubanInfo(Ctx(), "x", small);
+  auto big = GetVideoDoubanInfo(Ctx(), state_, "x", small);
   ASSERT_FALSE(big.ok());
   EXPECT_EQ(big.error().message(), "解析数据失败");
 }
 
 TEST_F(HarvestDoubanTest, UnsetOrUnreachableGatewayIsARequestParameterError) {
   for (const std::string& base : {std::string(), lr::testing::ClosedPortAddress()}) {
-    global::SetDoubanUrls({base, "", ""});
-    auto movie = GetVideoDoubanInfo(Ctx(), "x", {});
+    state_.SetDoubanUrls({base, "", ""});
+    auto movie = GetVideoDoubanInfo(Ctx(), state_, "x", {});
     ASSERT_FALSE(movie.ok());
     EXPECT_EQ(movie.error().reason(), "REQUEST_PARAMETER_ERROR");
     EXPECT_EQ(movie.error().message(), "请求豆瓣接口失败，请检查接口地址是否正确");

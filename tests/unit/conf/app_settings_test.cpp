@@ -11,11 +11,11 @@
 namespace lr::conf {
 namespace {
 
-kratos::api::Bootstrap LoadText(const std::string& yaml) {
+lumenreel::conf::Bootstrap LoadText(const std::string& yaml) {
   testing::TempFolder dir;
   auto loaded = Load(dir.Write("config.yaml", yaml));
   EXPECT_TRUE(loaded.ok()) << loaded.error().message();
-  return loaded.ok() ? *loaded : kratos::api::Bootstrap();
+  return loaded.ok() ? *loaded : lumenreel::conf::Bootstrap();
 }
 
 TEST(ConfAppSettingsTest, DefaultsAndConfiguredValues) {

@@ -13,7 +13,7 @@
 namespace lr::conf {
 namespace {
 
-using kratos::api::Bootstrap;
+using lumenreel::conf::Bootstrap;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 struct LoadCase {

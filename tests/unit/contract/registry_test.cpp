@@ -27,6 +27,14 @@ class FakeVideos {
   Result<Reply> ListWithWrongRequest(const Ctx&, const AddVideoReq&) const { return Reply(); }
 };
 
+// A module's shared operations, as the taxonomy services inherit them.
+template <class Module>
+class VideoBase {
+ public:
+  Result<Empty> AddVideo(const Ctx&, const AddVideoReq&) const { return Empty(); }
+};
+class DerivedVideos final : public VideoBase<int> {};
+
 const std::vector<std::string> kServices = {"lr.contracttest.TestSrv", "lr.contracttest.OtherSrv"};
 
 TEST(ContractRegistry, OperationsFromTheContract) {
@@ -86,6 +94,46 @@ TEST(ContractRegistry, BoundAndUnboundMethods) {
   EXPECT_EQ(login.error().message(), "method Login not implemented");
 }
 
+TEST(ContractRegistry, MemberNamesAsCompilersSpellThem) {
+  const struct {
+    const char* pretty;
+    const char* want;
+  } cases[] = {
+      {"std::string_view f() [with auto Member = &ns::Svc::ListTag; std::string_view = x]",
+       "ListTag"},
+      {"std::string_view f() [Member = &ns::Svc::ListTag]", "ListTag"},
+      {"std::string_view f() [with auto Member = &ns::Base<ns::Module<int>>::AddCateg]",
+       "AddCateg"},
+      {"no member here", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(contract::MemberNameIn(c.pretty), c.want) << c.pretty;
+}
+
+// Bound by the member's own name, the service found from its request's contract: the first
+// bind registers that service alone, in declaration order, the rest of it unbound.
+TEST(ContractRegistry, BindByMemberRegistersItsService) {
+  Registry reg;
+  FakeVideos videos;
+  reg.Bind<&FakeVideos::VideoList>(videos);
+  const std::vector<contract::Operation>& ops = reg.Operations();
+  ASSERT_EQ(ops.size(), 2u);
+  EXPECT_EQ(ops[0].name, "/lr.contracttest.TestSrv/AddVideo");
+  EXPECT_EQ(ops[1].name, "/lr.contracttest.TestSrv/VideoList");
+  EXPECT_EQ(reg.UnboundMethods(), std::vector<std::string>{"lr.contracttest.TestSrv.AddVideo"});
+  VideoListReq req;
+  req.set_site_id(7);
+  Result<contract::MessagePtr> list = ops[1].handler(Ctx(), req);
+  ASSERT_TRUE(list.ok());
+  EXPECT_EQ(dynamic_cast<const Reply&>(*list.value()).id(), 7);
+
+  // An inherited member of a class template keeps its own name; the service is not added twice.
+  DerivedVideos derived;
+  reg.Bind<&DerivedVideos::AddVideo>(derived);
+  EXPECT_EQ(reg.Operations().size(), 2u);
+  EXPECT_TRUE(reg.UnboundMethods().empty());
+  EXPECT_TRUE(reg.Operations()[0].handler(Ctx(), AddVideoReq()).ok());
+}
+
 TEST(ContractRegistryDeathTest, WrongBindingsStopStartUp) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   FakeVideos videos;
@@ -110,6 +158,12 @@ TEST(ContractRegistryDeathTest, WrongBindingsStopStartUp) {
         reg.Bind("lr.contracttest.TestSrv.AddVideo", videos, &FakeVideos::AddVideo);
       },
       "bound twice");
+  EXPECT_DEATH(
+      {
+        Registry reg;
+        reg.Bind<&FakeVideos::ListWithWrongRequest>(videos);
+      },
+      "no method ListWithWrongRequest in the services of ");
   // Rules that do not fit their field are refused when the contract is read, not when the
   // first request meets them.
   EXPECT_DEATH(Registry({"lr.contracttest.BadSrv"}), "BadRulesReq.n: rules do not fit");

@@ -66,7 +66,7 @@ class StartFixture : public Base {
     return false;
   }
 
-  kratos::api::Data section_;
+  lumenreel::conf::Data section_;
   DataSettings settings_;
   std::mutex mu_;
   std::vector<std::string> ops_;
@@ -198,18 +198,18 @@ TEST_P(NewDataEngineTest, AllPositionsSoftDeletedMeansNoneLive) {
 TEST_F(NewDataTest, StartUpFailuresAreLoggedAndReturned) {
   struct Case {
     const char* name;
-    std::function<void(kratos::api::Data&, const lr::testing::TempFolder&)> setup;
+    std::function<void(lumenreel::conf::Data&, const lr::testing::TempFolder&)> setup;
     const char* error;
     const char* logged;  // nullptr: nothing
   };
   const Case cases[] = {
-      {"no database section", [](kratos::api::Data& s, auto&) { s.clear_database(); },
+      {"no database section", [](lumenreel::conf::Data& s, auto&) { s.clear_database(); },
        "database config is nil", nullptr},
       {"unknown engine",
-       [](kratos::api::Data& s, auto&) { s.mutable_database()->set_dbtype("Sqlite"); },
+       [](lumenreel::conf::Data& s, auto&) { s.mutable_database()->set_dbtype("Sqlite"); },
        "暂不支持该类型数据库", "\"msg\":\"db connect failed\""},
       {"main table of the wrong shape",
-       [](kratos::api::Data&, const lr::testing::TempFolder& d) {
+       [](lumenreel::conf::Data&, const lr::testing::TempFolder& d) {
          auto h = db::Handle::Open(
              [&] {
                db::Options o;
@@ -222,12 +222,12 @@ TEST_F(NewDataTest, StartUpFailuresAreLoggedAndReturned) {
        "table t_admin lacks its key column f_id, which cannot be added",
        "\"msg\":\"自动迁移表失败\""},
       {"backup catalogue unopenable",
-       [](kratos::api::Data& s, const lr::testing::TempFolder& d) {
+       [](lumenreel::conf::Data& s, const lr::testing::TempFolder& d) {
          s.mutable_back_db()->set_dbname(d.File("no-such-folder/back.db"));
        },
        "unable to open database file", "\"msg\":\"db connect failed\""},
       {"backup catalogue table of the wrong shape",
-       [](kratos::api::Data&, const lr::testing::TempFolder& d) {
+       [](lumenreel::conf::Data&, const lr::testing::TempFolder& d) {
          db::Options o;
          o.db_name = d.File("back.db");
          auto h = db::Handle::Open(o, nullptr);
@@ -240,7 +240,7 @@ TEST_F(NewDataTest, StartUpFailuresAreLoggedAndReturned) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     lr::testing::TempFolder folder;
-    kratos::api::Data section;
+    lumenreel::conf::Data section;
     section.mutable_database()->set_dbtype("sqlite");
     section.mutable_database()->set_dbname(folder.File("main.db"));
     section.mutable_back_db()->set_dbname(folder.File("back.db"));

@@ -37,7 +37,7 @@ TEST(AppLogTest, LevelWord) {
   };
   for (const auto& c : cases) EXPECT_EQ(ParseLevel(c.word), c.want) << '"' << c.word << '"';
 
-  auto logger = NewZapLogger("WARN");
+  auto logger = NewLogger("WARN");
   ASSERT_TRUE(logger.ok());
   EXPECT_EQ((*logger)->level(), Level::kWarn);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "internal/biz/link_platform_info.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "tests/unit/platform_link/link_fixture.h"
 
 namespace lr::linktest {
@@ -34,8 +34,8 @@ TEST_F(ContactInfoTest, TheReplyOverlaysTheVersionAndTheSitePick) {
        true, "1.1.0", "w", "", "GetSystemInfo Unmarshal err: "},
       {"not JSON", 200, "oops", true, "1.1.0", site, "", "GetSystemInfo Unmarshal err: "},
   };
-  global::SetSrvOfficialWebsiteAddrs({site});
-  biz::LinkPlatformInfo info;
+  state_->SetSrvOfficialWebsiteAddrs({site});
+  biz::LinkPlatformInfo info(state_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform_.http().On("GET", kContactPath, {c.status, c.reply});
@@ -56,7 +56,7 @@ TEST_F(ContactInfoTest, TheReplyOverlaysTheVersionAndTheSitePick) {
 }
 
 TEST_F(ContactInfoTest, WithoutTheLinkTheVersionStandsAlone) {
-  biz::LinkPlatformInfo info;
+  biz::LinkPlatformInfo info(state_);
   auto got = info.GetSystemInfo();
   ASSERT_TRUE(got.has_value());
   EXPECT_EQ(got->version, "1.1.0");

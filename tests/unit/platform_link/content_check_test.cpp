@@ -5,7 +5,7 @@
 #include <string>
 
 #include "internal/biz/content_check_usecase.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "tests/unit/platform_link/link_fixture.h"
 
 namespace lr::linktest {
@@ -48,8 +48,8 @@ TEST_F(ContentCheckTest, TheAnswerDecidesAndEveryFailureRefuses) {
       {"a silent gateway", Reply(200, R"({"use":false})").Held(), false,
        "删除失败，请求站长运维服务失败", "CheckContentCanDelete err"},
   };
-  global::SetSrvStationMasterGatewayAddrs({platform_.Address()});
-  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey);
+  state_->SetSrvStationMasterGatewayAddrs({platform_.Address()});
+  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey, state_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     platform_.http().On("POST", kContentCheckPath, c.reply);
@@ -68,8 +68,8 @@ TEST_F(ContentCheckTest, TheAnswerDecidesAndEveryFailureRefuses) {
 }
 
 TEST_F(ContentCheckTest, TheRequestIsSignedAndLeavesZeroFieldsOut) {
-  global::SetSrvStationMasterGatewayAddrs({platform_.Address()});
-  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey);
+  state_->SetSrvStationMasterGatewayAddrs({platform_.Address()});
+  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey, state_);
   struct Case {
     int64_t id;
     int32_t type;
@@ -83,7 +83,7 @@ TEST_F(ContentCheckTest, TheRequestIsSignedAndLeavesZeroFieldsOut) {
       {0, 0, "", R"(\})", ""},
   };
   for (const Case& c : cases) {
-    global::SetCmsStationCheckCode(c.code);
+    state_->SetCmsStationCheckCode(c.code);
     auto use = check.CheckContentCanDelete(c.id, c.type);
     ASSERT_TRUE(use.ok()) << use.error().message();
     auto sent = platform_.http().Requests("POST", kContentCheckPath).back();
@@ -99,7 +99,7 @@ TEST_F(ContentCheckTest, TheRequestIsSignedAndLeavesZeroFieldsOut) {
 }
 
 TEST_F(ContentCheckTest, WithoutAWebmasterAddressNothingIsSent) {
-  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey);
+  biz::ContentCheckUseCase check(lr::testing::kTestLinkKey, state_);
   auto use = check.CheckContentCanDelete(42, biz::kContentTypeStation);
   ASSERT_FALSE(use.ok());
   EXPECT_EQ(use.error().reason(), "SYSTEM_ERROR");
@@ -107,8 +107,8 @@ TEST_F(ContentCheckTest, WithoutAWebmasterAddressNothingIsSent) {
   EXPECT_TRUE(platform_.http().Requests().empty());
 
   // A key that cannot seal refuses before anything is sent too.
-  global::SetSrvStationMasterGatewayAddrs({platform_.Address()});
-  biz::ContentCheckUseCase bad_key("short");
+  state_->SetSrvStationMasterGatewayAddrs({platform_.Address()});
+  biz::ContentCheckUseCase bad_key("short", state_);
   auto refused = bad_key.CheckContentCanDelete(42, biz::kContentTypeStation);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(), "系统内部错误");

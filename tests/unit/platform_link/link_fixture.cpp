@@ -1,7 +1,7 @@
 #include "tests/unit/platform_link/link_fixture.h"
 
 #include "internal/data/system_repo.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 
 namespace lr::linktest {
 
@@ -23,20 +23,12 @@ void LinkFixture::TearDown() {
 }
 
 void LinkFixture::ResetLinkValues() {
-  global::SetVersion("1.1.0");
-  global::SetCmsConnectContent(nullptr);
-  global::SetSrvConfigAddrs({});
-  global::SetSrvDataReportGatewayAddrs({});
-  global::SetSrvStationMasterGatewayAddrs({});
-  global::SetSrvDoubanServerAddrs({});
-  global::SetSrvOfficialWebsiteAddrs({});
-  global::SetDoubanUrls({});
-  global::SetCmsStationCheckCode("");
-  global::SetLocalIp("");
+  state_ = std::make_shared<global::PlatformState>();
+  state_->SetVersion("1.1.0");
 }
 
 global::LinkDeps LinkFixture::Deps() const {
-  return {repo_, app_log_, lr::testing::kTestLinkKey};
+  return {repo_, app_log_, lr::testing::kTestLinkKey, state_};
 }
 
 global::LinkSettings LinkFixture::FixedHost() {

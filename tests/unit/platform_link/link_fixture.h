@@ -1,5 +1,5 @@
 // The platform link over a real SQLite settings store, a fake platform on loopback and captured
-// application and operations logs. Every shared link value is reset around each test.
+// application and operations logs. Each test starts with platform values of its own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "internal/global/platform_link.h"
+#include "internal/global/platform_state.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/util/log/app_log.h"
 #include "tests/support/fake_platform/fake_platform.h"
@@ -36,10 +37,12 @@ class LinkFixture : public lr::testing::DataFixture {
   // Whether any captured line of either log holds the fragment.
   bool AnyLogHolds(const std::string& fragment);
 
-  static void ResetLinkValues();
+  // A fresh set of platform values (version "1.1.0", nothing else) for what follows.
+  void ResetLinkValues();
 
   std::shared_ptr<repo::SystemConfigRepo> repo_;
   std::shared_ptr<applog::Logger> app_log_;
+  std::shared_ptr<global::PlatformState> state_;  // the values the link reads and replaces
   lr::testing::FakePlatform platform_;
 
  private:

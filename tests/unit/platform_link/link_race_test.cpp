@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "internal/global/global.h"
 #include "internal/global/platform_link.h"
+#include "internal/global/platform_state.h"
 #include "tests/unit/platform_link/link_fixture.h"
 
 namespace lr::linktest {
@@ -71,17 +71,17 @@ TEST_F(LinkRaceTest, ReadersSeeWholeValuesWhileTheLoopsReplaceThem) {
   for (int r = 0; r < 3; ++r) {
     threads.emplace_back([&] {
       while (!done) {
-        if (auto c = global::GetCmsConnectContent(); c != nullptr && !WholeOffer(*c)) ++torn;
-        (void)global::InMaintenance();
-        if (!WholeUrls(*global::GetDoubanUrls())) ++torn;
+        if (auto c = state_->GetCmsConnectContent(); c != nullptr && !WholeOffer(*c)) ++torn;
+        (void)state_->InMaintenance();
+        if (!WholeUrls(*state_->GetDoubanUrls())) ++torn;
         for (const auto& list :
-             {global::SrvDataReportGatewayAddrs(), global::SrvDoubanServerAddrs()}) {
+             {state_->SrvDataReportGatewayAddrs(), state_->SrvDoubanServerAddrs()}) {
           if (list->size() != 1) ++torn;
         }
-        if (global::SrvStationMasterGatewayAddrs()->size() != 2) ++torn;
-        const std::string code = global::CmsStationCheckCode();
+        if (state_->SrvStationMasterGatewayAddrs()->size() != 2) ++torn;
+        const std::string code = state_->CmsStationCheckCode();
         if (code != "" && code != "code-a" && code != "code-b") ++torn;
-        if (global::Version() != "1.1.0" || global::LocalIp() != "10.1.2.3") ++torn;
+        if (state_->Version() != "1.1.0" || state_->LocalIp() != "10.1.2.3") ++torn;
         ++reads;
       }
     });
@@ -89,17 +89,17 @@ TEST_F(LinkRaceTest, ReadersSeeWholeValuesWhileTheLoopsReplaceThem) {
   // A request thread that picks as the content check and the upgrade do.
   threads.emplace_back([&] {
     while (!done) {
-      const std::string pick = global::GetSrvStationMasterGatewayAddr();
+      const std::string pick = state_->GetSrvStationMasterGatewayAddr();
       if (pick != platform_.Address()) ++torn;
-      (void)global::GetSrvOfficialWebsiteAddr();
+      (void)state_->GetSrvOfficialWebsiteAddr();
     }
   });
   // Settings saves on request threads.
   threads.emplace_back([&] {
     for (int i = 0; !done; ++i) {
-      global::SetCmsStationCheckCode(i % 2 == 0 ? "code-a" : "code-b");
+      state_->SetCmsStationCheckCode(i % 2 == 0 ? "code-a" : "code-b");
       const std::string w = "http://w" + std::to_string(i % 7);
-      global::SetDoubanUrls({w, w, w});
+      state_->SetDoubanUrls({w, w, w});
     }
   });
 

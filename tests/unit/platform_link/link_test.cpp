@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/ipparser/ipparser.h"
-#include "internal/global/global.h"
 #include "internal/global/platform_link.h"
+#include "internal/global/platform_state.h"
 #include "tests/unit/platform_link/link_fixture.h"
 #include "tools/ipdb/builder.h"
 
@@ -64,7 +64,7 @@ TEST_F(LinkTest, StartUpLooksUpThenReportsWithAFreshSignature) {
     ASSERT_TRUE(link.ok()) << link.error().message();
     ASSERT_NE(*link, nullptr);
     (*link)->Stop();
-    EXPECT_EQ(global::CmsStationCheckCode(), c.want_code);
+    EXPECT_EQ(state_->CmsStationCheckCode(), c.want_code);
 
     const auto all = platform.http().Requests();
     const int lookup = FirstIndex(all, "POST", kDomainPath);
@@ -138,7 +138,7 @@ TEST_F(LinkTest, WithEveryGatewayUnreachableTheServerRunsWithoutTheLink) {
   auto link = global::InitGlobalInfo(platform_.SrvConfigure({a, b, ""}), Deps(), FixedHost());
   ASSERT_TRUE(link.ok()) << link.error().message();
   EXPECT_EQ(*link, nullptr);
-  EXPECT_EQ(*global::SrvConfigAddrs(), (std::vector<std::string>{a, b, ""}));
+  EXPECT_EQ(*state_->SrvConfigAddrs(), (std::vector<std::string>{a, b, ""}));
   int walked = 0;
   for (const auto& l : AppLines()) {
     walked += l.find("获取视频平台配置网关失败: ") != std::string::npos;
@@ -147,8 +147,8 @@ TEST_F(LinkTest, WithEveryGatewayUnreachableTheServerRunsWithoutTheLink) {
   EXPECT_TRUE(AppLogged("获取视频平台配置分发网关信息失败: 请求配置网关失败"));
   EXPECT_TRUE(AppLogged("\"module\":\"global\""));
   EXPECT_TRUE(platform_.http().Requests().empty());
-  EXPECT_EQ(global::GetCmsConnectContent(), nullptr);
-  EXPECT_TRUE(global::SrvStationMasterGatewayAddrs()->empty());
+  EXPECT_EQ(state_->GetCmsConnectContent(), nullptr);
+  EXPECT_TRUE(state_->SrvStationMasterGatewayAddrs()->empty());
 }
 
 TEST_F(LinkTest, TheLookupWalkStopsAtTheFirstAnswer) {
@@ -171,11 +171,11 @@ TEST_F(LinkTest, TheLookupWalkStopsAtTheFirstAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetLinkValues();
-    global::SetSrvStationMasterGatewayAddrs(kept);
+    state_->SetSrvStationMasterGatewayAddrs(kept);
     FakeHttpServer first;
     lr::testing::FakePlatform second;
     first.On("POST", kDomainPath, {c.first_status, c.reply});
-    global::SetSrvConfigAddrs(
+    state_->SetSrvConfigAddrs(
         {c.first_status == 0 ? ClosedPortAddress() : first.Address(), second.Address()});
     global::Global link(Deps(), FixedHost());
     Error err = link.GetConfigGateway();
@@ -183,9 +183,9 @@ TEST_F(LinkTest, TheLookupWalkStopsAtTheFirstAnswer) {
     EXPECT_EQ(err.message().substr(0, c.want_error.size()), c.want_error);
     EXPECT_EQ(second.http().Requests("POST", kDomainPath).size(), c.second_asked);
     if (err) {
-      EXPECT_EQ(*global::SrvStationMasterGatewayAddrs(), kept);  // a failure changes nothing
+      EXPECT_EQ(*state_->SrvStationMasterGatewayAddrs(), kept);  // a failure changes nothing
     } else {
-      EXPECT_EQ(*global::SrvStationMasterGatewayAddrs(),
+      EXPECT_EQ(*state_->SrvStationMasterGatewayAddrs(),
                 std::vector<std::string>{second.Address()});
     }
   }
@@ -222,13 +222,13 @@ TEST_F(LinkTest, TheLookupBuildsTheFourListsAndTheirPicks) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     platform_.http().On("POST", kDomainPath, {200, k.reply});
-    global::SetSrvConfigAddrs({platform_.Address()});
+    state_->SetSrvConfigAddrs({platform_.Address()});
     global::Global link(Deps(), FixedHost());
     ASSERT_FALSE(link.GetConfigGateway());
-    EXPECT_EQ(*global::SrvStationMasterGatewayAddrs(), k.webmaster);
-    EXPECT_EQ(global::GetSrvStationMasterGatewayAddr(), k.webmaster_pick);
-    EXPECT_EQ(*global::SrvOfficialWebsiteAddrs(), k.official);
-    EXPECT_EQ(global::GetSrvOfficialWebsiteAddr(), k.official_pick);
+    EXPECT_EQ(*state_->SrvStationMasterGatewayAddrs(), k.webmaster);
+    EXPECT_EQ(state_->GetSrvStationMasterGatewayAddr(), k.webmaster_pick);
+    EXPECT_EQ(*state_->SrvOfficialWebsiteAddrs(), k.official);
+    EXPECT_EQ(state_->GetSrvOfficialWebsiteAddr(), k.official_pick);
   }
   std::string want_line = "视频平台站长运维平台网关地址: [" + a + " " + b + " " + c + "]";
   EXPECT_TRUE(AppLogged(want_line));
@@ -258,11 +258,11 @@ TEST_F(LinkTest, TheDoubanAddressesFollowTheFilmDataSettings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (!c.stored.empty()) StoreSettings(3, c.stored);
-    global::SetDoubanUrls({"old", "old", "old"});
-    global::SetSrvConfigAddrs({platform_.Address()});
+    state_->SetDoubanUrls({"old", "old", "old"});
+    state_->SetSrvConfigAddrs({platform_.Address()});
     global::Global link(Deps(), FixedHost());
     ASSERT_FALSE(link.GetConfigGateway());
-    auto urls = global::GetDoubanUrls();
+    auto urls = state_->GetDoubanUrls();
     EXPECT_EQ(urls->video, c.want.video);
     EXPECT_EQ(urls->person, c.want.person);
     EXPECT_EQ(urls->cover, c.want.cover);
@@ -292,15 +292,15 @@ TEST_F(LinkTest, OnlyAReplyWithAVersionReplacesTheStoredOne) {
       {"maintenance again", 200, R"({"enable":2,"version":{"version_name":"1.1.0"}})", false, 2,
        "1.1.0"},
   };
-  global::SetSrvDataReportGatewayAddrs({platform_.Address()});
-  global::SetLocalIp("10.1.2.3");
+  state_->SetSrvDataReportGatewayAddrs({platform_.Address()});
+  state_->SetLocalIp("10.1.2.3");
   global::Global link(Deps(), FixedHost());
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
     platform_.http().On("POST", kConnectPath, {s.status, s.reply});
     Error err = link.GetDataReport();
     EXPECT_EQ(static_cast<bool>(err), s.fails) << err.message();
-    auto content = global::GetCmsConnectContent();
+    auto content = state_->GetCmsConnectContent();
     if (s.want_enable < 0) {
       EXPECT_EQ(content, nullptr);
       continue;
@@ -309,7 +309,7 @@ TEST_F(LinkTest, OnlyAReplyWithAVersionReplacesTheStoredOne) {
     EXPECT_EQ(content->enable, s.want_enable);
     ASSERT_TRUE(content->version.has_value());
     EXPECT_EQ(content->version->version_name, s.want_version);
-    EXPECT_EQ(global::InMaintenance(), s.want_enable == 2);
+    EXPECT_EQ(state_->InMaintenance(), s.want_enable == 2);
   }
   EXPECT_TRUE(AppLogged("Unmarshal GetDataReport res err: "));
   EXPECT_TRUE(AppLogged("数据上报服务信息返回: busy"));
@@ -361,10 +361,10 @@ TEST_F(LinkTest, TheReportNamesTheLocationOfTheLocalAddress) {
       {"nil", "nil", "非法的ip地址"},
       {"::1", "::1", "只支持ipv4地址"},
   };
-  global::SetSrvDataReportGatewayAddrs({platform_.Address()});
+  state_->SetSrvDataReportGatewayAddrs({platform_.Address()});
   global::Global link(Deps(), FixedHost());
   for (const Case& c : cases) {
-    global::SetLocalIp(c.ip);
+    state_->SetLocalIp(c.ip);
     ASSERT_FALSE(link.GetDataReport()) << c.ip;
     const auto sent = platform_.http().Requests("POST", kConnectPath).back();
     EXPECT_NE(sent.body.find(R"("ip":")" + c.ip + R"(","port":8081,"location":")" +
@@ -407,7 +407,7 @@ TEST_F(LinkTest, TheLoopsRepeatAndAFaultEndsOnlyItsOwnLoop) {
   EXPECT_TRUE(AppLogged("CronDataReport error: host facts unavailable"));
   EXPECT_FALSE(AppLogged("CronGetConfigGateway error"));
   // The last stored reply stays in force.
-  EXPECT_TRUE(global::InMaintenance());
+  EXPECT_TRUE(state_->InMaintenance());
 }
 
 TEST_F(LinkTest, FailedRunsAreLoggedAndTheLoopsGoOn) {

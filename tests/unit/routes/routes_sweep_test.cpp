@@ -1,7 +1,8 @@
-// The route table as the server builds it with every service it has: each routed method of
-// every linked contract is bound, or it answers 501 and stands in the pending list below. A
-// service that lands binds its methods, and the test then asks for their lines to go.
+// The route table as the server builds it with every service it has: every service of the API
+// contracts linked into the server is in it, and each of its routed methods is bound, or it
+// answers 501 and stands in the pending list below.
 #include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor_database.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 #include "cmd/lumenreel/wire.h"
 #include "conf/conf.pb.h"
-#include "internal/server/linked_contracts.h"
+#include "internal/global/platform_state.h"
 #include "internal/server/routes.h"
 #include "lumenreel/options.pb.h"
 #include "tests/unit/support/data_fixture.h"
@@ -40,7 +41,8 @@ class RoutesSweepTest : public lr::testing::DataFixture {
  protected:
   void SetUp() override {
     SetUpData();
-    chains_ = cmd::WireChains(kratos::api::Bootstrap{}, data_);
+    chains_ = cmd::WireChains(lumenreel::conf::Bootstrap{}, data_,
+                              std::make_shared<global::PlatformState>());
   }
 
   // Every service the server has, wired as at start-up.
@@ -49,13 +51,39 @@ class RoutesSweepTest : public lr::testing::DataFixture {
   cmd::Chains chains_;
 };
 
-// The routed methods of the linked contracts, in registration order.
-std::vector<std::string> RoutedMethods() {
+// The services of the API contracts linked into this binary, by the files' names.
+std::vector<const google::protobuf::ServiceDescriptor*> ContractServices() {
+  const auto* pool = google::protobuf::DescriptorPool::generated_pool();
+  std::vector<std::string> files;
+  google::protobuf::DescriptorPool::internal_generated_database()->FindAllFileNames(&files);
+  std::sort(files.begin(), files.end());
+  std::vector<const google::protobuf::ServiceDescriptor*> out;
+  for (const std::string& name : files) {
+    if (name.rfind("lumenreel/v1/", 0) != 0) continue;
+    const auto* file = pool->FindFileByName(name);
+    for (int i = 0; file != nullptr && i < file->service_count(); ++i)
+      out.push_back(file->service(i));
+  }
+  return out;
+}
+
+// The services of the route table, in its order.
+std::vector<std::string> TableServices(const Routes& routes) {
+  std::vector<std::string> out;
+  for (const contract::Operation& op : routes.operations) {
+    // "/pkg.Service/Method"
+    std::string service = op.name.substr(1, op.name.rfind('/') - 1);
+    if (out.empty() || out.back() != service) out.push_back(std::move(service));
+  }
+  return out;
+}
+
+// The routed methods of the services in the route table, in its order.
+std::vector<std::string> RoutedMethods(const Routes& routes) {
   const auto* pool = google::protobuf::DescriptorPool::generated_pool();
   std::vector<std::string> out;
-  for (const std::string& name : ServiceOrder()) {
+  for (const std::string& name : TableServices(routes)) {
     const auto* svc = pool->FindServiceByName(name);
-    if (svc == nullptr) continue;  // contract not linked into this build
     for (int i = 0; i < svc->method_count(); ++i) {
       if (svc->method(i)->options().HasExtension(lumenreel::http)) {
         out.push_back(svc->method(i)->full_name());
@@ -73,7 +101,7 @@ TEST_F(RoutesSweepTest, EveryRoutedMethodIsBoundOrPending) {
     }
   }
   const Routes routes = BuildRoutes(All());
-  const std::vector<std::string> routed = RoutedMethods();
+  const std::vector<std::string> routed = RoutedMethods(routes);
   EXPECT_EQ(routes.operations.size(), routed.size());
 
   const std::set<std::string> unbound(routes.unbound.begin(), routes.unbound.end());
@@ -89,16 +117,16 @@ TEST_F(RoutesSweepTest, EveryRoutedMethodIsBoundOrPending) {
   }
 }
 
-// A contract linked for later has its services in the registration order, so the sweep and
-// the route table see them.
-TEST(RoutesSweep, LinkedContractsAreRegistered) {
-  const std::vector<std::string>& order = ServiceOrder();
-  for (const google::protobuf::FileDescriptor* file : LinkedContracts()) {
-    for (int i = 0; i < file->service_count(); ++i) {
-      const std::string& name = file->service(i)->full_name();
-      EXPECT_NE(std::find(order.begin(), order.end(), name), order.end()) << name;
-    }
-  }
+// Every service of the contracts is in the table once, its operations together: a service
+// whose wiring line is missing shows here.
+TEST_F(RoutesSweepTest, EveryContractServiceIsInTheTableOnce) {
+  const std::vector<std::string> table = TableServices(BuildRoutes(All()));
+  const std::set<std::string> in_table(table.begin(), table.end());
+  EXPECT_EQ(in_table.size(), table.size()) << "a service's operations are split or repeated";
+  const auto services = ContractServices();
+  EXPECT_FALSE(services.empty());
+  for (const auto* s : services) EXPECT_TRUE(in_table.contains(s->full_name())) << s->full_name();
+  EXPECT_EQ(services.size(), in_table.size());
 }
 
 TEST_F(RoutesSweepTest, PendingMethodsAnswerNotImplemented) {

@@ -1,7 +1,6 @@
 #include "tests/unit/settings/settings_fixture.h"
 
 #include "internal/data/system_repo.h"
-#include "internal/global/global.h"
 
 namespace lr::settingstest {
 
@@ -9,17 +8,8 @@ void SettingsFixture::SetUp() {
   EngineFixture::SetUp();
   if (IsSkipped() || HasFatalFailure()) return;
   repo_ = data::NewSystemRepo(data_);
-  usecase_ = std::make_shared<biz::SystemConfUseCase>(data_, repo_);
-
-  global::SetDoubanUrls({});
-  global::SetSrvDoubanServerAddrs({});
-  global::SetCmsStationCheckCode("");
-}
-
-void SettingsFixture::TearDown() {
-  global::SetDoubanUrls({});
-  global::SetSrvDoubanServerAddrs({});
-  global::SetCmsStationCheckCode("");
+  state_ = std::make_shared<global::PlatformState>();
+  usecase_ = std::make_shared<biz::SystemConfUseCase>(data_, repo_, state_);
 }
 
 std::vector<std::string> SettingsFixture::StoredValues(int32_t kind) {

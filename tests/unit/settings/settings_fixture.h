@@ -20,7 +20,6 @@ namespace lr::settingstest {
 class SettingsFixture : public lr::testing::EngineFixture {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // f_value of every live row of the kind, lowest id first.
   std::vector<std::string> StoredValues(int32_t kind);
@@ -28,6 +27,7 @@ class SettingsFixture : public lr::testing::EngineFixture {
   void InsertRow(int64_t id, int32_t kind, const std::string& value, int64_t created_at = 100);
   std::shared_ptr<repo::SystemConfigRepo> repo_;
   std::shared_ptr<biz::SystemConfUseCase> usecase_;
+  std::shared_ptr<global::PlatformState> state_;  // where the use case puts what it saves
 };
 
 }  // namespace lr::settingstest

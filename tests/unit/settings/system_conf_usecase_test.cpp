@@ -8,7 +8,7 @@
 #include <string>
 
 #include "internal/biz/settings/doc_encoder.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "lumenreel/v1/system/system.pb.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/settings/settings_fixture.h"
@@ -185,8 +185,8 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
       {"platform", 0, {d, e}, {d + "/api/v1/movies", d + "/api/v1/persons", d}},
   };
   for (const auto& c : cases) {
-    global::SetDoubanUrls({"old", "old", "old"});
-    global::SetSrvDoubanServerAddrs(c.platform);
+    state_->SetDoubanUrls({"old", "old", "old"});
+    state_->SetSrvDoubanServerAddrs(c.platform);
     sys::GetMovieSetReq doc;
     doc.set_interface_type(c.interface_type);
     if (std::string(c.what) == "own addresses") {
@@ -195,7 +195,7 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
       doc.set_douban_cover_addr("http://c");
     }
     ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::GetMovieConf, doc)) << c.what;
-    auto urls = global::GetDoubanUrls();
+    auto urls = state_->GetDoubanUrls();
     EXPECT_EQ(urls->video, c.want.video) << c.what;
     EXPECT_EQ(urls->person, c.want.person) << c.what;
     EXPECT_EQ(urls->cover, c.want.cover) << c.what;
@@ -204,18 +204,18 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
 
 TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   // A delete with nothing stored succeeds and clears the code.
-  global::SetCmsStationCheckCode("stale");
+  state_->SetCmsStationCheckCode("stale");
   ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
-  EXPECT_EQ(global::CmsStationCheckCode(), "");
+  EXPECT_EQ(state_->CmsStationCheckCode(), "");
 
   sys::BaseConfSet doc;
   doc.set_cms_code("s3cr3t");
   ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::BaseConf, doc));
-  EXPECT_EQ(global::CmsStationCheckCode(), "s3cr3t");
+  EXPECT_EQ(state_->CmsStationCheckCode(), "s3cr3t");
   EXPECT_EQ(StoredValues(6), std::vector<std::string>{R"({"cms_code":"s3cr3t"})"});
 
   ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
-  EXPECT_EQ(global::CmsStationCheckCode(), "");
+  EXPECT_EQ(state_->CmsStationCheckCode(), "");
   EXPECT_TRUE(StoredValues(6).empty());
   EXPECT_EQ(
       Rows("SELECT f_id FROM t_system_config WHERE f_config_type = 6 AND f_deleted_at > 0").size(),
@@ -226,21 +226,21 @@ TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
 }
 
 TEST_P(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
-  global::SetCmsStationCheckCode("kept");
-  global::SetDoubanUrls({"v", "p", "c"});
+  state_->SetCmsStationCheckCode("kept");
+  state_->SetDoubanUrls({"v", "p", "c"});
   Exec("DROP TABLE t_system_config");
   sys::BaseConfSet base;
   base.set_cms_code("new");
   Error err = usecase_->SaveConf(Ctx(), sys::BaseConf, base);
   EXPECT_EQ(err.code(), 500);
   EXPECT_EQ(err.reason(), "DB_OPERATION_ERROR");
-  EXPECT_EQ(global::CmsStationCheckCode(), "kept");
+  EXPECT_EQ(state_->CmsStationCheckCode(), "kept");
   sys::GetMovieSetReq movie;
   movie.set_interface_type(1);
   EXPECT_EQ(usecase_->SaveConf(Ctx(), sys::GetMovieConf, movie).reason(), "DB_OPERATION_ERROR");
-  EXPECT_EQ(global::DoubanUrlVideo(), "v");
+  EXPECT_EQ(state_->DoubanUrlVideo(), "v");
   EXPECT_EQ(usecase_->DeleteConf(Ctx(), sys::BaseConf).reason(), "DB_OPERATION_ERROR");
-  EXPECT_EQ(global::CmsStationCheckCode(), "kept");
+  EXPECT_EQ(state_->CmsStationCheckCode(), "kept");
   // A reader whose read fails still answers the defaults.
   auto image = usecase_->GetImageSet(Ctx());
   ASSERT_TRUE(image.ok());

@@ -7,7 +7,7 @@ namespace lr::testing {
 
 void DataFixture::SetUpData(const std::string& admin_password) {
   ASSERT_TRUE(CaptureOperationsLog(dir_.File("logs/log")));
-  kratos::api::Data section;
+  lumenreel::conf::Data section;
   section.mutable_database()->set_dbtype("sqlite");
   section.mutable_database()->set_dbname(dir_.File("main.db"));
   section.mutable_database()->set_maxidleconns(max_idle_conns_);

@@ -22,7 +22,7 @@ void EngineFixture::SetUp() {
   ASSERT_TRUE(CaptureOperationsLog(database_->File("logs/log")));
 
   const db::DBConfig c = database_->Config();
-  kratos::api::Data section;
+  lumenreel::conf::Data section;
   auto* main = section.mutable_database();
   main->set_dbtype(c.db_type);
   main->set_host(c.host);

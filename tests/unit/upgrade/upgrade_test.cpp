@@ -14,7 +14,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/upgrade_usecase.h"
-#include "internal/global/global.h"
+#include "internal/global/platform_state.h"
 #include "lumenreel/v1/system/system.pb.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/db/temp_folder.h"
@@ -79,19 +79,14 @@ class UpgradeTest : public ::testing::Test {
     ASSERT_FALSE(lr::log::InitLoggerWith(std::move(log)));
     work_ = dir_.path() / "work";
     fs::create_directories(work_ / "share/upgrade");
-    global::SetVersion("1.1.0");
+    state_->SetVersion("1.1.0");
     Offer("1.2.0", 10200);
-    global::SetSrvStationMasterGatewayAddrs({});
-  }
-  void TearDown() override {
-    global::SetCmsConnectContent(nullptr);
-    global::SetSrvStationMasterGatewayAddrs({});
   }
 
-  static void Offer(const std::string& name, int32_t code) {
+  void Offer(const std::string& name, int32_t code) {
     auto c = std::make_shared<global::CmsConnectContent>();
     c->version = global::ServerVersion{name, code, "", "notes of " + name};
-    global::SetCmsConnectContent(c);
+    state_->SetCmsConnectContent(c);
   }
 
   std::string Zip(const std::vector<Entry>& entries) {
@@ -115,7 +110,7 @@ class UpgradeTest : public ::testing::Test {
     s.work_dir = work_.string();
     s.max_download_bytes = max_download_bytes;
     s.exit = [this] { ++exits_; };
-    return std::make_unique<biz::UpgradeUseCase>(std::move(s));
+    return std::make_unique<biz::UpgradeUseCase>(state_, std::move(s));
   }
 
   static bool Logged(const std::string& fragment) {
@@ -126,6 +121,8 @@ class UpgradeTest : public ::testing::Test {
     return false;
   }
 
+  // The running version, the offer and the webmaster gateways the use case reads.
+  std::shared_ptr<global::PlatformState> state_ = std::make_shared<global::PlatformState>();
   lr::testing::TempFolder dir_;
   fs::path work_;
   std::atomic<int> exits_{0};
@@ -142,7 +139,7 @@ TEST_F(UpgradeTest, VersionInfoShowsOnlyANewerCode) {
     if (c.offered) {
       Offer("1.2.0", c.code);
     } else {
-      global::SetCmsConnectContent(nullptr);
+      state_->SetCmsConnectContent(nullptr);
     }
     auto res = uc->GetUpgradeVisonInfo(Ctx());
     EXPECT_EQ(res.version, "1.1.0");
@@ -165,11 +162,11 @@ TEST_F(UpgradeTest, RefusalsBeforeAnyTask) {
   auto uc = UseCase();
   for (const Case& c : cases) {
     if (c.name.empty()) {
-      global::SetCmsConnectContent(nullptr);
+      state_->SetCmsConnectContent(nullptr);
     } else {
       Offer(c.name, 10200);
     }
-    global::SetSrvStationMasterGatewayAddrs(c.gateway ? std::vector<std::string>{gw->Address()}
+    state_->SetSrvStationMasterGatewayAddrs(c.gateway ? std::vector<std::string>{gw->Address()}
                                                       : std::vector<std::string>{});
     auto res = uc->OnlineUpgrade(Ctx());
     ASSERT_FALSE(res.ok()) << c.want;
@@ -186,7 +183,7 @@ TEST_F(UpgradeTest, AnOfferedReleaseIsDownloadedUnpackedAndEndsTheProcess) {
   Offer("1.0.9", 10009);  // another name is enough, whatever its code
   auto gw = ReleaseService(200, Zip({{"bin/new.txt", "new"}, {"top.txt", "top"}}));
   fs::create_directories(work_ / "bin");
-  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+  state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
   auto uc = UseCase();
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   uc->WaitForTask();
@@ -220,7 +217,7 @@ TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     auto gw = ReleaseService(c.status, c.body);
-    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+    state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
     auto uc = UseCase();
     ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
     uc->WaitForTask();
@@ -237,7 +234,7 @@ TEST_F(UpgradeTest, BadReleasesAreRefusedAndWriteNothingOutside) {
 
 TEST_F(UpgradeTest, NamesWithSeparatorsAndAMissingFolderSaveNothing) {
   auto gw = ReleaseService(200, Zip({{"a.txt", "A"}}));
-  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+  state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
   for (const std::string name : {"../../x", "a\\b"}) {
     Offer(name, 10200);
     auto uc = UseCase();
@@ -292,7 +289,7 @@ TEST_F(UpgradeTest, AReleaseAboveTheCapFailsTheDownloadAndTheNextOneStillRuns) {
       Captured().lines.clear();
     }
     auto gw = ReleaseService(200, big, /*hold=*/false, c.announce_length);
-    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+    state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
     auto uc = UseCase(4096);
     ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
     uc->WaitForTask();
@@ -305,7 +302,7 @@ TEST_F(UpgradeTest, AReleaseAboveTheCapFailsTheDownloadAndTheNextOneStillRuns) {
   // A release within the cap goes through afterwards, streamed whole whatever the framing.
   for (bool announce : {false, true}) {
     auto gw = ReleaseService(200, big, /*hold=*/false, announce);
-    global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+    state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
     auto uc = UseCase(big.size());
     ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
     uc->WaitForTask();
@@ -318,7 +315,7 @@ TEST_F(UpgradeTest, AReleaseAboveTheCapFailsTheDownloadAndTheNextOneStillRuns) {
 
 TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
   auto gw = ReleaseService(200, Zip({{"a.txt", "A"}}), /*hold=*/true);
-  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+  state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
   auto uc = UseCase();
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   auto second = uc->OnlineUpgrade(Ctx());
@@ -334,7 +331,7 @@ TEST_F(UpgradeTest, ASecondUpgradeWhileOneRunsIsRefused) {
 TEST_F(UpgradeTest, SetIdAndWorldWriteBitsOfAnEntryAreDropped) {
   Offer("1.0.9", 10009);
   auto gw = ReleaseService(200, Zip({{"tool", "#!/bin/sh\n", 0106777}}));
-  global::SetSrvStationMasterGatewayAddrs({gw->Address()});
+  state_->SetSrvStationMasterGatewayAddrs({gw->Address()});
   auto uc = UseCase();
   ASSERT_TRUE(uc->OnlineUpgrade(Ctx()).ok());
   uc->WaitForTask();
