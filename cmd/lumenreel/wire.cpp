@@ -20,6 +20,7 @@
 #include "internal/biz/content_check.h"
 #include "internal/biz/content_check_usecase.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/douban_gateway.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
 #include "internal/biz/picture_usecase.h"

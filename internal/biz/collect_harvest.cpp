@@ -331,11 +331,10 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set
   links->actors.type = 1;
   auto movie = GetVideoDoubanInfo(ctx, *deps_.platform, video->name, deps_.douban);
   if (movie.ok()) {
-    *links =
-        ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
-          return CollectingDoubanImage(ctx, *deps_.platform, m.localcover(), m.doubanid(),
-                                       kVideoCover, deps_.cover_max_body);
-        });
+    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
+      return CollectingDoubanImage(ctx, *deps_.platform, m.localcover(), m.doubanid(), kVideoCover,
+                                   deps_.cover_max_body);
+    });
   }
   *extra = GetExtractInfo(*video, set, Random(), util::GenerateId10());
   video->popularity = extra->pop_add_total + extra->pop_total;

@@ -5,7 +5,6 @@
 #include "common/log/log.h"
 #include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
-#include "common/pbutil/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 

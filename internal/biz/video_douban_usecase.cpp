@@ -111,8 +111,8 @@ Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
     v.area_id = area->id;
     v.area = m.countries();
   }
-  v.cover_vertical =
-      CollectingDoubanImage(ctx, *platform_, m.localcover(), m.doubanid(), kVideoImage, douban_->max_body);
+  v.cover_vertical = CollectingDoubanImage(ctx, *platform_, m.localcover(), m.doubanid(),
+                                           kVideoImage, douban_->max_body);
   v.cover_vertical_type = kStoredCover;
   return form;
 }
@@ -159,8 +159,8 @@ Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
   p.cover_vertical = c.cover();
   p.cover_vertical_type = kOutsideCover;
   const auto store = [&] {
-    p.cover_vertical =
-        CollectingDoubanImage(ctx, *platform_, c.localcover(), c.doubanid(), kPersonImage, douban_->max_body);
+    p.cover_vertical = CollectingDoubanImage(ctx, *platform_, c.localcover(), c.doubanid(),
+                                             kPersonImage, douban_->max_body);
     p.cover_vertical_type = kStoredCover;
   };
   if (!c.localcover().empty()) store();

@@ -10,8 +10,8 @@
 #include "internal/server/contract/registry.h"
 #include "internal/server/middleware/open_operations.h"
 #include "internal/server/routes.h"
-#include "tests/unit/support/wired_routes.h"
 #include "lumenreel/options.pb.h"
+#include "tests/unit/support/wired_routes.h"
 
 namespace lr::golden {
 namespace {
