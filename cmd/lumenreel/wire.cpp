@@ -194,7 +194,7 @@ struct Shared {
   // The areas, behind their service and the area import.
   std::shared_ptr<const biz::VideoAreaUseCase> areas =
       std::make_shared<const biz::VideoAreaUseCase>(area_repo, root);
-  std::shared_ptr<const biz::TagUsecase> tag_usecase{};  // the tag import
+  std::shared_ptr<const biz::TagUseCase> tag_usecase{};  // the tag import
 };
 
 // Keeps the service alive with the other components and adds its routes to the table.
@@ -212,7 +212,7 @@ void WireAdmin(const Shared& s, Chains& chains) {
   settings.jwt_key = conf::JwtKey(s.bc);
   settings.initial_password = conf::AdminPassword(s.bc);
   settings.captcha_font = conf::CaptchaFont(s.bc);
-  auto usecase = std::make_shared<biz::AdminUsecase>(
+  auto usecase = std::make_shared<biz::AdminUseCase>(
       s.admin_repo, s.root, s.root->GetCache(), std::make_shared<biz::LinkPlatformInfo>(s.platform),
       std::move(settings));
   usecase->CronClearToken();
@@ -285,7 +285,7 @@ void WireFrontEnd(const Shared& s, Chains& chains) {
 }
 
 void WireSites(const Shared& s, Chains& chains) {
-  biz::SiteUsecaseDeps deps;
+  biz::SiteUseCaseDeps deps;
   deps.site_repo = s.site_repo;
   deps.video_repo = s.video_repo;
   deps.option_repo = s.option_repo;
@@ -296,11 +296,11 @@ void WireSites(const Shared& s, Chains& chains) {
   deps.content_check = s.content_check;
   deps.data = s.root;
   Serve<service::SiteServiceService>(chains,
-                                     std::make_shared<const biz::SiteUsecase>(std::move(deps)));
+                                     std::make_shared<const biz::SiteUseCase>(std::move(deps)));
 }
 
 void WireTags(Shared& s, Chains& chains) {
-  s.tag_usecase = std::make_shared<const biz::TagUsecase>(s.tag_repo);
+  s.tag_usecase = std::make_shared<const biz::TagUseCase>(s.tag_repo);
   Serve<service::TagServiceService>(chains, s.tag_usecase);
 }
 
@@ -372,7 +372,7 @@ void WireVideos(const Shared& s, Chains& chains) {
 // One chaptered module's use case over its own repository and the shared taxonomy, tag,
 // popularity, keyword and settings repositories.
 template <class U>
-std::shared_ptr<const U> ChapteredUsecaseOf(const Shared& s,
+std::shared_ptr<const U> ChapteredUseCaseOf(const Shared& s,
                                             std::shared_ptr<const typename U::Traits::Repo> repo) {
   typename U::Deps deps;
   deps.content_repo = std::move(repo);
@@ -388,7 +388,7 @@ std::shared_ptr<const U> ChapteredUsecaseOf(const Shared& s,
 }
 
 void WireArticles(const Shared& s, Chains& chains) {
-  auto usecase = ChapteredUsecaseOf<biz::ArticleUsecase>(s, s.article_repo);
+  auto usecase = ChapteredUseCaseOf<biz::ArticleUseCase>(s, s.article_repo);
   auto taxonomy =
       TaxonomyOf(s, biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(s.article_repo));
   Serve<service::ArticleAlbumServiceService>(chains, taxonomy);
@@ -398,7 +398,7 @@ void WireArticles(const Shared& s, Chains& chains) {
 }
 
 void WirePictures(const Shared& s, Chains& chains) {
-  auto usecase = ChapteredUsecaseOf<biz::PictureUsecase>(s, s.picture_repo);
+  auto usecase = ChapteredUseCaseOf<biz::PictureUseCase>(s, s.picture_repo);
   auto taxonomy =
       TaxonomyOf(s, biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(s.picture_repo));
   Serve<service::PictureSrvService>(chains, usecase);

@@ -66,7 +66,7 @@ Error InsertWithNewId(Row& row, const Insert& insert) {
 
 }  // namespace
 
-AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
+AdminUseCase::AdminUseCase(std::shared_ptr<const repo::AdminRepo> admin_repo,
                            std::shared_ptr<const repo::Transactor> tx, repo::Cache& cache,
                            std::shared_ptr<const PlatformInfo> platform, AdminSettings settings)
     : admin_repo_(std::move(admin_repo)),
@@ -75,11 +75,11 @@ AdminUsecase::AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
       platform_(std::move(platform)),
       settings_(std::move(settings)) {}
 
-AdminUsecase::~AdminUsecase() = default;
+AdminUseCase::~AdminUseCase() = default;
 
 // ---- captcha and sign-in ------------------------------------------------------------------
 
-Result<std::string> AdminUsecase::GetVerificationCode(const Ctx& ctx) const {
+Result<std::string> AdminUseCase::GetVerificationCode(const Ctx& ctx) const {
   auto made = settings_.make_captcha ? settings_.make_captcha()
                                      : captcha::GenerateDefaultImageByte(settings_.captcha_font);
   if (!made.ok()) {
@@ -93,11 +93,11 @@ Result<std::string> AdminUsecase::GetVerificationCode(const Ctx& ctx) const {
   return std::move(made->png);
 }
 
-int64_t AdminUsecase::AdminLonginIsMaxNum(std::string_view user_name) const {
+int64_t AdminUseCase::AdminLonginIsMaxNum(std::string_view user_name) const {
   return cache_.GetInt(KeySpace::kLoginFailure, user_name).value_or(0);
 }
 
-Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
+Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
                                                    const repo::LoginCmd& cmd) const {
   // The code stays valid until a sign-in with it succeeds or it expires.
   const std::string code = Upper(cmd.code);
@@ -172,13 +172,13 @@ Result<repo::LoginResult> AdminUsecase::AdminLogin(const Ctx& ctx,
   return repo::LoginResult{std::move(admin), std::move(*token)};
 }
 
-bool AdminUsecase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
+bool AdminUseCase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
   return admin_repo_->TokenExist(ctx, token);
 }
 
 // ---- the nightly purge ----------------------------------------------------------------------
 
-void AdminUsecase::CronClearToken() {
+void AdminUseCase::CronClearToken() {
   if (purge_) return;
   const Ctx bg = Ctx::Background();
   try {
@@ -193,7 +193,7 @@ void AdminUsecase::CronClearToken() {
   }
 }
 
-void AdminUsecase::PurgeTokens(std::chrono::system_clock::time_point now) const {
+void AdminUseCase::PurgeTokens(std::chrono::system_clock::time_point now) const {
   const Ctx bg = Ctx::Background();
   lr::log::Info(bg, "msg", "corn clear token start");
   if (Error err = admin_repo_->DeleteToken(bg, 0, PurgeCutoff(now))) {
@@ -203,7 +203,7 @@ void AdminUsecase::PurgeTokens(std::chrono::system_clock::time_point now) const 
 
 // ---- accounts ---------------------------------------------------------------------------------
 
-Error AdminUsecase::Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
+Error AdminUseCase::Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
                              const std::function<Error(const Ctx&)>& change) const {
   Error err = revoke ? tx_->ExecTx(ctx,
                                    [&](const Ctx& tx) -> Error {
@@ -215,11 +215,11 @@ Error AdminUsecase::Revoking(const Ctx& ctx, int64_t admin_id, bool revoke,
   return Error();
 }
 
-Result<model::Admin> AdminUsecase::Caller(const Ctx& ctx) const {
+Result<model::Admin> AdminUseCase::Caller(const Ctx& ctx) const {
   return admin_repo_->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
 }
 
-Result<model::Admin> AdminUsecase::GetAdminInfo(const Ctx& ctx, int64_t admin_id) const {
+Result<model::Admin> AdminUseCase::GetAdminInfo(const Ctx& ctx, int64_t admin_id) const {
   auto admin = admin_repo_->GetAdminOne(ctx, {.id = admin_id});
   if (!admin.ok()) {
     return repo::IsNotFound(admin.error()) ? xerror::ResourceNotFound.Error()
@@ -228,7 +228,7 @@ Result<model::Admin> AdminUsecase::GetAdminInfo(const Ctx& ctx, int64_t admin_id
   return admin;
 }
 
-Error AdminUsecase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const {
+Error AdminUseCase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const {
   // Any failed read counts as "free": the user-name index is not unique either.
   if (admin_repo_->GetAdminOne(ctx, {.user_name = cmd.user_name}).ok()) {
     return xerror::RequestParamErr.ErrWithMsg("该用户名已存在");
@@ -246,7 +246,7 @@ Error AdminUsecase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const
   return Error();
 }
 
-Error AdminUsecase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd) const {
+Error AdminUseCase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd) const {
   auto target = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
   if (!target.ok()) return xerror::ResourceNotFound.ErrWithMsg("该管理员不存在");
   if (IsSuperAdmin(*target)) return xerror::RequestParamErr.ErrWithMsg("超级管理员不支持修改");
@@ -263,7 +263,7 @@ Error AdminUsecase::UpdateAdmin(const Ctx& ctx, const repo::UpdateAdminCmd& cmd)
                   [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
-Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd& cmd) const {
+Error AdminUseCase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd& cmd) const {
   if (cmd.new_password == cmd.old_password) {
     return xerror::RequestParamErr.ErrWithMsg("新密码不能与旧密码相同");
   }
@@ -285,7 +285,7 @@ Error AdminUsecase::UpdatePassword(const Ctx& ctx, const repo::UpdatePasswordCmd
   return Error();
 }
 
-Error AdminUsecase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& cmd) const {
+Error AdminUseCase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& cmd) const {
   auto target = admin_repo_->GetAdminOne(ctx, {.id = cmd.admin_id});
   if (!target.ok()) return xerror::ResourceNotFound.ErrWithMsg("该管理员不存在");
   if (IsSuperAdmin(*target) && util::FromContextGetAdminId(ctx) != target->id) {
@@ -296,7 +296,7 @@ Error AdminUsecase::RestPassword(const Ctx& ctx, const repo::ResetPasswordCmd& c
                   [&](const Ctx& tx) { return admin_repo_->UpdateAdmin(tx, change); });
 }
 
-Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
+Error AdminUseCase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
   if (util::FromContextGetAdminId(ctx) == admin_id) {
     return xerror::RequestParamErr.ErrWithMsg("不能删除自己");
   }
@@ -311,7 +311,7 @@ Error AdminUsecase::DeleteAdmin(const Ctx& ctx, int64_t admin_id) const {
                   [&](const Ctx& tx) { return admin_repo_->DeleteAdmin(tx, admin_id); });
 }
 
-Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,
+Result<repo::AdminList> AdminUseCase::ListAdmin(const Ctx& ctx,
                                                 const repo::ListAdminCmd& cmd) const {
   auto caller = Caller(ctx);
   if (!caller.ok()) return xerror::UserNotLogin.Error();
@@ -330,7 +330,7 @@ Result<repo::AdminList> AdminUsecase::ListAdmin(const Ctx& ctx,
   return out;
 }
 
-Result<repo::LoginRecordList> AdminUsecase::ListAdminLoginRecord(
+Result<repo::LoginRecordList> AdminUseCase::ListAdminLoginRecord(
     const Ctx& ctx, const repo::ListLoginRecordCmd& cmd) const {
   int64_t time_end = cmd.time_end;
   // One instant given twice selects the day that begins at it.
@@ -349,7 +349,7 @@ Result<repo::LoginRecordList> AdminUsecase::ListAdminLoginRecord(
 
 // ---- first page -------------------------------------------------------------------------------
 
-Result<FirstPageOverview> AdminUsecase::FirstPage(const Ctx& ctx) const {
+Result<FirstPageOverview> AdminUseCase::FirstPage(const Ctx& ctx) const {
   auto stats = admin_repo_->GetFirstPageStatistic(ctx);
   if (!stats.ok()) return xerror::DbOperationErr.Error();
   FirstPageOverview out;

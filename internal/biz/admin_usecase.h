@@ -44,19 +44,19 @@ struct FirstPageOverview {
   std::optional<SystemInfo> system_info;
 };
 
-class AdminUsecase final {
+class AdminUseCase final {
  public:
   // Wrong passwords a user name may give before it is locked for a day.
   static constexpr int64_t kMaxLoginFailures = 6;
   static constexpr std::chrono::seconds kCaptchaLifetime{60};
   static constexpr std::chrono::hours kFailureLifetime{24};
 
-  AdminUsecase(std::shared_ptr<const repo::AdminRepo> admin_repo,
+  AdminUseCase(std::shared_ptr<const repo::AdminRepo> admin_repo,
                std::shared_ptr<const repo::Transactor> tx, repo::Cache& cache,
                std::shared_ptr<const PlatformInfo> platform, AdminSettings settings);
-  ~AdminUsecase();
-  AdminUsecase(const AdminUsecase&) = delete;
-  AdminUsecase& operator=(const AdminUsecase&) = delete;
+  ~AdminUseCase();
+  AdminUseCase(const AdminUseCase&) = delete;
+  AdminUseCase& operator=(const AdminUseCase&) = delete;
 
   // The PNG picture of a new code; the code itself stays in the cache for 60 seconds.
   Result<std::string> GetVerificationCode(const Ctx& ctx) const;

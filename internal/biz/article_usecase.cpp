@@ -4,6 +4,6 @@
 
 namespace lr::biz {
 
-template class ChapteredUsecase<ArticleTraits>;
+template class ChapteredUseCase<ArticleTraits>;
 
 }  // namespace lr::biz

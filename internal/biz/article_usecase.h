@@ -51,7 +51,7 @@ struct ArticleTraits {
   static Error ListFailure(Error e) { return e; }
 };
 
-using ArticleUsecase = ChapteredUsecase<ArticleTraits>;
-using ArticleUsecaseDeps = ArticleUsecase::Deps;
+using ArticleUseCase = ChapteredUseCase<ArticleTraits>;
+using ArticleUseCaseDeps = ArticleUseCase::Deps;
 
 }  // namespace lr::biz

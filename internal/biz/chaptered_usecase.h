@@ -105,13 +105,13 @@ struct ChapteredDeps {
 };
 
 template <class M>
-class ChapteredUsecase final {
+class ChapteredUseCase final {
   using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
 
  public:
   using Traits = M;
   using Deps = ChapteredDeps<typename M::Repo>;
-  explicit ChapteredUsecase(Deps deps);
+  explicit ChapteredUseCase(Deps deps);
 
   // A page of the site's items, each with its albums (read for the whole page at once).
   Result<typename M::ListRes> List(const Ctx& ctx, const typename M::ListReq& req) const;

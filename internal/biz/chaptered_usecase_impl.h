@@ -1,4 +1,4 @@
-// The operations of ChapteredUsecase, included by the one source file of each module, which
+// The operations of ChapteredUseCase, included by the one source file of each module, which
 // instantiates them for its traits.
 #pragma once
 
@@ -72,7 +72,7 @@ int64_t AddedPopularity(const Req& req) {
 }  // namespace chaptered
 
 template <class M>
-ChapteredUsecase<M>::ChapteredUsecase(Deps deps)
+ChapteredUseCase<M>::ChapteredUseCase(Deps deps)
     : store_(std::move(deps.content_repo)),
       album_repo_(std::move(deps.album_repo)),
       type_repo_(std::move(deps.type_repo)),
@@ -84,7 +84,7 @@ ChapteredUsecase<M>::ChapteredUsecase(Deps deps)
 
 template <class M>
 template <class Req>
-Error ChapteredUsecase<M>::ValidateRequest(const Req& req) {
+Error ChapteredUseCase<M>::ValidateRequest(const Req& req) {
   if (Error e = CheckCoins(M::price_type(req), M::price(req))) return e;
   std::unordered_set<int64_t> numbers;
   for (const auto& c : req.chapters()) {
@@ -97,7 +97,7 @@ Error ChapteredUsecase<M>::ValidateRequest(const Req& req) {
 }
 
 template <class M>
-Result<typename M::ListRes> ChapteredUsecase<M>::List(const Ctx& ctx,
+Result<typename M::ListRes> ChapteredUseCase<M>::List(const Ctx& ctx,
                                                       const typename M::ListReq& req) const {
   typename M::ListCmd cmd;
   cmd.status = req.status();
@@ -154,7 +154,7 @@ Result<typename M::ListRes> ChapteredUsecase<M>::List(const Ctx& ctx,
 }
 
 template <class M>
-Result<std::vector<typename M::AlbumRef>> ChapteredUsecase<M>::GetResAlbum(const Ctx& ctx,
+Result<std::vector<typename M::AlbumRef>> ChapteredUseCase<M>::GetResAlbum(const Ctx& ctx,
                                                                            int64_t id) const {
   auto links = album_repo_->GetResAlbum(ctx, id);
   if (!links.ok()) return links.TakeError();
@@ -169,7 +169,7 @@ Result<std::vector<typename M::AlbumRef>> ChapteredUsecase<M>::GetResAlbum(const
 }
 
 template <class M>
-Result<typename M::DetailRes> ChapteredUsecase<M>::Detail(const Ctx& ctx,
+Result<typename M::DetailRes> ChapteredUseCase<M>::Detail(const Ctx& ctx,
                                                           const typename M::DetailReq& req) const {
   const int64_t id = M::id(req);
   auto detail = M::DetailOf(*store_, ctx, id);
@@ -242,7 +242,7 @@ Result<typename M::DetailRes> ChapteredUsecase<M>::Detail(const Ctx& ctx,
 }
 
 template <class M>
-Result<bool> ChapteredUsecase<M>::Existed(const Ctx& ctx, const typename M::AddReq& req,
+Result<bool> ChapteredUseCase<M>::Existed(const Ctx& ctx, const typename M::AddReq& req,
                                           const DuplicateCriteria& c) const {
   typename M::CountCmd cmd;
   cmd.site_id = req.site_id();
@@ -255,7 +255,7 @@ Result<bool> ChapteredUsecase<M>::Existed(const Ctx& ctx, const typename M::AddR
 }
 
 template <class M>
-Result<bool> ChapteredUsecase<M>::ExistedUpdate(const Ctx& ctx, const typename M::UpdateReq& req,
+Result<bool> ChapteredUseCase<M>::ExistedUpdate(const Ctx& ctx, const typename M::UpdateReq& req,
                                                 const DuplicateCriteria& c) const {
   auto stored = M::DetailOf(*store_, ctx, M::id(req));
   if (!stored.ok()) return stored.TakeError();
@@ -274,7 +274,7 @@ Result<bool> ChapteredUsecase<M>::ExistedUpdate(const Ctx& ctx, const typename M
 
 template <class M>
 template <class Req>
-Error ChapteredUsecase<M>::WriteAround(const Ctx& ctx, const Req& req, int64_t id,
+Error ChapteredUseCase<M>::WriteAround(const Ctx& ctx, const Req& req, int64_t id,
                                        bool update) const {
   if (update || !M::album_ids(req).empty()) {
     repo::EditResAlbumCmd albums;
@@ -312,7 +312,7 @@ Error ChapteredUsecase<M>::WriteAround(const Ctx& ctx, const Req& req, int64_t i
 }
 
 template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Add(
+Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUseCase<M>::Add(
     const Ctx& ctx, const typename M::AddReq& req) const {
   if (Error e = ValidateRequest(req)) return e;
   const int64_t id = util::GenerateId10();
@@ -334,7 +334,7 @@ Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Add(
 }
 
 template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Update(
+Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUseCase<M>::Update(
     const Ctx& ctx, const typename M::UpdateReq& req) const {
   if (Error e = ValidateRequest(req)) return e;
   const DuplicateCriteria criteria = ReadDuplicateCriteria(*system_repo_, M::kSettingsKind);
@@ -353,7 +353,7 @@ Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Update(
 }
 
 template <class M>
-Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUsecase<M>::Del(
+Result<::api::duvevi_vovi::v1::common::CommonRes> ChapteredUseCase<M>::Del(
     const Ctx& ctx, const typename M::DelReq& req) const {
   const std::vector<int64_t> ids(M::id(req).begin(), M::id(req).end());
   if (Error e = M::DeleteRows(*store_, ctx, ids)) return M::DeleteFailure(std::move(e));

@@ -21,6 +21,6 @@ Error PictureTraits::CheckChapter(const Chapter& c) {
   return Error();
 }
 
-template class ChapteredUsecase<PictureTraits>;
+template class ChapteredUseCase<PictureTraits>;
 
 }  // namespace lr::biz

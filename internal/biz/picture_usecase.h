@@ -58,7 +58,7 @@ struct PictureTraits {
   static Error ListFailure(Error) { return xerror::DbOperationErr.Error(); }
 };
 
-using PictureUsecase = ChapteredUsecase<PictureTraits>;
-using PictureUsecaseDeps = PictureUsecase::Deps;
+using PictureUseCase = ChapteredUseCase<PictureTraits>;
+using PictureUseCaseDeps = PictureUseCase::Deps;
 
 }  // namespace lr::biz

@@ -9,9 +9,9 @@
 
 namespace lr::biz {
 
-SiteUsecase::SiteUsecase(SiteUsecaseDeps deps) : deps_(std::move(deps)) {}
+SiteUseCase::SiteUseCase(SiteUseCaseDeps deps) : deps_(std::move(deps)) {}
 
-Result<CountedSiteList> SiteUsecase::ListSite(const Ctx& ctx, const repo::GetSiteCmd& cmd) const {
+Result<CountedSiteList> SiteUseCase::ListSite(const Ctx& ctx, const repo::GetSiteCmd& cmd) const {
   auto page = deps_.site_repo->GetSiteList(ctx, cmd);
   if (!page.ok()) return page.TakeError();
 
@@ -40,11 +40,11 @@ Result<CountedSiteList> SiteUsecase::ListSite(const Ctx& ctx, const repo::GetSit
   return list;
 }
 
-Result<model::Site> SiteUsecase::SiteDetail(const Ctx& ctx, int64_t site_id) const {
+Result<model::Site> SiteUseCase::SiteDetail(const Ctx& ctx, int64_t site_id) const {
   return deps_.site_repo->GetSite(ctx, site_id);
 }
 
-Error SiteUsecase::AddSite(const Ctx& ctx, model::Site row) const {
+Error SiteUseCase::AddSite(const Ctx& ctx, model::Site row) const {
   // The account is read on the main handle, outside the transaction. With id 0 (no number in
   // the token) the query has no condition and the first account becomes the creator.
   auto admin = deps_.admin_repo->GetAdminOne(ctx, {.id = util::FromContextGetAdminId(ctx)});
@@ -75,11 +75,11 @@ Error SiteUsecase::AddSite(const Ctx& ctx, model::Site row) const {
   });
 }
 
-Error SiteUsecase::UpdateSite(const Ctx& ctx, const model::Site& row) const {
+Error SiteUseCase::UpdateSite(const Ctx& ctx, const model::Site& row) const {
   return deps_.site_repo->UpdateSite(ctx, row);
 }
 
-Error SiteUsecase::DelSite(const Ctx& ctx, int64_t site_id) const {
+Error SiteUseCase::DelSite(const Ctx& ctx, int64_t site_id) const {
   auto in_use = deps_.content_check->CheckContentCanDelete(site_id, kContentTypeStation);
   if (!in_use.ok()) return in_use.TakeError();
   if (*in_use) {
@@ -88,7 +88,7 @@ Error SiteUsecase::DelSite(const Ctx& ctx, int64_t site_id) const {
   return deps_.site_repo->DeleteSite(ctx, site_id);
 }
 
-Error SiteUsecase::UpdateStatus(const Ctx& ctx, const repo::UpdateStatusCmd& cmd) const {
+Error SiteUseCase::UpdateStatus(const Ctx& ctx, const repo::UpdateStatusCmd& cmd) const {
   return deps_.site_repo->UpdateStatus(ctx, cmd);
 }
 

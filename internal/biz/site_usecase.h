@@ -30,7 +30,7 @@ inline constexpr char kDefaultYears[] =
 inline constexpr int64_t kMaxSites = 100;
 
 // What the use case works with, taken once at start-up (the shared instances).
-struct SiteUsecaseDeps {
+struct SiteUseCaseDeps {
   std::shared_ptr<const repo::SiteRepo> site_repo;
   std::shared_ptr<const repo::VideoRepo> video_repo;
   std::shared_ptr<const repo::OptionRepo> option_repo;
@@ -56,9 +56,9 @@ struct CountedSiteList {
   int64_t total = 0;
 };
 
-class SiteUsecase final {
+class SiteUseCase final {
  public:
-  explicit SiteUsecase(SiteUsecaseDeps deps);
+  explicit SiteUseCase(SiteUseCaseDeps deps);
 
   // One page, highest position first, each site with its counts. Any failing count fails the
   // whole list.
@@ -78,7 +78,7 @@ class SiteUsecase final {
   Error UpdateStatus(const Ctx& ctx, const repo::UpdateStatusCmd& cmd) const;
 
  private:
-  const SiteUsecaseDeps deps_;
+  const SiteUseCaseDeps deps_;
 };
 
 }  // namespace lr::biz

@@ -17,10 +17,10 @@ Error ClashAsTagExists(Error err) {
 
 }  // namespace
 
-TagUsecase::TagUsecase(std::shared_ptr<const repo::TagRepo> tag_repo)
+TagUseCase::TagUseCase(std::shared_ptr<const repo::TagRepo> tag_repo)
     : tag_repo_(std::move(tag_repo)) {}
 
-Result<CountedTagList> TagUsecase::ListTag(const Ctx& ctx, const repo::GetTagCmd& cmd) const {
+Result<CountedTagList> TagUseCase::ListTag(const Ctx& ctx, const repo::GetTagCmd& cmd) const {
   auto page = tag_repo_->GetTagList(ctx, cmd);
   if (!page.ok()) return page.TakeError();
   CountedTagList list;
@@ -34,19 +34,19 @@ Result<CountedTagList> TagUsecase::ListTag(const Ctx& ctx, const repo::GetTagCmd
   return list;
 }
 
-Error TagUsecase::AddTag(const Ctx& ctx, const model::Tag& row) const {
+Error TagUseCase::AddTag(const Ctx& ctx, const model::Tag& row) const {
   return ClashAsTagExists(tag_repo_->AddTag(ctx, row));
 }
 
-Error TagUsecase::BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& rows) const {
+Error TagUseCase::BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& rows) const {
   return tag_repo_->BatchAddTag(ctx, rows);
 }
 
-Error TagUsecase::UpdateTag(const Ctx& ctx, const model::Tag& row) const {
+Error TagUseCase::UpdateTag(const Ctx& ctx, const model::Tag& row) const {
   return ClashAsTagExists(tag_repo_->UpdateTag(ctx, row));
 }
 
-Error TagUsecase::DelTag(const Ctx& ctx, const std::vector<int64_t>& ids) const {
+Error TagUseCase::DelTag(const Ctx& ctx, const std::vector<int64_t>& ids) const {
   return tag_repo_->DeleteTag(ctx, ids);
 }
 

@@ -24,9 +24,9 @@ struct CountedTagList {
   int64_t total = 0;
 };
 
-class TagUsecase final {
+class TagUseCase final {
  public:
-  explicit TagUsecase(std::shared_ptr<const repo::TagRepo> tag_repo);
+  explicit TagUseCase(std::shared_ptr<const repo::TagRepo> tag_repo);
 
   // One page of a site's tags, newest first, each with its number of links; a failing count
   // fails the whole list.

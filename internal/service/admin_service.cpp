@@ -59,7 +59,7 @@ Result<Res> Empty(Error err) {
 
 }  // namespace
 
-AdminSrvService::AdminSrvService(std::shared_ptr<const biz::AdminUsecase> admin_use)
+AdminSrvService::AdminSrvService(std::shared_ptr<const biz::AdminUseCase> admin_use)
     : admin_use_(std::move(admin_use)) {}
 
 Result<admin_api::GetCodeRes> AdminSrvService::GetVerificationCode(

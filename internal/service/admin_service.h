@@ -16,7 +16,7 @@ namespace admin_api = ::api::duvevi_vovi::v1::admin;
 
 class AdminSrvService final {
  public:
-  explicit AdminSrvService(std::shared_ptr<const biz::AdminUsecase> admin_use);
+  explicit AdminSrvService(std::shared_ptr<const biz::AdminUseCase> admin_use);
 
   Result<admin_api::GetCodeRes> GetVerificationCode(const Ctx& ctx,
                                                     const admin_api::GetCodeReq& req) const;
@@ -44,7 +44,7 @@ class AdminSrvService final {
   bool TokenIsExist(std::string_view token) const;
 
  private:
-  const std::shared_ptr<const biz::AdminUsecase> admin_use_;
+  const std::shared_ptr<const biz::AdminUseCase> admin_use_;
 };
 
 }  // namespace lr::service

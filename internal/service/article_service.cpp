@@ -4,7 +4,7 @@
 
 namespace lr::service {
 
-ArticleSrvService::ArticleSrvService(std::shared_ptr<const biz::ArticleUsecase> p_use)
+ArticleSrvService::ArticleSrvService(std::shared_ptr<const biz::ArticleUseCase> p_use)
     : p_use_(std::move(p_use)) {}
 
 Result<article_api::ArticleListRes> ArticleSrvService::ArticleList(

@@ -15,7 +15,7 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class ArticleSrvService final {
  public:
-  explicit ArticleSrvService(std::shared_ptr<const biz::ArticleUsecase> p_use);
+  explicit ArticleSrvService(std::shared_ptr<const biz::ArticleUseCase> p_use);
 
   Result<article_api::ArticleListRes> ArticleList(const Ctx& ctx,
                                                   const article_api::ArticleListReq& req) const;
@@ -29,7 +29,7 @@ class ArticleSrvService final {
                                            const article_api::DelArticleReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::ArticleUsecase> p_use_;
+  const std::shared_ptr<const biz::ArticleUseCase> p_use_;
 };
 
 }  // namespace lr::service

@@ -5,7 +5,7 @@
 
 namespace lr::service {
 
-PictureSrvService::PictureSrvService(std::shared_ptr<const biz::PictureUsecase> p_use)
+PictureSrvService::PictureSrvService(std::shared_ptr<const biz::PictureUseCase> p_use)
     : p_use_(std::move(p_use)) {}
 
 Result<picture_api::PictureListRes> PictureSrvService::PictureList(

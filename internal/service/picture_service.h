@@ -16,7 +16,7 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class PictureSrvService final {
  public:
-  explicit PictureSrvService(std::shared_ptr<const biz::PictureUsecase> p_use);
+  explicit PictureSrvService(std::shared_ptr<const biz::PictureUseCase> p_use);
 
   Result<picture_api::PictureListRes> PictureList(const Ctx& ctx,
                                                   const picture_api::PictureListReq& req) const;
@@ -30,7 +30,7 @@ class PictureSrvService final {
                                            const picture_api::DelPictureReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::PictureUsecase> p_use_;
+  const std::shared_ptr<const biz::PictureUseCase> p_use_;
 };
 
 }  // namespace lr::service

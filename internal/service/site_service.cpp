@@ -31,7 +31,7 @@ void FillSite(biz::CountedSite&& s, site_api::Site* msg) {
 
 }  // namespace
 
-SiteServiceService::SiteServiceService(std::shared_ptr<const biz::SiteUsecase> s_use)
+SiteServiceService::SiteServiceService(std::shared_ptr<const biz::SiteUseCase> s_use)
     : s_use_(std::move(s_use)) {}
 
 Result<site_api::ListSiteRes> SiteServiceService::ListSite(const Ctx& ctx,

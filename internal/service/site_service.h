@@ -15,7 +15,7 @@ namespace site_api = ::api::duvevi_vovi::v1::content::site;
 
 class SiteServiceService final {
  public:
-  explicit SiteServiceService(std::shared_ptr<const biz::SiteUsecase> s_use);
+  explicit SiteServiceService(std::shared_ptr<const biz::SiteUseCase> s_use);
 
   Result<site_api::ListSiteRes> ListSite(const Ctx& ctx, const site_api::ListSiteReq& req) const;
   Result<site_api::SiteDetailRes> SiteDetail(const Ctx& ctx,
@@ -28,7 +28,7 @@ class SiteServiceService final {
                                                  const site_api::UpdateStatusReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::SiteUsecase> s_use_;
+  const std::shared_ptr<const biz::SiteUseCase> s_use_;
 };
 
 }  // namespace lr::service

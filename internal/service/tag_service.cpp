@@ -14,7 +14,7 @@ Result<Res> Empty(Error err) {
 
 }  // namespace
 
-TagServiceService::TagServiceService(std::shared_ptr<const biz::TagUsecase> t_use)
+TagServiceService::TagServiceService(std::shared_ptr<const biz::TagUseCase> t_use)
     : t_use_(std::move(t_use)) {}
 
 Result<tag_api::ListTagRes> TagServiceService::ListTag(const Ctx& ctx,

@@ -16,7 +16,7 @@ namespace tag_api = ::api::duvevi_vovi::v1::content::tag;
 
 class TagServiceService final {
  public:
-  explicit TagServiceService(std::shared_ptr<const biz::TagUsecase> t_use);
+  explicit TagServiceService(std::shared_ptr<const biz::TagUseCase> t_use);
 
   // sort and order are not read.
   Result<tag_api::ListTagRes> ListTag(const Ctx& ctx, const tag_api::ListTagReq& req) const;
@@ -25,7 +25,7 @@ class TagServiceService final {
   Result<tag_api::DelTagRes> DelTag(const Ctx& ctx, const tag_api::DelTagReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::TagUsecase> t_use_;
+  const std::shared_ptr<const biz::TagUseCase> t_use_;
 };
 
 }  // namespace lr::service

@@ -18,7 +18,7 @@
 
 namespace lr::biz {
 class SystemConfUseCase;
-class TagUsecase;
+class TagUseCase;
 class VideoAreaUseCase;
 }  // namespace lr::biz
 
@@ -29,7 +29,7 @@ inline constexpr int64_t kExcelMaxSize = 209715200;  // the largest workbook imp
 struct CommonServiceDeps {
   std::shared_ptr<const biz::SystemConfUseCase> conf;
   std::shared_ptr<const biz::CommonUseCase> common;
-  std::shared_ptr<const biz::TagUsecase> tags;
+  std::shared_ptr<const biz::TagUseCase> tags;
   std::shared_ptr<const biz::VideoAreaUseCase> areas;
   std::shared_ptr<const repo::AdminRepo> admin_repo;
   std::string link_key;                                      // the key shared with the platform

@@ -197,7 +197,7 @@ TEST_P(AccountsTest, AFailedRevocationAnswersADatabaseErrorAndChangesNothing) {
   biz::AdminSettings settings;
   settings.jwt_key = kJwtKey;
   settings.initial_password = kInitialPassword;
-  const biz::AdminUsecase failing(std::make_shared<RevocationFails>(repo_), data_,
+  const biz::AdminUseCase failing(std::make_shared<RevocationFails>(repo_), data_,
                                   data_->GetCache(), platform_, std::move(settings));
   const int64_t super = SuperId();
   struct Case {

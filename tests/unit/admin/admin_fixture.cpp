@@ -19,7 +19,7 @@ void AdminFixture::SetUp() {
     std::lock_guard<std::mutex> lock(mu_);
     return captcha::Captcha{"png:" + next_code_, next_code_};
   };
-  usecase_ = std::make_shared<biz::AdminUsecase>(repo_, data_, data_->GetCache(), platform_,
+  usecase_ = std::make_shared<biz::AdminUseCase>(repo_, data_, data_->GetCache(), platform_,
                                                  std::move(admin));
 }
 

@@ -51,7 +51,7 @@ class AdminFixture : public lr::testing::EngineFixture {
 
   std::shared_ptr<repo::AdminRepo> repo_;
   std::shared_ptr<FixedPlatformInfo> platform_ = std::make_shared<FixedPlatformInfo>();
-  std::shared_ptr<biz::AdminUsecase> usecase_;
+  std::shared_ptr<biz::AdminUseCase> usecase_;
   int64_t next_row_id_ = 5000;  // identifiers for rows a test writes itself
 
  private:

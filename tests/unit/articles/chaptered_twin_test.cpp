@@ -161,17 +161,17 @@ class ChapteredTwinTest : public CatalogueFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     auto pictures = data::NewPictureRepo(data_);
     picture_ = std::make_unique<
-        ModuleOf<biz::PictureUsecase, service::PictureCategServiceService,
+        ModuleOf<biz::PictureUseCase, service::PictureCategServiceService,
                  service::PictureTypeServiceService, service::PictureAlbumServiceService,
                  &service::PictureAlbumServiceService::AlbumGetPicture>>(
-        "picture", Deps<biz::PictureUsecase>(pictures),
+        "picture", Deps<biz::PictureUseCase>(pictures),
         Taxonomy(biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(pictures)));
     auto articles = data::NewArticleRepo(data_);
     article_ = std::make_unique<
-        ModuleOf<biz::ArticleUsecase, service::ArticleCategServiceService,
+        ModuleOf<biz::ArticleUseCase, service::ArticleCategServiceService,
                  service::ArticleTypeServiceService, service::ArticleAlbumServiceService,
                  &service::ArticleAlbumServiceService::AlbumGetArticle>>(
-        "article", Deps<biz::ArticleUsecase>(articles),
+        "article", Deps<biz::ArticleUseCase>(articles),
         Taxonomy(biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(articles)));
   }
 

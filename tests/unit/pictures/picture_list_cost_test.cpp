@@ -37,10 +37,10 @@ TEST_P(PictureListCostTest, PageOfTwentyCostsWhatAPageOfTwoCosts) {
   std::vector<std::string> lines;
   auto traced = Traced(&lines);
   ASSERT_TRUE(traced);
-  biz::PictureUsecaseDeps deps;
+  biz::PictureUseCaseDeps deps;
   deps.content_repo = data::NewPictureRepo(traced);
   deps.album_repo = data::NewAlbumRepo(traced);
-  const biz::PictureUsecase usecase(std::move(deps));
+  const biz::PictureUseCase usecase(std::move(deps));
 
   std::vector<size_t> costs;
   for (int limit : {2, 20}) {

@@ -95,8 +95,8 @@ class SiteUsecaseTest : public CatalogueFixture {
     use_ = Make(options_);
   }
 
-  std::shared_ptr<biz::SiteUsecase> Make(std::shared_ptr<const repo::OptionRepo> options) {
-    biz::SiteUsecaseDeps deps;
+  std::shared_ptr<biz::SiteUseCase> Make(std::shared_ptr<const repo::OptionRepo> options) {
+    biz::SiteUseCaseDeps deps;
     deps.site_repo = data::NewSiteRepo(data_);
     deps.video_repo = data::NewVideoRepo(data_);
     deps.option_repo = std::move(options);
@@ -106,7 +106,7 @@ class SiteUsecaseTest : public CatalogueFixture {
     deps.collect_repo = counts_;
     deps.content_check = check_;
     deps.data = data_;
-    return std::make_shared<biz::SiteUsecase>(std::move(deps));
+    return std::make_shared<biz::SiteUseCase>(std::move(deps));
   }
 
   static model::Site AddReq(const std::string& name, int32_t status = 1) {
@@ -134,7 +134,7 @@ class SiteUsecaseTest : public CatalogueFixture {
   std::shared_ptr<ScriptedCounts> counts_ = std::make_shared<ScriptedCounts>();
   std::shared_ptr<ScriptedCheck> check_ = std::make_shared<ScriptedCheck>();
   std::shared_ptr<repo::OptionRepo> options_;
-  std::shared_ptr<biz::SiteUsecase> use_;
+  std::shared_ptr<biz::SiteUseCase> use_;
 };
 
 TEST_P(SiteUsecaseTest, ANewSiteTakesTheDefaultListsAndItsCreator) {

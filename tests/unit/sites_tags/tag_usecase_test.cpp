@@ -25,7 +25,7 @@ class TagUsecaseTest : public CatalogueFixture {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     repo_ = data::NewTagRepo(data_);
-    use_ = std::make_shared<biz::TagUsecase>(repo_);
+    use_ = std::make_shared<biz::TagUseCase>(repo_);
   }
 
   Error AddTag(const std::string& name, tag_api::ModuleType module = tag_api::VideoModule) {
@@ -41,7 +41,7 @@ class TagUsecaseTest : public CatalogueFixture {
   }
 
   std::shared_ptr<repo::TagRepo> repo_;
-  std::shared_ptr<biz::TagUsecase> use_;
+  std::shared_ptr<biz::TagUseCase> use_;
 };
 
 TEST_P(TagUsecaseTest, ClashesAnswerTagExists) {
