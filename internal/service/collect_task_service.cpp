@@ -9,7 +9,7 @@ namespace lr::service {
 namespace {
 
 template <class Req>
-biz::SaveCollectTaskCmd SaveCmd(const Req& req) {
+biz::SaveCollectTaskCmd SaveTaskCmd(const Req& req) {
   biz::SaveCollectTaskCmd cmd;
   cmd.task_name = req.task_name();
   cmd.collect_id = req.collect_id();
@@ -50,12 +50,12 @@ void FillTask(biz::CollectTaskView&& view, collect_api::CollectTask* out) {
 
 Result<collect_api::ResponseNull> CollectSrvService::AddCollectTask(
     const Ctx& ctx, const collect_api::AddCollectTaskReq& req) const {
-  return Null(use_case_->AddCollectTask(ctx, SaveCmd(req)));
+  return Null(use_case_->AddCollectTask(ctx, SaveTaskCmd(req)));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectTask(
     const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const {
-  biz::SaveCollectTaskCmd cmd = SaveCmd(req);
+  biz::SaveCollectTaskCmd cmd = SaveTaskCmd(req);
   cmd.id = req.id();
   return Null(use_case_->UpdateCollectTask(ctx, cmd));
 }
