@@ -10,25 +10,24 @@
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
-#include "internal/biz/app/convert.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 
 namespace cmd = repo::app;
+using app::ResourceBasic;
+using app::ResourceItem;
 
 namespace {
 
-template <class Msg>
-app_api::ResourceBasicRes BasicOf(const Msg& m) {
-  app_api::ResourceBasicRes res;
-  res.set_id(m.id());
-  res.set_name(m.name());
-  res.set_cover(m.cover_horizontal().empty() ? m.cover_vertical() : m.cover_horizontal());
-  res.set_price_type(m.price_type());
-  res.set_price(m.price());
-  return res;
+template <class Row>
+ResourceBasic BasicOf(const Row& m) {
+  return {.id = m.id,
+          .name = m.name,
+          .cover = m.cover_horizontal.empty() ? m.cover_vertical : m.cover_horizontal,
+          .price_type = m.price_type,
+          .price = m.price};
 }
 
 // The episode's name, when the play sources read as such and name it. Text that does not read
@@ -48,25 +47,35 @@ std::optional<std::string> EpisodeName(const std::string& play_url, int32_t play
   return std::nullopt;
 }
 
+// A summary of the video, its name followed by the episode's when the item names one.
+std::optional<ResourceBasic> VideoBasic(const model::Video& video, const ResourceItem* item) {
+  if (video.id == 0 || item == nullptr) return std::nullopt;
+  ResourceBasic res = BasicOf(video);
+  if (item->episode > 0 && item->play_index > 0) {
+    auto ep = EpisodeName(video.play_url, item->play_index, item->episode);
+    if (ep.has_value()) res.name = video.name + " " + *ep;
+  }
+  return res;
+}
+
 // The chapter number a summary of m names, when it names one: a positive episode within more
 // than one chapter.
-template <class Msg>
-std::optional<int64_t> NamedChapter(const Msg& m, const app_api::ResourceBasicReq* item) {
-  const int64_t n = item->episode();
-  if (n > 0 && m.chapter_count() > 1 && m.chapter_count() >= n) return n;
+template <class Row>
+std::optional<int64_t> NamedChapter(const Row& m, const ResourceItem* item) {
+  const int64_t n = item->episode;
+  if (n > 0 && m.chapter_count > 1 && m.chapter_count >= n) return n;
   return std::nullopt;
 }
 
 // The summary of an atlas or article, its name followed by the chapter's when name_of(id,
 // number) finds one.
-template <class Msg, class NameOf>
-std::optional<app_api::ResourceBasicRes> ChapteredBasic(const Msg& m,
-                                                        const app_api::ResourceBasicReq* item,
-                                                        const NameOf& name_of) {
-  if (m.id() == 0 || item == nullptr) return std::nullopt;
-  app_api::ResourceBasicRes res = BasicOf(m);
+template <class Row, class NameOf>
+std::optional<ResourceBasic> ChapteredBasic(const Row& m, const ResourceItem* item,
+                                            const NameOf& name_of) {
+  if (m.id == 0 || item == nullptr) return std::nullopt;
+  ResourceBasic res = BasicOf(m);
   if (auto n = NamedChapter(m, item)) {
-    if (auto chapter = name_of(item->resource_id(), *n)) res.set_name(m.name() + " " + *chapter);
+    if (auto chapter = name_of(item->resource_id, *n)) res.name = m.name + " " + *chapter;
   }
   return res;
 }
@@ -75,17 +84,16 @@ std::optional<app_api::ResourceBasicRes> ChapteredBasic(const Msg& m,
 // number), the lowest chapter id among equals. A failed read names none, as a failed single
 // read does.
 using ChapterNames = std::map<std::pair<int64_t, int64_t>, std::string>;
+using ItemOf = std::function<const ResourceItem*(int64_t)>;
 
-template <class Msg>
-cmd::ChapterNamesCmd WantedChapters(
-    const google::protobuf::RepeatedPtrField<Msg>& list,
-    const std::function<const app_api::ResourceBasicReq*(int64_t)>& item) {
+template <class Row>
+cmd::ChapterNamesCmd WantedChapters(const std::vector<Row>& list, const ItemOf& item) {
   std::set<int64_t> parents, numbers;
-  for (const Msg& m : list) {
-    const app_api::ResourceBasicReq* it = item(m.id());
-    if (m.id() == 0 || it == nullptr) continue;
+  for (const Row& m : list) {
+    const ResourceItem* it = item(m.id);
+    if (m.id == 0 || it == nullptr) continue;
     if (auto n = NamedChapter(m, it)) {
-      parents.insert(it->resource_id());
+      parents.insert(it->resource_id);
       numbers.insert(*n);
     }
   }
@@ -109,58 +117,40 @@ ChapterNames NamesOf(const Result<std::vector<Row>>& rows, int64_t Row::*parent)
   return names;
 }
 
+// A chapter's name by a single read; a missing chapter or a failed read names none.
+template <class Chapter>
+std::optional<std::string> NameOfRead(const Result<Chapter>& chapter) {
+  if (!chapter.ok()) return std::nullopt;
+  return chapter->name;
+}
+
 }  // namespace
 
-std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromVideo(
-    const app_api::Video& video, const app_api::ResourceBasicReq* item) const {
-  if (video.id() == 0 || item == nullptr) return std::nullopt;
-  app_api::ResourceBasicRes res = BasicOf(video);
-  if (item->episode() > 0 && item->play_index() > 0) {
-    auto ep = EpisodeName(video.play_url(), item->play_index(), item->episode());
-    if (ep.has_value()) res.set_name(video.name() + " " + *ep);
-  }
-  return res;
-}
-
-std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromPicture(
-    const Ctx& ctx, const app_api::Picture& picture, const app_api::ResourceBasicReq* item) const {
-  return ChapteredBasic(picture, item, [&](int64_t id, int64_t n) -> std::optional<std::string> {
-    // A missing chapter or a failed read keeps the plain name.
-    auto chapter = getPictureChapter(ctx, {.picture_id = id, .number = n});
-    if (!chapter.ok()) return std::nullopt;
-    return chapter->name();
-  });
-}
-
-std::optional<app_api::ResourceBasicRes> AppUseCase::getBasicFromArticle(
-    const Ctx& ctx, const app_api::Article& article, const app_api::ResourceBasicReq* item) const {
-  return ChapteredBasic(article, item, [&](int64_t id, int64_t n) -> std::optional<std::string> {
-    auto chapter = getArticleChapter(ctx, {.article_id = id, .number = n});
-    if (!chapter.ok()) return std::nullopt;
-    return chapter->name();
-  });
-}
-
-Result<app_api::ResourceBasicRes> AppUseCase::GetResourceBasic(
-    const Ctx& ctx, const app_api::ResourceBasicReq& req) const {
-  std::optional<app_api::ResourceBasicRes> res;
-  switch (req.resource_type()) {
+Result<ResourceBasic> AppUseCase::GetResourceBasic(const Ctx& ctx, int64_t site_id,
+                                                   int64_t resource_type,
+                                                   const ResourceItem& item) const {
+  std::optional<ResourceBasic> res;
+  switch (resource_type) {
     case cmd::kPopVideo: {
-      auto video = getVideo(ctx, {.id = req.resource_id(), .site_id = req.site_id()});
+      auto video = getVideo(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!video.ok()) return video.TakeError();
-      res = getBasicFromVideo(*video, &req);
+      res = VideoBasic(video->row, &item);
       break;
     }
     case cmd::kPopPicture: {
-      auto picture = getPicture(ctx, {.id = req.resource_id(), .site_id = req.site_id()});
+      auto picture = getPicture(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!picture.ok()) return picture.TakeError();
-      res = getBasicFromPicture(ctx, *picture, &req);
+      res = ChapteredBasic(picture->row, &item, [&](int64_t id, int64_t n) {
+        return NameOfRead(GetPictureChapter(ctx, {.picture_id = id, .number = n}));
+      });
       break;
     }
     case cmd::kPopArticle: {
-      auto article = getArticle(ctx, {.id = req.resource_id(), .site_id = req.site_id()});
+      auto article = getArticle(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!article.ok()) return article.TakeError();
-      res = getBasicFromArticle(ctx, *article, &req);
+      res = ChapteredBasic(article->row, &item, [&](int64_t id, int64_t n) {
+        return NameOfRead(GetArticleChapter(ctx, {.article_id = id, .number = n}));
+      });
       break;
     }
     default:
@@ -170,53 +160,51 @@ Result<app_api::ResourceBasicRes> AppUseCase::GetResourceBasic(
   return std::move(*res);
 }
 
-Result<app_api::ResourceBasicListRes> AppUseCase::ResourceBasicList(
-    const Ctx& ctx, const app_api::ResourceBasicListReq& req) const {
+Result<std::vector<ResourceBasic>> AppUseCase::ResourceBasicList(
+    const Ctx& ctx, int64_t site_id, int64_t resource_type,
+    const std::vector<ResourceItem>& items) const {
   // The last item naming an id decides its episode or chapter.
-  std::unordered_map<int64_t, const app_api::ResourceBasicReq*> item_of;
+  std::unordered_map<int64_t, const ResourceItem*> item_of;
   std::vector<int64_t> ids;
-  for (const app_api::ResourceBasicReq& item : req.list()) {
-    item_of[item.resource_id()] = &item;
-    ids.push_back(item.resource_id());
+  for (const ResourceItem& item : items) {
+    item_of[item.resource_id] = &item;
+    ids.push_back(item.resource_id);
   }
-  const std::function<const app_api::ResourceBasicReq*(int64_t)> item =
-      [&](int64_t id) -> const app_api::ResourceBasicReq* {
+  const ItemOf item = [&](int64_t id) -> const ResourceItem* {
     auto it = item_of.find(id);
     return it == item_of.end() ? nullptr : it->second;
   };
 
-  app_api::ResourceBasicListRes res;
+  std::vector<ResourceBasic> res;
   if (ids.empty()) return res;  // nothing asked: no read
-  auto append = [&](std::optional<app_api::ResourceBasicRes> basic) {
-    if (basic.has_value()) *res.add_list() = std::move(*basic);
+  auto append = [&](std::optional<ResourceBasic> basic) {
+    if (basic.has_value()) res.push_back(std::move(*basic));
   };
-  switch (req.resource_type()) {
+  switch (resource_type) {
     case cmd::kPopVideo: {
-      auto list = videoList(ctx, {.site_id = req.site_id(), .id_list = ids});
+      auto list = app_->VideoList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
-      for (const app_api::Video& v : list->list()) append(getBasicFromVideo(v, item(v.id())));
+      for (const model::Video& v : list->rows) append(VideoBasic(v, item(v.id)));
       break;
     }
     case cmd::kPopPicture: {
-      auto list = pictureList(ctx, {.site_id = req.site_id(), .id_list = ids});
+      auto list = app_->PictureList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =
-          NamesOf(app_->PictureChapterNames(ctx, WantedChapters(list->list(), item)),
+          NamesOf(app_->PictureChapterNames(ctx, WantedChapters(list->rows, item)),
                   &model::PictureChapter::picture_id);
-      for (const app_api::Picture& p : list->list()) {
-        append(ChapteredBasic(p, item(p.id()), NameIn(names)));
-      }
+      for (const model::Picture& p : list->rows)
+        append(ChapteredBasic(p, item(p.id), NameIn(names)));
       break;
     }
     case cmd::kPopArticle: {
-      auto list = articleList(ctx, {.site_id = req.site_id(), .id_list = ids});
+      auto list = app_->ArticleList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =
-          NamesOf(app_->ArticleChapterNames(ctx, WantedChapters(list->list(), item)),
+          NamesOf(app_->ArticleChapterNames(ctx, WantedChapters(list->rows, item)),
                   &model::ArticleChapter::article_id);
-      for (const app_api::Article& a : list->list()) {
-        append(ChapteredBasic(a, item(a.id()), NameIn(names)));
-      }
+      for (const model::Article& a : list->rows)
+        append(ChapteredBasic(a, item(a.id), NameIn(names)));
       break;
     }
     default:

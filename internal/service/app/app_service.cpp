@@ -2,153 +2,140 @@
 
 #include <utility>
 
+#include "internal/service/app/convert.h"
+#include "internal/service/app/streamed_list.h"
+
 namespace lr::service {
 
 AppService::AppService(std::shared_ptr<const biz::AppUseCase> uc) : uc_(std::move(uc)) {}
 
-Result<app_api::PersonList> AppService::ActorListApp(const Ctx& ctx,
-                                                     const app_api::ActorListReq& req) const {
-  return uc_->ActorList(ctx, req);
-}
-
 Result<app_api::AdvertisingList> AppService::AdvertisingListApp(
     const Ctx& ctx, const app_api::AdvertisingListReq& req) const {
-  return uc_->AdvertisingList(ctx, req);
+  auto list = uc_->AdvertisingList(ctx, {.limit = req.limit(),
+                                         .offset = req.offset(),
+                                         .sort = req.sort(),
+                                         .order = req.order(),
+                                         .library_id = req.library_id(),
+                                         .type = req.type()});
+  if (!list.ok()) return list.TakeError();
+  return appconv::ListOf<app_api::AdvertisingList>(std::move(*list));
 }
 
 Result<app_api::Template> AppService::GetTemplateApp(const Ctx& ctx,
                                                      const app_api::GetTemplateReq& req) const {
-  return uc_->GetTemplate(ctx, req);
+  auto row = uc_->GetTemplate(ctx, req.id());
+  if (!row.ok()) return row.TakeError();
+  app_api::Template res;
+  appconv::Fill(*row, &res);
+  return res;
 }
 
 Result<app_api::CategoryList> AppService::CategoryApp(const Ctx& ctx,
                                                       const app_api::CategoryListReq& req) const {
-  return uc_->CategoryList(ctx, req);
+  auto list = uc_->CategoryList(ctx, {.limit = req.limit(),
+                                      .offset = req.offset(),
+                                      .sort = req.sort(),
+                                      .order = req.order(),
+                                      .position = req.position(),
+                                      .module = req.module(),
+                                      .type = req.type(),
+                                      .site_id = req.site_id(),
+                                      .parent_id = req.parent_id()});
+  if (!list.ok()) return list.TakeError();
+  return appconv::ListOf<app_api::CategoryList>(std::move(*list));
 }
 
 Result<app_api::UpdatePopularityRes> AppService::UpdatePopularity(
     const Ctx& ctx, const app_api::UpdatePopularityReq& req) const {
-  return uc_->UpdatePopularity(ctx, req);
+  // The module's low 32 bits; site_id is not used.
+  Error err = uc_->UpdatePopularity(
+      ctx, {.res_id = req.resource_id(),
+            .res_id_list = {req.resource_id_list().begin(), req.resource_id_list().end()},
+            .module = static_cast<int32_t>(static_cast<uint32_t>(req.module())),
+            .pop_view = req.pop_view(),
+            .pop_like = req.pop_like(),
+            .pop_collection = req.pop_collection(),
+            .pop_share_count = req.pop_share_count()});
+  if (err) return err;
+  return app_api::UpdatePopularityRes();
 }
 
-Result<app_api::VideoRecommendRes> AppService::VideoRecommendApp(
-    const Ctx& ctx, const app_api::VideoRecommendReq& req) const {
-  return uc_->VideoRecommend(ctx, req);
-}
+// ---- persons ----
 
-Result<app_api::VideoNavigationRes> AppService::VideoNavigationApp(
-    const Ctx& ctx, const app_api::VideoNavigationReq& req) const {
-  return uc_->VideoNavigation(ctx, req);
-}
-
-Result<app_api::VideoList> AppService::VideoListApp(const Ctx& ctx,
-                                                    const app_api::VideoListReq& req) const {
-  return uc_->VideoList(ctx, req);
-}
-
-Result<app_api::SearchRes> AppService::SearchApp(const Ctx& ctx,
-                                                 const app_api::SearchReq& req) const {
-  return uc_->Search(ctx, req);
-}
-
-Result<app_api::VideoFilterRes> AppService::VideoFilterApp(
-    const Ctx& ctx, const app_api::VideoFilterReq& req) const {
-  return uc_->VideoFilter(ctx, req);
-}
-
-Result<app_api::GetVideoRes> AppService::GetVideoApp(const Ctx& ctx,
-                                                     const app_api::GetVideoReq& req) const {
-  return uc_->GetVideo(ctx, req);
-}
-
-Result<app_api::RoleList> AppService::RoleListApp(const Ctx& ctx,
-                                                  const app_api::RoleListReq& req) const {
-  return uc_->RoleList(ctx, req);
+Result<app_api::PersonList> AppService::ActorListApp(const Ctx& ctx,
+                                                     const app_api::ActorListReq& req) const {
+  app_api::PersonList res;
+  auto stream = StreamOf<model::Person>(ctx, res, &res);
+  auto list = uc_->ActorList(ctx,
+                             {.limit = req.limit(),
+                              .offset = req.offset(),
+                              .sort = req.sort(),
+                              .order = req.order(),
+                              .area_id = req.area_id(),
+                              .nationality = req.nationality(),
+                              .category_id = req.categ_id(),
+                              .site_id = req.site_id()},
+                             stream.get());
+  if (!list.ok()) return list.TakeError();
+  appconv::FillList(std::move(*list), &res);
+  return res;
 }
 
 Result<app_api::Person> AppService::GetActorApp(const Ctx& ctx,
                                                 const app_api::GetActorReq& req) const {
-  return uc_->GetActor(ctx, req);
+  auto row = uc_->GetActor(ctx, {.id = req.id(), .site_id = req.site_id()});
+  if (!row.ok()) return row.TakeError();
+  app_api::Person res;
+  appconv::Fill(*row, &res);
+  return res;
 }
 
 Result<app_api::PersonCategList> AppService::ActorCategoryApp(
     const Ctx& ctx, const app_api::ActorCategoryReq& req) const {
-  return uc_->ActorCategory(ctx, req);
+  auto list = uc_->ActorCategory(ctx, {.site_id = req.site_id(),
+                                       .limit = req.limit(),
+                                       .offset = req.offset(),
+                                       .sort = req.sort(),
+                                       .order = req.order()});
+  if (!list.ok()) return list.TakeError();
+  return appconv::ListOf<app_api::PersonCategList>(std::move(*list));
+}
+
+Result<app_api::RoleList> AppService::RoleListApp(const Ctx& ctx,
+                                                  const app_api::RoleListReq& req) const {
+  auto cast = uc_->RoleList(ctx, req.id(), req.site_id());
+  if (!cast.ok()) return cast.TakeError();
+  app_api::RoleList res;  // total stays 0
+  for (biz::app::CastMember& m : *cast) {
+    app_api::Role* role = res.add_list();
+    role->set_id(m.id);
+    role->set_name(std::move(m.name));
+    role->set_person_name(std::move(m.person_name));
+    role->set_type(m.type);
+    role->set_cover(std::move(m.cover));
+    role->set_cover_type(m.cover_type);
+    role->set_role_id(m.role_id);
+  }
+  return res;
 }
 
 Result<app_api::ActorWithVideoRes> AppService::ActorWithVideoApp(
     const Ctx& ctx, const app_api::ActorWithVideoReq& req) const {
-  return uc_->ActorWithVideo(ctx, req);
-}
-
-Result<app_api::PictureRecommendRes> AppService::PictureRecommendApp(
-    const Ctx& ctx, const app_api::PictureRecommendReq& req) const {
-  return uc_->PictureRecommend(ctx, req);
-}
-
-Result<app_api::PictureFilterRes> AppService::PictureFilterApp(
-    const Ctx& ctx, const app_api::PictureFilterReq& req) const {
-  return uc_->PictureFilter(ctx, req);
-}
-
-Result<app_api::PictureList> AppService::PictureListApp(const Ctx& ctx,
-                                                        const app_api::PictureListReq& req) const {
-  return uc_->PictureList(ctx, req);
-}
-
-Result<app_api::GetPictureRes> AppService::GetPictureApp(const Ctx& ctx,
-                                                         const app_api::GetPictureReq& req) const {
-  return uc_->GetPicture(ctx, req);
-}
-
-Result<app_api::ArticleRecommendRes> AppService::ArticleRecommendApp(
-    const Ctx& ctx, const app_api::ArticleRecommendReq& req) const {
-  return uc_->ArticleRecommend(ctx, req);
-}
-
-Result<app_api::ArticleFilterRes> AppService::ArticleFilterApp(
-    const Ctx& ctx, const app_api::ArticleFilterReq& req) const {
-  return uc_->ArticleFilter(ctx, req);
-}
-
-Result<app_api::ArticleList> AppService::ArticleListApp(const Ctx& ctx,
-                                                        const app_api::ArticleListReq& req) const {
-  return uc_->ArticleList(ctx, req);
-}
-
-Result<app_api::GetArticleRes> AppService::GetArticleApp(const Ctx& ctx,
-                                                         const app_api::GetArticleReq& req) const {
-  return uc_->GetArticle(ctx, req);
-}
-
-Result<app_api::ArticleChapter> AppService::GetArticleChapterApp(
-    const Ctx& ctx, const app_api::GetArticleChapterReq& req) const {
-  return uc_->GetArticleChapter(ctx, req);
-}
-
-Result<app_api::PictureChapter> AppService::GetPictureChapterApp(
-    const Ctx& ctx, const app_api::GetPictureChapterReq& req) const {
-  return uc_->GetPictureChapter(ctx, req);
-}
-
-Result<app_api::ArticleChapterList> AppService::ArticleChapterListApp(
-    const Ctx& ctx, const app_api::ArticleChapterListReq& req) const {
-  return uc_->ArticleChapterList(ctx, req);
-}
-
-Result<app_api::PictureChapterList> AppService::PictureChapterListApp(
-    const Ctx& ctx, const app_api::PictureChapterListReq& req) const {
-  return uc_->PictureChapterList(ctx, req);
-}
-
-Result<app_api::ResourceBasicRes> AppService::GetResourceBasicApp(
-    const Ctx& ctx, const app_api::ResourceBasicReq& req) const {
-  return uc_->GetResourceBasic(ctx, req);
-}
-
-Result<app_api::ResourceBasicListRes> AppService::ResourceBasicList(
-    const Ctx& ctx, const app_api::ResourceBasicListReq& req) const {
-  return uc_->ResourceBasicList(ctx, req);
+  auto groups = uc_->ActorWithVideo(ctx, {.site_id = req.site_id(),
+                                          .person_id = req.person_id(),
+                                          .category_id = req.category_id(),
+                                          .role_id = req.role_id(),
+                                          .offset = req.offset(),
+                                          .limit = req.limit()});
+  if (!groups.ok()) return groups.TakeError();
+  app_api::ActorWithVideoRes res;
+  for (biz::app::CategGroup& group : *groups) {
+    auto* entry = res.add_list();
+    appconv::Fill(group.categ, entry->mutable_category());
+    entry->mutable_video_list()->Reserve(static_cast<int>(group.videos.size()));
+    for (model::Video& v : group.videos) appconv::Fill(std::move(v), entry->add_video_list());
+  }
+  return res;
 }
 
 }  // namespace lr::service

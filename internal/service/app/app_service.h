@@ -1,5 +1,6 @@
-// The front-end service: each operation hands its request, unchanged, to the use-case operation
-// of the same meaning and returns exactly what that returns.
+// The front-end service: each operation turns its request into the use case's query and the rows
+// it answers into the reply (convert.h). A list that may hold a whole table is written out entry
+// by entry when the request's reply is streamed. The operations live in one file per area.
 #pragma once
 
 #include <memory>

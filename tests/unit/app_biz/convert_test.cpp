@@ -1,10 +1,10 @@
 // Rows into front-end messages: each field lands in its own place, and the few that do not
 // travel stay out.
-#include "internal/biz/app/convert.h"
+#include "internal/service/app/convert.h"
 
 #include <gtest/gtest.h>
 
-namespace lr::biz::appconv {
+namespace lr::service::appconv {
 namespace {
 
 TEST(ConvertTest, TaxonomyRows) {
@@ -67,4 +67,4 @@ TEST(ConvertTest, ExtraWrapsInsteadOfOverflowing) {
 }
 
 }  // namespace
-}  // namespace lr::biz::appconv
+}  // namespace lr::service::appconv

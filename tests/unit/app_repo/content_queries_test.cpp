@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
+#include "internal/service/app/app_service.h"
 #include "tests/unit/app_repo/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -189,9 +190,9 @@ TEST_P(ContentQueriesTest, SummariesNameTheirChaptersFromOneRead) {
   a4.id = 2, a4.article_id = 4, a4.number = 4, a4.name = "beyond";
   Put(std::vector<model::ArticleChapter>{a2, a4});
 
-  const biz::AppUseCase uc(counted_);
+  const service::AppService uc(std::make_shared<biz::AppUseCase>(counted_));
   auto ask = [&](int64_t type, std::vector<std::pair<int64_t, int64_t>> items) {
-    biz::app_api::ResourceBasicListReq req;
+    service::app_api::ResourceBasicListReq req;
     req.set_site_id(1);
     req.set_resource_type(type);
     for (auto [id, episode] : items) {
@@ -240,13 +241,14 @@ TEST_P(ContentQueriesTest, FailedReadsAreLogged) {
   model::Picture atlas = Row<model::Picture>(1);
   atlas.chapter_count = 2;
   Put(std::vector<model::Picture>{atlas});
-  biz::app_api::ResourceBasicListReq req;
+  service::app_api::ResourceBasicListReq req;
   req.set_site_id(1);
   req.set_resource_type(2);
   auto* item = req.add_list();
   item->set_resource_id(1);
   item->set_episode(1);
-  auto res = biz::AppUseCase(repo_).ResourceBasicList(Ctx(), req);
+  auto res =
+      service::AppService(std::make_shared<biz::AppUseCase>(repo_)).ResourceBasicList(Ctx(), req);
   ASSERT_TRUE(res.ok()) << res.error().message();
   ASSERT_EQ(res->list_size(), 1);
   EXPECT_EQ(res->list(0).name(), "p1");

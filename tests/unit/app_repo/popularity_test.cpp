@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
+#include "internal/service/app/convert.h"
 #include "internal/util/timeutil/date.h"
 #include "tests/unit/app_repo/app_repo_fixture.h"
 
@@ -269,8 +270,11 @@ TEST_P(PopularityTest, TheRecordAsTheDetailViewsReadIt) {
   };
   for (const Case& c : std::vector<Case>{{10, 45, 80, 1007, 5}, {20, 30, 80, 7, 2}}) {
     SCOPED_TRACE(c.res);
-    auto msg = uc.getExtra(Ctx(), c.res, 1);
-    ASSERT_TRUE(msg.ok()) << msg.error().message();
+    auto row = uc.getExtra(Ctx(), c.res, 1);
+    ASSERT_TRUE(row.ok()) << row.error().message();
+    service::appconv::app_api::Extra reply;
+    service::appconv::Fill(*row, &reply);
+    const service::appconv::app_api::Extra* msg = &reply;
     EXPECT_EQ(msg->pop_star(), c.star);
     EXPECT_EQ(msg->pop_score(), c.score);
     EXPECT_EQ(msg->pop_view(), c.view);

@@ -14,12 +14,13 @@
 #include "common/db/new_db.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/data/app/app_repo.h"
+#include "internal/service/app/app_service.h"
 #include "tests/unit/support/data_fixture.h"
 
 namespace lr::testing {
 namespace {
 
-namespace app_api = biz::app_api;
+namespace app_api = service::app_api;
 
 class SeededCatalogueTest : public DataFixture {
  protected:
@@ -42,7 +43,8 @@ class SeededCatalogueTest : public DataFixture {
     ASSERT_TRUE(handle.ok()) << handle.error().message();
     counted_data_ = std::make_shared<data::Data>(
         *handle, data_->BackDB(), std::shared_ptr<data::Cache>(data_, &data_->GetCache()));
-    usecase_ = std::make_unique<biz::AppUseCase>(data::NewAppRepo(counted_data_));
+    usecase_ = std::make_unique<service::AppService>(
+        std::make_shared<biz::AppUseCase>(data::NewAppRepo(counted_data_)));
   }
 
   // The statements run since the last call.
@@ -84,7 +86,7 @@ class SeededCatalogueTest : public DataFixture {
 
   bench::SeedSize size_ = bench::SeedSize::Of(1000);
   bench::SeedIds ids_ = bench::IdsOf(size_);
-  std::unique_ptr<biz::AppUseCase> usecase_;
+  std::unique_ptr<service::AppService> usecase_;
 
  private:
   // A log line is a stamp line, then "[time] [rows:n] " and the statement.
@@ -171,7 +173,7 @@ TEST_F(SeededCatalogueTest, VideoListsSearchAnIndexInTheirOwnOrder) {
     c.req.set_site_id(1);
     c.req.set_limit(20);
     Take();
-    auto list = usecase_->VideoList(Ctx(), c.req);
+    auto list = usecase_->VideoListApp(Ctx(), c.req);
     ASSERT_TRUE(list.ok()) << what << ": " << list.error().message();
     if (c.req.offset() == 0) {
       EXPECT_GT(list->list_size(), 0) << what;
@@ -264,7 +266,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
       app_api::PictureListReq req;
       req.set_site_id(1), req.set_limit(20), req.set_offset(offset), req.set_sort(sort);
       req.set_price_type(price_type);
-      return ok(usecase_->PictureList(Ctx(), req));
+      return ok(usecase_->PictureListApp(Ctx(), req));
     };
   };
   auto articles = [&](const char* sort, int32_t offset, int64_t price_type = 0) {
@@ -272,14 +274,14 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
       app_api::ArticleListReq req;
       req.set_site_id(1), req.set_limit(20), req.set_offset(offset), req.set_sort(sort);
       req.set_price_type(price_type);
-      return ok(usecase_->ArticleList(Ctx(), req));
+      return ok(usecase_->ArticleListApp(Ctx(), req));
     };
   };
   auto persons = [&](const char* sort) {
     return [=, this] {
       app_api::ActorListReq req;
       req.set_site_id(1), req.set_limit(20), req.set_offset(100), req.set_sort(sort);
-      return ok(usecase_->ActorList(Ctx(), req));
+      return ok(usecase_->ActorListApp(Ctx(), req));
     };
   };
   auto summaries = [&](int64_t type, int64_t first) {
@@ -317,7 +319,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
        [&] {
          app_api::PictureRecommendReq req;
          req.set_site_id(1), req.set_free_limit(12), req.set_hot_limit(12);
-         return ok(usecase_->PictureRecommend(Ctx(), req));
+         return ok(usecase_->PictureRecommendApp(Ctx(), req));
        },
        false, "t_categ"},
       {"article recommendation (hot, latest, free)",
@@ -325,7 +327,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
          app_api::ArticleRecommendReq req;
          req.set_site_id(1), req.set_hot_limit(12), req.set_latest_limit(12);
          req.set_free_limit(12);
-         return ok(usecase_->ArticleRecommend(Ctx(), req));
+         return ok(usecase_->ArticleRecommendApp(Ctx(), req));
        },
        false, "t_categ"},
       {"persons by creation", persons("")},
@@ -334,7 +336,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
        [&] {
          app_api::RoleListReq req;
          req.set_site_id(1), req.set_id(ids_.first_video);
-         return ok(usecase_->RoleList(Ctx(), req));
+         return ok(usecase_->RoleListApp(Ctx(), req));
        },
        false, nullptr, "f_video_id=?"},
       {"video summaries", summaries(1, ids_.first_video), true},
@@ -348,7 +350,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
        [&] {
          app_api::ActorWithVideoReq req;
          req.set_site_id(1), req.set_person_id(ids_.first_person), req.set_limit(20);
-         return ok(usecase_->ActorWithVideo(Ctx(), req));
+         return ok(usecase_->ActorWithVideoApp(Ctx(), req));
        },
        true, "t_categ"},
   };
@@ -412,9 +414,9 @@ TEST_F(SeededCatalogueTest, GroupsAndDrawsWalkTheirIndexes) {
   app_api::GetVideoReq get;
   get.set_site_id(1), get.set_id(ids_.hot_video), get.set_limit(10);
   Take();
-  ASSERT_TRUE(usecase_->VideoRecommend(Ctx(), rec).ok());
+  ASSERT_TRUE(usecase_->VideoRecommendApp(Ctx(), rec).ok());
   std::vector<std::string> statements = Take();
-  ASSERT_TRUE(usecase_->GetVideo(Ctx(), get).ok());
+  ASSERT_TRUE(usecase_->GetVideoApp(Ctx(), get).ok());
   for (std::string& sql : Take()) statements.push_back(std::move(sql));
   int unions = 0, draws = 0;
   for (const std::string& sql : statements) {
@@ -470,7 +472,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   for (int64_t offset : {0, 500}) {
     list.set_offset(static_cast<int32_t>(offset));
     Take();
-    ASSERT_TRUE(usecase_->VideoList(Ctx(), list).ok());
+    ASSERT_TRUE(usecase_->VideoListApp(Ctx(), list).ok());
     EXPECT_LE(Take().size(), 2u) << "offset " << offset;
   }
   // So do the lists a link table filters, their page chosen over narrow rows first.
@@ -481,7 +483,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
     if (filter == 1) joined.set_album_id(ids_.first_album);
     if (filter == 2) joined.set_person_id(ids_.first_person);
     Take();
-    auto page = usecase_->VideoList(Ctx(), joined);
+    auto page = usecase_->VideoListApp(Ctx(), joined);
     ASSERT_TRUE(page.ok()) << page.error().message();
     EXPECT_GT(page->list_size(), 0) << "filter " << filter;
     EXPECT_LE(Take().size(), 2u) << "filter " << filter;
@@ -492,7 +494,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   get.set_id(ids_.hot_video);
   get.set_limit(10);
   Take();
-  auto video = usecase_->GetVideo(Ctx(), get);
+  auto video = usecase_->GetVideoApp(Ctx(), get);
   ASSERT_TRUE(video.ok()) << video.error().message();
   EXPECT_LE(Take().size(), 10u);
 
@@ -501,7 +503,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   cast.set_site_id(1);
   cast.set_id(ids_.first_video);
   Take();
-  auto roles = usecase_->RoleList(Ctx(), cast);
+  auto roles = usecase_->RoleListApp(Ctx(), cast);
   ASSERT_TRUE(roles.ok()) << roles.error().message();
   EXPECT_GT(roles->list_size(), 0);
   EXPECT_EQ(Take().size(), 3u);
@@ -536,7 +538,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
     rec.set_category_video_limit(6);
     rec.set_album_video_limit(6);
     Take();
-    auto res = usecase_->VideoRecommend(Ctx(), rec);
+    auto res = usecase_->VideoRecommendApp(Ctx(), rec);
     ASSERT_TRUE(res.ok()) << res.error().message();
     EXPECT_EQ(res->category_list_size(), groups);
     EXPECT_EQ(res->album_list_size(), groups);

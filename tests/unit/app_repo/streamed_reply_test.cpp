@@ -16,12 +16,13 @@
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/reply_spool.h"
 #include "internal/server/transport/http_types.h"
+#include "internal/service/app/app_service.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::testing {
 namespace {
 
-namespace app_api = biz::app_api;
+namespace app_api = service::app_api;
 
 // A video and a person of their own whose texts need escapes, found by the keyword "引号".
 constexpr char kEscapedName[] = "引号\"q\\ \x01 \xf0\x9f\x8e\xac</b>";
@@ -53,7 +54,8 @@ class StreamedReplyTest : public EngineFixture {
     named.site_id = 1;
     e = q.WithContext(Ctx()).Person.Create(&named);
     ASSERT_FALSE(e) << e.message();
-    usecase_ = std::make_unique<biz::AppUseCase>(data::NewAppRepo(data_));
+    usecase_ = std::make_unique<service::AppService>(
+        std::make_shared<biz::AppUseCase>(data::NewAppRepo(data_)));
   }
 
   using Run = std::function<Result<contract::MessagePtr>(const Ctx&)>;
@@ -85,7 +87,7 @@ class StreamedReplyTest : public EngineFixture {
       req.set_site_id(1);
       req.set_limit(20);  // carried, not applied
       req.set_keyword(keyword);
-      auto res = usecase_->Search(ctx, req);
+      auto res = usecase_->SearchApp(ctx, req);
       if (!res.ok()) return res.TakeError();
       return contract::MessagePtr(new app_api::SearchRes(std::move(*res)));
     };
@@ -96,7 +98,7 @@ class StreamedReplyTest : public EngineFixture {
       app_api::VideoListReq req;
       req.set_site_id(1);
       shape(&req);
-      auto res = usecase_->VideoList(ctx, req);
+      auto res = usecase_->VideoListApp(ctx, req);
       if (!res.ok()) return res.TakeError();
       return contract::MessagePtr(new app_api::VideoList(std::move(*res)));
     };
@@ -104,7 +106,7 @@ class StreamedReplyTest : public EngineFixture {
 
   // The atlas or article list with a zero limit.
   template <class Req, class Res>
-  Run Content(Result<Res> (biz::AppUseCase::*op)(const Ctx&, const Req&) const,
+  Run Content(Result<Res> (service::AppService::*op)(const Ctx&, const Req&) const,
               std::function<void(Req*)> shape) {
     return [this, op, shape](const Ctx& ctx) -> Result<contract::MessagePtr> {
       Req req;
@@ -126,7 +128,7 @@ class StreamedReplyTest : public EngineFixture {
       req.set_album_limit(groups);
       req.set_category_video_limit(groups);
       req.set_album_video_limit(groups);
-      auto res = usecase_->VideoRecommend(ctx, req);
+      auto res = usecase_->VideoRecommendApp(ctx, req);
       if (!res.ok()) return res.TakeError();
       return contract::MessagePtr(new app_api::VideoRecommendRes(std::move(*res)));
     };
@@ -134,7 +136,7 @@ class StreamedReplyTest : public EngineFixture {
 
   bench::SeedSize size_ = bench::SeedSize::Of(1000);
   bench::SeedIds ids_ = bench::IdsOf(size_);
-  std::unique_ptr<biz::AppUseCase> usecase_;
+  std::unique_ptr<service::AppService> usecase_;
 };
 
 TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
@@ -171,15 +173,15 @@ TEST_P(StreamedReplyTest, SpooledTextIsTheWholeMessageText) {
       {"recommendation, every hot video", Recommend(12, 0, 6), 900, 0},
       {"recommendation, every limit zero", Recommend(0, 0, 0), 1800, 0},
       {"persons, every one",
-       Content<app_api::ActorListReq, app_api::PersonList>(&biz::AppUseCase::ActorList,
+       Content<app_api::ActorListReq, app_api::PersonList>(&service::AppService::ActorListApp,
                                                            [](auto*) {}),
        0, 0},
       {"atlases, every one",
-       Content<app_api::PictureListReq, app_api::PictureList>(&biz::AppUseCase::PictureList,
+       Content<app_api::PictureListReq, app_api::PictureList>(&service::AppService::PictureListApp,
                                                               [](auto*) {}),
        0, 0},
       {"articles by popularity from an offset",
-       Content<app_api::ArticleListReq, app_api::ArticleList>(&biz::AppUseCase::ArticleList,
+       Content<app_api::ArticleListReq, app_api::ArticleList>(&service::AppService::ArticleListApp,
                                                               [](auto* r) {
                                                                 r->set_sort("popularity");
                                                                 r->set_offset(7);

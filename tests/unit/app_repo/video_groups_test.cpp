@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/app/convert.h"
+#include "internal/service/app/convert.h"
 #include "tests/unit/app_repo/app_repo_fixture.h"
 
 namespace lr::testing {
 namespace {
 
 namespace cmd = repo::app;
-namespace app_api = biz::appconv::app_api;
+namespace app_api = service::appconv::app_api;
 
 model::Video V(int64_t id, int64_t categ, int64_t created) {
   model::Video v;
@@ -39,7 +39,7 @@ model::AlbumCollection Link(int64_t id, int64_t album, int64_t video) {
 
 // A list as the reply carries it.
 std::string Reply(cmd::List<model::Video> list) {
-  return biz::appconv::ListOf<app_api::VideoList>(std::move(list)).DebugString();
+  return service::appconv::ListOf<app_api::VideoList>(std::move(list)).DebugString();
 }
 
 std::vector<int64_t> Ids(const cmd::List<model::Video>& list) {

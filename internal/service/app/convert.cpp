@@ -1,10 +1,10 @@
-#include "internal/biz/app/convert.h"
+#include "internal/service/app/convert.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
-namespace lr::biz::appconv {
+namespace lr::service::appconv {
 namespace {
 
 // Compensated counters add as the stored 64-bit values wrap, never as undefined overflow.
@@ -281,13 +281,4 @@ void Fill(model::ArticleChapter row, app_api::ArticleChapter* msg) {
   msg->set_updated_at(row.updated_at);
 }
 
-std::string JoinTags(const std::vector<model::TagRelation>& links) {
-  std::string out;
-  for (size_t i = 0; i < links.size(); ++i) {
-    if (i > 0) out.push_back(',');
-    out += links[i].tag_name;
-  }
-  return out;
-}
-
-}  // namespace lr::biz::appconv
+}  // namespace lr::service::appconv

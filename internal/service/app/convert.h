@@ -1,14 +1,12 @@
 // Rows of the catalogue as front-end messages, field by field.
 #pragma once
 
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "internal/repo/app/app_repo.h"
+#include "internal/biz/app/views.h"
 #include "lumenreel/v1/app/app.pb.h"
 
-namespace lr::biz::appconv {
+namespace lr::service::appconv {
 
 namespace app_api = ::api::duvevi_vovi::v1::app;
 
@@ -33,18 +31,27 @@ void Fill(model::PictureChapter row, app_api::PictureChapter* msg);
 // The list read leaves the text out, so list entries carry an empty content.
 void Fill(model::ArticleChapter row, app_api::ArticleChapter* msg);
 
-// The tag names of the links in their order, joined by ",".
-std::string JoinTags(const std::vector<model::TagRelation>& links);
+// A detail: the row and its tag names.
+template <class Row, class Msg>
+void Fill(biz::app::Tagged<Row> tagged, Msg* msg) {
+  Fill(std::move(tagged.row), msg);
+  msg->set_tags(std::move(tagged.tags));
+}
 
 // A list reply: the rows in the read's order and the read's total. The rows' texts move into
 // the reply, so a long list is held once, not twice.
+template <class R, class Msg>
+void FillList(biz::app::List<R> list, Msg* msg) {
+  msg->mutable_list()->Reserve(msg->list_size() + static_cast<int>(list.rows.size()));
+  for (R& row : list.rows) Fill(std::move(row), msg->add_list());
+  msg->set_total(list.total);
+}
+
 template <class Msg, class R>
-Msg ListOf(repo::app::List<R> list) {
+Msg ListOf(biz::app::List<R> list) {
   Msg msg;
-  msg.mutable_list()->Reserve(static_cast<int>(list.rows.size()));
-  for (R& row : list.rows) Fill(std::move(row), msg.add_list());
-  msg.set_total(list.total);
+  FillList(std::move(list), &msg);
   return msg;
 }
 
-}  // namespace lr::biz::appconv
+}  // namespace lr::service::appconv
