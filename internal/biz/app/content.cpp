@@ -17,6 +17,22 @@ bool Streams(const void* out, const cmd::ContentListCmd& c) {
   return out != nullptr && c.limit == 0 && c.order != "random";
 }
 
+// The filter box of a module: its main categories, its sub-categories and its types.
+Result<app::ContentFilterView> FilterOf(const Ctx& ctx, const repo::AppRepo& app, int32_t module,
+                                        int64_t site_id) {
+  app::ContentFilterView view;
+  auto main = app.CategoryList(ctx, {.module = module, .type = 1, .site_id = site_id});
+  if (!main.ok()) return main.TakeError();
+  view.categories = std::move(*main);
+  auto subs = app.CategoryList(ctx, {.module = module, .type = 2, .site_id = site_id});
+  if (!subs.ok()) return subs.TakeError();
+  view.sub_categories = std::move(*subs);
+  auto types = app.TypesList(ctx, {.module = module, .site_id = site_id});
+  if (!types.ok()) return types.TakeError();
+  view.types = std::move(*types);
+  return view;
+}
+
 }  // namespace
 
 // ---- steps ----
@@ -53,17 +69,7 @@ Result<app::PictureRecommendView> AppUseCase::PictureRecommend(const Ctx& ctx, i
 }
 
 Result<app::ContentFilterView> AppUseCase::PictureFilter(const Ctx& ctx, int64_t site_id) const {
-  app::ContentFilterView view;
-  auto main = app_->CategoryList(ctx, {.module = cmd::kPopPicture, .type = 1, .site_id = site_id});
-  if (!main.ok()) return main.TakeError();
-  view.categories = std::move(*main);
-  auto subs = app_->CategoryList(ctx, {.module = cmd::kPopPicture, .type = 2, .site_id = site_id});
-  if (!subs.ok()) return subs.TakeError();
-  view.sub_categories = std::move(*subs);
-  auto types = app_->TypesList(ctx, {.module = cmd::kPopPicture, .site_id = site_id});
-  if (!types.ok()) return types.TakeError();
-  view.types = std::move(*types);
-  return view;
+  return FilterOf(ctx, *app_, cmd::kPopPicture, site_id);
 }
 
 Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
@@ -126,17 +132,7 @@ Result<app::ArticleRecommendView> AppUseCase::ArticleRecommend(const Ctx& ctx, i
 }
 
 Result<app::ContentFilterView> AppUseCase::ArticleFilter(const Ctx& ctx, int64_t site_id) const {
-  app::ContentFilterView view;
-  auto main = app_->CategoryList(ctx, {.module = cmd::kPopArticle, .type = 1, .site_id = site_id});
-  if (!main.ok()) return main.TakeError();
-  view.categories = std::move(*main);
-  auto subs = app_->CategoryList(ctx, {.module = cmd::kPopArticle, .type = 2, .site_id = site_id});
-  if (!subs.ok()) return subs.TakeError();
-  view.sub_categories = std::move(*subs);
-  auto types = app_->TypesList(ctx, {.module = cmd::kPopArticle, .site_id = site_id});
-  if (!types.ok()) return types.TakeError();
-  view.types = std::move(*types);
-  return view;
+  return FilterOf(ctx, *app_, cmd::kPopArticle, site_id);
 }
 
 Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
