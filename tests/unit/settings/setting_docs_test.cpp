@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "internal/biz/collect_put_rules.h"
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
+#include "internal/biz/settings/setting_docs.h"
+#include "internal/biz/settings/setting_kinds.h"
 #include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::settings {
@@ -24,16 +27,16 @@ struct Written {
 };
 
 template <class Doc>
-Written Write(const Doc& doc, std::string_view want) {
+Written Write(const DocShape<Doc>& shape, const Doc& doc, std::string_view want) {
   Written out;
-  auto text = EncodeDoc(doc);
+  auto text = EncodeDoc(shape, doc);
   out.text = text.ok() ? *text : "failed: " + text.error().message();
   Doc back;
-  if (Error err = DecodeDoc(want, &back)) {
+  if (Error err = DecodeDoc(want, shape, &back)) {
     out.again = "unread: " + err.message();
     return out;
   }
-  auto again = EncodeDoc(back);
+  auto again = EncodeDoc(shape, back);
   out.again = again.ok() ? *again : "failed: " + again.error().message();
   return out;
 }
@@ -46,143 +49,122 @@ TEST(SettingDocsTest, EachDocumentIsWrittenAsBeforeAndReadsBack) {
   } cases[] = {
       {"image",
        [](std::string_view want) {
-         sys::ImageSet d;
-         d.set_volume(10485760);
-         for (int t = 0; t <= 4; ++t) d.add_img_type(static_cast<sys::ImageSet::ImgType>(t));
-         return Write(d, want);
+         return Write(kImageDoc, {.volume = 10485760, .img_type = {0, 1, 2, 3, 4}}, want);
        },
        R"({"volume":10485760,"img_type":[0,1,2,3,4]})"},
       {"image domains",
        [](std::string_view want) {
-         sys::ImageDomainSet d;
-         d.set_movie_cover("https://img.例子.cn/m");
-         d.set_atlas_cover("a\"q");
-         d.set_person_cover("p<&>");
-         d.set_atlas_content_cover("c");
-         d.set_adv_cover("广告");
-         return Write(d, want);
+         return Write(kImageDomainDoc,
+                      {.movie_cover = "https://img.例子.cn/m",
+                       .atlas_cover = "a\"q",
+                       .person_cover = "p<&>",
+                       .atlas_content_cover = "c",
+                       .adv_cover = "广告"},
+                      want);
        },
        R"({"movie_cover":"https://img.例子.cn/m","atlas_cover":"a\"q",)"
        R"("person_cover":"p\u003c\u0026\u003e","atlas_content_cover":"c","adv_cover":"广告"})"},
       {"film data",
        [](std::string_view want) {
-         sys::GetMovieSetReq d;
-         d.set_interface_type(2);
-         d.set_douban_movie_addr("http://m");
-         d.set_douban_person_addr("http://p/人物");
-         return Write(d, want);
+         return Write(kMovieDoc,
+                      {.interface_type = 2,
+                       .douban_movie_addr = "http://m",
+                       .douban_person_addr = "http://p/人物"},
+                      want);
        },
        R"({"interface_type":2,"douban_movie_addr":"http://m","douban_person_addr":"http://p/人物"})"},
       {"blank list",
        [](std::string_view want) {
-         sys::BlankSet d;
-         d.add_ip_list("127.0.0.1");
-         d.add_ip_list("");
-         d.add_ip_list("::1");
-         return Write(d, want);
+         return Write(kBlankDoc, {.ip_list = {"127.0.0.1", "", "::1"}}, want);
        },
        R"({"ip_list":["127.0.0.1","","::1"]})"},
       {"base",
-       [](std::string_view want) {
-         sys::BaseConfSet d;
-         d.set_cms_code("站点-01\"x");
-         return Write(d, want);
-       },
+       [](std::string_view want) { return Write(kBaseDoc, {.cms_code = "站点-01\"x"}, want); },
        R"({"cms_code":"站点-01\"x"})"},
       {"video collection",
        [](std::string_view want) {
-         sys::CollectVideoSet d;
-         d.set_sync_cover(1);
-         d.set_update_type(2);
-         d.set_random_popularity(500);
-         d.add_random_play(1000);
-         d.add_random_play(3000);
-         d.add_random_score(6.5f);
-         d.add_random_score(9.9f);
-         for (int r : {0, 1, 6}) {
-           d.add_put_rule(static_cast<sys::CollectVideoSet::VideoPutInRule>(r));
-         }
-         d.add_update_rule(sys::CollectVideoSet::alias);
-         d.add_update_rule(sys::CollectVideoSet::tag);
-         d.set_title_filter("广告|\"AD\"");
-         return Write(d, want);
+         return Write(kCollectVideoDoc,
+                      {.sync_cover = 1,
+                       .update_type = 2,
+                       .random_popularity = 500,
+                       .random_play = {1000, 3000},
+                       .random_score = {6.5f, 9.9f},
+                       .put_rule = {0, 1, 6},
+                       .update_rule = {17, 18},
+                       .title_filter = "广告|\"AD\""},
+                      want);
        },
        R"({"sync_cover":1,"update_type":2,"random_popularity":500,"random_play":[1000,3000],)"
        R"("random_score":[6.5,9.9],"put_rule":[0,1,6],"update_rule":[17,18],)"
        R"("title_filter":"广告|\"AD\""})"},
       {"atlas collection",
        [](std::string_view want) {
-         sys::CollectAtlasSet d;
-         d.set_put_in_time(3);
-         d.add_random_score(1);
-         d.add_random_score(5);
-         d.add_put_rule(sys::CollectAtlasSet::category);
-         d.add_put_rule(sys::CollectAtlasSet::author);
-         d.add_update_rule(sys::CollectAtlasSet::resource);
-         d.add_update_rule(sys::CollectAtlasSet::intro);
-         d.set_title_replace("图集");
-         return Write(d, want);
+         return Write(kCollectAtlasDoc,
+                      {.put_in_time = 3,
+                       .random_score = {1, 5},
+                       .put_rule = {1, 2},
+                       .update_rule = {0, 3},
+                       .title_replace = "图集"},
+                      want);
        },
        R"({"put_in_time":3,"random_score":[1,5],"put_rule":[1,2],"update_rule":[0,3],)"
        R"("title_replace":"图集"})"},
       {"article collection",
        [](std::string_view want) {
-         sys::CollectArticleSet d;
-         d.set_sync_cover(1);
-         d.set_put_in_time(1);
-         d.set_random_popularity(-7);
-         d.add_random_play(0);
-         d.add_random_play(-1);
-         d.add_put_rule(sys::CollectArticleSet::name);
-         d.set_title_filter("a\\b");
-         d.set_title_replace("文章");
-         return Write(d, want);
+         return Write(kCollectArticleDoc,
+                      {.sync_cover = 1,
+                       .put_in_time = 1,
+                       .random_popularity = -7,
+                       .random_play = {0, -1},
+                       .put_rule = {0},
+                       .title_filter = "a\\b",
+                       .title_replace = "文章"},
+                      want);
        },
        R"({"sync_cover":1,"put_in_time":1,"random_popularity":-7,"random_play":[0,-1],)"
        R"("put_rule":[0],"title_filter":"a\\b","title_replace":"文章"})"},
       {"person collection",
        [](std::string_view want) {
-         sys::CollectPersonSet d;
-         d.set_sync_cover(2);
-         d.set_random_popularity(9);
-         d.add_random_views(1000);
-         d.add_random_views(3000);
-         d.add_put_rule(sys::CollectPersonSet::name);
-         d.add_put_rule(sys::CollectPersonSet::gender);
-         d.add_update_rule(sys::CollectPersonSet::person_img);
-         d.add_update_rule(sys::CollectPersonSet::person_info);
-         d.set_title_filter("演员");
-         d.set_title_replace("x\ny");
-         return Write(d, want);
+         return Write(kCollectPersonDoc,
+                      {.sync_cover = 2,
+                       .random_popularity = 9,
+                       .random_views = {1000, 3000},
+                       .put_rule = {0, 2},
+                       .update_rule = {0, 20},
+                       .title_filter = "演员",
+                       .title_replace = "x\ny"},
+                      want);
        },
        R"({"sync_cover":2,"random_popularity":9,"random_views":[1000,3000],"put_rule":[0,2],)"
        R"("update_rule":[0,20],"title_filter":"演员","title_replace":"x\ny"})"},
       {"preferences",
        [](std::string_view want) {
-         sys::PreferencesSetReq d;
-         d.set_set(R"({"theme":"暗色"})");
-         return Write(d, want);
+         return Write(kPreferencesDoc, {.set = R"({"theme":"暗色"})"}, want);
        },
        R"({"set":"{\"theme\":\"暗色\"}"})"},
       {"custom set as added",
        [](std::string_view want) {
-         sys::AddCustomSetReq d;
-         d.set_title("站点");
-         d.set_logo("/l.png");
-         d.set_icon("/i.png");
-         d.set_logo_shape(2);
-         return Write(d, want);
+         // An add writes neither identifier nor creation time.
+         return Write(kCustomSetAddDoc,
+                      {.id = 7,
+                       .title = "站点",
+                       .logo = "/l.png",
+                       .icon = "/i.png",
+                       .logo_shape = 2,
+                       .create_at = 1700000000},
+                      want);
        },
        R"({"title":"站点","logo":"/l.png","icon":"/i.png","logo_shape":2})"},
       {"custom set as updated",
        [](std::string_view want) {
-         sys::UpdateCustomSetReq d;
-         d.set_id(1234567890123456789);
-         d.set_title("t\"");
-         d.set_icon("i");
-         d.set_status(1);
-         d.set_create_at(1700000000);
-         return Write(d, want);
+         return Write(kCustomSetDoc,
+                      {.id = 1234567890123456789,
+                       .title = "t\"",
+                       .logo = "",
+                       .icon = "i",
+                       .status = 1,
+                       .create_at = 1700000000},
+                      want);
        },
        R"({"id":1234567890123456789,"title":"t\"","icon":"i","status":1,"create_at":1700000000})"},
   };
@@ -195,18 +177,18 @@ TEST(SettingDocsTest, EachDocumentIsWrittenAsBeforeAndReadsBack) {
 
 TEST(SettingDocsTest, EveryDocumentWithNothingSetIsAnEmptyObject) {
   std::vector<std::pair<const char*, Written>> docs = {
-      {"image", Write(sys::ImageSet(), "{}")},
-      {"image domains", Write(sys::ImageDomainSet(), "{}")},
-      {"film data", Write(sys::GetMovieSetReq(), "{}")},
-      {"blank list", Write(sys::BlankSet(), "{}")},
-      {"base", Write(sys::BaseConfSet(), "{}")},
-      {"video collection", Write(sys::CollectVideoSet(), "{}")},
-      {"atlas collection", Write(sys::CollectAtlasSet(), "{}")},
-      {"article collection", Write(sys::CollectArticleSet(), "{}")},
-      {"person collection", Write(sys::CollectPersonSet(), "{}")},
-      {"preferences", Write(sys::PreferencesSetReq(), "{}")},
-      {"custom set as added", Write(sys::AddCustomSetReq(), "{}")},
-      {"custom set as updated", Write(sys::UpdateCustomSetReq(), "{}")},
+      {"image", Write(kImageDoc, {}, "{}")},
+      {"image domains", Write(kImageDomainDoc, {}, "{}")},
+      {"film data", Write(kMovieDoc, {}, "{}")},
+      {"blank list", Write(kBlankDoc, {}, "{}")},
+      {"base", Write(kBaseDoc, {}, "{}")},
+      {"video collection", Write(kCollectVideoDoc, {}, "{}")},
+      {"atlas collection", Write(kCollectAtlasDoc, {}, "{}")},
+      {"article collection", Write(kCollectArticleDoc, {}, "{}")},
+      {"person collection", Write(kCollectPersonDoc, {}, "{}")},
+      {"preferences", Write(kPreferencesDoc, {}, "{}")},
+      {"custom set as added", Write(kCustomSetAddDoc, {}, "{}")},
+      {"custom set as updated", Write(kCustomSetDoc, {}, "{}")},
   };
   for (const auto& [what, got] : docs) {
     EXPECT_EQ(got.text, "{}") << what;
@@ -216,10 +198,10 @@ TEST(SettingDocsTest, EveryDocumentWithNothingSetIsAnEmptyObject) {
 
 // What the reader says about an object given where field key of the document expects type.
 template <class Doc>
-std::function<std::string(const std::string&)> Refusal() {
-  return [](const std::string& key) {
+std::function<std::string(const std::string&)> Refusal(const DocShape<Doc>& shape) {
+  return [&shape](const std::string& key) {
     Doc doc;
-    Error err = DecodeDoc(R"({")" + key + R"(":{}})", &doc);
+    Error err = DecodeDoc(R"({")" + key + R"(":{}})", shape, &doc);
     return err ? err.message() : std::string("read");
   };
 }
@@ -230,9 +212,9 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
     std::function<std::string(const std::string&)> refusal;
     std::vector<std::pair<std::string, std::string>> fields;  // key, type
   } cases[] = {
-      {"ImageSet", Refusal<sys::ImageSet>(), {{"volume", "int32"}, {"img_type", "[]ImgType"}}},
+      {"ImageSet", Refusal(kImageDoc), {{"volume", "int32"}, {"img_type", "[]ImgType"}}},
       {"ImageDomainSet",
-       Refusal<sys::ImageDomainSet>(),
+       Refusal(kImageDomainDoc),
        {{"movie_cover", "string"},
         {"atlas_cover", "string"},
         {"article_cover", "string"},
@@ -240,15 +222,15 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
         {"atlas_content_cover", "string"},
         {"adv_cover", "string"}}},
       {"GetMovieSetReq",
-       Refusal<sys::GetMovieSetReq>(),
+       Refusal(kMovieDoc),
        {{"interface_type", "int32"},
         {"douban_movie_addr", "string"},
         {"douban_person_addr", "string"},
         {"douban_cover_addr", "string"}}},
-      {"BlankSet", Refusal<sys::BlankSet>(), {{"ip_list", "[]string"}}},
-      {"BaseConfSet", Refusal<sys::BaseConfSet>(), {{"cms_code", "string"}}},
+      {"BlankSet", Refusal(kBlankDoc), {{"ip_list", "[]string"}}},
+      {"BaseConfSet", Refusal(kBaseDoc), {{"cms_code", "string"}}},
       {"CollectVideoSet",
-       Refusal<sys::CollectVideoSet>(),
+       Refusal(kCollectVideoDoc),
        {{"sync_cover", "int32"},
         {"put_in_time", "int32"},
         {"update_type", "int32"},
@@ -260,7 +242,7 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
         {"title_filter", "string"},
         {"title_replace", "string"}}},
       {"CollectAtlasSet",
-       Refusal<sys::CollectAtlasSet>(),
+       Refusal(kCollectAtlasDoc),
        {{"sync_cover", "int32"},
         {"put_in_time", "int32"},
         {"random_popularity", "int32"},
@@ -271,7 +253,7 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
         {"title_filter", "string"},
         {"title_replace", "string"}}},
       {"CollectArticleSet",
-       Refusal<sys::CollectArticleSet>(),
+       Refusal(kCollectArticleDoc),
        {{"sync_cover", "int32"},
         {"put_in_time", "int32"},
         {"random_popularity", "int32"},
@@ -282,7 +264,7 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
         {"title_filter", "string"},
         {"title_replace", "string"}}},
       {"CollectPersonSet",
-       Refusal<sys::CollectPersonSet>(),
+       Refusal(kCollectPersonDoc),
        {{"sync_cover", "int32"},
         {"random_popularity", "int32"},
         {"random_views", "[]int32"},
@@ -290,9 +272,9 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
         {"update_rule", "[]PersonUpdateRule"},
         {"title_filter", "string"},
         {"title_replace", "string"}}},
-      {"PreferencesSetReq", Refusal<sys::PreferencesSetReq>(), {{"set", "string"}}},
+      {"PreferencesSetReq", Refusal(kPreferencesDoc), {{"set", "string"}}},
       {"UpdateCustomSetReq",
-       Refusal<sys::UpdateCustomSetReq>(),
+       Refusal(kCustomSetDoc),
        {{"id", "int64"},
         {"title", "string"},
         {"logo", "string"},
@@ -310,6 +292,32 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
     std::string upper = c.fields.front().first;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     EXPECT_EQ(c.refusal(upper), "read") << c.doc;
+  }
+}
+
+// The numbers the use cases name are the API's, and so are the kinds' stored names.
+static_assert(kImageConf == sys::ImageConf && kImageDomainConf == sys::ImageDomainConf &&
+              kGetMovieConf == sys::GetMovieConf && kCustomConf == sys::CustomConf &&
+              kBlankConf == sys::BlankConf && kBaseConf == sys::BaseConf &&
+              kCollectVideoConf == sys::CollectVideoConf &&
+              kCollectAtlasConf == sys::CollectAtlasConf &&
+              kCollectArticleConf == sys::CollectArticleConf &&
+              kCollectPersonConf == sys::CollectPersonConf &&
+              kPreferencesConf == sys::PreferencesConf && kDomainReplaceConf == sys::DomainReplace);
+static_assert(biz::kVideoRuleCategory == sys::CollectVideoSet::category &&
+              biz::kVideoRuleActors == sys::CollectVideoSet::actors &&
+              biz::kVideoRuleDirectors == sys::CollectVideoSet::directors &&
+              biz::kVideoRuleYear == sys::CollectVideoSet::year &&
+              biz::kVideoRuleArea == sys::CollectVideoSet::area &&
+              biz::kVideoRuleLanguage == sys::CollectVideoSet::language);
+static_assert(biz::kPersonRuleCategory == sys::CollectPersonSet::category &&
+              biz::kPersonRuleGender == sys::CollectPersonSet::gender);
+
+TEST(SettingDocsTest, KindsAreStoredUnderTheirNames) {
+  for (int32_t kind = -1; kind <= 14; ++kind) {
+    const std::string want =
+        sys::ConfigType_IsValid(kind) ? sys::ConfigType_Name(kind) : std::to_string(kind);
+    EXPECT_EQ(KindName(kind), want) << kind;
   }
 }
 
