@@ -18,7 +18,6 @@
 #include "internal/data/gen/query/query.h"
 #include "internal/data/system_repo.h"
 #include "internal/util/token/jwt.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace {
 
@@ -78,9 +77,9 @@ int main(int argc, char** argv) {
 
   lr::biz::SystemConfUseCase settings_usecase(data, lr::data::NewSystemRepo(data),
                                               std::make_shared<lr::global::PlatformState>());
-  api::duvevi_vovi::v1::system::BaseConfSet base;
-  base.set_cms_code("bench-station");
-  if (lr::Error e = settings_usecase.SaveConf(ctx, 6, base)) return Fail(e.message());
+  if (lr::Error e = settings_usecase.SaveBaseConf(ctx, {.cms_code = "bench-station"})) {
+    return Fail(e.message());
+  }
 
   auto super = q.Admin.WithContext(ctx).Where(q.Admin.Username.Eq("admin")).First();
   if (!super.ok()) return Fail(super.error().message());

@@ -1,8 +1,8 @@
 #include "internal/biz/chapter_rules.h"
 
 #include "internal/biz/settings/doc_decoder.h"
+#include "internal/biz/settings/setting_docs.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 
@@ -12,9 +12,9 @@ DuplicateCriteria ReadDuplicateCriteria(const repo::SystemConfigRepo& settings,
   auto row = settings.GetSystemConf(Ctx::Background(), {.config_type = settings_kind});
   if (!row.ok()) return out;
   // The rule lists of the kinds share their numbering: 1 category, 2 author.
-  ::api::duvevi_vovi::v1::system::CollectAtlasSet doc;
-  (void)settings::DecodeDoc(row->value, &doc);  // what was read applies
-  for (int rule : doc.put_rule()) {
+  settings::CollectContentSetting doc;
+  (void)settings::DecodeDoc(row->value, settings::kCollectAtlasDoc, &doc);  // what was read applies
+  for (int32_t rule : doc.put_rule) {
     if (rule == 1) out.category = true;
     if (rule == 2) out.author = true;
   }

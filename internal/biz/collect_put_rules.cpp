@@ -1,32 +1,24 @@
 #include "internal/biz/collect_put_rules.h"
 
-#include "common/pbutil/plain_json.h"
-#include "lumenreel/v1/system/system.pb.h"
+#include "internal/biz/settings/doc_decoder.h"
+#include "internal/biz/settings/setting_docs.h"
+#include "internal/biz/settings/setting_kinds.h"
 
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kCollectVideoConf = 7;
-constexpr int32_t kCollectPersonConf = 10;
-
-using VideoSet = ::api::duvevi_vovi::v1::system::CollectVideoSet;
-using PersonSet = ::api::duvevi_vovi::v1::system::CollectPersonSet;
-
-static_assert(kVideoRuleCategory == VideoSet::category && kVideoRuleActors == VideoSet::actors &&
-              kVideoRuleDirectors == VideoSet::directors && kVideoRuleYear == VideoSet::year &&
-              kVideoRuleArea == VideoSet::area && kVideoRuleLanguage == VideoSet::language);
-static_assert(kPersonRuleCategory == PersonSet::category && kPersonRuleGender == PersonSet::gender);
+// These readers take a key in any letter case, as the general JSON reading does.
+constexpr auto kAnyCase = settings::KeyCase::kAny;
 
 }  // namespace
 
 std::vector<int32_t> VideoPutInRules(const Ctx& ctx, const repo::SystemConfigRepo* system) {
   if (system == nullptr) return {0, 2, 3};
-  auto row = system->GetSystemConf(ctx, {.id = 0, .config_type = kCollectVideoConf});
+  auto row = system->GetSystemConf(ctx, {.id = 0, .config_type = settings::kCollectVideoConf});
   if (!row.ok()) return {0, 2, 3};
-  VideoSet set;
-  auto read = pbutil::DecodePlain(row->value, &set);
-  if (!read.ok()) return {};
-  return {set.put_rule().begin(), set.put_rule().end()};
+  settings::CollectVideoSetting set;
+  if (settings::DecodeDoc(row->value, settings::kCollectVideoDoc, &set, kAnyCase)) return {};
+  return set.put_rule;
 }
 
 PersonSetting PersonConf(const Ctx& ctx, const repo::SystemConfigRepo* system) {
@@ -34,12 +26,12 @@ PersonSetting PersonConf(const Ctx& ctx, const repo::SystemConfigRepo* system) {
   if (system == nullptr) return out;
   // Outside any transaction the request holds.
   const Ctx own = Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id());
-  auto row = system->GetSystemConf(own, {.id = 0, .config_type = kCollectPersonConf});
+  auto row = system->GetSystemConf(own, {.id = 0, .config_type = settings::kCollectPersonConf});
   if (!row.ok()) return out;
-  PersonSet set;
-  if (!pbutil::DecodePlain(row->value, &set).ok()) return out;
-  out.put_rule.assign(set.put_rule().begin(), set.put_rule().end());
-  out.sync_cover = set.sync_cover();
+  settings::CollectPersonSetting set;
+  if (settings::DecodeDoc(row->value, settings::kCollectPersonDoc, &set, kAnyCase)) return out;
+  out.put_rule = std::move(set.put_rule);
+  out.sync_cover = set.sync_cover;
   return out;
 }
 

@@ -6,59 +6,12 @@
 
 #include "common/encrypt/aes.h"
 #include "common/log/log.h"
-#include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/collect/seed_site.pb.h"
 
 namespace lr::biz {
 namespace {
-
-namespace seed_doc = ::api::duvevi_vovi::v1::collect::seed;
-
-// The documents are read by the general reader over their descriptors, then moved into the
-// seed-site structs.
-SeedSiteFilm FilmOf(seed_doc::Film&& f) {
-  SeedSiteFilm film;
-  film.file_type = std::move(*f.mutable_file_type());
-  film.film_category = std::move(*f.mutable_film_category());
-  film.film_sub_category = std::move(*f.mutable_film_sub_category());
-  film.file_id = std::move(*f.mutable_file_id());
-  film.film_name = std::move(*f.mutable_film_name());
-  film.file_size_byte = std::move(*f.mutable_file_size_byte());
-  film.film_create_time = std::move(*f.mutable_film_create_time());
-  film.film_update_time = std::move(*f.mutable_film_update_time());
-  film.play_line_list.reserve(static_cast<size_t>(f.play_line_list_size()));
-  for (seed_doc::PlayLine& l : *f.mutable_play_line_list()) {
-    film.play_line_list.push_back({.play_line_id = std::move(*l.mutable_play_line_id()),
-                                   .play_line_name = std::move(*l.mutable_play_line_name()),
-                                   .play_line_type = std::move(*l.mutable_play_line_type()),
-                                   .play_host = std::move(*l.mutable_play_host()),
-                                   .play_path = std::move(*l.mutable_play_path())});
-  }
-  return film;
-}
-
-SeedSiteFilmList FilmListOf(seed_doc::CollectListRes&& page) {
-  SeedSiteFilmList out;
-  out.total = page.total();
-  out.file_list.reserve(static_cast<size_t>(page.file_list_size()));
-  for (seed_doc::Film& f : *page.mutable_file_list()) out.file_list.push_back(FilmOf(std::move(f)));
-  return out;
-}
-
-SeedOverviewReply OverviewOf(seed_doc::OverviewReply&& reply) {
-  SeedOverviewReply out;
-  out.film_overview_list.reserve(static_cast<size_t>(reply.film_overview_list_size()));
-  for (seed_doc::FilmOverview& e : *reply.mutable_film_overview_list()) {
-    out.film_overview_list.push_back(
-        {.film_category = std::move(*e.mutable_film_category()),
-         .film_sub_category = std::move(*e.mutable_film_sub_category()),
-         .film_count = std::move(*e.mutable_film_count())});
-  }
-  return out;
-}
 
 constexpr std::string_view kKeyPair = "&key=";
 
@@ -171,8 +124,7 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
     log::Warn(ctx, "err", "获取种源电影列表返回数据: " + res->body);
     return xerror::RequestErr.ErrWithMsg(res->body);
   }
-  seed_doc::CollectListRes page;
-  auto read = pbutil::DecodePlain(res->body, &page);
+  auto read = seedjson::DecodeFilmList(res->body);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析返回数据失败");
@@ -180,7 +132,7 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
   if (!read->present && !IsJsonNull(res->body)) {
     return xerror::SystemErr.ErrWithMsg("解析返回数据失败");
   }
-  return FilmListOf(std::move(page));
+  return std::move(read->value);
 }
 
 SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSiteLimits& limits) {
@@ -201,14 +153,13 @@ SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSit
     out.error = std::move(res->read_error);
     return out;
   }
-  seed_doc::OverviewReply reply;
-  auto read = pbutil::DecodePlain(res->body, &reply);
+  auto read = seedjson::DecodeOverview(res->body);
   if (!read.ok()) {
     out.outcome = SeedOverview::Outcome::kUndecodable;
     out.error = read.TakeError();
     return out;
   }
-  out.reply = OverviewOf(std::move(reply));
+  out.reply = std::move(read->value);
   out.outcome = SeedOverview::Outcome::kOk;
   return out;
 }

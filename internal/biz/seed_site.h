@@ -15,47 +15,16 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/util/collectjson/collect_lists.h"
+#include "internal/util/seedjson/seed_replies.h"
 
 namespace lr::biz {
 
-// What a seed site's replies carry, as they are read (keys in any letter case, unknown keys
-// ignored). Field names are the seed site's keys; every value is the site's text.
-struct SeedSitePlayLine {
-  std::string play_line_id;
-  std::string play_line_name;
-  std::string play_line_type;
-  std::string play_host;
-  std::string play_path;
-};
-
-struct SeedSiteFilm {
-  std::string file_type;
-  std::string film_category;
-  std::string film_sub_category;
-  std::string file_id;
-  std::string film_name;
-  std::string file_size_byte;
-  std::string film_create_time;
-  std::string film_update_time;  // decimal Unix seconds
-  std::vector<SeedSitePlayLine> play_line_list;
-};
-
-// One page of films; total counts every film that matches, over all pages.
-struct SeedSiteFilmList {
-  int64_t total = 0;
-  std::vector<SeedSiteFilm> file_list;
-};
-
-// One category and sub-category pair with its film count (decimal text).
-struct SeedFilmOverview {
-  std::string film_category;
-  std::string film_sub_category;
-  std::string film_count;
-};
-
-struct SeedOverviewReply {
-  std::vector<SeedFilmOverview> film_overview_list;
-};
+// What a seed site's replies carry (keys in any letter case, unknown keys ignored).
+using seedjson::SeedFilmOverview;
+using seedjson::SeedOverviewReply;
+using seedjson::SeedSiteFilm;
+using seedjson::SeedSiteFilmList;
+using seedjson::SeedSitePlayLine;
 
 struct SeedSiteLimits {
   std::chrono::milliseconds timeout{5000};  // the whole exchange, body included

@@ -6,30 +6,28 @@
 #include <unordered_map>
 #include <utility>
 
-#include <google/protobuf/descriptor.h>
-
 #include "common/log/log.h"
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
+#include "internal/biz/settings/setting_kinds.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kImageConf = system_api::ImageConf;
-constexpr int32_t kImageDomainConf = system_api::ImageDomainConf;
-constexpr int32_t kGetMovieConf = system_api::GetMovieConf;
-constexpr int32_t kCustomConf = system_api::CustomConf;
-constexpr int32_t kBlankConf = system_api::BlankConf;
-constexpr int32_t kBaseConf = system_api::BaseConf;
-constexpr int32_t kCollectVideoConf = system_api::CollectVideoConf;
-constexpr int32_t kCollectAtlasConf = system_api::CollectAtlasConf;
-constexpr int32_t kCollectArticleConf = system_api::CollectArticleConf;
-constexpr int32_t kCollectPersonConf = system_api::CollectPersonConf;
-constexpr int32_t kPreferencesConf = system_api::PreferencesConf;
+using settings::kBaseConf;
+using settings::kBlankConf;
+using settings::kCollectArticleConf;
+using settings::kCollectAtlasConf;
+using settings::kCollectPersonConf;
+using settings::kCollectVideoConf;
+using settings::kCustomConf;
+using settings::kGetMovieConf;
+using settings::kImageConf;
+using settings::kImageDomainConf;
+using settings::kPreferencesConf;
 
 constexpr int32_t kEnabled = 1;
 
@@ -37,97 +35,54 @@ int64_t UnixNow() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-// The kind's value name in ConfigType; its decimal text for a number without one.
-std::string KindName(int32_t kind) {
-  const auto* v = system_api::ConfigType_descriptor()->FindValueByNumber(kind);
-  return v != nullptr ? std::string(v->name()) : std::to_string(kind);
-}
-
 // ---- the defaults of the readers ---------------------------------------------------------------
 
-void ImageDefaults(system_api::ImageSet* d) {
-  d->set_volume(10485760);
-  for (int t = 0; t <= 4; ++t) d->add_img_type(static_cast<system_api::ImageSet::ImgType>(t));
+settings::ImageSetting ImageDefaults() {
+  return {.volume = 10485760, .img_type = {0, 1, 2, 3, 4}};
 }
 
-template <class Doc>
-void NoDefaults(Doc*) {}
-
-void CollectVideoDefaults(system_api::CollectVideoSet* d) {
-  for (int r : {0, 2, 3})
-    d->add_put_rule(static_cast<system_api::CollectVideoSet::VideoPutInRule>(r));
+settings::CollectVideoSetting CollectVideoDefaults() {
+  settings::CollectVideoSetting d;
+  d.put_rule = {0, 2, 3};
   // 0 to 16 exactly: 6 names no rule, and alias and tag are not among them.
-  for (int r = 0; r <= 16; ++r) {
-    d->add_update_rule(static_cast<system_api::CollectVideoSet::VideoUpdateRule>(r));
-  }
-  d->add_random_play(1000);
-  d->add_random_play(3000);
-  d->add_random_score(6.0f);
-  d->add_random_score(10.0f);
+  for (int32_t r = 0; r <= 16; ++r) d.update_rule.push_back(r);
+  d.random_play = {1000, 3000};
+  d.random_score = {6.0f, 10.0f};
+  return d;
 }
 
-void CollectAtlasDefaults(system_api::CollectAtlasSet* d) {
-  d->add_put_rule(system_api::CollectAtlasSet::name);
-  d->add_update_rule(system_api::CollectAtlasSet::resource);
-  d->add_update_rule(system_api::CollectAtlasSet::cover);
-  d->add_random_play(1000);
-  d->add_random_play(3000);
+// Atlases: name; resource and cover. Articles: name; content and cover.
+settings::CollectContentSetting CollectContentDefaults() {
+  settings::CollectContentSetting d;
+  d.put_rule = {0};
+  d.update_rule = {0, 1};
+  d.random_play = {1000, 3000};
+  return d;
 }
 
-void CollectArticleDefaults(system_api::CollectArticleSet* d) {
-  d->add_put_rule(system_api::CollectArticleSet::name);
-  d->add_update_rule(system_api::CollectArticleSet::content);
-  d->add_update_rule(system_api::CollectArticleSet::cover);
-  d->add_random_play(1000);
-  d->add_random_play(3000);
-}
-
-void CollectPersonDefaults(system_api::CollectPersonSet* d) {
-  d->add_put_rule(system_api::CollectPersonSet::name);
-  d->add_update_rule(system_api::CollectPersonSet::person_img);
-  d->add_random_views(1000);
-  d->add_random_views(3000);
+settings::CollectPersonSetting CollectPersonDefaults() {
+  settings::CollectPersonSetting d;
+  d.put_rule = {0};
+  d.update_rule = {0};  // the person's image
+  d.random_views = {1000, 3000};
+  return d;
 }
 
 // ---- custom sets
 // ---------------------------------------------------------------------------------
 
-repo::CustomSet FromDoc(const system_api::UpdateCustomSetReq& doc, const model::SystemConfig& row) {
-  return {.id = row.id,
-          .title = doc.title(),
-          .logo = doc.logo(),
-          .icon = doc.icon(),
-          .logo_shape = doc.logo_shape(),
-          .status = doc.status(),
-          .create_at = row.created_at};
+// A row's set: the document's fields, the identifier and creation time the row's own.
+Result<repo::CustomSet> ReadCustomSet(const model::SystemConfig& row) {
+  repo::CustomSet set;
+  if (Error err = settings::DecodeDoc(row.value, settings::kCustomSetDoc, &set)) return err;
+  set.id = row.id;
+  set.create_at = row.created_at;
+  return set;
 }
 
-// The document of an add: the five fields the add request carries.
-system_api::AddCustomSetReq AddDoc(const repo::CustomSet& set) {
-  system_api::AddCustomSetReq doc;
-  doc.set_title(set.title);
-  doc.set_logo(set.logo);
-  doc.set_icon(set.icon);
-  doc.set_logo_shape(set.logo_shape);
-  doc.set_status(set.status);
-  return doc;
-}
-
-// The document of an update: the whole request, id and create_at as sent.
-system_api::UpdateCustomSetReq UpdateDoc(const repo::CustomSet& set) {
-  system_api::UpdateCustomSetReq doc;
-  doc.set_id(set.id);
-  doc.set_title(set.title);
-  doc.set_logo(set.logo);
-  doc.set_icon(set.icon);
-  doc.set_logo_shape(set.logo_shape);
-  doc.set_status(set.status);
-  doc.set_create_at(set.create_at);
-  return doc;
-}
-
-Result<std::string> Encoded(const Ctx& ctx, const google::protobuf::Message& doc) {
-  auto text = settings::EncodeDoc(doc);
+template <class Doc>
+Result<std::string> Encoded(const Ctx& ctx, const settings::DocShape<Doc>& shape, const Doc& doc) {
+  auto text = settings::EncodeDoc(shape, doc);
   if (!text.ok()) {
     lr::log::Warn(ctx, "msg", "json.Marshal", "err", text.error());
     return xerror::SystemErr.Error();
@@ -182,9 +137,10 @@ SystemConfUseCase::SystemConfUseCase(std::shared_ptr<const repo::Transactor> tx,
 // ---- documents
 // -----------------------------------------------------------------------------------
 
+template <class Doc>
 Error SystemConfUseCase::SaveConf(const Ctx& ctx, int32_t kind,
-                                  const google::protobuf::Message& doc) const {
-  auto text = Encoded(ctx, doc);
+                                  const settings::DocShape<Doc>& shape, const Doc& doc) const {
+  auto text = Encoded(ctx, shape, doc);
   if (!text.ok()) return text.TakeError();
 
   // A failed read counts as no row: the insert is tried.
@@ -195,24 +151,64 @@ Error SystemConfUseCase::SaveConf(const Ctx& ctx, int32_t kind,
     row.value = std::move(*text);
     err = sys_repo_->UpdateSystemConf(ctx, row);
   } else {
-    err = InsertConf(ctx, {.name = KindName(kind),
+    err = InsertConf(ctx, {.name = settings::KindName(kind),
                            .config_type = kind,
                            .value = std::move(*text),
                            .created_at = UnixNow()});
   }
   if (err) return xerror::DbOperationErr.Error();
-
-  if (kind == kGetMovieConf) {
-    if (const auto* movie = dynamic_cast<const system_api::GetMovieSetReq*>(&doc)) {
-      platform_->SetDoubanUrlsFromMovieSet(movie->interface_type(), movie->douban_movie_addr(),
-                                           movie->douban_person_addr(), movie->douban_cover_addr());
-    }
-  } else if (kind == kBaseConf) {
-    if (const auto* base = dynamic_cast<const system_api::BaseConfSet*>(&doc)) {
-      platform_->SetCmsStationCheckCode(base->cms_code());
-    }
-  }
   return {};
+}
+
+Error SystemConfUseCase::SaveImageSet(const Ctx& ctx, const settings::ImageSetting& doc) const {
+  return SaveConf(ctx, kImageConf, settings::kImageDoc, doc);
+}
+
+Error SystemConfUseCase::SaveImageDomainConf(const Ctx& ctx,
+                                             const settings::ImageDomainSetting& doc) const {
+  return SaveConf(ctx, kImageDomainConf, settings::kImageDomainDoc, doc);
+}
+
+Error SystemConfUseCase::SaveMovieSet(const Ctx& ctx, const settings::MovieSetting& doc) const {
+  if (Error err = SaveConf(ctx, kGetMovieConf, settings::kMovieDoc, doc)) return err;
+  platform_->SetDoubanUrlsFromMovieSet(doc.interface_type, doc.douban_movie_addr,
+                                       doc.douban_person_addr, doc.douban_cover_addr);
+  return {};
+}
+
+Error SystemConfUseCase::SaveBlankConf(const Ctx& ctx, const settings::BlankSetting& doc) const {
+  return SaveConf(ctx, kBlankConf, settings::kBlankDoc, doc);
+}
+
+Error SystemConfUseCase::SaveBaseConf(const Ctx& ctx, const settings::BaseSetting& doc) const {
+  if (Error err = SaveConf(ctx, kBaseConf, settings::kBaseDoc, doc)) return err;
+  platform_->SetCmsStationCheckCode(doc.cms_code);
+  return {};
+}
+
+Error SystemConfUseCase::SaveCollectVideoConf(const Ctx& ctx,
+                                              const settings::CollectVideoSetting& doc) const {
+  return SaveConf(ctx, kCollectVideoConf, settings::kCollectVideoDoc, doc);
+}
+
+Error SystemConfUseCase::SaveCollectAtlasConf(const Ctx& ctx,
+                                              const settings::CollectContentSetting& doc) const {
+  return SaveConf(ctx, kCollectAtlasConf, settings::kCollectAtlasDoc, doc);
+}
+
+Error SystemConfUseCase::SaveCollectArticleConf(const Ctx& ctx,
+                                                const settings::CollectContentSetting& doc) const {
+  return SaveConf(ctx, kCollectArticleConf, settings::kCollectArticleDoc, doc);
+}
+
+Error SystemConfUseCase::SaveCollectPersonConf(const Ctx& ctx,
+                                               const settings::CollectPersonSetting& doc) const {
+  return SaveConf(ctx, kCollectPersonConf, settings::kCollectPersonDoc, doc);
+}
+
+Error SystemConfUseCase::SavePreferencesSet(const Ctx& ctx,
+                                            const settings::PreferencesSetting& doc) const {
+  return SaveConf(ctx, kPreferencesConf, settings::kPreferencesDoc, doc);
 }
 
 Error SystemConfUseCase::DeleteConf(const Ctx& ctx, int32_t kind) const {
@@ -224,15 +220,13 @@ Error SystemConfUseCase::DeleteConf(const Ctx& ctx, int32_t kind) const {
 }
 
 template <class Doc>
-Result<Doc> SystemConfUseCase::ReadConf(const Ctx& ctx, int32_t kind, BadDoc bad,
-                                        void (*defaults)(Doc*)) const {
-  Doc doc;
+Result<Doc> SystemConfUseCase::ReadConf(const Ctx& ctx, int32_t kind,
+                                        const settings::DocShape<Doc>& shape, BadDoc bad,
+                                        Doc defaults) const {
   auto row = sys_repo_->GetSystemConf(ctx, {.config_type = kind});
-  if (!row.ok()) {
-    defaults(&doc);
-    return doc;
-  }
-  if (Error err = settings::DecodeDoc(row->value, &doc)) {
+  if (!row.ok()) return defaults;
+  Doc doc;
+  if (Error err = settings::DecodeDoc(row->value, shape, &doc)) {
     if (bad != BadDoc::kSystemErr) lr::log::Warn(ctx, "msg", "json.Unmarshal", "err", err);
     if (bad == BadDoc::kLoggedDecoderErr) return err;
     return xerror::SystemErr.Error();
@@ -240,52 +234,55 @@ Result<Doc> SystemConfUseCase::ReadConf(const Ctx& ctx, int32_t kind, BadDoc bad
   return doc;
 }
 
-Result<system_api::ImageSet> SystemConfUseCase::GetImageSet(const Ctx& ctx) const {
-  return ReadConf<system_api::ImageSet>(ctx, kImageConf, BadDoc::kLoggedSystemErr, ImageDefaults);
+Result<settings::ImageSetting> SystemConfUseCase::GetImageSet(const Ctx& ctx) const {
+  return ReadConf(ctx, kImageConf, settings::kImageDoc, BadDoc::kLoggedSystemErr, ImageDefaults());
 }
 
-Result<system_api::ImageDomainSet> SystemConfUseCase::GetImageDomainConf(const Ctx& ctx) const {
-  return ReadConf<system_api::ImageDomainSet>(ctx, kImageDomainConf, BadDoc::kLoggedSystemErr,
-                                              NoDefaults);
+Result<settings::ImageDomainSetting> SystemConfUseCase::GetImageDomainConf(const Ctx& ctx) const {
+  return ReadConf(ctx, kImageDomainConf, settings::kImageDomainDoc, BadDoc::kLoggedSystemErr,
+                  settings::ImageDomainSetting());
 }
 
-Result<system_api::GetMovieSetReq> SystemConfUseCase::GetMovieSet(const Ctx& ctx) const {
-  return ReadConf<system_api::GetMovieSetReq>(ctx, kGetMovieConf, BadDoc::kLoggedSystemErr,
-                                              NoDefaults);
+Result<settings::MovieSetting> SystemConfUseCase::GetMovieSet(const Ctx& ctx) const {
+  return ReadConf(ctx, kGetMovieConf, settings::kMovieDoc, BadDoc::kLoggedSystemErr,
+                  settings::MovieSetting());
 }
 
-Result<system_api::BlankSet> SystemConfUseCase::GetSetBlankConf(const Ctx& ctx) const {
-  return ReadConf<system_api::BlankSet>(ctx, kBlankConf, BadDoc::kLoggedDecoderErr, NoDefaults);
+Result<settings::BlankSetting> SystemConfUseCase::GetSetBlankConf(const Ctx& ctx) const {
+  return ReadConf(ctx, kBlankConf, settings::kBlankDoc, BadDoc::kLoggedDecoderErr,
+                  settings::BlankSetting());
 }
 
-Result<system_api::BaseConfSet> SystemConfUseCase::GetBaseConf(const Ctx& ctx) const {
-  return ReadConf<system_api::BaseConfSet>(ctx, kBaseConf, BadDoc::kSystemErr, NoDefaults);
+Result<settings::BaseSetting> SystemConfUseCase::GetBaseConf(const Ctx& ctx) const {
+  return ReadConf(ctx, kBaseConf, settings::kBaseDoc, BadDoc::kSystemErr, settings::BaseSetting());
 }
 
-Result<system_api::CollectVideoSet> SystemConfUseCase::GetCollectVideoConf(const Ctx& ctx) const {
-  return ReadConf<system_api::CollectVideoSet>(ctx, kCollectVideoConf, BadDoc::kSystemErr,
-                                               CollectVideoDefaults);
+Result<settings::CollectVideoSetting> SystemConfUseCase::GetCollectVideoConf(const Ctx& ctx) const {
+  return ReadConf(ctx, kCollectVideoConf, settings::kCollectVideoDoc, BadDoc::kSystemErr,
+                  CollectVideoDefaults());
 }
 
-Result<system_api::CollectAtlasSet> SystemConfUseCase::GetCollectAtlasConf(const Ctx& ctx) const {
-  return ReadConf<system_api::CollectAtlasSet>(ctx, kCollectAtlasConf, BadDoc::kLoggedSystemErr,
-                                               CollectAtlasDefaults);
-}
-
-Result<system_api::CollectArticleSet> SystemConfUseCase::GetCollectArticleConf(
+Result<settings::CollectContentSetting> SystemConfUseCase::GetCollectAtlasConf(
     const Ctx& ctx) const {
-  return ReadConf<system_api::CollectArticleSet>(ctx, kCollectArticleConf, BadDoc::kSystemErr,
-                                                 CollectArticleDefaults);
+  return ReadConf(ctx, kCollectAtlasConf, settings::kCollectAtlasDoc, BadDoc::kLoggedSystemErr,
+                  CollectContentDefaults());
 }
 
-Result<system_api::CollectPersonSet> SystemConfUseCase::GetCollectPersonConf(const Ctx& ctx) const {
-  return ReadConf<system_api::CollectPersonSet>(ctx, kCollectPersonConf, BadDoc::kSystemErr,
-                                                CollectPersonDefaults);
+Result<settings::CollectContentSetting> SystemConfUseCase::GetCollectArticleConf(
+    const Ctx& ctx) const {
+  return ReadConf(ctx, kCollectArticleConf, settings::kCollectArticleDoc, BadDoc::kSystemErr,
+                  CollectContentDefaults());
 }
 
-Result<system_api::PreferencesSetReq> SystemConfUseCase::GetPreferencesSet(const Ctx& ctx) const {
-  return ReadConf<system_api::PreferencesSetReq>(ctx, kPreferencesConf, BadDoc::kLoggedSystemErr,
-                                                 NoDefaults);
+Result<settings::CollectPersonSetting> SystemConfUseCase::GetCollectPersonConf(
+    const Ctx& ctx) const {
+  return ReadConf(ctx, kCollectPersonConf, settings::kCollectPersonDoc, BadDoc::kSystemErr,
+                  CollectPersonDefaults());
+}
+
+Result<settings::PreferencesSetting> SystemConfUseCase::GetPreferencesSet(const Ctx& ctx) const {
+  return ReadConf(ctx, kPreferencesConf, settings::kPreferencesDoc, BadDoc::kLoggedSystemErr,
+                  settings::PreferencesSetting());
 }
 
 Error SystemConfUseCase::InsertConf(const Ctx& ctx, model::SystemConfig row) const {
@@ -305,12 +302,12 @@ Result<std::vector<repo::CustomSet>> SystemConfUseCase::CustomSets(const Ctx& ct
   std::vector<repo::CustomSet> sets;
   sets.reserve(rows->size());
   for (const auto& row : *rows) {
-    system_api::UpdateCustomSetReq doc;
-    if (Error err = settings::DecodeDoc(row.value, &doc)) {
-      lr::log::Warn(ctx, "msg", "json.Unmarshal", "err", err);
+    auto set = ReadCustomSet(row);
+    if (!set.ok()) {
+      lr::log::Warn(ctx, "msg", "json.Unmarshal", "err", set.error());
       continue;
     }
-    sets.push_back(FromDoc(doc, row));
+    sets.push_back(std::move(*set));
   }
   return sets;
 }
@@ -327,7 +324,7 @@ Error SystemConfUseCase::CheckNoOtherEnabled(const Ctx& ctx, int64_t except_id) 
 }
 
 Error SystemConfUseCase::AddCustomSet(const Ctx& ctx, const repo::CustomSet& set) const {
-  auto text = Encoded(ctx, AddDoc(set));
+  auto text = Encoded(ctx, settings::kCustomSetAddDoc, set);
   if (!text.ok()) return text.TakeError();
   // Custom-set rows carry no kind name.
   model::SystemConfig row;
@@ -350,7 +347,7 @@ Error SystemConfUseCase::UpdateCustomSet(const Ctx& ctx, const repo::CustomSet& 
   auto row = sys_repo_->GetSystemConf(ctx, {.id = set.id, .config_type = kCustomConf});
   if (!row.ok()) return xerror::ResourceNotFound.Error();
   auto write = [&](const Ctx& at) -> Error {
-    auto text = Encoded(at, UpdateDoc(set));
+    auto text = Encoded(at, settings::kCustomSetDoc, set);
     if (!text.ok()) return text.TakeError();
     row->value = std::move(*text);
     row->updated_at = UnixNow();
@@ -380,12 +377,12 @@ Result<std::vector<repo::CustomSet>> SystemConfUseCase::ListCustomSet(const Ctx&
 Result<repo::CustomSet> SystemConfUseCase::GetCustomSet(const Ctx& ctx, int64_t id) const {
   auto row = sys_repo_->GetSystemConf(ctx, {.id = id, .config_type = kCustomConf});
   if (!row.ok()) return xerror::ResourceNotFound.Error();
-  system_api::UpdateCustomSetReq doc;
-  if (Error err = settings::DecodeDoc(row->value, &doc)) {
-    lr::log::Warn(ctx, "msg", "json.Unmarshal", "err", err);
+  auto set = ReadCustomSet(*row);
+  if (!set.ok()) {
+    lr::log::Warn(ctx, "msg", "json.Unmarshal", "err", set.error());
     return xerror::SystemErr.Error();
   }
-  return FromDoc(doc, *row);
+  return set;
 }
 
 // ---- play lines

@@ -11,30 +11,13 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
+#include "internal/biz/settings/doc_fields.h"
+#include "internal/biz/settings/setting_docs.h"
 #include "internal/global/platform_state.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
 
-namespace google::protobuf {
-class Message;
-}
-
-namespace api::duvevi_vovi::v1::system {
-class ImageSet;
-class ImageDomainSet;
-class GetMovieSetReq;
-class BlankSet;
-class BaseConfSet;
-class CollectVideoSet;
-class CollectAtlasSet;
-class CollectArticleSet;
-class CollectPersonSet;
-class PreferencesSetReq;
-}  // namespace api::duvevi_vovi::v1::system
-
 namespace lr::biz {
-
-namespace system_api = ::api::duvevi_vovi::v1::system;
 
 class SystemConfUseCase final {
  public:
@@ -45,26 +28,36 @@ class SystemConfUseCase final {
   SystemConfUseCase(const SystemConfUseCase&) = delete;
   SystemConfUseCase& operator=(const SystemConfUseCase&) = delete;
 
-  // Stores doc as the kind's document, updating the kind's row (same id, name and creation
-  // time) or inserting the first one; then replaces the film-data addresses (kind 3) or the
-  // station check code (kind 6). A document that cannot be encoded stores nothing.
-  Error SaveConf(const Ctx& ctx, int32_t kind, const google::protobuf::Message& doc) const;
+  // Each stores its document, updating the kind's row (same id, name and creation time) or
+  // inserting the first one. A document that cannot be encoded stores nothing.
+  Error SaveImageSet(const Ctx& ctx, const settings::ImageSetting& doc) const;
+  Error SaveImageDomainConf(const Ctx& ctx, const settings::ImageDomainSetting& doc) const;
+  // Then replaces the film-data addresses.
+  Error SaveMovieSet(const Ctx& ctx, const settings::MovieSetting& doc) const;
+  Error SaveBlankConf(const Ctx& ctx, const settings::BlankSetting& doc) const;
+  // Then replaces the station check code.
+  Error SaveBaseConf(const Ctx& ctx, const settings::BaseSetting& doc) const;
+  Error SaveCollectVideoConf(const Ctx& ctx, const settings::CollectVideoSetting& doc) const;
+  Error SaveCollectAtlasConf(const Ctx& ctx, const settings::CollectContentSetting& doc) const;
+  Error SaveCollectArticleConf(const Ctx& ctx, const settings::CollectContentSetting& doc) const;
+  Error SaveCollectPersonConf(const Ctx& ctx, const settings::CollectPersonSetting& doc) const;
+  Error SavePreferencesSet(const Ctx& ctx, const settings::PreferencesSetting& doc) const;
   // Soft-deletes every row of the kind; kind 6 also clears the station check code.
   Error DeleteConf(const Ctx& ctx, int32_t kind) const;
 
   // The stored document, or the kind's defaults when none is stored (or the read fails).
   // Defaults are never merged into a stored document.
-  Result<system_api::ImageSet> GetImageSet(const Ctx& ctx) const;
-  Result<system_api::ImageDomainSet> GetImageDomainConf(const Ctx& ctx) const;
-  Result<system_api::GetMovieSetReq> GetMovieSet(const Ctx& ctx) const;
+  Result<settings::ImageSetting> GetImageSet(const Ctx& ctx) const;
+  Result<settings::ImageDomainSetting> GetImageDomainConf(const Ctx& ctx) const;
+  Result<settings::MovieSetting> GetMovieSet(const Ctx& ctx) const;
   // A document that does not decode answers the decoder's own failure.
-  Result<system_api::BlankSet> GetSetBlankConf(const Ctx& ctx) const;
-  Result<system_api::BaseConfSet> GetBaseConf(const Ctx& ctx) const;
-  Result<system_api::CollectVideoSet> GetCollectVideoConf(const Ctx& ctx) const;
-  Result<system_api::CollectAtlasSet> GetCollectAtlasConf(const Ctx& ctx) const;
-  Result<system_api::CollectArticleSet> GetCollectArticleConf(const Ctx& ctx) const;
-  Result<system_api::CollectPersonSet> GetCollectPersonConf(const Ctx& ctx) const;
-  Result<system_api::PreferencesSetReq> GetPreferencesSet(const Ctx& ctx) const;
+  Result<settings::BlankSetting> GetSetBlankConf(const Ctx& ctx) const;
+  Result<settings::BaseSetting> GetBaseConf(const Ctx& ctx) const;
+  Result<settings::CollectVideoSetting> GetCollectVideoConf(const Ctx& ctx) const;
+  Result<settings::CollectContentSetting> GetCollectAtlasConf(const Ctx& ctx) const;
+  Result<settings::CollectContentSetting> GetCollectArticleConf(const Ctx& ctx) const;
+  Result<settings::CollectPersonSetting> GetCollectPersonConf(const Ctx& ctx) const;
+  Result<settings::PreferencesSetting> GetPreferencesSet(const Ctx& ctx) const;
 
   // Custom sets. Asking for status 1 while another set is enabled is refused; the check and
   // the write it guards run in one transaction under the rule's lock, so two requests, in this
@@ -93,7 +86,11 @@ class SystemConfUseCase final {
   enum class BadDoc { kSystemErr, kLoggedSystemErr, kLoggedDecoderErr };
 
   template <class Doc>
-  Result<Doc> ReadConf(const Ctx& ctx, int32_t kind, BadDoc bad, void (*defaults)(Doc*)) const;
+  Error SaveConf(const Ctx& ctx, int32_t kind, const settings::DocShape<Doc>& shape,
+                 const Doc& doc) const;
+  template <class Doc>
+  Result<Doc> ReadConf(const Ctx& ctx, int32_t kind, const settings::DocShape<Doc>& shape,
+                       BadDoc bad, Doc defaults) const;
   // The live custom-set rows; documents that do not decode are logged and left out.
   Result<std::vector<repo::CustomSet>> CustomSets(const Ctx& ctx) const;
   // The "already enabled" refusal when a set other than except_id is enabled.

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "internal/biz/settings/setting_kinds.h"
+#include "internal/service/setting_messages.h"
+
 namespace lr::service {
 namespace {
 
@@ -9,6 +12,13 @@ template <class Res>
 Result<Res> Empty(Error err) {
   if (err) return err;
   return Res();
+}
+
+// A setting read, as its message.
+template <class Doc, class Msg>
+Result<Msg> Reply(Result<Doc> doc, Msg (*message)(const Doc&)) {
+  if (!doc.ok()) return doc.TakeError();
+  return message(*doc);
 }
 
 void FillCustomSet(const repo::CustomSet& set, system_api::UpdateCustomSetReq* msg) {
@@ -62,42 +72,42 @@ SystemSrvService::SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase>
 Result<system_api::ResponseNull> SystemSrvService::SetImageConf(
     const Ctx& ctx, const system_api::ImageSet& req) const {
   if (req.volume() < 0) return Error::Plain("上传图片体积不能小于0kb");
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::ImageConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveImageSet(ctx, SettingOf(req)));
 }
 
 Result<system_api::ImageSet> SystemSrvService::GetImageSet(const Ctx& ctx,
                                                            const system_api::RequestNull&) const {
-  return sys_use_->GetImageSet(ctx);
+  return Reply(sys_use_->GetImageSet(ctx), ImageSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::SetGetMovieConf(
     const Ctx& ctx, const system_api::GetMovieSetReq& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::GetMovieConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveMovieSet(ctx, SettingOf(req)));
 }
 
 Result<system_api::GetMovieSetReq> SystemSrvService::GetMovieSet(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetMovieSet(ctx);
+  return Reply(sys_use_->GetMovieSet(ctx), MovieSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::SetImageDomainConf(
     const Ctx& ctx, const system_api::ImageDomainSet& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::ImageDomainConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveImageDomainConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::ImageDomainSet> SystemSrvService::GetImageDomainConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetImageDomainConf(ctx);
+  return Reply(sys_use_->GetImageDomainConf(ctx), ImageDomainSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::SetBlankConf(
     const Ctx& ctx, const system_api::BlankSet& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::BlankConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveBlankConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::BlankSet> SystemSrvService::GetSetBlankConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetSetBlankConf(ctx);
+  return Reply(sys_use_->GetSetBlankConf(ctx), BlankSetOf);
 }
 
 Result<system_api::MoreActionsRes> SystemSrvService::MoreActions(
@@ -107,69 +117,65 @@ Result<system_api::MoreActionsRes> SystemSrvService::MoreActions(
 
 Result<system_api::ResponseNull> SystemSrvService::CollectVideoConf(
     const Ctx& ctx, const system_api::CollectVideoSet& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::CollectVideoConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveCollectVideoConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::CollectVideoSet> SystemSrvService::GetCollectVideoConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetCollectVideoConf(ctx);
+  return Reply(sys_use_->GetCollectVideoConf(ctx), CollectVideoSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::CollectAtlasConf(
     const Ctx& ctx, const system_api::CollectAtlasSet& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::CollectAtlasConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveCollectAtlasConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::CollectAtlasSet> SystemSrvService::GetCollectAtlasConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetCollectAtlasConf(ctx);
+  return Reply(sys_use_->GetCollectAtlasConf(ctx), CollectAtlasSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::CollectArticleConf(
     const Ctx& ctx, const system_api::CollectArticleSet& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::CollectArticleConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveCollectArticleConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::CollectArticleSet> SystemSrvService::GetCollectArticleConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetCollectArticleConf(ctx);
+  return Reply(sys_use_->GetCollectArticleConf(ctx), CollectArticleSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::CollectPersonConf(
     const Ctx& ctx, const system_api::CollectPersonSet& req) const {
-  return Empty<system_api::ResponseNull>(
-      sys_use_->SaveConf(ctx, system_api::CollectPersonConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveCollectPersonConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::CollectPersonSet> SystemSrvService::GetCollectPersonConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetCollectPersonConf(ctx);
+  return Reply(sys_use_->GetCollectPersonConf(ctx), CollectPersonSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::BaseConf(
     const Ctx& ctx, const system_api::BaseConfSet& req) const {
   if (req.cms_code().empty()) {
-    return Empty<system_api::ResponseNull>(sys_use_->DeleteConf(ctx, system_api::BaseConf));
+    return Empty<system_api::ResponseNull>(sys_use_->DeleteConf(ctx, settings::kBaseConf));
   }
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::BaseConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SaveBaseConf(ctx, SettingOf(req)));
 }
 
 Result<system_api::BaseConfSet> SystemSrvService::GetBaseConf(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetBaseConf(ctx);
+  return Reply(sys_use_->GetBaseConf(ctx), BaseConfSetOf);
 }
 
 Result<system_api::ResponseNull> SystemSrvService::PreferencesSet(
     const Ctx& ctx, const system_api::PreferencesSetReq& req) const {
-  return Empty<system_api::ResponseNull>(sys_use_->SaveConf(ctx, system_api::PreferencesConf, req));
+  return Empty<system_api::ResponseNull>(sys_use_->SavePreferencesSet(ctx, SettingOf(req)));
 }
 
 Result<system_api::PreferencesSetReq> SystemSrvService::GetPreferencesSet(
     const Ctx& ctx, const system_api::RequestNull&) const {
-  return sys_use_->GetPreferencesSet(ctx);
+  return Reply(sys_use_->GetPreferencesSet(ctx), PreferencesSetOf);
 }
 
 // ---- custom sets

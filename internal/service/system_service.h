@@ -1,6 +1,5 @@
-// The settings API's service: the document routes hand their message to the use case as the
-// document; custom sets and play lines turn their request into the use case's records and the
-// records into the reply.
+// The settings API's service: each route turns its request into the use case's record (a
+// setting document, a custom set, a play line) and the records it gets back into the reply.
 #pragma once
 
 #include <memory>

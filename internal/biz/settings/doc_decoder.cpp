@@ -4,18 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
-
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/message.h>
+#include <variant>
 
 #include "common/text/utf8.h"
 
 namespace lr::settings {
 namespace {
-
-namespace pb = google::protobuf;
-using FD = pb::FieldDescriptor;
 
 constexpr int kMaxDepth = 512;
 
@@ -36,29 +32,36 @@ bool ReadFloat(std::string_view tok, F* out) {
   return true;
 }
 
-std::string TypeName(const FD* f) {
-  std::string t = f->cpp_type() == FD::CPPTYPE_ENUM ? std::string(f->enum_type()->name())
-                                                    : std::string(f->cpp_type_name());
-  return f->is_repeated() ? "[]" + t : t;
+// ASCII letters in either case alike.
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
 }
 
 class Decoder {
  public:
-  explicit Decoder(std::string_view s) : s_(s) {}
+  Decoder(std::string_view s, std::string_view name, std::span<const DocSlot> slots, KeyCase keys)
+      : slots_(slots), name_(name), keys_(keys), s_(s) {}
 
-  Error Document(pb::Message* m) {
-    if (!WholeDocument(m)) return err_;
+  Error Document() {
+    if (!WholeDocument()) return err_;
     return {};
   }
 
  private:
   // ---- grammar -------------------------------------------------------------------------------
 
-  bool WholeDocument(pb::Message* m) {
+  bool WholeDocument() {
     SkipSpace();
     if (AtEnd()) return Fail("unexpected end of JSON input");
     if (s_[i_] != '{') return Fail("a setting document must be a JSON object");
-    if (!Object(m, 0)) return false;
+    if (!Object(true, 0)) return false;
     SkipSpace();
     if (!AtEnd()) return Syntax("after top-level value");
     return true;
@@ -87,8 +90,8 @@ class Decoder {
     return Syntax(where);
   }
 
-  // A whole object into m (null m: skipped).
-  bool Object(pb::Message* m, int depth) {
+  // A whole object: the document's own fields (top), or skipped.
+  bool Object(bool top, int depth) {
     if (depth > kMaxDepth) return Fail("exceeded max depth");
     ++i_;  // '{'
     SkipSpace();
@@ -100,8 +103,8 @@ class Decoder {
       if (!String(&key)) return false;
       if (!Expect(':', "after object key")) return false;
       SkipSpace();
-      const FD* f = m ? m->GetDescriptor()->FindFieldByName(key) : nullptr;
-      if (f != nullptr ? !Field(m, f, depth) : !Skip(depth + 1)) return false;
+      const DocSlot* f = top ? SlotFor(key) : nullptr;
+      if (f != nullptr ? !Field(*f, depth) : !Skip(depth + 1)) return false;
       SkipSpace();
       if (AtEnd()) return Fail("unexpected end of JSON input");
       if (s_[i_] == ',') {
@@ -120,7 +123,7 @@ class Decoder {
     if (AtEnd()) return Fail("unexpected end of JSON input");
     switch (s_[i_]) {
       case '{':
-        return Object(nullptr, depth);
+        return Object(false, depth);
       case '[': {
         ++i_;
         SkipSpace();
@@ -277,33 +280,42 @@ class Decoder {
 
   // ---- fields --------------------------------------------------------------------------------
 
-  bool Mismatch(std::string_view what, const pb::Message& m, const FD* f) {
-    return Fail("cannot unmarshal " + std::string(what) + " into field " +
-                m.GetDescriptor()->name() + "." + std::string(f->name()) + " of type " +
-                TypeName(f));
+  const DocSlot* SlotFor(std::string_view key) const {
+    for (const DocSlot& f : slots_) {
+      if (f.key == key) return &f;
+    }
+    if (keys_ == KeyCase::kAny) {
+      for (const DocSlot& f : slots_) {
+        if (EqualFold(f.key, key)) return &f;
+      }
+    }
+    return nullptr;
   }
 
-  bool Field(pb::Message* m, const FD* f, int depth) {
+  bool Mismatch(std::string_view what, const DocSlot& f) {
+    return Fail("cannot unmarshal " + std::string(what) + " into field " + std::string(name_) +
+                "." + std::string(f.key) + " of type " + std::string(f.type));
+  }
+
+  bool Field(const DocSlot& f, int depth) {
     if (AtEnd()) return Fail("unexpected end of JSON input");
-    const pb::Reflection* r = m->GetReflection();
-    if (f->is_map()) return Mismatch("value", *m, f);
-    if (!f->is_repeated()) return Value(m, r, f, depth, false);
+    if (!IsList(f)) return Value(f, depth, false);
     if (s_.substr(i_, 4) == "null") {
       i_ += 4;
-      r->ClearField(m, f);
+      Clear(f);
       return true;
     }
     if (s_[i_] != '[') {
       std::string_view kind = s_[i_] == '{' ? "object" : s_[i_] == '"' ? "string" : "value";
-      return (Skip(depth + 1) && Mismatch(kind, *m, f));
+      return (Skip(depth + 1) && Mismatch(kind, f));
     }
-    r->ClearField(m, f);
+    Clear(f);
     ++i_;
     SkipSpace();
     if (!AtEnd() && s_[i_] == ']') return (++i_, true);
     for (;;) {
       SkipSpace();
-      if (!Value(m, r, f, depth + 1, true)) return false;
+      if (!Value(f, depth + 1, true)) return false;
       SkipSpace();
       if (AtEnd()) return Fail("unexpected end of JSON input");
       if (s_[i_] == ',') {
@@ -315,151 +327,102 @@ class Decoder {
     }
   }
 
+  static bool IsList(const DocSlot& f) {
+    return !std::holds_alternative<int32_t*>(f.value) &&
+           !std::holds_alternative<int64_t*>(f.value) &&
+           !std::holds_alternative<std::string*>(f.value);
+  }
+  static bool IsText(const DocSlot& f) {
+    return std::holds_alternative<std::string*>(f.value) ||
+           std::holds_alternative<std::vector<std::string>*>(f.value);
+  }
+  static void Clear(const DocSlot& f) {
+    std::visit(
+        [](auto* v) {
+          if constexpr (requires { v->clear(); }) v->clear();
+        },
+        f.value);
+  }
+
   // One value: the field itself, or one more element of a list (add).
-  bool Value(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
+  bool Value(const DocSlot& f, int depth, bool add) {
     if (AtEnd()) return Fail("unexpected end of JSON input");
     const char c = s_[i_];
-    if (f->cpp_type() == FD::CPPTYPE_MESSAGE) {
-      if (c == '{') return Object(add ? r->AddMessage(m, f) : r->MutableMessage(m, f), depth + 1);
-      if (s_.substr(i_, 4) == "null") {
-        i_ += 4;
-        if (add) r->AddMessage(m, f);
-        return true;
-      }
-      return Skip(depth + 1) && Mismatch(c == '"' ? "string" : c == '[' ? "array" : "value", *m, f);
-    }
-    if (f->cpp_type() == FD::CPPTYPE_STRING) {
+    if (IsText(f)) {
       if (c == '"') {
         std::string v;
         if (!String(&v)) return false;
-        add ? r->AddString(m, f, std::move(v)) : r->SetString(m, f, std::move(v));
+        if (auto* list = std::get_if<std::vector<std::string>*>(&f.value)) {
+          (*list)->push_back(std::move(v));
+        } else {
+          *std::get<std::string*>(f.value) = std::move(v);
+        }
         return true;
       }
-      return Other(m, r, f, depth, add);
+      return Other(f, depth, add);
     }
     if (c == '"' || c == '{' || c == '[') {
-      return Skip(depth + 1) && Mismatch(c == '"'   ? "string"
-                                         : c == '{' ? "object"
-                                                    : "array",
-                                         *m, f);
+      return Skip(depth + 1) && Mismatch(c == '"' ? "string" : c == '{' ? "object" : "array", f);
     }
     std::string_view tok;
     if (!Scalar(&tok)) return false;
     if (tok == "null") {
-      if (add) AddZero(m, r, f);
+      if (add) AddZero(f);
       return true;
     }
-    if (tok == "true" || tok == "false") {
-      if (f->cpp_type() != FD::CPPTYPE_BOOL) return Mismatch("bool", *m, f);
-      add ? r->AddBool(m, f, tok == "true") : r->SetBool(m, f, tok == "true");
-      return true;
-    }
-    return Number(m, r, f, tok, add);
+    if (tok == "true" || tok == "false") return Mismatch("bool", f);
+    return Number(f, tok);
   }
 
-  // A string field given something else: null keeps it, anything else is a mismatch.
-  bool Other(pb::Message* m, const pb::Reflection* r, const FD* f, int depth, bool add) {
+  // A text field given something else: null keeps it, anything else is a mismatch.
+  bool Other(const DocSlot& f, int depth, bool add) {
     const char c = s_[i_];
-    if (c == '{' || c == '[')
-      return Skip(depth + 1) && Mismatch(c == '{' ? "object" : "array", *m, f);
+    if (c == '{' || c == '[') return Skip(depth + 1) && Mismatch(c == '{' ? "object" : "array", f);
     std::string_view tok;
     if (!Scalar(&tok)) return false;
     if (tok == "null") {
-      if (add) r->AddString(m, f, std::string());
+      if (add) std::get<std::vector<std::string>*>(f.value)->emplace_back();
       return true;
     }
-    return Mismatch(tok == "true" || tok == "false" ? "bool" : "number", *m, f);
+    return Mismatch(tok == "true" || tok == "false" ? "bool" : "number", f);
   }
 
-  static void AddZero(pb::Message* m, const pb::Reflection* r, const FD* f) {
-    switch (f->cpp_type()) {
-      case FD::CPPTYPE_INT32:
-        r->AddInt32(m, f, 0);
-        break;
-      case FD::CPPTYPE_INT64:
-        r->AddInt64(m, f, 0);
-        break;
-      case FD::CPPTYPE_UINT32:
-        r->AddUInt32(m, f, 0);
-        break;
-      case FD::CPPTYPE_UINT64:
-        r->AddUInt64(m, f, 0);
-        break;
-      case FD::CPPTYPE_FLOAT:
-        r->AddFloat(m, f, 0);
-        break;
-      case FD::CPPTYPE_DOUBLE:
-        r->AddDouble(m, f, 0);
-        break;
-      case FD::CPPTYPE_BOOL:
-        r->AddBool(m, f, false);
-        break;
-      case FD::CPPTYPE_ENUM:
-        r->AddEnumValue(m, f, 0);
-        break;
-      default:
-        break;
-    }
+  static void AddZero(const DocSlot& f) {
+    if (auto* ints = std::get_if<std::vector<int32_t>*>(&f.value)) (*ints)->push_back(0);
+    if (auto* floats = std::get_if<std::vector<float>*>(&f.value)) (*floats)->push_back(0);
   }
 
-  bool Number(pb::Message* m, const pb::Reflection* r, const FD* f, std::string_view tok,
-              bool add) {
+  // A number into a whole-number field or a list of them, or one more float of a list.
+  bool Number(const DocSlot& f, std::string_view tok) {
     const std::string what = "number " + std::string(tok);
-    switch (f->cpp_type()) {
-      case FD::CPPTYPE_FLOAT: {
-        float v = 0;
-        if (!ReadFloat(tok, &v)) return Mismatch(what, *m, f);
-        add ? r->AddFloat(m, f, v) : r->SetFloat(m, f, v);
-        return true;
-      }
-      case FD::CPPTYPE_DOUBLE: {
-        double v = 0;
-        if (!ReadFloat(tok, &v)) return Mismatch(what, *m, f);
-        add ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
-        return true;
-      }
-      case FD::CPPTYPE_UINT32:
-      case FD::CPPTYPE_UINT64: {
-        uint64_t v = 0;
-        auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size())
-          return Mismatch(what, *m, f);
-        if (f->cpp_type() == FD::CPPTYPE_UINT32) {
-          if (v > std::numeric_limits<uint32_t>::max()) return Mismatch(what, *m, f);
-          add ? r->AddUInt32(m, f, static_cast<uint32_t>(v))
-              : r->SetUInt32(m, f, static_cast<uint32_t>(v));
-        } else {
-          add ? r->AddUInt64(m, f, v) : r->SetUInt64(m, f, v);
-        }
-        return true;
-      }
-      case FD::CPPTYPE_INT32:
-      case FD::CPPTYPE_INT64:
-      case FD::CPPTYPE_ENUM: {
-        int64_t v = 0;
-        auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
-        if (res.ec != std::errc() || res.ptr != tok.data() + tok.size())
-          return Mismatch(what, *m, f);
-        if (f->cpp_type() == FD::CPPTYPE_INT64) {
-          add ? r->AddInt64(m, f, v) : r->SetInt64(m, f, v);
-          return true;
-        }
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
-          return Mismatch(what, *m, f);
-        }
-        const auto v32 = static_cast<int32_t>(v);
-        if (f->cpp_type() == FD::CPPTYPE_INT32) {
-          add ? r->AddInt32(m, f, v32) : r->SetInt32(m, f, v32);
-        } else {
-          add ? r->AddEnumValue(m, f, v32) : r->SetEnumValue(m, f, v32);
-        }
-        return true;
-      }
-      default:
-        return Mismatch(what, *m, f);
+    if (auto* floats = std::get_if<std::vector<float>*>(&f.value)) {
+      float v = 0;
+      if (!ReadFloat(tok, &v)) return Mismatch(what, f);
+      (*floats)->push_back(v);
+      return true;
     }
+    int64_t v = 0;
+    auto res = std::from_chars(tok.data(), tok.data() + tok.size(), v);
+    if (res.ec != std::errc() || res.ptr != tok.data() + tok.size()) return Mismatch(what, f);
+    if (auto* wide = std::get_if<int64_t*>(&f.value)) {
+      **wide = v;
+      return true;
+    }
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+      return Mismatch(what, f);
+    }
+    const auto v32 = static_cast<int32_t>(v);
+    if (auto* ints = std::get_if<std::vector<int32_t>*>(&f.value)) {
+      (*ints)->push_back(v32);
+    } else {
+      *std::get<int32_t*>(f.value) = v32;
+    }
+    return true;
   }
 
+  std::span<const DocSlot> slots_;
+  std::string_view name_;
+  KeyCase keys_;
   std::string_view s_;
   std::size_t i_ = 0;
   Error err_;
@@ -467,8 +430,9 @@ class Decoder {
 
 }  // namespace
 
-Error DecodeDoc(std::string_view text, google::protobuf::Message* doc) {
-  return Decoder(text).Document(doc);
+Error DecodeSlots(std::string_view text, std::string_view doc_name, std::span<const DocSlot> slots,
+                  KeyCase keys) {
+  return Decoder(text, doc_name, slots, keys).Document();
 }
 
 }  // namespace lr::settings

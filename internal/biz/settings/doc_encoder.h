@@ -1,21 +1,23 @@
-// The stored form of a setting document: a compact JSON object of the message's non-zero
-// fields, keys the proto field names in declaration order, every number (enumerations and
-// 64-bit integers too) a JSON number. Other readers of the settings table rely on this text
-// byte for byte.
+// The stored form of a setting document: a compact JSON object of the record's non-zero
+// fields, keys and order those of its field table, every number a JSON number. Other readers
+// of the settings table rely on this text byte for byte.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "common/base/result.h"
-
-namespace google::protobuf {
-class Message;
-}
+#include "internal/biz/settings/doc_fields.h"
 
 namespace lr::settings {
 
-// Fails, writing nothing, for a float that is not a number or is infinite, and for bytes and
-// map fields, which no document holds.
-Result<std::string> EncodeDoc(const google::protobuf::Message& doc);
+// Fails, writing nothing, for a float that is not a number or is infinite.
+Result<std::string> EncodeSlots(std::span<const DocSlot> slots);
+
+template <class R>
+Result<std::string> EncodeDoc(const DocShape<R>& shape, const R& rec) {
+  // The slots point into rec; the encoder only reads through them.
+  return EncodeSlots(SlotsOf(shape, const_cast<R*>(&rec)));
+}
 
 }  // namespace lr::settings

@@ -74,7 +74,7 @@ CommonService::CommonService(CommonServiceDeps deps) : deps_(std::move(deps)) {
   key_deps_.station_code = [conf = deps_.conf](const Ctx& ctx) -> Result<std::string> {
     auto base = conf->GetBaseConf(ctx);
     if (!base.ok()) return base.TakeError();
-    return base->cms_code();
+    return base->cms_code;
   };
 }
 

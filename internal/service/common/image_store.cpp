@@ -46,11 +46,11 @@ Error StorageFailure(const std::string& why) {
 
 }  // namespace
 
-void ApplyImageSettings(const system_api::ImageSet& set, ImageLimits* limits) {
-  if (set.volume() != 0) limits->max_size = int64_t{set.volume()} * 1024;
-  if (set.img_type_size() == 0) return;
+void ApplyImageSettings(const settings::ImageSetting& set, ImageLimits* limits) {
+  if (set.volume != 0) limits->max_size = int64_t{set.volume} * 1024;
+  if (set.img_type.empty()) return;
   std::string text;
-  for (int t : set.img_type()) {
+  for (int t : set.img_type) {
     if (t == system_api::ImageSet::jpg) {
       text += ".jpg&jpeg";
     } else if (system_api::ImageSet::ImgType_IsValid(t)) {

@@ -6,10 +6,7 @@
 #include <string_view>
 
 #include "common/base/result.h"
-
-namespace api::duvevi_vovi::v1::system {
-class ImageSet;
-}
+#include "internal/biz/settings/setting_docs.h"
 
 namespace lr::service::common {
 
@@ -23,7 +20,7 @@ struct ImageLimits {
 };
 
 // Replaces the limits by those the settings give (a zero volume or an empty list keeps them).
-void ApplyImageSettings(const ::api::duvevi_vovi::v1::system::ImageSet& set, ImageLimits* limits);
+void ApplyImageSettings(const settings::ImageSetting& set, ImageLimits* limits);
 
 // The refusal of an image over the limit ("上传图片大小不能超过%dMB", or KB under one MiB).
 Error ImageTooLarge(int64_t max_size);

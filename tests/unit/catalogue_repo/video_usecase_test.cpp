@@ -88,6 +88,8 @@ TEST_P(VideoUsecaseTest, DuplicateRuleFollowsTheSetting) {
       {R"({"put_rule":[0]})", NewVideo("同名", "丙"), true},
       {R"({"put_rule":[0,1,4]})", NewVideo("同名", "", "1999"), false},
       {R"({"put_rule":[0,1,4]})", NewVideo("同名", "", "2001"), true},
+      // A key in another letter case is read; of two keys for the rule, the later one.
+      {R"({"put_rule":[0],"Put_Rule":[0,1,4]})", NewVideo("同名", "", "1998"), false},
       {"not json", NewVideo("同名", "丁"), true},
   };
   for (const auto& c : cases) {

@@ -5,12 +5,9 @@
 
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/multipart.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::service::common {
 namespace {
-
-namespace system_api = ::api::duvevi_vovi::v1::system;
 
 TEST(ImageStoreTest, SettingsGiveTheLimitsAndTheirRefusalTexts) {
   struct Case {
@@ -25,9 +22,8 @@ TEST(ImageStoreTest, SettingsGiveTheLimitsAndTheirRefusalTexts) {
       {512, {4, 9}, ".gif .9 ", "上传图片大小不能超过512KB"},
   };
   for (const Case& c : cases) {
-    system_api::ImageSet set;
-    set.set_volume(c.volume);
-    for (int t : c.types) set.add_img_type(static_cast<system_api::ImageSet::ImgType>(t));
+    const settings::ImageSetting set{.volume = c.volume,
+                                     .img_type = {c.types.begin(), c.types.end()}};
     ImageLimits limits;
     ApplyImageSettings(set, &limits);
     EXPECT_EQ(limits.suffixes, c.suffixes);

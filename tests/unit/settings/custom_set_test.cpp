@@ -7,13 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "lumenreel/v1/system/system.pb.h"
 #include "tests/unit/settings/settings_fixture.h"
 
 namespace lr::settingstest {
 namespace {
-
-namespace sys = ::api::duvevi_vovi::v1::system;
 
 repo::CustomSet Set(const std::string& title, int32_t status) {
   repo::CustomSet s;
@@ -139,9 +136,7 @@ TEST_P(CustomSetTest, ARowThatDoesNotDecodeTakesPartInNothing) {
 }
 
 TEST_P(CustomSetTest, IdentifiersOfOtherKindsOrGoneSetsAreNotSets) {
-  sys::BaseConfSet base;
-  base.set_cms_code("code");
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::BaseConf, base));
+  ASSERT_FALSE(usecase_->SaveBaseConf(Ctx(), {.cms_code = "code"}));
   const int64_t base_id = std::get<int64_t>(Rows("SELECT f_id FROM t_system_config")[0][0]);
   const int64_t gone = Add("gone", 0);
   ASSERT_FALSE(usecase_->DeleteCustomSet(Ctx(), gone));

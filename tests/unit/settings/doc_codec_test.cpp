@@ -8,76 +8,62 @@
 
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
-#include "lumenreel/v1/system/system.pb.h"
+#include "internal/biz/settings/setting_docs.h"
 
 namespace lr::settings {
 namespace {
 
-namespace sys = ::api::duvevi_vovi::v1::system;
-
-std::string Enc(const google::protobuf::Message& m) {
-  auto text = EncodeDoc(m);
+template <class Doc>
+std::string Enc(const DocShape<Doc>& shape, const Doc& m) {
+  auto text = EncodeDoc(shape, m);
   EXPECT_TRUE(text.ok()) << text.error().message();
   return text.ok() ? *text : std::string();
 }
 
-sys::CollectVideoSet VideoDefaults() {
-  sys::CollectVideoSet d;
-  d.add_random_play(1000);
-  d.add_random_play(3000);
-  d.add_random_score(6);
-  d.add_random_score(10);
-  for (int r : {0, 2, 3}) d.add_put_rule(static_cast<sys::CollectVideoSet::VideoPutInRule>(r));
-  for (int r = 0; r <= 16; ++r) {
-    d.add_update_rule(static_cast<sys::CollectVideoSet::VideoUpdateRule>(r));
-  }
+CollectVideoSetting VideoDefaults() {
+  CollectVideoSetting d;
+  d.random_play = {1000, 3000};
+  d.random_score = {6, 10};
+  d.put_rule = {0, 2, 3};
+  for (int32_t r = 0; r <= 16; ++r) d.update_rule.push_back(r);
   return d;
 }
 
 TEST(DocEncoderTest, StoredDocumentsKeepFieldOrderAndLeaveZerosOut) {
-  sys::ImageSet image;
-  image.set_volume(2048);
-  image.add_img_type(sys::ImageSet::jpg);
-  image.add_img_type(sys::ImageSet::png);
-
-  sys::ImageSet only_jpg;
-  only_jpg.add_img_type(sys::ImageSet::jpg);
-
-  sys::UpdateCustomSetReq custom;
-  custom.set_id(1234567890123);
-  custom.set_title("t");
-  custom.set_logo("/l.png");
-  custom.set_icon("/i.png");
-  custom.set_status(1);
-  custom.set_create_at(1700000000);
-
-  sys::GetMovieSetReq movie;  // field numbers 1, 2, 5, 6: order follows the declaration
-  movie.set_douban_cover_addr("c");
-  movie.set_interface_type(1);
-  movie.set_douban_movie_addr("m");
-
-  sys::ImageSet unnamed;  // enumeration numbers without a name are written like the others
-  unnamed.add_img_type(static_cast<sys::ImageSet::ImgType>(9));
+  const ImageSetting image{.volume = 2048, .img_type = {0, 1}};
+  const ImageSetting only_jpg{.img_type = {0}};
+  const repo::CustomSet custom{.id = 1234567890123,
+                               .title = "t",
+                               .logo = "/l.png",
+                               .icon = "/i.png",
+                               .status = 1,
+                               .create_at = 1700000000};
+  MovieSetting movie;  // field numbers 1, 2, 5, 6: order follows the declaration
+  movie.douban_cover_addr = "c";
+  movie.interface_type = 1;
+  movie.douban_movie_addr = "m";
+  // enumeration numbers without a name are written like the others
+  const ImageSetting unnamed{.img_type = {9}};
 
   struct Case {
     const char* what;
-    const google::protobuf::Message& doc;
+    std::string doc;
     std::string want;
   } cases[] = {
-      {"image settings", image, R"({"volume":2048,"img_type":[0,1]})"},
-      {"zero volume", only_jpg, R"({"img_type":[0]})"},
-      {"all zero", sys::CollectVideoSet(), "{}"},
-      {"video defaults", VideoDefaults(),
+      {"image settings", Enc(kImageDoc, image), R"({"volume":2048,"img_type":[0,1]})"},
+      {"zero volume", Enc(kImageDoc, only_jpg), R"({"img_type":[0]})"},
+      {"all zero", Enc(kCollectVideoDoc, CollectVideoSetting()), "{}"},
+      {"video defaults", Enc(kCollectVideoDoc, VideoDefaults()),
        R"({"random_play":[1000,3000],"random_score":[6,10],"put_rule":[0,2,3],)"
        R"("update_rule":[0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16]})"},
-      {"64-bit numbers stay numbers", custom,
+      {"64-bit numbers stay numbers", Enc(kCustomSetDoc, custom),
        R"({"id":1234567890123,"title":"t","logo":"/l.png","icon":"/i.png","status":1,)"
        R"("create_at":1700000000})"},
-      {"declaration order", movie,
+      {"declaration order", Enc(kMovieDoc, movie),
        R"({"interface_type":1,"douban_movie_addr":"m","douban_cover_addr":"c"})"},
-      {"unnamed enumeration number", unnamed, R"({"img_type":[9]})"},
+      {"unnamed enumeration number", Enc(kImageDoc, unnamed), R"({"img_type":[9]})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Enc(c.doc), c.want) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(c.doc, c.want) << c.what;
 }
 
 TEST(DocEncoderTest, FloatsTakeTheShortestTextThatReadsBack) {
@@ -101,19 +87,17 @@ TEST(DocEncoderTest, FloatsTakeTheShortestTextThatReadsBack) {
       {std::numeric_limits<float>::denorm_min(), "1e-45"},
   };
   for (const auto& c : cases) {
-    sys::CollectVideoSet doc;
-    doc.add_random_score(c.v);
-    EXPECT_EQ(Enc(doc), std::string(R"({"random_score":[)") + c.want + "]}") << c.want;
+    const CollectVideoSetting doc{.random_score = {c.v}};
+    EXPECT_EQ(Enc(kCollectVideoDoc, doc), std::string(R"({"random_score":[)") + c.want + "]}")
+        << c.want;
   }
 }
 
 TEST(DocEncoderTest, NotANumberAndInfinityAreRefused) {
   for (float v : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                   -std::numeric_limits<float>::infinity()}) {
-    sys::CollectVideoSet doc;
-    doc.add_random_score(6);
-    doc.add_random_score(v);
-    auto text = EncodeDoc(doc);
+    const CollectVideoSetting doc{.random_score = {6, v}};
+    auto text = EncodeDoc(kCollectVideoDoc, doc);
     EXPECT_FALSE(text.ok()) << v;
     if (!text.ok()) {
       EXPECT_EQ(text.error().code(), 0);
@@ -143,42 +127,42 @@ TEST(DocEncoderTest, TextsCarryTheirEscapes) {
       {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
   };
   for (const auto& c : cases) {
-    sys::PreferencesSetReq doc;
-    doc.set_set(c.in);
-    EXPECT_EQ(Enc(doc), R"({"set":")" + c.want + R"("})") << c.in;
+    EXPECT_EQ(Enc(kPreferencesDoc, PreferencesSetting{.set = c.in}),
+              R"({"set":")" + c.want + R"("})")
+        << c.in;
   }
 }
 
 TEST(DocDecoderTest, ReadsWhatTheEncoderWrites) {
-  sys::CollectVideoSet doc = VideoDefaults();
-  doc.set_title_filter("a:b\n<c>&\"d\" 中\u2028");
-  doc.add_random_score(0.1f);
-  doc.add_random_score(1e-7f);
-  doc.add_random_score(3e30f);
-  doc.set_sync_cover(-5);
-  sys::CollectVideoSet back;
-  ASSERT_FALSE(DecodeDoc(Enc(doc), &back));
-  EXPECT_EQ(back.SerializeAsString(), doc.SerializeAsString());
+  CollectVideoSetting doc = VideoDefaults();
+  doc.title_filter = "a:b\n<c>&\"d\" 中\u2028";
+  doc.random_score.push_back(0.1f);
+  doc.random_score.push_back(1e-7f);
+  doc.random_score.push_back(3e30f);
+  doc.sync_cover = -5;
+  CollectVideoSetting back;
+  ASSERT_FALSE(DecodeDoc(Enc(kCollectVideoDoc, doc), kCollectVideoDoc, &back));
+  EXPECT_EQ(back, doc);
 }
 
 TEST(DocDecoderTest, AbsentKeysKeepValuesAndUnknownKeysAreSkipped) {
-  sys::ImageSet doc;
-  doc.set_volume(77);
-  ASSERT_FALSE(
-      DecodeDoc(R"( { "foo" : {"x":[1,{"y":null}],"z":"\u00e9"}, "img_type":[1,3] } )", &doc));
-  EXPECT_EQ(doc.volume(), 77);
-  ASSERT_EQ(doc.img_type_size(), 2);
-  EXPECT_EQ(doc.img_type(1), 3);
+  ImageSetting doc{.volume = 77};
+  ASSERT_FALSE(DecodeDoc(R"( { "foo" : {"x":[1,{"y":null}],"z":"\u00e9"}, "img_type":[1,3] } )",
+                         kImageDoc, &doc));
+  EXPECT_EQ(doc.volume, 77);
+  ASSERT_EQ(doc.img_type.size(), 2u);
+  EXPECT_EQ(doc.img_type[1], 3);
 
-  sys::ImageSet empty;
-  ASSERT_FALSE(DecodeDoc("{}", &empty));
-  EXPECT_EQ(empty.ByteSizeLong(), 0u);
+  ImageSetting empty;
+  ASSERT_FALSE(DecodeDoc("{}", kImageDoc, &empty));
+  EXPECT_EQ(empty, ImageSetting());
 }
 
 TEST(DocDecoderTest, StringsDecodeTheirEscapes) {
-  sys::PreferencesSetReq doc;
-  ASSERT_FALSE(DecodeDoc(R"({"set":"\u003c\u0026\n\/\ud83d\ude00\ud800x"})", &doc));
-  EXPECT_EQ(doc.set(), "<&\n/\xf0\x9f\x98\x80\xef\xbf\xbdx");
+  PreferencesSetting doc;
+  ASSERT_FALSE(
+      DecodeDoc(R"({"set":"\u003c\u0026\n\/\ud83d\ude00\ud800x"})", kPreferencesDoc, &doc));
+  EXPECT_EQ(doc.set, "<&\n/\xf0\x9f\x98\x80\xef\xbf\xbdx");
 }
 
 TEST(DocDecoderTest, RefusesWhatIsNoDocumentOfTheFields) {
@@ -204,8 +188,8 @@ TEST(DocDecoderTest, RefusesWhatIsNoDocumentOfTheFields) {
       R"({"img_type":[{}]})",
   };
   for (const char* text : cases) {
-    sys::ImageSet doc;
-    Error err = DecodeDoc(text, &doc);
+    ImageSetting doc;
+    Error err = DecodeDoc(text, kImageDoc, &doc);
     EXPECT_TRUE(err) << text;
     EXPECT_EQ(err.code(), 0) << text;
     EXPECT_FALSE(err.message().empty()) << text;
@@ -213,29 +197,53 @@ TEST(DocDecoderTest, RefusesWhatIsNoDocumentOfTheFields) {
   const char* float_cases[] = {R"({"random_score":[1e39]})", R"({"random_score":["NaN"]})",
                                R"({"random_score":[NaN]})", R"({"title_filter":5})"};
   for (const char* text : float_cases) {
-    sys::CollectVideoSet doc;
-    EXPECT_TRUE(DecodeDoc(text, &doc)) << text;
+    CollectVideoSetting doc;
+    EXPECT_TRUE(DecodeDoc(text, kCollectVideoDoc, &doc)) << text;
   }
 }
 
+TEST(DocDecoderTest, KeysInAnotherLetterCaseAreReadOnlyWhenAsked) {
+  struct Case {
+    const char* text;
+    std::vector<int32_t> exact;
+    std::vector<int32_t> any;
+  } cases[] = {
+      {R"({"PUT_RULE":[1]})", {}, {1}},
+      {R"({"put_rule":[1],"Put_Rule":[2]})", {1}, {2}},
+      {R"({"Put_Rule":[2],"put_rule":[1]})", {1}, {1}},
+      {R"({"put_rulex":[1]})", {}, {}},
+  };
+  for (const auto& c : cases) {
+    CollectPersonSetting exact, any;
+    ASSERT_FALSE(DecodeDoc(c.text, kCollectPersonDoc, &exact)) << c.text;
+    ASSERT_FALSE(DecodeDoc(c.text, kCollectPersonDoc, &any, KeyCase::kAny)) << c.text;
+    EXPECT_EQ(exact.put_rule, c.exact) << c.text;
+    EXPECT_EQ(any.put_rule, c.any) << c.text;
+  }
+  // A folded key is held to its field's type.
+  CollectPersonSetting doc;
+  EXPECT_EQ(DecodeDoc(R"({"SYNC_COVER":"1"})", kCollectPersonDoc, &doc, KeyCase::kAny).message(),
+            "cannot unmarshal string into field CollectPersonSet.sync_cover of type int32");
+}
+
 TEST(DocDecoderTest, EdgesOfNumbersThatFit) {
-  sys::CollectVideoSet doc;
+  CollectVideoSetting doc;
   ASSERT_FALSE(DecodeDoc(
       R"({"sync_cover":-2147483648,"random_play":[2147483647,-0,null],"random_score":[1e-50,-2.5E+2]})",
-      &doc));
-  EXPECT_EQ(doc.sync_cover(), std::numeric_limits<int32_t>::min());
-  ASSERT_EQ(doc.random_play_size(), 3);
-  EXPECT_EQ(doc.random_play(0), std::numeric_limits<int32_t>::max());
-  EXPECT_EQ(doc.random_play(2), 0);
-  ASSERT_EQ(doc.random_score_size(), 2);
-  EXPECT_EQ(doc.random_score(0), 0.0f);
-  EXPECT_EQ(doc.random_score(1), -250.0f);
+      kCollectVideoDoc, &doc));
+  EXPECT_EQ(doc.sync_cover, std::numeric_limits<int32_t>::min());
+  ASSERT_EQ(doc.random_play.size(), 3u);
+  EXPECT_EQ(doc.random_play[0], std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(doc.random_play[2], 0);
+  ASSERT_EQ(doc.random_score.size(), 2u);
+  EXPECT_EQ(doc.random_score[0], 0.0f);
+  EXPECT_EQ(doc.random_score[1], -250.0f);
 
-  sys::UpdateCustomSetReq custom;
-  ASSERT_FALSE(DecodeDoc(R"({"id":9223372036854775807,"create_at":-1})", &custom));
-  EXPECT_EQ(custom.id(), std::numeric_limits<int64_t>::max());
-  EXPECT_EQ(custom.create_at(), -1);
-  EXPECT_TRUE(DecodeDoc(R"({"id":9223372036854775808})", &custom));
+  repo::CustomSet custom;
+  ASSERT_FALSE(DecodeDoc(R"({"id":9223372036854775807,"create_at":-1})", kCustomSetDoc, &custom));
+  EXPECT_EQ(custom.id, std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(custom.create_at, -1);
+  EXPECT_TRUE(DecodeDoc(R"({"id":9223372036854775808})", kCustomSetDoc, &custom));
 }
 
 }  // namespace

@@ -8,46 +8,47 @@
 #include <string>
 
 #include "internal/biz/settings/doc_encoder.h"
+#include "internal/biz/settings/setting_docs.h"
+#include "internal/biz/settings/setting_kinds.h"
 #include "internal/global/platform_state.h"
-#include "lumenreel/v1/system/system.pb.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/unit/settings/settings_fixture.h"
 
 namespace lr::settingstest {
 namespace {
 
-namespace sys = ::api::duvevi_vovi::v1::system;
+namespace sd = ::lr::settings;
 
 class SystemConfTest : public SettingsFixture {
  protected:
   // The reader of a kind, with its result in stored form.
   Result<std::string> Read(int32_t kind) {
-    auto text = [](const auto& r) -> Result<std::string> {
+    auto text = [](const auto& r, const auto& shape) -> Result<std::string> {
       if (!r.ok()) return r.error();
-      return settings::EncodeDoc(*r);
+      return settings::EncodeDoc(shape, *r);
     };
     const Ctx ctx;
     switch (kind) {
       case 1:
-        return text(usecase_->GetImageSet(ctx));
+        return text(usecase_->GetImageSet(ctx), sd::kImageDoc);
       case 2:
-        return text(usecase_->GetImageDomainConf(ctx));
+        return text(usecase_->GetImageDomainConf(ctx), sd::kImageDomainDoc);
       case 3:
-        return text(usecase_->GetMovieSet(ctx));
+        return text(usecase_->GetMovieSet(ctx), sd::kMovieDoc);
       case 5:
-        return text(usecase_->GetSetBlankConf(ctx));
+        return text(usecase_->GetSetBlankConf(ctx), sd::kBlankDoc);
       case 6:
-        return text(usecase_->GetBaseConf(ctx));
+        return text(usecase_->GetBaseConf(ctx), sd::kBaseDoc);
       case 7:
-        return text(usecase_->GetCollectVideoConf(ctx));
+        return text(usecase_->GetCollectVideoConf(ctx), sd::kCollectVideoDoc);
       case 8:
-        return text(usecase_->GetCollectAtlasConf(ctx));
+        return text(usecase_->GetCollectAtlasConf(ctx), sd::kCollectAtlasDoc);
       case 9:
-        return text(usecase_->GetCollectArticleConf(ctx));
+        return text(usecase_->GetCollectArticleConf(ctx), sd::kCollectArticleDoc);
       case 10:
-        return text(usecase_->GetCollectPersonConf(ctx));
+        return text(usecase_->GetCollectPersonConf(ctx), sd::kCollectPersonDoc);
       case 11:
-        return text(usecase_->GetPreferencesSet(ctx));
+        return text(usecase_->GetPreferencesSet(ctx), sd::kPreferencesDoc);
     }
     return Error::Plain("no reader");
   }
@@ -56,11 +57,7 @@ class SystemConfTest : public SettingsFixture {
 const int32_t kReadKinds[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
 
 TEST_P(SystemConfTest, SavingTwiceKeepsOneRowWithTheFirstCreationTime) {
-  sys::ImageSet first;
-  first.set_volume(2048);
-  first.add_img_type(sys::ImageSet::jpg);
-  first.add_img_type(sys::ImageSet::png);
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::ImageConf, first));
+  ASSERT_FALSE(usecase_->SaveImageSet(Ctx(), {.volume = 2048, .img_type = {0, 1}}));
   auto rows = Rows("SELECT f_id, f_name, f_value FROM t_system_config WHERE f_config_type = 1");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(std::get<std::string>(rows[0][1]), "ImageConf");
@@ -69,9 +66,7 @@ TEST_P(SystemConfTest, SavingTwiceKeepsOneRowWithTheFirstCreationTime) {
   // An old creation time tells the first save's apart from a new one.
   Exec("UPDATE t_system_config SET f_created_at = 1000, f_updated_at = 1000");
 
-  sys::ImageSet second;
-  second.add_img_type(sys::ImageSet::jpg);
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::ImageConf, second));
+  ASSERT_FALSE(usecase_->SaveImageSet(Ctx(), {.img_type = {0}}));
   rows = Rows(
       "SELECT f_id, f_name, f_value, f_created_at, f_updated_at FROM t_system_config "
       "WHERE f_config_type = 1");
@@ -109,15 +104,13 @@ TEST_P(SystemConfTest, NothingStoredReadsTheDefaultsAndAnEmptyDocumentReadsEmpty
 }
 
 TEST_P(SystemConfTest, AStoredDocumentIsNeverMergedWithTheDefaults) {
-  sys::CollectVideoSet doc;
-  doc.add_put_rule(sys::CollectVideoSet::video_name);
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::CollectVideoConf, doc));
+  ASSERT_FALSE(usecase_->SaveCollectVideoConf(Ctx(), {.put_rule = {0}}));
   EXPECT_EQ(StoredValues(7), std::vector<std::string>{R"({"put_rule":[0]})"});
   auto got = usecase_->GetCollectVideoConf(Ctx());
   ASSERT_TRUE(got.ok());
-  ASSERT_EQ(got->put_rule_size(), 1);
-  EXPECT_EQ(got->update_rule_size(), 0);
-  EXPECT_EQ(got->random_play_size(), 0);
+  ASSERT_EQ(got->put_rule.size(), 1u);
+  EXPECT_EQ(got->update_rule.size(), 0u);
+  EXPECT_EQ(got->random_play.size(), 0u);
 }
 
 TEST_P(SystemConfTest, TheLowestIdentifierDecidesBetweenTwoRowsOfAKind) {
@@ -125,10 +118,8 @@ TEST_P(SystemConfTest, TheLowestIdentifierDecidesBetweenTwoRowsOfAKind) {
   InsertRow(800, 11, R"({"set":"lower"})");
   auto got = usecase_->GetPreferencesSet(Ctx());
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(got->set(), "lower");
-  sys::PreferencesSetReq doc;
-  doc.set_set("new");
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::PreferencesConf, doc));
+  EXPECT_EQ(got->set, "lower");
+  ASSERT_FALSE(usecase_->SavePreferencesSet(Ctx(), {.set = "new"}));
   EXPECT_EQ(StoredValues(11), (std::vector<std::string>{R"({"set":"new"})", R"({"set":"older"})"}));
 }
 
@@ -153,14 +144,10 @@ TEST_P(SystemConfTest, ADocumentThatDoesNotDecodeFailsItsReader) {
 }
 
 TEST_P(SystemConfTest, ARefusedSaveLeavesTheStoredDocumentAsItWas) {
-  sys::CollectVideoSet good;
-  good.add_random_score(7.5f);
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::CollectVideoConf, good));
+  ASSERT_FALSE(usecase_->SaveCollectVideoConf(Ctx(), {.random_score = {7.5f}}));
   for (float bad :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
-    sys::CollectVideoSet doc;
-    doc.add_random_score(bad);
-    Error err = usecase_->SaveConf(Ctx(), sys::CollectVideoConf, doc);
+    Error err = usecase_->SaveCollectVideoConf(Ctx(), {.random_score = {bad}});
     EXPECT_EQ(err.code(), 500);
     EXPECT_EQ(err.reason(), "SYSTEM_ERROR");
     EXPECT_EQ(err.message(), "系统内部错误");
@@ -187,14 +174,13 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
   for (const auto& c : cases) {
     state_->SetDoubanUrls({"old", "old", "old"});
     state_->SetSrvDoubanServerAddrs(c.platform);
-    sys::GetMovieSetReq doc;
-    doc.set_interface_type(c.interface_type);
+    sd::MovieSetting doc{.interface_type = c.interface_type};
     if (std::string(c.what) == "own addresses") {
-      doc.set_douban_movie_addr("http://v");
-      doc.set_douban_person_addr("http://p");
-      doc.set_douban_cover_addr("http://c");
+      doc.douban_movie_addr = "http://v";
+      doc.douban_person_addr = "http://p";
+      doc.douban_cover_addr = "http://c";
     }
-    ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::GetMovieConf, doc)) << c.what;
+    ASSERT_FALSE(usecase_->SaveMovieSet(Ctx(), doc)) << c.what;
     auto urls = state_->GetDoubanUrls();
     EXPECT_EQ(urls->video, c.want.video) << c.what;
     EXPECT_EQ(urls->person, c.want.person) << c.what;
@@ -205,16 +191,14 @@ TEST_P(SystemConfTest, FilmDataSettingsReplaceTheThreeAddresses) {
 TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   // A delete with nothing stored succeeds and clears the code.
   state_->SetCmsStationCheckCode("stale");
-  ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
+  ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sd::kBaseConf));
   EXPECT_EQ(state_->CmsStationCheckCode(), "");
 
-  sys::BaseConfSet doc;
-  doc.set_cms_code("s3cr3t");
-  ASSERT_FALSE(usecase_->SaveConf(Ctx(), sys::BaseConf, doc));
+  ASSERT_FALSE(usecase_->SaveBaseConf(Ctx(), {.cms_code = "s3cr3t"}));
   EXPECT_EQ(state_->CmsStationCheckCode(), "s3cr3t");
   EXPECT_EQ(StoredValues(6), std::vector<std::string>{R"({"cms_code":"s3cr3t"})"});
 
-  ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sys::BaseConf));
+  ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sd::kBaseConf));
   EXPECT_EQ(state_->CmsStationCheckCode(), "");
   EXPECT_TRUE(StoredValues(6).empty());
   EXPECT_EQ(
@@ -222,29 +206,25 @@ TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
       1u);
   auto got = usecase_->GetBaseConf(Ctx());
   ASSERT_TRUE(got.ok());
-  EXPECT_EQ(got->cms_code(), "");
+  EXPECT_EQ(got->cms_code, "");
 }
 
 TEST_P(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
   state_->SetCmsStationCheckCode("kept");
   state_->SetDoubanUrls({"v", "p", "c"});
   Exec("DROP TABLE t_system_config");
-  sys::BaseConfSet base;
-  base.set_cms_code("new");
-  Error err = usecase_->SaveConf(Ctx(), sys::BaseConf, base);
+  Error err = usecase_->SaveBaseConf(Ctx(), {.cms_code = "new"});
   EXPECT_EQ(err.code(), 500);
   EXPECT_EQ(err.reason(), "DB_OPERATION_ERROR");
   EXPECT_EQ(state_->CmsStationCheckCode(), "kept");
-  sys::GetMovieSetReq movie;
-  movie.set_interface_type(1);
-  EXPECT_EQ(usecase_->SaveConf(Ctx(), sys::GetMovieConf, movie).reason(), "DB_OPERATION_ERROR");
+  EXPECT_EQ(usecase_->SaveMovieSet(Ctx(), {.interface_type = 1}).reason(), "DB_OPERATION_ERROR");
   EXPECT_EQ(state_->DoubanUrlVideo(), "v");
-  EXPECT_EQ(usecase_->DeleteConf(Ctx(), sys::BaseConf).reason(), "DB_OPERATION_ERROR");
+  EXPECT_EQ(usecase_->DeleteConf(Ctx(), sd::kBaseConf).reason(), "DB_OPERATION_ERROR");
   EXPECT_EQ(state_->CmsStationCheckCode(), "kept");
   // A reader whose read fails still answers the defaults.
   auto image = usecase_->GetImageSet(Ctx());
   ASSERT_TRUE(image.ok());
-  EXPECT_EQ(image->volume(), 10485760);
+  EXPECT_EQ(image->volume, 10485760);
 }
 
 LR_ENGINE_SUITE(SystemConfTest);
