@@ -2,14 +2,10 @@
 
 #include <utility>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
 namespace {
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
-}
 
 void FillCustomSet(const repo::CustomSet& set, system_api::UpdateCustomSetReq* msg) {
   msg->set_id(set.id);
