@@ -29,7 +29,9 @@ void Check(const std::vector<Case>& cases) {
     const JsonStringScan scan = ScanJsonString(c.in, 0, &out, c.policy);
     EXPECT_EQ(scan.fault, c.fault) << c.name;
     EXPECT_EQ(scan.pos, c.pos) << c.name;
-    if (c.fault == F::kNone) EXPECT_EQ(out, c.out) << c.name;
+    if (c.fault == F::kNone) {
+      EXPECT_EQ(out, c.out) << c.name;
+    }
   }
 }
 
