@@ -15,7 +15,7 @@
 
 #include "common/encrypt/base64.h"
 #include "common/pbutil/plain_json.h"
-#include "common/text/utf8.h"
+#include "common/text/json_string.h"
 
 namespace lr::pbutil {
 namespace {
@@ -160,106 +160,13 @@ class Parser {
     return true;
   }
 
-  bool Hex4(unsigned* v) {
-    if (pos_ + 4 > in_.size()) {
-      pos_ = in_.size();
-      return Set("in \\u hexadecimal character escape");
-    }
-    *v = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char h = in_[pos_];
-      *v <<= 4;
-      if (h >= '0' && h <= '9') {
-        *v |= static_cast<unsigned>(h - '0');
-      } else if (h >= 'a' && h <= 'f') {
-        *v |= static_cast<unsigned>(h - 'a' + 10);
-      } else if (h >= 'A' && h <= 'F') {
-        *v |= static_cast<unsigned>(h - 'A' + 10);
-      } else {
-        return Set("in \\u hexadecimal character escape");
-      }
-      ++pos_;
-    }
-    return true;
-  }
-
   // A string token; invalid UTF-8 and lone surrogates become U+FFFD.
   bool String(std::string* out) {
-    ++pos_;  // the opening quote
-    while (true) {
-      if (pos_ >= in_.size()) return Set("in string literal");
-      const char c = in_[pos_];
-      if (c == '"') {
-        ++pos_;
-        return true;
-      }
-      if (static_cast<unsigned char>(c) < 0x20) return Set("in string literal");
-      if (c != '\\') {
-        const text::Rune r = text::DecodeRune(in_, pos_);
-        if (r.valid) {
-          out->append(in_.substr(pos_, r.size));
-        } else {
-          text::AppendUtf8(out, 0xFFFD);
-        }
-        pos_ += r.size;
-        continue;
-      }
-      ++pos_;
-      if (pos_ >= in_.size()) return Set("in string escape code");
-      const char e = in_[pos_++];
-      switch (e) {
-        case '"':
-          *out += '"';
-          break;
-        case '\\':
-          *out += '\\';
-          break;
-        case '/':
-          *out += '/';
-          break;
-        case 'b':
-          *out += '\b';
-          break;
-        case 'f':
-          *out += '\f';
-          break;
-        case 'n':
-          *out += '\n';
-          break;
-        case 'r':
-          *out += '\r';
-          break;
-        case 't':
-          *out += '\t';
-          break;
-        case 'u': {
-          unsigned v = 0;
-          if (!Hex4(&v)) return false;
-          char32_t rune = v;
-          if (v >= 0xD800 && v < 0xDC00) {
-            unsigned low = 0;
-            const size_t save = pos_;
-            if (in_.substr(pos_, 2) == "\\u") {
-              pos_ += 2;
-              if (!Hex4(&low)) return false;
-            }
-            if (low >= 0xDC00 && low < 0xE000) {
-              rune = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
-            } else {
-              rune = 0xFFFD;
-              pos_ = save;
-            }
-          } else if (v >= 0xDC00 && v < 0xE000) {
-            rune = 0xFFFD;
-          }
-          text::AppendUtf8(out, rune);
-          break;
-        }
-        default:
-          --pos_;
-          return Set("in string escape code");
-      }
-    }
+    const text::JsonStringScan scan =
+        text::ScanJsonString(in_, pos_, out, {.repair_utf8 = true, .hex_at_bad_digit = true});
+    pos_ = scan.pos;
+    if (scan.fault == text::JsonStringFault::kNone) return true;
+    return Set(text::JsonStringFaultPlace(scan.fault));
   }
 
   bool Array(Node* n, int depth) {

@@ -75,8 +75,6 @@ class JsonScanner {
   }
 
  private:
-  Error Hex4(unsigned* cp);
-
   std::string_view s_;
   Options options_;
   std::size_t pos_ = 0;

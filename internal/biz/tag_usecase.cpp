@@ -2,18 +2,12 @@
 
 #include <utility>
 
-#include "internal/util/sqlutil/unique_err.h"
-#include "internal/xerror/xerror.h"
+#include "internal/biz/name_clash.h"
 
 namespace lr::biz {
 namespace {
 
 constexpr char kTagExists[] = "标签已存在";
-
-Error ClashAsTagExists(Error err) {
-  if (util::IsUniqueErr(err)) return xerror::RequestParamErr.ErrWithMsg(kTagExists);
-  return err;
-}
 
 }  // namespace
 
@@ -35,7 +29,7 @@ Result<CountedTagList> TagUseCase::ListTag(const Ctx& ctx, const repo::GetTagCmd
 }
 
 Error TagUseCase::AddTag(const Ctx& ctx, const model::Tag& row) const {
-  return ClashAsTagExists(tag_repo_->AddTag(ctx, row));
+  return ClashAs(tag_repo_->AddTag(ctx, row), kTagExists);
 }
 
 Error TagUseCase::BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& rows) const {
@@ -43,7 +37,7 @@ Error TagUseCase::BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& row
 }
 
 Error TagUseCase::UpdateTag(const Ctx& ctx, const model::Tag& row) const {
-  return ClashAsTagExists(tag_repo_->UpdateTag(ctx, row));
+  return ClashAs(tag_repo_->UpdateTag(ctx, row), kTagExists);
 }
 
 Error TagUseCase::DelTag(const Ctx& ctx, const std::vector<int64_t>& ids) const {

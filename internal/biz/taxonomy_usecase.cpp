@@ -6,9 +6,9 @@
 
 #include "internal/biz/album_price.h"
 #include "internal/biz/categ_tree.h"
+#include "internal/biz/name_clash.h"
 #include "internal/biz/name_list.h"
 #include "internal/repo/not_found.h"
-#include "internal/util/sqlutil/unique_err.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxTypeName = 30;
 constexpr char kAlbumNameTaken[] = "专辑名称已存在";
-
-// A name clash (a unique-index violation on any engine) becomes 400 REQUEST_PARAMETER_ERROR
-// with the message; any other failure comes back as it is.
-Error ClashAs(Error err, const char* message) {
-  if (util::IsUniqueErr(err)) return xerror::RequestParamErr.ErrWithMsg(message);
-  return err;
-}
 
 int64_t CountOf(const std::map<int64_t, int64_t>& counts, int64_t id) {
   auto it = counts.find(id);

@@ -2,20 +2,13 @@
 
 #include <utility>
 
+#include "internal/biz/name_clash.h"
 #include "internal/util/sqlutil/unique_err.h"
-#include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 namespace {
 
 constexpr char kAreaNameTaken[] = "地区名称已存在";
-
-// A name clash (a unique-index violation on any engine) becomes 400 REQUEST_PARAMETER_ERROR;
-// any other failure comes back as it is.
-Error NameTakenAs400(Error err) {
-  if (util::IsUniqueErr(err)) return xerror::RequestParamErr.ErrWithMsg(kAreaNameTaken);
-  return err;
-}
 
 }  // namespace
 
@@ -29,11 +22,11 @@ Result<std::vector<repo::AreaWithCounts>> VideoAreaUseCase::GetArea(
 }
 
 Error VideoAreaUseCase::AddArea(const Ctx& ctx, const repo::AddAreaCmd& cmd) const {
-  return NameTakenAs400(areas_->AddArea(ctx, cmd));
+  return ClashAs(areas_->AddArea(ctx, cmd), kAreaNameTaken);
 }
 
 Error VideoAreaUseCase::UpdateArea(const Ctx& ctx, const repo::UpdateAreaCmd& cmd) const {
-  return NameTakenAs400(areas_->UpdateArea(ctx, cmd));
+  return ClashAs(areas_->UpdateArea(ctx, cmd), kAreaNameTaken);
 }
 
 Error VideoAreaUseCase::DelArea(const Ctx& ctx, const std::vector<int64_t>& ids) const {

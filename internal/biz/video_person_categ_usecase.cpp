@@ -2,18 +2,13 @@
 
 #include <utility>
 
+#include "internal/biz/name_clash.h"
 #include "internal/util/id/id10.h"
-#include "internal/util/sqlutil/unique_err.h"
-#include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 namespace {
 
-// A name clash (a unique-index violation on any engine) is the caller's mistake.
-Error NameTakenAs400(Error err) {
-  if (util::IsUniqueErr(err)) return xerror::RequestParamErr.ErrWithMsg("分类名称已存在");
-  return err;
-}
+constexpr char kCategNameTaken[] = "分类名称已存在";
 
 }  // namespace
 
@@ -40,12 +35,12 @@ Result<std::vector<CountedPersonCateg>> VideoPersonCategUseCase::ListPersonCateg
 
 Error VideoPersonCategUseCase::AddPersonCateg(const Ctx& ctx, model::PersonCateg row) const {
   row.id = util::GenerateId10();
-  return NameTakenAs400(person_repo_->AddPersonCateg(ctx, &row));
+  return ClashAs(person_repo_->AddPersonCateg(ctx, &row), kCategNameTaken);
 }
 
 Error VideoPersonCategUseCase::UpdatePersonCateg(const Ctx& ctx,
                                                  const model::PersonCateg& row) const {
-  return NameTakenAs400(person_repo_->UpdatePersonCateg(ctx, row));
+  return ClashAs(person_repo_->UpdatePersonCateg(ctx, row), kCategNameTaken);
 }
 
 }  // namespace lr::biz

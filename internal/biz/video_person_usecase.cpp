@@ -29,11 +29,7 @@ bool Holds(const std::vector<int32_t>& rules, int32_t rule) {
 }
 
 model::Extra PersonExtra(const PersonForm& form, int64_t person_id, int32_t star) {
-  model::Extra e = form.extra;
-  e.res_id = person_id;
-  e.module = kPersonModule;
-  e.pop_add_star = star;
-  return e;
+  return FormExtra(form.extra, person_id, kPersonModule, star);
 }
 
 repo::EditKeywordCmd PersonKeywords(const PersonForm& form, int64_t id) {
@@ -99,7 +95,7 @@ Result<PersonView> VideoPersonUseCase::PersonDetail(const Ctx& ctx, int64_t pers
 
 Error VideoPersonUseCase::AddPerson(const Ctx& ctx, const PersonForm& form) const {
   model::Person row = form.person;
-  row.popularity = form.extra.pop_compensated == kCompensated ? form.extra.pop_add_total : 0;
+  row.popularity = AddedPopularity(form.extra);
   const auto star = TenthsOf(form.pop_add_star, kMaxStar);
   if (!star) return BadStar();
   const std::vector<int32_t> rules = PersonConf(ctx, d_.system_repo.get()).put_rule;
@@ -134,10 +130,9 @@ Error VideoPersonUseCase::UpdatePerson(const Ctx& ctx, const PersonForm& form) c
     auto taken = ExistedUpdatePerson(tx, *d_.person_repo, rules, form.person);
     if (!taken.ok()) return taken.TakeError();
     if (*taken) return Taken();
-    const bool counts = form.extra.pop_compensated == kCompensated;
     auto record = FindExtra(tx, *d_.extra_repo, row.id);
     if (!record.ok()) return record.TakeError();
-    row.popularity = UpdatedPopularity(*record, counts ? form.extra.pop_add_total : 0);
+    row.popularity = UpdatedPopularity(*record, AddedPopularity(form.extra));
     if (Error e = d_.person_repo->UpdatePerson(tx, &row)) return e;
     if (Error e = d_.tag_repo->EditResTag(
             tx, {.module = kPersonModule, .res_id = row.id, .tags = form.tags})) {

@@ -18,11 +18,7 @@ namespace {
 constexpr int32_t kRoleModule = constant::kModuleRole;
 
 model::Extra RoleExtra(const RoleForm& form, int64_t role_id, int32_t star) {
-  model::Extra e = form.extra;
-  e.res_id = role_id;
-  e.module = kRoleModule;
-  e.pop_add_star = star;
-  return e;
+  return FormExtra(form.extra, role_id, kRoleModule, star);
 }
 
 repo::EditResTagCmd RoleTags(const RoleForm& form, int64_t role_id) {
@@ -63,7 +59,7 @@ Error VideoRoleUseCase::AddRole(const Ctx& ctx, const RoleForm& form) const {
     row.id = util::GenerateId10();
     const auto star = TenthsOf(form.pop_add_star, kMaxStar);
     if (!star) return BadStar();
-    row.popularity = form.extra.pop_compensated == kCompensated ? form.extra.pop_add_total : 0;
+    row.popularity = AddedPopularity(form.extra);
     if (Error e = role_repo_->AddRole(tx, &row)) return e;
     if (Error e = extra_repo_->AddExtra(tx, RoleExtra(form, row.id, *star))) return e;
     if (!form.tags.empty()) {
@@ -77,11 +73,10 @@ Error VideoRoleUseCase::AddRole(const Ctx& ctx, const RoleForm& form) const {
 
 Error VideoRoleUseCase::UpdateRole(const Ctx& ctx, const RoleForm& form) const {
   return data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    const bool counts = form.extra.pop_compensated == kCompensated;
     auto extra = FindExtra(tx, *extra_repo_, form.role.id);
     if (!extra.ok()) return extra.TakeError();
     model::Role row = form.role;
-    row.popularity = UpdatedPopularity(*extra, counts ? form.extra.pop_add_total : 0);
+    row.popularity = UpdatedPopularity(*extra, AddedPopularity(form.extra));
     const auto star = TenthsOf(form.pop_add_star, kMaxStar);
     if (!star) return BadStar();
     if (Error e = role_repo_->UpdateRole(tx, &row)) return e;

@@ -58,10 +58,7 @@ Result<model::Video> VideoRow(const VideoForm& form) {
 }
 
 model::Extra VideoExtra(const VideoForm& form, int64_t video_id, int32_t star, int32_t add_score) {
-  model::Extra e = form.extra;
-  e.res_id = video_id;
-  e.module = kVideoModule;
-  e.pop_add_star = star;
+  model::Extra e = FormExtra(form.extra, video_id, kVideoModule, star);
   e.pop_add_score = add_score;
   return e;
 }
@@ -164,7 +161,7 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
     if (!row.ok()) return row.TakeError();
     row->id = id;
     row->score = counts ? *add_score : 0;
-    row->popularity = counts ? form.extra.pop_add_total : 0;
+    row->popularity = AddedPopularity(form.extra);
     if (Error e = d_.video_repo->AddVideo(tx, &*row)) return e;
     if (!form.album_ids.empty()) {
       repo::EditResAlbumCmd albums{
@@ -198,7 +195,7 @@ Error VideoVideoUseCase::UpdateVideo(const Ctx& ctx, const VideoForm& form) cons
     auto found = FindExtra(tx, *d_.extra_repo, id);
     if (!found.ok()) return found.TakeError();
     const std::optional<model::Extra>& extra = *found;
-    const int64_t popularity = UpdatedPopularity(extra, counts ? form.extra.pop_add_total : 0);
+    const int64_t popularity = UpdatedPopularity(extra, AddedPopularity(form.extra));
     auto row = VideoRow(form);
     if (!row.ok()) return row.TakeError();
     const auto add_score = TenthsOf(form.pop_add_score, kMaxScore);

@@ -49,7 +49,7 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
   Result<std::vector<model::Video>> MoviePlayUrlDomain(const Ctx& ctx,
                                                        const std::string& before) const override {
     auto q = Root(ctx);
-    return Holding(ctx, q.Video, before, q.Video.PlayURL).Find();
+    return Listed(ctx, Holding(ctx, q.Video, before, q.Video.PlayURL));
   }
 
   int32_t CountMovieCoverDomain(const Ctx& ctx, const std::string& before) const override {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
 namespace {
 
@@ -49,12 +51,6 @@ void FillSystemInfo(const biz::SystemInfo& info, admin_api::SystemInfo* msg) {
     m->set_contact_type(c.contact_type);
     m->set_contact_content(c.contact_content);
   }
-}
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
 }
 
 }  // namespace

@@ -4,14 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
 namespace {
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
-}
 
 std::vector<int64_t> ToVector(const google::protobuf::RepeatedField<int64_t>& ids) {
   return {ids.begin(), ids.end()};

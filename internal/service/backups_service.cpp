@@ -3,17 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
-namespace {
-
-// The reply of an operation that answers nothing but its failure.
-template <class Reply>
-Result<Reply> Empty(Error err) {
-  if (err) return err;
-  return Reply();
-}
-
-}  // namespace
 
 BackupsSrvService::BackupsSrvService(std::shared_ptr<const biz::BackupsUseCase> backups_usecase)
     : backups_usecase_(std::move(backups_usecase)) {}

@@ -1,18 +1,12 @@
 #include "internal/service/picture_type_routes.h"
 
-#include "internal/server/contract/registry.h"
 #include "internal/service/picture_type_service.h"
+#include "internal/service/taxonomy_routes.h"
 
 namespace lr::service {
 
 void RegisterRoutes(contract::Registry& r, const PictureTypeServiceService& s) {
-  using S = PictureTypeServiceService;
-  r.Bind<&S::ListType>(s);
-  r.Bind<&S::ListTypeByCateg>(s);
-  r.Bind<&S::AddType>(s);
-  r.Bind<&S::UpdateType>(s);
-  r.Bind<&S::DelType>(s);
-  r.Bind<&S::BatchUpdateType>(s);
+  BindTypeRoutes(r, s);
 }
 
 }  // namespace lr::service

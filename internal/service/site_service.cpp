@@ -2,14 +2,10 @@
 
 #include <utility>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
 namespace {
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
-}
 
 void FillSite(biz::CountedSite&& s, site_api::Site* msg) {
   msg->set_site_id(s.site.id);

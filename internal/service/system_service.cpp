@@ -3,16 +3,11 @@
 #include <utility>
 
 #include "internal/biz/settings/setting_kinds.h"
+#include "internal/service/empty_reply.h"
 #include "internal/service/setting_messages.h"
 
 namespace lr::service {
 namespace {
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
-}
 
 // A setting read, as its message.
 template <class Doc, class Msg>

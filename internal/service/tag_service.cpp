@@ -3,16 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
-namespace {
-
-template <class Res>
-Result<Res> Empty(Error err) {
-  if (err) return err;
-  return Res();
-}
-
-}  // namespace
 
 TagServiceService::TagServiceService(std::shared_ptr<const biz::TagUseCase> t_use)
     : t_use_(std::move(t_use)) {}

@@ -14,17 +14,14 @@
 #include "internal/biz/taxonomy_types.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/types_repo.h"
+#include "internal/service/empty_reply.h"
 #include "lumenreel/v1/common/common.pb.h"
 
 namespace lr::service::taxonomy {
 
 using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
 
-// The empty reply, or the failure.
-inline Result<CommonRes> Done(Error err) {
-  if (err) return err;
-  return CommonRes();
-}
+using service::Done;
 
 template <class Ids>
 std::vector<int64_t> IdsOf(const Ids& ids) {

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "internal/service/empty_reply.h"
+
 namespace lr::service {
 namespace {
 
@@ -34,11 +36,6 @@ void FillList(const repo::TemplateList& list, Res* res) {
   res->set_total(list.total);
 }
 
-Result<ResponseNull> Empty(Error err) {
-  if (err) return err;
-  return ResponseNull();
-}
-
 std::vector<int64_t> Ids(const google::protobuf::RepeatedField<int64_t>& ids) {
   return {ids.begin(), ids.end()};
 }
@@ -67,21 +64,22 @@ Result<template_api::CreateTemplateRes> TemplateSrvService::CreateTemplate(
 
 Result<ResponseNull> TemplateSrvService::UpdateTemplate(
     const Ctx& ctx, const template_api::UpdateTemplateRequest& req) const {
-  return Empty(usecase_->UpdateTemplate(ctx, {.id = req.id(),
-                                              .name = req.name(),
-                                              .type = req.type(),
-                                              .style_name = req.style_name(),
-                                              .video_site_id = req.video_site_id(),
-                                              .article_site_id = req.article_site_id(),
-                                              .picture_site_id = req.picture_site_id(),
-                                              .adv_lib_id = req.adv_lib_id(),
-                                              .publish_status = req.publish_status(),
-                                              .data = req.data()}));
+  return Empty<ResponseNull>(
+      usecase_->UpdateTemplate(ctx, {.id = req.id(),
+                                     .name = req.name(),
+                                     .type = req.type(),
+                                     .style_name = req.style_name(),
+                                     .video_site_id = req.video_site_id(),
+                                     .article_site_id = req.article_site_id(),
+                                     .picture_site_id = req.picture_site_id(),
+                                     .adv_lib_id = req.adv_lib_id(),
+                                     .publish_status = req.publish_status(),
+                                     .data = req.data()}));
 }
 
 Result<ResponseNull> TemplateSrvService::DeleteTemplate(
     const Ctx& ctx, const template_api::DeleteTemplateRequest& req) const {
-  return Empty(usecase_->DeleteTemplate(ctx, req.id()));
+  return Empty<ResponseNull>(usecase_->DeleteTemplate(ctx, req.id()));
 }
 
 Result<template_api::GetTemplateResponse> TemplateSrvService::GetTemplate(
@@ -120,22 +118,22 @@ Result<template_api::GetRecycleTemplateRes> TemplateSrvService::GetTemplateRecyc
 
 Result<ResponseNull> TemplateSrvService::RecycleTemplateRecover(
     const Ctx& ctx, const template_api::RecycleRecoverReq& req) const {
-  return Empty(usecase_->RecoverTemplate(ctx, req.id()));
+  return Empty<ResponseNull>(usecase_->RecoverTemplate(ctx, req.id()));
 }
 
 Result<ResponseNull> TemplateSrvService::RecycleTemplateDelete(
     const Ctx& ctx, const template_api::RecycleDeleteReq& req) const {
-  return Empty(usecase_->DeleteRecycleTemplate(ctx, req.id()));
+  return Empty<ResponseNull>(usecase_->DeleteRecycleTemplate(ctx, req.id()));
 }
 
 Result<ResponseNull> TemplateSrvService::RecycleTemplateBatchDelete(
     const Ctx& ctx, const template_api::RecycleBatchDeleteReq& req) const {
-  return Empty(usecase_->BatchDeleteTemplate(ctx, Ids(req.ids())));
+  return Empty<ResponseNull>(usecase_->BatchDeleteTemplate(ctx, Ids(req.ids())));
 }
 
 Result<ResponseNull> TemplateSrvService::RecycleTemplateBatchRecover(
     const Ctx& ctx, const template_api::RecycleBatchRecoverReq& req) const {
-  return Empty(usecase_->BatchRecoverTemplate(ctx, Ids(req.ids())));
+  return Empty<ResponseNull>(usecase_->BatchRecoverTemplate(ctx, Ids(req.ids())));
 }
 
 Result<template_api::GetTemplateStyleListRes> TemplateSrvService::GetTemplateStyleList(

@@ -1,20 +1,12 @@
 #include "internal/service/video_categ_routes.h"
 
-#include "internal/server/contract/registry.h"
+#include "internal/service/taxonomy_routes.h"
 #include "internal/service/video_categ_service.h"
 
 namespace lr::service {
 
 void RegisterRoutes(contract::Registry& r, const VideoCategServiceService& s) {
-  using S = VideoCategServiceService;
-  r.Bind<&S::ListCateg>(s);
-  r.Bind<&S::ListAllCateg>(s);
-  r.Bind<&S::AddCateg>(s);
-  r.Bind<&S::UpdateCateg>(s);
-  r.Bind<&S::DelCateg>(s);
-  r.Bind<&S::AddSubcateg>(s);
-  r.Bind<&S::UpdateSubcateg>(s);
-  r.Bind<&S::BatchUpdateCateg>(s);
+  BindCategRoutes(r, s);
 }
 
 }  // namespace lr::service

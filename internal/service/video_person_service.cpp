@@ -137,11 +137,7 @@ Result<person_api::PersonDetailRes> VideoPersonServiceService::PersonDetail(
   res.set_person_detail(p.detail);
   res.set_person_status(p.status);
   res.set_person_keyword(p.keywords);
-  for (const auto& t : view->tags) {
-    person_api::PersonTag* tag = res.add_person_tags();
-    tag->set_tag_id(t.tag_id);
-    tag->set_tag_name(t.tag_name);
-  }
+  DetailTags(view->tags, res.mutable_person_tags());
   res.set_person_pop_add_star(biz::FromTenths(x.pop_add_star));
   res.set_person_pop_add_total(x.pop_add_total);
   res.set_person_pop_add_day(x.pop_add_day);

@@ -92,11 +92,7 @@ Result<role_api::RoleDetailRes> VideoRoleServiceService::RoleDetail(
   res.set_role_status(role.status);
   res.set_role_keyword(role.keywords);
   res.set_role_id(role.id);
-  for (const auto& t : view->tags) {
-    role_api::RoleTag* tag = res.add_role_tags();
-    tag->set_tag_id(t.tag_id);
-    tag->set_tag_name(t.tag_name);
-  }
+  DetailTags(view->tags, res.mutable_role_tags());
   res.set_role_pop_compensated(x.pop_compensated);
   res.set_role_pop_add_star(biz::FromTenths(x.pop_add_star));
   res.set_role_pop_add_total(x.pop_add_total);

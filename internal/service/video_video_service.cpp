@@ -192,11 +192,7 @@ Result<video_api::VideoDetailRes> VideoVideoServiceService::VideoDetail(
     vt->set_type_id(t.type_id);
     vt->set_type_name(t.type_name);
   }
-  for (const auto& t : view->tags) {
-    auto* vt = res.add_video_tags();
-    vt->set_tag_id(t.tag_id);
-    vt->set_tag_name(t.tag_name);
-  }
+  DetailTags(view->tags, res.mutable_video_tags());
   res.set_video_pop_compensated(x.pop_compensated);
   res.set_video_pop_add_star(biz::FromTenths(x.pop_add_star));
   res.set_video_pop_add_score(biz::FromTenths(x.pop_add_score));

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "common/text/utf8.h"
+#include "common/text/json_string.h"
 
 namespace lr::settings {
 namespace {
@@ -188,94 +188,12 @@ class Decoder {
     return true;
   }
 
-  static int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  }
-  bool Hex4(uint32_t* v) {
-    if (i_ + 4 > s_.size()) return false;
-    *v = 0;
-    for (int k = 0; k < 4; ++k) {
-      int h = Hex(s_[i_ + static_cast<std::size_t>(k)]);
-      if (h < 0) return false;
-      *v = *v << 4 | static_cast<uint32_t>(h);
-    }
-    i_ += 4;
-    return true;
-  }
-
   // A JSON string; invalid UTF-8 and lone surrogates become U+FFFD.
   bool String(std::string* out) {
-    ++i_;  // '"'
-    for (;;) {
-      if (AtEnd()) return Fail("unexpected end of JSON input");
-      const auto b = static_cast<unsigned char>(s_[i_]);
-      if (b == '"') return (++i_, true);
-      if (b < 0x20) return Syntax("in string literal");
-      if (b == '\\') {
-        ++i_;
-        if (AtEnd()) return Fail("unexpected end of JSON input");
-        const char e = s_[i_++];
-        switch (e) {
-          case '"':
-            *out += '"';
-            break;
-          case '\\':
-            *out += '\\';
-            break;
-          case '/':
-            *out += '/';
-            break;
-          case 'b':
-            *out += '\b';
-            break;
-          case 'f':
-            *out += '\f';
-            break;
-          case 'n':
-            *out += '\n';
-            break;
-          case 'r':
-            *out += '\r';
-            break;
-          case 't':
-            *out += '\t';
-            break;
-          case 'u': {
-            uint32_t cp = 0;
-            if (!Hex4(&cp)) return Syntax("in \\u hexadecimal character escape");
-            if (cp >= 0xD800 && cp < 0xDC00) {
-              uint32_t lo = 0;
-              std::size_t save = i_;
-              if (s_.substr(i_, 2) == "\\u" && (i_ += 2, Hex4(&lo)) && lo >= 0xDC00 &&
-                  lo < 0xE000) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
-              } else {
-                i_ = save;
-                cp = 0xFFFD;
-              }
-            } else if (cp >= 0xDC00 && cp < 0xE000) {
-              cp = 0xFFFD;
-            }
-            text::AppendUtf8(out, cp);
-            break;
-          }
-          default:
-            --i_;
-            return Syntax("in string escape code");
-        }
-        continue;
-      }
-      const text::Rune r = text::DecodeRune(s_, i_);
-      if (!r.valid) {
-        text::AppendUtf8(out, 0xFFFD);
-      } else {
-        out->append(s_.data() + i_, r.size);
-      }
-      i_ += r.size;
-    }
+    const text::JsonStringScan scan = text::ScanJsonString(s_, i_, out, {.repair_utf8 = true});
+    i_ = scan.pos;
+    if (scan.fault == text::JsonStringFault::kNone) return true;
+    return Syntax(text::JsonStringFaultPlace(scan.fault));
   }
 
   // ---- fields --------------------------------------------------------------------------------

@@ -208,10 +208,9 @@ struct PopTable {
   Scope scope;
   Make make;
   Raise raise;
-  bool log_list_create;  // whether a failed insert of a list's new rows is logged
 };
 template <class Pick, class Scope, class Make, class Raise>
-PopTable(Pick, Scope, Make, Raise, bool) -> PopTable<Pick, Scope, Make, Raise>;
+PopTable(Pick, Scope, Make, Raise) -> PopTable<Pick, Scope, Make, Raise>;
 
 }  // namespace
 
@@ -262,7 +261,7 @@ Error appRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
         },
         draw_id_);
     if (e) {
-      if (one || table.log_list_create) log::Warn(tx, "msg", "创建人气失败", "err", e);
+      log::Warn(tx, "msg", "创建人气失败", "err", e);
       return Failed(e);
     }
   }
@@ -282,7 +281,7 @@ Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
 }
 , [&](auto d, const auto& t) { return InDayWindow(d, t).Where(t.Module.Eq(c.module)); },
     [&](int64_t id) { return model::PopDay{.res_id = id, .module = c.module, .pop_day = v}; },
-    [&](const auto& d, const auto& t) { return d.Update(t.PopDay, t.PopDay.Add(v)).error; }, false
+    [&](const auto& d, const auto& t) { return d.Update(t.PopDay, t.PopDay.Add(v)).error; }
 }  // namespace lr::data::frontend
 );
 }
@@ -293,16 +292,14 @@ Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
       PopTable{[](const query::Query& q) -> const auto& { return q.Extra;
 }
 , [&](auto d, const auto& t) { return d.Where(t.Module.Eq(c.module)); },
-    [&](int64_t id) { return NewExtra(c, id, v); },
-    [&](const auto& d, const auto& t) {
+    [&](int64_t id) { return NewExtra(c, id, v); }, [&](const auto& d, const auto& t) {
       // The five increments of a count.
       return d
           .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
                         t.PopCollection.Add(c.pop_collection),
                         t.PopShareCount.Add(c.pop_share_count), t.PopTotal.Add(v))
           .error;
-    },
-    true
+    }
 });
 }
 

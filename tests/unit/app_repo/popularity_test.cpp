@@ -221,6 +221,19 @@ TEST_P(PopularityTest, AFailureAtTheDayStepIsLoggedAsSuch) {
   EXPECT_TRUE(Logged("更新人气日表失败"));
 }
 
+// New day rows that cannot be written (every drawn key is taken) are logged for a list too.
+TEST_P(PopularityTest, DayRowsOfAListThatCannotBeWrittenAreLogged) {
+  model::PopDay old;
+  old.id = 500, old.res_id = 9, old.module = 1, old.created_at = 1;
+  Put(std::vector<model::PopDay>{old});
+  auto repo = data::NewAppRepo(data_, [] { return int64_t{500}; });
+  Error e = repo->CreateOrUpdatePop(Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
+  EXPECT_EQ(Described(e), "500 InternalServerErr 服务器上发生了错误");
+  EXPECT_EQ(Popularity(1), 10);
+  EXPECT_EQ(DayRows(1), 0);
+  EXPECT_TRUE(Logged("创建人气失败"));
+}
+
 // A drawn key that a stored row holds is drawn again, inside the count's transaction, which
 // stays usable on every engine.
 TEST_P(PopularityTest, AKeyClashDrawsAgain) {

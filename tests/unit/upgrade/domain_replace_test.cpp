@@ -321,6 +321,14 @@ TEST_P(DomainReplaceTest, UnknownKindsAreRefused) {
   EXPECT_EQ(rewrite.error().message(), "替换失败，系统错误，请稍后重试");
 }
 
+// A failed read of the play addresses to rewrite is logged with the database's text.
+TEST_P(DomainReplaceTest, AFailedReadIsLogged) {
+  Exec("DROP TABLE t_video");
+  const auto repo = data::NewDomainReplaceRepo(data_);
+  EXPECT_FALSE(repo->MoviePlayUrlDomain(Ctx(), kOld).ok());
+  EXPECT_TRUE(Logged("t_video"));
+}
+
 TEST(PlayUrlRewriteTest, MalformedDocumentsAreRefused) {
   for (const std::string doc : {R"([{"url":"a")", R"([{"url":"a\"}])", R"(]{)"}) {
     EXPECT_FALSE(biz::ReplacePlayUrlAddresses(doc, "a", "b").ok()) << doc;
