@@ -12,8 +12,9 @@
 #include "internal/biz/admin_usecase.h"
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/app/app_usecase.h"
-#include "internal/biz/article_usecase.h"
 #include "internal/biz/backups_usecase.h"
+#include "internal/biz/chaptered_items.h"
+#include "internal/biz/chaptered_usecase.h"
 #include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/common_usecase.h"
@@ -23,7 +24,6 @@
 #include "internal/biz/douban_gateway.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/link_platform_info.h"
-#include "internal/biz/picture_usecase.h"
 #include "internal/biz/site_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/tag_usecase.h"
@@ -369,26 +369,25 @@ void WireVideos(const Shared& s, Chains& chains) {
   Serve<service::VideoTypeServiceService>(chains, taxonomy);
 }
 
-// One chaptered module's use case over its own repository and the shared taxonomy, tag,
+// One chaptered module's use case over its own content table and the shared album, type, tag,
 // popularity, keyword and settings repositories.
-template <class U>
-std::shared_ptr<const U> ChapteredUseCaseOf(const Shared& s,
-                                            std::shared_ptr<const typename U::Traits::Repo> repo) {
-  typename U::Deps deps;
-  deps.content_repo = std::move(repo);
-  deps.album_repo = s.album_repo;
-  deps.categ_repo = s.categ_repo;
-  deps.type_repo = s.type_repo;
-  deps.tag_repo = s.tag_repo;
-  deps.extra_repo = s.extra_repo;
-  deps.keyword_repo = s.keyword_repo;
-  deps.system_repo = s.system_repo;
-  deps.data = s.root;
-  return std::make_shared<const U>(std::move(deps));
+std::shared_ptr<const biz::ChapteredUseCase> ChapteredUseCaseOf(
+    const Shared& s, const biz::ChapteredModule& module,
+    std::shared_ptr<const biz::ChapteredItems> items) {
+  return std::make_shared<const biz::ChapteredUseCase>(
+      module, biz::ChapteredUseCaseDeps{.items = std::move(items),
+                                        .album_repo = s.album_repo,
+                                        .type_repo = s.type_repo,
+                                        .tag_repo = s.tag_repo,
+                                        .extra_repo = s.extra_repo,
+                                        .keyword_repo = s.keyword_repo,
+                                        .system_repo = s.system_repo,
+                                        .data = s.root});
 }
 
 void WireArticles(const Shared& s, Chains& chains) {
-  auto usecase = ChapteredUseCaseOf<biz::ArticleUseCase>(s, s.article_repo);
+  auto usecase =
+      ChapteredUseCaseOf(s, biz::kArticleChaptered, biz::NewArticleItems(s.article_repo));
   auto taxonomy =
       TaxonomyOf(s, biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(s.article_repo));
   Serve<service::ArticleAlbumServiceService>(chains, taxonomy);
@@ -398,7 +397,8 @@ void WireArticles(const Shared& s, Chains& chains) {
 }
 
 void WirePictures(const Shared& s, Chains& chains) {
-  auto usecase = ChapteredUseCaseOf<biz::PictureUseCase>(s, s.picture_repo);
+  auto usecase =
+      ChapteredUseCaseOf(s, biz::kPictureChaptered, biz::NewPictureItems(s.picture_repo));
   auto taxonomy =
       TaxonomyOf(s, biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(s.picture_repo));
   Serve<service::PictureSrvService>(chains, usecase);

@@ -1,12 +1,14 @@
-// The article service: list, detail, add, update and delete go to the article use case's
-// operation of the same name; replies and failures come back unchanged.
+// The article service: each route's request becomes the query, form or id list of the chaptered
+// use case made for articles, and its answer the reply; failures come back unchanged.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/article_usecase.h"
+#include "internal/biz/chaptered_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/article/article.pb.h"
 
 namespace lr::service {
 
@@ -15,7 +17,7 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class ArticleSrvService final {
  public:
-  explicit ArticleSrvService(std::shared_ptr<const biz::ArticleUseCase> p_use);
+  explicit ArticleSrvService(std::shared_ptr<const biz::ChapteredUseCase> p_use);
 
   Result<article_api::ArticleListRes> ArticleList(const Ctx& ctx,
                                                   const article_api::ArticleListReq& req) const;
@@ -29,7 +31,7 @@ class ArticleSrvService final {
                                            const article_api::DelArticleReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::ArticleUseCase> p_use_;
+  const std::shared_ptr<const biz::ChapteredUseCase> p_use_;
 };
 
 }  // namespace lr::service

@@ -1,13 +1,14 @@
-// The atlas service: list, detail, add and update go to the atlas use case's operation of the
-// same name; the delete goes straight to the atlas repository the use case holds. Replies and
-// failures come back unchanged.
+// The atlas service: each route's request becomes the query, form or id list of the chaptered
+// use case made for atlases, and its answer the reply; failures come back unchanged.
 #pragma once
 
 #include <memory>
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/picture_usecase.h"
+#include "internal/biz/chaptered_usecase.h"
+#include "lumenreel/v1/common/common.pb.h"
+#include "lumenreel/v1/content/picture/picture.pb.h"
 
 namespace lr::service {
 
@@ -16,7 +17,7 @@ namespace common_api = ::api::duvevi_vovi::v1::common;
 
 class PictureSrvService final {
  public:
-  explicit PictureSrvService(std::shared_ptr<const biz::PictureUseCase> p_use);
+  explicit PictureSrvService(std::shared_ptr<const biz::ChapteredUseCase> p_use);
 
   Result<picture_api::PictureListRes> PictureList(const Ctx& ctx,
                                                   const picture_api::PictureListReq& req) const;
@@ -30,7 +31,7 @@ class PictureSrvService final {
                                            const picture_api::DelPictureReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::PictureUseCase> p_use_;
+  const std::shared_ptr<const biz::ChapteredUseCase> p_use_;
 };
 
 }  // namespace lr::service

@@ -1,4 +1,4 @@
-// Small mappings the video, person, role and option services share.
+// Small mappings the content services (videos, persons, roles, options, atlases, articles) share.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
-// The atlas and article use cases side by side on every engine, over the real repositories: one
-// table of the cases the two modules share, each with what the atlas and what the article side
-// must answer. Requests are written once with "X_" for the module's field prefix.
+// The atlas and article content services and use cases side by side on every engine, over the
+// real repositories: one table of the cases the two modules share, each with what the atlas and
+// what the article side must answer. Requests are written once with "X_" for the module's field
+// prefix.
 #include <google/protobuf/util/json_util.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/biz/article_usecase.h"
-#include "internal/biz/picture_usecase.h"
+#include "internal/biz/chaptered_items.h"
+#include "internal/biz/chaptered_usecase.h"
 #include "internal/biz/taxonomy_content.h"
 #include "internal/biz/taxonomy_usecase.h"
 #include "internal/data/album_repo.h"
@@ -24,9 +25,11 @@
 #include "internal/data/types_repo.h"
 #include "internal/service/article_album_service.h"
 #include "internal/service/article_categ_service.h"
+#include "internal/service/article_service.h"
 #include "internal/service/article_type_service.h"
 #include "internal/service/picture_album_service.h"
 #include "internal/service/picture_categ_service.h"
+#include "internal/service/picture_service.h"
 #include "internal/service/picture_type_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
@@ -69,33 +72,26 @@ class Module {
   virtual int64_t TypeCount(int64_t type_id) const = 0;
 };
 
-// The content operations go to the module's use case, the taxonomy ones to its category, type
-// and album services.
-template <class U, class Categs, class Types, class Albums, auto kMembers>
+// The content operations go to the module's content service over its chaptered use case, the
+// taxonomy ones to its category, type and album services.
+template <class Content, auto kAdd, auto kUpdate, auto kDel, auto kList, class Categs, class Types,
+          class Albums, auto kMembers>
 class ModuleOf final : public Module {
-  using M = typename U::Traits;
-
  public:
-  ModuleOf(std::string prefix, typename U::Deps deps,
+  ModuleOf(std::string prefix, std::shared_ptr<const biz::ChapteredUseCase> use,
            std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
       : prefix_(std::move(prefix)),
-        use_(std::move(deps)),
+        content_(std::move(use)),
         categs_(taxonomy),
         types_(taxonomy),
         albums_(taxonomy) {}
   std::string Prefix() const override { return prefix_; }
-  Outcome Add(const std::string& j) const override {
-    return OutcomeOf(use_.Add(Bg(), Parse<typename M::AddReq>(j)));
-  }
+  Outcome Add(const std::string& j) const override { return OutcomeOf(Call(content_, kAdd, j)); }
   Outcome Update(const std::string& j) const override {
-    return OutcomeOf(use_.Update(Bg(), Parse<typename M::UpdateReq>(j)));
+    return OutcomeOf(Call(content_, kUpdate, j));
   }
-  Outcome Del(const std::string& j) const override {
-    return OutcomeOf(use_.Del(Bg(), Parse<typename M::DelReq>(j)));
-  }
-  Outcome List(const std::string& j) const override {
-    return OutcomeOf(use_.List(Bg(), Parse<typename M::ListReq>(j)));
-  }
+  Outcome Del(const std::string& j) const override { return OutcomeOf(Call(content_, kDel, j)); }
+  Outcome List(const std::string& j) const override { return OutcomeOf(Call(content_, kList, j)); }
   Outcome AddType(const std::string& j) const override {
     return OutcomeOf(Call(types_, &Types::AddType, j));
   }
@@ -148,7 +144,7 @@ class ModuleOf final : public Module {
   }
 
   const std::string prefix_;
-  const U use_;
+  const Content content_;
   const Categs categs_;
   const Types types_;
   const Albums albums_;
@@ -160,18 +156,22 @@ class ChapteredTwinTest : public CatalogueFixture {
     CatalogueFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     auto pictures = data::NewPictureRepo(data_);
+    using P = service::PictureSrvService;
     picture_ = std::make_unique<
-        ModuleOf<biz::PictureUseCase, service::PictureCategServiceService,
-                 service::PictureTypeServiceService, service::PictureAlbumServiceService,
+        ModuleOf<P, &P::AddPicture, &P::UpdatePicture, &P::DelPicture, &P::PictureList,
+                 service::PictureCategServiceService, service::PictureTypeServiceService,
+                 service::PictureAlbumServiceService,
                  &service::PictureAlbumServiceService::AlbumGetPicture>>(
-        "picture", Deps<biz::PictureUseCase>(pictures),
+        "picture", UseCase(biz::kPictureChaptered, biz::NewPictureItems(pictures)),
         Taxonomy(biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(pictures)));
     auto articles = data::NewArticleRepo(data_);
+    using A = service::ArticleSrvService;
     article_ = std::make_unique<
-        ModuleOf<biz::ArticleUseCase, service::ArticleCategServiceService,
-                 service::ArticleTypeServiceService, service::ArticleAlbumServiceService,
+        ModuleOf<A, &A::AddArticle, &A::UpdateArticle, &A::DelArticle, &A::ArticleList,
+                 service::ArticleCategServiceService, service::ArticleTypeServiceService,
+                 service::ArticleAlbumServiceService,
                  &service::ArticleAlbumServiceService::AlbumGetArticle>>(
-        "article", Deps<biz::ArticleUseCase>(articles),
+        "article", UseCase(biz::kArticleChaptered, biz::NewArticleItems(articles)),
         Taxonomy(biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(articles)));
   }
 
@@ -185,19 +185,17 @@ class ChapteredTwinTest : public CatalogueFixture {
                                          .data = data_});
   }
 
-  template <class U>
-  typename U::Deps Deps(std::shared_ptr<const typename U::Traits::Repo> repo) {
-    typename U::Deps d;
-    d.content_repo = std::move(repo);
-    d.album_repo = data::NewAlbumRepo(data_);
-    d.categ_repo = data::NewCategRepo(data_);
-    d.type_repo = data::NewTypesRepo(data_);
-    d.tag_repo = data::NewTagRepo(data_);
-    d.extra_repo = data::NewExtraRepo(data_);
-    d.keyword_repo = data::NewKeywordRepo(data_);
-    d.system_repo = data::NewSystemRepo(data_);
-    d.data = data_;
-    return d;
+  std::shared_ptr<const biz::ChapteredUseCase> UseCase(
+      const biz::ChapteredModule& module, std::shared_ptr<const biz::ChapteredItems> items) {
+    return std::make_shared<biz::ChapteredUseCase>(
+        module, biz::ChapteredUseCaseDeps{.items = std::move(items),
+                                          .album_repo = data::NewAlbumRepo(data_),
+                                          .type_repo = data::NewTypesRepo(data_),
+                                          .tag_repo = data::NewTagRepo(data_),
+                                          .extra_repo = data::NewExtraRepo(data_),
+                                          .keyword_repo = data::NewKeywordRepo(data_),
+                                          .system_repo = data::NewSystemRepo(data_),
+                                          .data = data_});
   }
 
   void AddCateg(int64_t id, int32_t module, int64_t parent) {

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "internal/biz/picture_usecase.h"
+#include "internal/biz/chaptered_items.h"
+#include "internal/biz/chaptered_usecase.h"
 #include "internal/data/album_repo.h"
 #include "internal/data/picture_repo.h"
+#include "internal/service/picture_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -37,18 +39,19 @@ TEST_P(PictureListCostTest, PageOfTwentyCostsWhatAPageOfTwoCosts) {
   std::vector<std::string> lines;
   auto traced = Traced(&lines);
   ASSERT_TRUE(traced);
-  biz::PictureUseCaseDeps deps;
-  deps.content_repo = data::NewPictureRepo(traced);
+  biz::ChapteredUseCaseDeps deps;
+  deps.items = biz::NewPictureItems(data::NewPictureRepo(traced));
   deps.album_repo = data::NewAlbumRepo(traced);
-  const biz::PictureUseCase usecase(std::move(deps));
+  const service::PictureSrvService service(
+      std::make_shared<const biz::ChapteredUseCase>(biz::kPictureChaptered, std::move(deps)));
 
   std::vector<size_t> costs;
   for (int limit : {2, 20}) {
     lines.clear();
-    biz::picture_api::PictureListReq req;
+    service::picture_api::PictureListReq req;
     req.set_site_id(1);
     req.set_limit(limit);
-    auto res = usecase.List(Ctx(), req);
+    auto res = service.PictureList(Ctx(), req);
     ASSERT_TRUE(res.ok()) << res.error().message();
     ASSERT_EQ(res->pictures_size(), limit);
     for (const auto& p : res->pictures()) {
