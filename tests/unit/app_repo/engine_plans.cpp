@@ -3,8 +3,9 @@
 #include <google/protobuf/struct.pb.h>
 #include <google/protobuf/util/json_util.h>
 
-#include <string_view>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace lr::testing {
 namespace {

@@ -1,5 +1,8 @@
 #include "tests/unit/app_repo/recorded_statements.h"
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
