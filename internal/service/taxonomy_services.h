@@ -10,21 +10,16 @@
 
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/biz/position_list.h"
 #include "internal/biz/taxonomy_types.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/types_repo.h"
+#include "internal/service/done_reply.h"
+#include "internal/service/position_list.h"
 #include "lumenreel/v1/common/common.pb.h"
 
 namespace lr::service::taxonomy {
 
 using CommonRes = ::api::duvevi_vovi::v1::common::CommonRes;
-
-// The empty reply, or the failure.
-inline Result<CommonRes> Done(Error err) {
-  if (err) return err;
-  return CommonRes();
-}
 
 template <class Ids>
 std::vector<int64_t> IdsOf(const Ids& ids) {
@@ -46,7 +41,7 @@ template <class Req>
 void CategExtrasOf(const Req& req, biz::CategEdit* edit) {
   if constexpr (requires { req.categ_cover(); }) edit->cover = req.categ_cover();
   if constexpr (requires { req.categ_position(); }) {
-    edit->position = biz::PositionMask(req.categ_position());
+    edit->position = PositionMask(req.categ_position());
   }
 }
 
@@ -119,7 +114,7 @@ Res CategTreeOf(const std::vector<biz::CategNode>& tree, Count count) {
     c->set_order(row.order);
     if constexpr (requires { c->set_cover(row.cover); }) c->set_cover(row.cover);
     if constexpr (requires { c->mutable_categ_position(); }) {
-      biz::AppendPositions(row.position, c->mutable_categ_position());
+      AppendPositions(row.position, c->mutable_categ_position());
     }
     count(c, node.count);
     c->set_status(row.status);
@@ -238,7 +233,7 @@ biz::AlbumEdit AlbumEditOf(const Req& req) {
                       .prices = {req.album_price().begin(), req.album_price().end()},
                       .price_type = req.album_price_type()};
   if constexpr (requires { req.album_position(); }) {
-    edit.position = biz::PositionMask(req.album_position());
+    edit.position = PositionMask(req.album_position());
   }
   if constexpr (requires { req.site_id(); }) edit.site_id = req.site_id();
   if constexpr (requires { req.album_id(); }) {
@@ -264,7 +259,7 @@ Res AlbumsOf(const std::vector<biz::ListedAlbum>& albums, Count count) {
     a->set_album_status(row.status);
     a->set_album_price_type(row.price_type);
     if constexpr (requires { a->mutable_album_position(); }) {
-      biz::AppendPositions(row.position, a->mutable_album_position());
+      AppendPositions(row.position, a->mutable_album_position());
     }
     a->mutable_album_price()->Add(album.prices.begin(), album.prices.end());
   }

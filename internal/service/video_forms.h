@@ -3,18 +3,10 @@
 
 #include <vector>
 
-#include "common/base/error.h"
-#include "common/base/result.h"
 #include "internal/repo/tag_repo.h"
-#include "lumenreel/v1/common/common.pb.h"
+#include "internal/service/done_reply.h"
 
 namespace lr::service {
-
-// The empty reply, or the failure.
-inline Result<::api::duvevi_vovi::v1::common::CommonRes> Done(Error err) {
-  if (err) return err;
-  return ::api::duvevi_vovi::v1::common::CommonRes();
-}
 
 // A form's tags in the order sent.
 template <class TagList>
