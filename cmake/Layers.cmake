@@ -29,8 +29,8 @@ set(LR_FORBIDDEN_EDGES
   "internal/server internal/biz DIRECT"
   # To forbid once the use cases no longer take the wire's messages:
   #   "internal/biz api"
-  # To forbid once the use cases and the platform link print their requests below the server:
-  #   "internal/biz internal/server"
+  # Use cases neither include the server's headers nor link its targets.
+  "internal/biz internal/server"
   # To forbid once the services check tokens without the middleware (the contract and the
   # plain endpoints' transport types are theirs to use):
   #   "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
@@ -71,9 +71,9 @@ function(_lr_link_path target path to except direct out)
   get_target_property(type ${target} TYPE)
   set(links)
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
-    get_target_property(direct ${target} LINK_LIBRARIES)
-    if(direct)
-      list(APPEND links ${direct})
+    get_target_property(own ${target} LINK_LIBRARIES)
+    if(own)
+      list(APPEND links ${own})
     endif()
   endif()
   get_target_property(iface ${target} INTERFACE_LINK_LIBRARIES)

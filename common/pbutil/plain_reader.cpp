@@ -1,4 +1,4 @@
-// DecodePlain: a strict JSON parser into a small tree, then a reflective walk that assigns the
+// DecodePlain: the JSON text parsed into a small tree, then a reflective walk that assigns the
 // tree to the message with the type rules of the general encoding.
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -15,7 +15,8 @@
 
 #include "common/encrypt/base64.h"
 #include "common/pbutil/plain_json.h"
-#include "common/text/json_string.h"
+#include "common/text/json_doc.h"
+#include "common/text/json_record.h"
 
 namespace lr::pbutil {
 namespace {
@@ -23,230 +24,17 @@ namespace {
 namespace pb = google::protobuf;
 using FD = pb::FieldDescriptor;
 
-constexpr int kMaxPlainDepth = 100;
-
-struct Member;
-
-struct Node {
-  enum class Kind { kNull, kBool, kNumber, kString, kArray, kObject };
-  Kind kind = Kind::kNull;
-  bool flag = false;
-  std::string text;  // a number's literal or a string's decoded value
-  std::vector<Node> items;
-  std::vector<Member> members;  // an object's keys and values, in text order
-};
-
-struct Member {
-  std::string key;
-  Node value;
-};
+using Node = text::JsonValue;
 
 const char* KindName(Node::Kind k) {
-  switch (k) {
-    case Node::Kind::kNull:
-      return "null";
-    case Node::Kind::kBool:
-      return "bool";
-    case Node::Kind::kNumber:
-      return "number";
-    case Node::Kind::kString:
-      return "string";
-    case Node::Kind::kArray:
-      return "array";
-    case Node::Kind::kObject:
-      return "object";
-  }
-  return "value";
-}
-
-class Parser {
- public:
-  explicit Parser(std::string_view in) : in_(in) {}
-
-  Result<Node> Document() {
-    Node n;
-    Space();
-    if (!Value(&n, 0)) return Fail();
-    Space();
-    if (pos_ != in_.size()) {
-      return Error::Plain(Invalid("after top-level value"));
-    }
-    return n;
-  }
-
- private:
-  Error Fail() { return Error::Plain(error_); }
-
-  std::string Invalid(const char* context) const {
-    if (pos_ >= in_.size()) return "unexpected end of JSON input";
-    std::string c(1, in_[pos_]);
-    if (in_[pos_] == '\'') c = "\\'";
-    return "invalid character '" + c + "' " + context;
-  }
-
-  bool Set(const char* context) {
-    if (error_.empty()) error_ = Invalid(context);
-    return false;
-  }
-
-  void Space() {
-    while (pos_ < in_.size() &&
-           (in_[pos_] == ' ' || in_[pos_] == '\t' || in_[pos_] == '\n' || in_[pos_] == '\r')) {
-      ++pos_;
-    }
-  }
-  bool Peek(char c) const { return pos_ < in_.size() && in_[pos_] == c; }
-
-  bool Word(std::string_view w) {
-    if (in_.substr(pos_, w.size()) != w) return Set("in literal");
-    pos_ += w.size();
-    return true;
-  }
-
-  bool Value(Node* n, int depth) {
-    if (depth > kMaxPlainDepth) {
-      error_ = "exceeded max depth";
-      return false;
-    }
-    if (pos_ >= in_.size()) return Set("looking for beginning of value");
-    switch (in_[pos_]) {
-      case '{':
-        return Object(n, depth);
-      case '[':
-        return Array(n, depth);
-      case '"':
-        n->kind = Node::Kind::kString;
-        return String(&n->text);
-      case 't':
-        n->kind = Node::Kind::kBool;
-        n->flag = true;
-        return Word("true");
-      case 'f':
-        n->kind = Node::Kind::kBool;
-        return Word("false");
-      case 'n':
-        n->kind = Node::Kind::kNull;
-        return Word("null");
-      default:
-        n->kind = Node::Kind::kNumber;
-        return Number(&n->text);
-    }
-  }
-
-  bool Digits() {
-    const size_t start = pos_;
-    while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') ++pos_;
-    return pos_ > start;
-  }
-
-  bool Number(std::string* out) {
-    const size_t start = pos_;
-    if (Peek('-')) ++pos_;
-    if (Peek('0')) {
-      ++pos_;
-    } else if (!Digits()) {
-      return Set(pos_ == start ? "looking for beginning of value" : "in numeric literal");
-    }
-    if (Peek('.')) {
-      ++pos_;
-      if (!Digits()) return Set("after decimal point in numeric literal");
-    }
-    if (Peek('e') || Peek('E')) {
-      ++pos_;
-      if (Peek('+') || Peek('-')) ++pos_;
-      if (!Digits()) return Set("in exponent of numeric literal");
-    }
-    *out = std::string(in_.substr(start, pos_ - start));
-    return true;
-  }
-
-  // A string token; invalid UTF-8 and lone surrogates become U+FFFD.
-  bool String(std::string* out) {
-    const text::JsonStringScan scan =
-        text::ScanJsonString(in_, pos_, out, {.repair_utf8 = true, .hex_at_bad_digit = true});
-    pos_ = scan.pos;
-    if (scan.fault == text::JsonStringFault::kNone) return true;
-    return Set(text::JsonStringFaultPlace(scan.fault));
-  }
-
-  bool Array(Node* n, int depth) {
-    n->kind = Node::Kind::kArray;
-    ++pos_;
-    Space();
-    if (Peek(']')) {
-      ++pos_;
-      return true;
-    }
-    while (true) {
-      Space();
-      n->items.emplace_back();
-      if (!Value(&n->items.back(), depth + 1)) return false;
-      Space();
-      if (Peek(',')) {
-        ++pos_;
-        continue;
-      }
-      if (Peek(']')) {
-        ++pos_;
-        return true;
-      }
-      return Set("after array element");
-    }
-  }
-
-  bool Object(Node* n, int depth) {
-    n->kind = Node::Kind::kObject;
-    ++pos_;
-    Space();
-    if (Peek('}')) {
-      ++pos_;
-      return true;
-    }
-    while (true) {
-      Space();
-      if (!Peek('"')) return Set("looking for beginning of object key string");
-      std::string key;
-      if (!String(&key)) return false;
-      Space();
-      if (!Peek(':')) return Set("after object key");
-      ++pos_;
-      Space();
-      n->members.push_back(Member{std::move(key), Node()});
-      if (!Value(&n->members.back().value, depth + 1)) return false;
-      Space();
-      if (Peek(',')) {
-        ++pos_;
-        continue;
-      }
-      if (Peek('}')) {
-        ++pos_;
-        return true;
-      }
-      return Set("after object key:value pair");
-    }
-  }
-
-  std::string_view in_;
-  size_t pos_ = 0;
-  std::string error_;
-};
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
+  return text::JsonKindName(k);
 }
 
 // The field a key names: its proto name exactly, else in another letter case.
 const FD* FieldFor(const pb::Descriptor* d, std::string_view key) {
   if (const FD* f = d->FindFieldByName(std::string(key))) return f;
   for (int i = 0; i < d->field_count(); ++i) {
-    if (EqualFold(d->field(i)->name(), key)) return d->field(i);
+    if (text::AsciiEqualFold(d->field(i)->name(), key)) return d->field(i);
   }
   return nullptr;
 }
@@ -480,7 +268,7 @@ class Assigner {
 }  // namespace
 
 Result<PlainRead> DecodePlain(std::string_view json, pb::Message* msg) {
-  auto doc = Parser(json).Document();
+  auto doc = text::ParseJsonDocument(json);
   if (!doc.ok()) return doc.TakeError();
   PlainRead read;
   if (doc->kind == Node::Kind::kNull) return read;

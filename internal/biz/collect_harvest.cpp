@@ -331,8 +331,8 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set
   links->actors.type = 1;
   auto movie = GetVideoDoubanInfo(ctx, *deps_.platform, video->name, deps_.douban);
   if (movie.ok()) {
-    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const douban_api::DoubanMovie& m) {
-      return CollectingDoubanImage(ctx, *deps_.platform, m.localcover(), m.doubanid(), kVideoCover,
+    *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const DoubanMovie& m) {
+      return CollectingDoubanImage(ctx, *deps_.platform, m.local_cover, m.douban_id, kVideoCover,
                                    deps_.cover_max_body);
     });
   }

@@ -75,13 +75,13 @@ Result<SeedCategoryBinds> CollectUseCase::GetSourceCategory(
   SeedCategoryBinds out;
   for (const auto& e : overview.reply.film_overview_list) {
     CategoryBind& b = out.emplace_back();
-    b.set_origin_category(e.film_category);
-    b.set_origin_sub_category(e.film_sub_category);
-    b.set_site_category_id(map.Category(e.film_category));
-    b.set_site_category(map.CategoryName(e.film_category));
-    b.set_site_sub_category_id(map.SubCategory(e.film_category, e.film_sub_category));
-    b.set_site_sub_category(map.SubCategoryName(e.film_category, e.film_sub_category));
-    b.set_num(static_cast<int32_t>(DecimalOrZero(e.film_count)));
+    b.origin_category = e.film_category;
+    b.origin_sub_category = e.film_sub_category;
+    b.site_category_id = map.Category(e.film_category);
+    b.site_category = map.CategoryName(e.film_category);
+    b.site_sub_category_id = map.SubCategory(e.film_category, e.film_sub_category);
+    b.site_sub_category = map.SubCategoryName(e.film_category, e.film_sub_category);
+    b.num = static_cast<int32_t>(DecimalOrZero(e.film_count));
   }
   return out;
 }

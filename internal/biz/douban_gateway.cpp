@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "common/log/log.h"
-#include "common/pbutil/plain_json.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/imagekind/image_kind.h"
 #include "internal/xerror/xerror.h"
@@ -38,9 +37,12 @@ Result<std::string> Fetch(const std::string& url, std::chrono::milliseconds time
 }
 
 template <class Reply>
+using ReplyReader = Result<bool> (*)(std::string_view, Reply*);
+
+template <class Reply>
 Result<Reply> Search(const Ctx& ctx, const std::string& base, const std::string& fixed,
                      const std::string& name, const std::string& id, const DoubanLimits& limits,
-                     bool log_url) {
+                     bool log_url, ReplyReader<Reply> read_reply) {
   if (base.empty()) return xerror::MissingConfiguration.ErrWithMsg("未配置豆瓣地址");
   const std::string url = DoubanSearchUrl(base, fixed, name, id);
   if (log_url) log::Info(ctx, "msg", "获取豆瓣影片信息Url: " + url);
@@ -48,10 +50,10 @@ Result<Reply> Search(const Ctx& ctx, const std::string& base, const std::string&
   if (!body.ok()) return body.TakeError();
   Reply reply;
   if (body->empty() || *body == "[]") return reply;
-  auto read = pbutil::DecodePlain(*body, &reply);
+  auto read = read_reply(*body, &reply);
   if (!read.ok()) return read.TakeError();
   // Text that is not JSON at all is no reply either.
-  if (!read->present && *body != "null") return Error::Plain("douban reply is not JSON");
+  if (!*read && *body != "null") return Error::Plain("douban reply is not JSON");
   return reply;
 }
 
@@ -106,22 +108,18 @@ std::string DoubanSearchUrl(const std::string& base, const std::string& fixed,
   return url;
 }
 
-Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx,
-                                                        const global::PlatformState& platform,
-                                                        const std::string& name,
-                                                        const std::string& id,
-                                                        const DoubanLimits& limits) {
-  return Search<douban_api::DoubanVideoReply>(ctx, platform.DoubanUrlVideo(), "", name, id, limits,
-                                              true);
+Result<DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx, const global::PlatformState& platform,
+                                            const std::string& name, const std::string& id,
+                                            const DoubanLimits& limits) {
+  return Search<DoubanVideoReply>(ctx, platform.DoubanUrlVideo(), "", name, id, limits, true,
+                                  ReadDoubanVideoReply);
 }
 
-Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx,
-                                                          const global::PlatformState& platform,
-                                                          const std::string& name,
-                                                          const std::string& id,
-                                                          const DoubanLimits& limits) {
-  return Search<douban_api::DoubanPersonReply>(ctx, platform.DoubanUrlPerson(), "limit=10&", name,
-                                               id, limits, false);
+Result<DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const global::PlatformState& platform,
+                                              const std::string& name, const std::string& id,
+                                              const DoubanLimits& limits) {
+  return Search<DoubanPersonReply>(ctx, platform.DoubanUrlPerson(), "limit=10&", name, id, limits,
+                                   false, ReadDoubanPersonReply);
 }
 
 std::string CollectingDoubanImage(const Ctx& ctx, const global::PlatformState& platform,

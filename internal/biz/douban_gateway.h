@@ -9,12 +9,10 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/douban_reply.h"
 #include "internal/global/platform_state.h"
-#include "lumenreel/v1/common/douban.pb.h"
 
 namespace lr::biz {
-
-namespace douban_api = ::api::duvevi_vovi::v1::common::douban;
 
 struct DoubanLimits {
   std::chrono::milliseconds timeout{5000};  // the whole exchange, redirects and body included
@@ -35,18 +33,14 @@ std::string DoubanSearchUrl(const std::string& base, const std::string& fixed,
 // transport, read or decoding failure is returned; an empty body or "[]" is nothing found. The
 // HTTP status is not examined.
 // The addresses are platform's film-data addresses.
-Result<douban_api::DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx,
-                                                        const global::PlatformState& platform,
-                                                        const std::string& name,
-                                                        const std::string& id,
-                                                        const DoubanLimits& limits);
+Result<DoubanVideoReply> GetDoubanVideoList(const Ctx& ctx, const global::PlatformState& platform,
+                                            const std::string& name, const std::string& id,
+                                            const DoubanLimits& limits);
 
 // The person search, the same way, asking for at most 10 persons.
-Result<douban_api::DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx,
-                                                          const global::PlatformState& platform,
-                                                          const std::string& name,
-                                                          const std::string& id,
-                                                          const DoubanLimits& limits);
+Result<DoubanPersonReply> GetDoubanPersonList(const Ctx& ctx, const global::PlatformState& platform,
+                                              const std::string& name, const std::string& id,
+                                              const DoubanLimits& limits);
 
 // Downloads the cover base address followed by image_path into
 // "share/static/upload/images/video/" (kind 1) or ".../person/" (any other kind) under the

@@ -7,10 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "common/pbutil/plain_json.h"
+#include "common/text/json_record.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/util/strutil/chinese_name.h"
-#include "lumenreel/v1/system/system.pb.h"
 
 namespace lr::biz {
 namespace {
@@ -39,6 +38,38 @@ bool ReadDecimal(const std::string& text, double* out) {
   if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
   *out = v;
   return true;
+}
+
+// The whole stored document of the collection settings for videos: a value of the wrong type in
+// any of its fields makes the document unreadable, not only in those a harvest uses.
+struct VideoSetDocument {
+  int32_t sync_cover = 1;
+  int32_t put_in_time = 0;
+  int32_t update_type = 0;
+  int32_t random_popularity = 0;
+  std::vector<int32_t> random_play;
+  std::vector<float> random_score;
+  std::vector<int32_t> put_rule;
+  std::vector<int32_t> update_rule;
+  std::string title_filter;
+  std::string title_replace;
+};
+
+const text::JsonRecord<VideoSetDocument>& VideoSetFields() {
+  using D = VideoSetDocument;
+  using text::JsonScalar;
+  using text::JsonScalars;
+  static const text::JsonRecord<D> record(
+      "CollectVideoSet",
+      {JsonScalar("sync_cover", &D::sync_cover), JsonScalar("put_in_time", &D::put_in_time),
+       JsonScalar("update_type", &D::update_type),
+       JsonScalar("random_popularity", &D::random_popularity),
+       JsonScalars("random_play", &D::random_play), JsonScalars("random_score", &D::random_score),
+       JsonScalars("put_rule", &D::put_rule, "VideoPutInRule"),
+       JsonScalars("update_rule", &D::update_rule, "VideoUpdateRule"),
+       JsonScalar("title_filter", &D::title_filter),
+       JsonScalar("title_replace", &D::title_replace)});
+  return record;
 }
 
 std::string Trimmed(const std::string& s) {
@@ -124,15 +155,13 @@ void HandlerPrice(model::Video* video, const std::vector<int32_t>& coins, Harves
 }
 
 VideoHarvestSettings ReadCollectVideoSet(const std::string& stored) {
-  // Read with the general reader over the settings document, then the fields a harvest uses.
-  ::api::duvevi_vovi::v1::system::CollectVideoSet set;
-  set.set_sync_cover(1);
-  if (!stored.empty() && !pbutil::DecodePlain(stored, &set).ok()) return {};
+  VideoSetDocument set;
+  if (!stored.empty() && !VideoSetFields().Decode(stored, &set).ok()) return {};
   VideoHarvestSettings out;
-  out.sync_cover = set.sync_cover();
-  out.random_popularity = set.random_popularity();
-  out.random_play.assign(set.random_play().begin(), set.random_play().end());
-  out.random_score.assign(set.random_score().begin(), set.random_score().end());
+  out.sync_cover = set.sync_cover;
+  out.random_popularity = set.random_popularity;
+  out.random_play = std::move(set.random_play);
+  out.random_score = std::move(set.random_score);
   return out;
 }
 
@@ -179,24 +208,24 @@ model::Extra GetExtractInfo(const model::Video& video, const VideoHarvestSetting
   return e;
 }
 
-DoubanLinks ApplyDoubanMovie(model::Video* video, const douban_api::DoubanMovie& movie,
-                             int32_t sync_cover, const CoverFile& cover_file) {
+DoubanLinks ApplyDoubanMovie(model::Video* video, const DoubanMovie& movie, int32_t sync_cover,
+                             const CoverFile& cover_file) {
   if (sync_cover == 1) {
     video->cover_vertical = cover_file ? cover_file(movie) : std::string();
     video->cover_vertical_type = kStoredCover;
   } else {
-    video->cover_vertical = movie.cover();
+    video->cover_vertical = movie.cover;
     video->cover_vertical_type = kRemoteCover;
   }
-  video->year = movie.year();
-  video->lang = movie.language();
-  video->duration = movie.mins();
-  video->release_date = movie.releasedate();
-  video->name_alias = movie.aka();
-  video->episode_total = std::to_string(movie.numepisode());
-  video->introduction = Trimmed(movie.summary());
+  video->year = movie.year;
+  video->lang = movie.language;
+  video->duration = movie.mins;
+  video->release_date = movie.release_date;
+  video->name_alias = movie.aka;
+  video->episode_total = std::to_string(movie.num_episode);
+  video->introduction = Trimmed(movie.summary);
   double rating = 0;
-  if (ReadDecimal(movie.rating(), &rating)) {
+  if (ReadDecimal(movie.rating, &rating)) {
     video->score_douban = static_cast<int32_t>(rating * 10);
   }
   DoubanLinks links;
@@ -205,18 +234,18 @@ DoubanLinks ApplyDoubanMovie(model::Video* video, const douban_api::DoubanMovie&
   links.actors.video_id = video->id;
   links.actors.type = kActorLink;
   std::string names;
-  for (const auto& d : movie.directors()) {
-    if (&d != &movie.directors(0)) names += ',';
-    names += d.name();
+  for (const auto& d : movie.directors) {
+    if (&d != &movie.directors.front()) names += ',';
+    names += d.name;
     links.directors.persons.push_back(
-        {.person_id = 0, .person_name = util::GetChineseName(d.name())});
+        {.person_id = 0, .person_name = util::GetChineseName(d.name)});
   }
   video->directors = names;
   names.clear();
-  for (const auto& c : movie.casts()) {
-    if (&c != &movie.casts(0)) names += ',';
-    names += c.name();
-    links.actors.persons.push_back({.person_id = 0, .person_name = util::GetChineseName(c.name())});
+  for (const auto& c : movie.casts) {
+    if (&c != &movie.casts.front()) names += ',';
+    names += c.name;
+    links.actors.persons.push_back({.person_id = 0, .person_name = util::GetChineseName(c.name)});
   }
   video->actors = names;
   return links;

@@ -10,15 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/douban_reply.h"
 #include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/repo/person_repo.h"
-#include "lumenreel/v1/common/douban.pb.h"
 
 namespace lr::biz {
-
-namespace douban_api = ::api::duvevi_vovi::v1::common::douban;
 
 // The uniform draws of prices and popularity. The process has one, seeded from the system's
 // entropy; tests make their own with a fixed seed. Safe for concurrent callers. Not for secrets.
@@ -71,8 +69,8 @@ struct DoubanLinks {
 // cover, called only when sync_cover is 1), year, language, duration, release date, alias,
 // episode total, introduction, the Douban score (rating x 10, truncated) and the director and
 // actor names; returns the person links.
-using CoverFile = std::function<std::string(const douban_api::DoubanMovie&)>;
-DoubanLinks ApplyDoubanMovie(model::Video* video, const douban_api::DoubanMovie& movie,
-                             int32_t sync_cover, const CoverFile& cover_file);
+using CoverFile = std::function<std::string(const DoubanMovie&)>;
+DoubanLinks ApplyDoubanMovie(model::Video* video, const DoubanMovie& movie, int32_t sync_cover,
+                             const CoverFile& cover_file);
 
 }  // namespace lr::biz

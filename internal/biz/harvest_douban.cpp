@@ -3,17 +3,14 @@
 #include <utility>
 
 #include "common/log/log.h"
-#include "common/pbutil/plain_json.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 
-Result<douban_api::DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx,
-                                                   const global::PlatformState& platform,
-                                                   const std::string& name,
-                                                   const HarvestDoubanLimits& limits) {
+Result<DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx, const global::PlatformState& platform,
+                                       const std::string& name, const HarvestDoubanLimits& limits) {
   const std::string url =
       platform.DoubanUrlVideo() + "?key=" + QueryEscape(name) + "&offset=0&limit=1";
   log::Info(ctx, "msg", "获取豆瓣电影信息请求url: " + url);
@@ -35,16 +32,16 @@ Result<douban_api::DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx,
     log::Warn(ctx, "msg", res->body);
     return xerror::RequestParamErr.ErrWithMsg("请求接口状态码非200，请检查接口地址和参数是否正确");
   }
-  douban_api::DoubanVideoReply reply;
-  auto read = pbutil::DecodePlain(res->body, &reply);
+  DoubanVideoReply reply;
+  auto read = ReadDoubanVideoReply(res->body, &reply);
   if (!read.ok()) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析数据失败");
   }
-  if (reply.count() == 0 || reply.movies_size() == 0) {
+  if (reply.count == 0 || reply.movies.empty()) {
     return xerror::RequestParamErr.ErrWithMsg("未查询到相关信息");
   }
-  return std::move(*reply.mutable_movies(0));
+  return std::move(reply.movies.front());
 }
 
 }  // namespace lr::biz

@@ -8,8 +8,8 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
+#include "internal/biz/douban_reply.h"
 #include "internal/global/platform_state.h"
-#include "lumenreel/v1/common/douban.pb.h"
 
 namespace lr::biz {
 
@@ -23,8 +23,7 @@ struct HarvestDoubanLimits {
 // "请求豆瓣接口失败，请检查接口地址是否正确"; unreadable or undecodable body: SystemErr
 // "解析数据失败"; no match: RequestParamErr "未查询到相关信息"; a status other than 200:
 // RequestParamErr "请求接口状态码非200，请检查接口地址和参数是否正确". Every failure is logged.
-Result<::api::duvevi_vovi::v1::common::douban::DoubanMovie> GetVideoDoubanInfo(
-    const Ctx& ctx, const global::PlatformState& platform, const std::string& name,
-    const HarvestDoubanLimits& limits);
+Result<DoubanMovie> GetVideoDoubanInfo(const Ctx& ctx, const global::PlatformState& platform,
+                                       const std::string& name, const HarvestDoubanLimits& limits);
 
 }  // namespace lr::biz

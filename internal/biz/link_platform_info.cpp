@@ -1,7 +1,8 @@
 #include "internal/biz/link_platform_info.h"
 
+#include <utility>
+
 #include "internal/global/contact_info.h"
-#include "lumenreel/v1/admin/entity.pb.h"
 
 namespace lr::biz {
 
@@ -9,10 +10,10 @@ std::optional<SystemInfo> LinkPlatformInfo::GetSystemInfo() const {
   auto record = global::GetSystemInfo(*platform_);
   if (!record) return std::nullopt;
   SystemInfo info;
-  info.version = record->version();
-  info.website = record->website();
-  for (const auto& c : record->contacts()) {
-    info.contacts.push_back(Contact{c.contact_type(), c.contact_content()});
+  info.version = std::move(record->version);
+  info.website = std::move(record->website);
+  for (auto& c : record->contacts) {
+    info.contacts.push_back(Contact{std::move(c.contact_type), std::move(c.contact_content)});
   }
   return info;
 }

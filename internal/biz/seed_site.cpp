@@ -169,12 +169,11 @@ CategoryBindMap::CategoryBindMap(const std::vector<collectjson::CategoryBind>& b
 }
 
 void CategoryBindMap::Add(const collectjson::CategoryBind& b) {
-  if (!b.origin_category().empty()) {
-    categ_[b.origin_category()] = {b.site_category_id(), b.site_category()};
+  if (!b.origin_category.empty()) {
+    categ_[b.origin_category] = {b.site_category_id, b.site_category};
   }
-  if (!b.origin_sub_category().empty()) {
-    sub_[b.origin_category() + b.origin_sub_category()] = {b.site_sub_category_id(),
-                                                           b.site_sub_category()};
+  if (!b.origin_sub_category.empty()) {
+    sub_[b.origin_category + b.origin_sub_category] = {b.site_sub_category_id, b.site_sub_category};
   }
 }
 

@@ -56,11 +56,11 @@ Result<std::vector<DoubanFilm>> VideoDoubanUseCase::VideoListByDouban(
   }
   const std::string cover_base = platform_->DoubanUrlCover();
   std::vector<DoubanFilm> out;
-  for (const auto& m : reply->movies()) {
-    out.push_back({.name = m.title(),
-                   .douban_id = m.doubanid(),
-                   .cover = cover_base + m.localcover(),
-                   .year = m.year()});
+  for (const auto& m : reply->movies) {
+    out.push_back({.name = m.title,
+                   .douban_id = m.douban_id,
+                   .cover = cover_base + m.local_cover,
+                   .year = m.year});
   }
   return out;
 }
@@ -73,46 +73,45 @@ Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
     log::Warn(ctx, "msg", "VideoDetailByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  if (reply->movies_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影片未找到");
-  const auto& m = reply->movies(0);
+  if (reply->movies.empty()) return xerror::ResourceNotFound.ErrWithMsg("影片未找到");
+  const DoubanMovie& m = reply->movies.front();
   DoubanVideoForm form;
   model::Video& v = form.video;
-  v.name = m.title();
-  v.name_alias = m.aka();
-  v.introduction = m.summary();
-  v.year = m.year();
-  v.lang = m.language();
-  v.duration = m.mins();
-  form.score_douban = Rating(m.rating());
-  v.episode_total = m.numepisode() > 0 ? std::to_string(m.numepisode()) : "";
-  v.release_date = m.releasedate();
+  v.name = m.title;
+  v.name_alias = m.aka;
+  v.introduction = m.summary;
+  v.year = m.year;
+  v.lang = m.language;
+  v.duration = m.mins;
+  form.score_douban = Rating(m.rating);
+  v.episode_total = m.num_episode > 0 ? std::to_string(m.num_episode) : "";
+  v.release_date = m.release_date;
 
-  auto match = [&](const douban_api::DoubanCelebrity& c,
-                   std::vector<repo::SimplePerson>* into) -> Error {
-    const std::string name = util::GetChineseName(c.name());
+  auto match = [&](const DoubanCelebrity& c, std::vector<repo::SimplePerson>* into) -> Error {
+    const std::string name = util::GetChineseName(c.name);
     auto person = person_repo_->MatchPerson(ctx, {.person_name = name,
-                                                  .gender = constant::DoubanSexValueOf(c.sex()),
-                                                  .birthday = c.birthday(),
+                                                  .gender = constant::DoubanSexValueOf(c.sex),
+                                                  .birthday = c.birthday,
                                                   .site_id = site_id});
     if (!person.ok()) return person.TakeError();
     into->push_back({.person_id = person->id, .person_name = name});
     return Error();
   };
-  for (const auto& d : m.directors()) {
+  for (const auto& d : m.directors) {
     if (Error e = match(d, &form.directors)) return e;
   }
-  for (const auto& a : m.casts()) {
+  for (const auto& a : m.casts) {
     if (Error e = match(a, &form.actors)) return e;
-    log::Info(ctx, "msg", "actors:" + util::GetChineseName(a.name()));
+    log::Info(ctx, "msg", "actors:" + util::GetChineseName(a.name));
   }
-  if (!m.countries().empty()) {
-    auto area = area_repo_->MatchArea(ctx, {.name = m.countries(), .site_id = site_id});
+  if (!m.countries.empty()) {
+    auto area = area_repo_->MatchArea(ctx, {.name = m.countries, .site_id = site_id});
     if (!area.ok()) return area.TakeError();
     v.area_id = area->id;
-    v.area = m.countries();
+    v.area = m.countries;
   }
-  v.cover_vertical = CollectingDoubanImage(ctx, *platform_, m.localcover(), m.doubanid(),
-                                           kVideoImage, douban_->max_body);
+  v.cover_vertical = CollectingDoubanImage(ctx, *platform_, m.local_cover, m.douban_id, kVideoImage,
+                                           douban_->max_body);
   v.cover_vertical_type = kStoredCover;
   return form;
 }
@@ -126,12 +125,12 @@ Result<std::vector<DoubanPerson>> VideoDoubanUseCase::PersonListByDouban(
   }
   const std::string cover_base = platform_->DoubanUrlCover();
   std::vector<DoubanPerson> out;
-  for (const auto& c : reply->persons()) {
-    out.push_back({.name = util::GetChineseName(c.name()),
-                   .sex = c.sex(),
-                   .birth = c.birthday(),
-                   .douban_id = c.doubanid(),
-                   .cover = cover_base + c.localcover()});
+  for (const auto& c : reply->persons) {
+    out.push_back({.name = util::GetChineseName(c.name),
+                   .sex = c.sex,
+                   .birth = c.birthday,
+                   .douban_id = c.douban_id,
+                   .cover = cover_base + c.local_cover});
   }
   return out;
 }
@@ -143,27 +142,27 @@ Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
     log::Warn(ctx, "msg", "PersonDetailByDouban err", "err", reply.error());
     return LookupFailed();
   }
-  if (reply->persons_size() == 0) return xerror::ResourceNotFound.ErrWithMsg("影人未找到");
-  const auto& c = reply->persons(0);
+  if (reply->persons.empty()) return xerror::ResourceNotFound.ErrWithMsg("影人未找到");
+  const DoubanCelebrity& c = reply->persons.front();
   const PersonSetting setting = PersonConf(ctx, system_repo_.get());
   model::Person p;
-  p.name = util::GetChineseName(c.name());
-  p.name_alias = c.morechineseaka();
-  p.name_eng = c.moreenglishaka();
-  p.gender = constant::DoubanSexValueOf(c.sex());
-  p.constellation = c.zodiac();
-  p.birthday = c.birthday();
-  p.birthplace = c.birthplace();
-  p.profession = c.occupation();
-  p.introduction = c.introduction();
-  p.cover_vertical = c.cover();
+  p.name = util::GetChineseName(c.name);
+  p.name_alias = c.more_chinese_aka;
+  p.name_eng = c.more_english_aka;
+  p.gender = constant::DoubanSexValueOf(c.sex);
+  p.constellation = c.zodiac;
+  p.birthday = c.birthday;
+  p.birthplace = c.birth_place;
+  p.profession = c.occupation;
+  p.introduction = c.introduction;
+  p.cover_vertical = c.cover;
   p.cover_vertical_type = kOutsideCover;
   const auto store = [&] {
-    p.cover_vertical = CollectingDoubanImage(ctx, *platform_, c.localcover(), c.doubanid(),
+    p.cover_vertical = CollectingDoubanImage(ctx, *platform_, c.local_cover, c.douban_id,
                                              kPersonImage, douban_->max_body);
     p.cover_vertical_type = kStoredCover;
   };
-  if (!c.localcover().empty()) store();
+  if (!c.local_cover.empty()) store();
   // A second download when the setting asks for local pictures: with no gateway path it stores
   // nothing and leaves an empty local cover.
   if (setting.sync_cover == kSyncCover) store();

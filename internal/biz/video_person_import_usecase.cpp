@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "common/log/log.h"
-#include "common/pbutil/plain_json.h"
 #include "internal/biz/catalogue_rules.h"
 #include "internal/biz/collect_put_rules.h"
+#include "internal/biz/douban_reply.h"
 #include "internal/constant/tables.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
-#include "lumenreel/v1/common/douban.pb.h"
 
 namespace lr::biz {
 namespace {
@@ -39,12 +38,12 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
   std::ifstream in(library_, std::ios::binary);
   if (!in) return xerror::OperationNotSupported.ErrWithMsg("影人库不存在");
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  ::api::duvevi_vovi::v1::common::douban::PersonLibrary library;
+  PersonLibrary library;
   if (in.bad()) {
     log::Warn(ctx, "msg", "ImportPerson read err", "file", library_);
     return xerror::SystemErr.Error();
   }
-  if (auto read = pbutil::DecodePlain(text, &library); !read.ok()) {
+  if (auto read = ReadPersonLibrary(text, &library); !read.ok()) {
     log::Warn(ctx, "msg", "ImportPerson decode err", "err", read.error());
     return xerror::SystemErr.Error();
   }
@@ -56,22 +55,22 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
   const std::string cover_base = platform_->DoubanUrlCover();
 
   std::vector<model::Person> fresh;
-  for (const auto& r : library.records()) {
-    const int32_t gender = constant::DoubanSexValueOf(r.sex());
+  for (const auto& r : library.records) {
+    const int32_t gender = constant::DoubanSexValueOf(r.sex);
     auto found = person_repo_->GetPersonByCmd(
-        own, {.site_id = site_id, .name = r.name(), .gender = by_gender ? gender : 0});
+        own, {.site_id = site_id, .name = r.name, .gender = by_gender ? gender : 0});
     if (found.ok()) continue;
     if (!repo::IsNotFound(found.error())) return found.TakeError();
     model::Person p;
-    p.name = r.name();
-    p.name_alias = r.more_chinese_aka();
-    p.name_eng = r.more_english_aka();
+    p.name = r.name;
+    p.name_alias = r.more_chinese_aka;
+    p.name_eng = r.more_english_aka;
     p.gender = gender;
-    p.constellation = r.zodiac();
-    p.birthday = r.birthday();
-    p.birthplace = r.birthplace();
-    p.profession = r.occupation();
-    p.cover_vertical = cover_base + r.local_cover();
+    p.constellation = r.zodiac;
+    p.birthday = r.birthday;
+    p.birthplace = r.birthplace;
+    p.profession = r.occupation;
+    p.cover_vertical = cover_base + r.local_cover;
     p.cover_vertical_type = kOutsideCover;
     p.avatar = p.cover_vertical;
     p.avatar_type = kOutsideCover;

@@ -2,18 +2,32 @@
 
 #include <chrono>
 
-#include "common/pbutil/plain_json.h"
+#include "common/text/json_record.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/httpc/exchange.h"
 #include "internal/util/log/app_log.h"
-#include "lumenreel/v1/admin/entity.pb.h"
 
 namespace lr::global {
+namespace {
 
-std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo(const PlatformState& state) {
-  ::api::duvevi_vovi::v1::admin::SystemInfo info;
-  info.set_version(state.Version());
-  info.set_website(state.GetSrvOfficialWebsiteAddr());
+const text::JsonRecord<SystemInfoRecord>& SystemInfoFields() {
+  using text::JsonScalar;
+  static const text::JsonRecord<ContactRecord> contact(
+      "Contact", {JsonScalar("contact_type", &ContactRecord::contact_type),
+                  JsonScalar("contact_content", &ContactRecord::contact_content)});
+  static const text::JsonRecord<SystemInfoRecord> record(
+      "SystemInfo", {JsonScalar("version", &SystemInfoRecord::version),
+                     JsonScalar("website", &SystemInfoRecord::website),
+                     text::JsonRecords("contacts", &SystemInfoRecord::contacts, contact)});
+  return record;
+}
+
+}  // namespace
+
+std::optional<SystemInfoRecord> GetSystemInfo(const PlatformState& state) {
+  SystemInfoRecord info;
+  info.version = state.Version();
+  info.website = state.GetSrvOfficialWebsiteAddr();
 
   httpc::Request req;
   req.url = state.GetSrvOfficialWebsiteAddr() + "/v1/content_management/contact_us";
@@ -30,12 +44,12 @@ std::optional<::api::duvevi_vovi::v1::admin::SystemInfo> GetSystemInfo(const Pla
     return info;
   }
   log.Info(ctx, "msg", "GetSystemInfo body: " + res->body);
-  auto read = pbutil::DecodePlain(res->body, &info);
+  auto read = SystemInfoFields().Decode(res->body, &info);
   if (!read.ok()) {
     log.Error(ctx, "msg", "GetSystemInfo Unmarshal err: " + read.error().message());
     return info;
   }
-  if (!read->present) return std::nullopt;
+  if (!*read) return std::nullopt;
   return info;
 }
 

@@ -3,16 +3,17 @@
 #include <chrono>
 
 #include "common/encrypt/aes.h"
-#include "internal/server/contract/operation.h"
-#include "lumenreel/v1/common/gateway.pb.h"
+#include "common/text/json_write.h"
 
 namespace lr::global {
 
 std::string SignatureText(int64_t unix_seconds, const std::string& code) {
-  ::api::duvevi_vovi::v1::common::EncryptContent content;
-  content.set_timestamp(unix_seconds);
-  content.set_code(code);
-  return contract::PrintPlain(content);
+  std::string out = "{";
+  bool first = true;
+  text::AppendJsonIntMember(&out, &first, "timestamp", unix_seconds);
+  text::AppendJsonTextMember(&out, &first, "code", code);
+  out += '}';
+  return out;
 }
 
 Result<std::string> MakeSignature(std::string_view link_key, const std::string& code) {

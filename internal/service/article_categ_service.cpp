@@ -6,8 +6,6 @@
 
 namespace lr::service {
 
-using taxonomy::Done;
-
 ArticleCategServiceService::ArticleCategServiceService(
     std::shared_ptr<const biz::TaxonomyUseCase> taxonomy)
     : taxonomy_(std::move(taxonomy)) {}

@@ -31,7 +31,7 @@ Result<collect_api::SeedCategoryRes> CollectSrvService::GetSourceCategory(
   auto binds = use_case_->GetSourceCategory(ctx, query);
   if (!binds.ok()) return binds.TakeError();
   collect_api::SeedCategoryRes res;
-  for (auto& b : *binds) *res.add_list() = std::move(b);
+  for (auto& b : *binds) FillBind(std::move(b), res.add_list());
   return res;
 }
 

@@ -23,7 +23,7 @@ biz::SaveCollectCmd SaveCmd(const Req& req) {
   cmd.interface_type = req.interface_type();
   cmd.site_id = req.site_id();
   cmd.status = req.status();
-  cmd.binds.assign(req.bind().begin(), req.bind().end());
+  for (const auto& b : req.bind()) cmd.binds.push_back(BindOf(b));
   cmd.res_description = req.res_description();
   return cmd;
 }
@@ -46,7 +46,7 @@ void FillSource(biz::CollectSourceView&& view, collect_api::Collect* c) {
   c->set_interface_type(row.interface_type);
   c->set_order(row.order);
   c->set_status(row.status);
-  for (auto& b : view.binds) *c->add_bind() = std::move(b);
+  for (auto& b : view.binds) FillBind(std::move(b), c->add_bind());
   c->set_res_description(std::move(row.res_description));
   c->set_update_at(row.updated_at);
   c->set_collect_at(row.collect_time);

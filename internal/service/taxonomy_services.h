@@ -10,11 +10,11 @@
 
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/biz/position_list.h"
 #include "internal/biz/taxonomy_types.h"
 #include "internal/repo/album_repo.h"
 #include "internal/repo/types_repo.h"
 #include "internal/service/empty_reply.h"
+#include "internal/service/position_list.h"
 #include "lumenreel/v1/common/common.pb.h"
 
 namespace lr::service::taxonomy {
@@ -43,7 +43,7 @@ template <class Req>
 void CategExtrasOf(const Req& req, biz::CategEdit* edit) {
   if constexpr (requires { req.categ_cover(); }) edit->cover = req.categ_cover();
   if constexpr (requires { req.categ_position(); }) {
-    edit->position = biz::PositionMask(req.categ_position());
+    edit->position = PositionMask(req.categ_position());
   }
 }
 
@@ -116,7 +116,7 @@ Res CategTreeOf(const std::vector<biz::CategNode>& tree, Count count) {
     c->set_order(row.order);
     if constexpr (requires { c->set_cover(row.cover); }) c->set_cover(row.cover);
     if constexpr (requires { c->mutable_categ_position(); }) {
-      biz::AppendPositions(row.position, c->mutable_categ_position());
+      AppendPositions(row.position, c->mutable_categ_position());
     }
     count(c, node.count);
     c->set_status(row.status);
@@ -235,7 +235,7 @@ biz::AlbumEdit AlbumEditOf(const Req& req) {
                       .prices = {req.album_price().begin(), req.album_price().end()},
                       .price_type = req.album_price_type()};
   if constexpr (requires { req.album_position(); }) {
-    edit.position = biz::PositionMask(req.album_position());
+    edit.position = PositionMask(req.album_position());
   }
   if constexpr (requires { req.site_id(); }) edit.site_id = req.site_id();
   if constexpr (requires { req.album_id(); }) {
@@ -261,7 +261,7 @@ Res AlbumsOf(const std::vector<biz::ListedAlbum>& albums, Count count) {
     a->set_album_status(row.status);
     a->set_album_price_type(row.price_type);
     if constexpr (requires { a->mutable_album_position(); }) {
-      biz::AppendPositions(row.position, a->mutable_album_position());
+      AppendPositions(row.position, a->mutable_album_position());
     }
     a->mutable_album_price()->Add(album.prices.begin(), album.prices.end());
   }

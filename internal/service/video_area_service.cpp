@@ -6,8 +6,6 @@
 
 namespace lr::service {
 
-using taxonomy::Done;
-
 VideoAreaServiceService::VideoAreaServiceService(std::shared_ptr<const biz::VideoAreaUseCase> areas)
     : areas_(std::move(areas)) {}
 

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include "common/base/error.h"
-#include "common/base/result.h"
 #include "internal/repo/tag_repo.h"
 #include "internal/service/empty_reply.h"
 #include "lumenreel/v1/common/common.pb.h"

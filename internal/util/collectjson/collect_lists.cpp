@@ -12,20 +12,6 @@ namespace {
 
 constexpr char kNull[] = "null";
 
-void AppendTextMember(std::string* out, bool* first, std::string_view key,
-                      const std::string& value) {
-  if (value.empty()) return;
-  text::AppendJsonKey(out, first, key);
-  text::AppendQuoted(out, value, text::kHtmlSafe);
-}
-
-template <class T>
-void AppendNumberMember(std::string* out, bool* first, std::string_view key, T value) {
-  if (value == 0) return;
-  text::AppendJsonKey(out, first, key);
-  text::AppendJsonInt(out, value);
-}
-
 // The document as a list: the empty text and null are no entries.
 Result<std::vector<JsonNode>> ListOf(std::string_view text) {
   if (text.empty()) return std::vector<JsonNode>{};
@@ -70,11 +56,7 @@ std::string EncodeTexts(const std::vector<std::string>& values) {
   return out;
 }
 
-namespace {
-
-// The bindings' text, from either list.
-template <class List>
-std::string BindsText(const List& binds) {
+std::string EncodeBinds(const std::vector<CategoryBind>& binds) {
   if (binds.empty()) return kNull;
   std::string out = "[";
   bool first_bind = true;
@@ -83,27 +65,17 @@ std::string BindsText(const List& binds) {
     first_bind = false;
     out.push_back('{');
     bool first = true;
-    AppendTextMember(&out, &first, "origin_category", b.origin_category());
-    AppendTextMember(&out, &first, "origin_sub_category", b.origin_sub_category());
-    AppendTextMember(&out, &first, "site_category", b.site_category());
-    AppendNumberMember(&out, &first, "site_category_id", b.site_category_id());
-    AppendTextMember(&out, &first, "site_sub_category", b.site_sub_category());
-    AppendNumberMember(&out, &first, "site_sub_category_id", b.site_sub_category_id());
-    AppendNumberMember(&out, &first, "num", b.num());
+    text::AppendJsonTextMember(&out, &first, "origin_category", b.origin_category);
+    text::AppendJsonTextMember(&out, &first, "origin_sub_category", b.origin_sub_category);
+    text::AppendJsonTextMember(&out, &first, "site_category", b.site_category);
+    text::AppendJsonIntMember(&out, &first, "site_category_id", b.site_category_id);
+    text::AppendJsonTextMember(&out, &first, "site_sub_category", b.site_sub_category);
+    text::AppendJsonIntMember(&out, &first, "site_sub_category_id", b.site_sub_category_id);
+    text::AppendJsonIntMember(&out, &first, "num", b.num);
     out.push_back('}');
   }
   out.push_back(']');
   return out;
-}
-
-}  // namespace
-
-std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& binds) {
-  return BindsText(binds);
-}
-
-std::string EncodeBinds(const std::vector<CategoryBind>& binds) {
-  return BindsText(binds);
 }
 
 Result<std::vector<int32_t>> DecodeInts(std::string_view text) {
@@ -146,19 +118,19 @@ Result<std::vector<CategoryBind>> DecodeBinds(std::string_view text) {
       int64_t n = 0;
       int32_t n32 = 0;
       if (key == "origin_category" && is_text) {
-        b.set_origin_category(value.text);
+        b.origin_category = value.text;
       } else if (key == "origin_sub_category" && is_text) {
-        b.set_origin_sub_category(value.text);
+        b.origin_sub_category = value.text;
       } else if (key == "site_category" && is_text) {
-        b.set_site_category(value.text);
+        b.site_category = value.text;
       } else if (key == "site_sub_category" && is_text) {
-        b.set_site_sub_category(value.text);
+        b.site_sub_category = value.text;
       } else if (key == "site_category_id" && WholeNumber(value, &n)) {
-        b.set_site_category_id(n);
+        b.site_category_id = n;
       } else if (key == "site_sub_category_id" && WholeNumber(value, &n)) {
-        b.set_site_sub_category_id(n);
+        b.site_sub_category_id = n;
       } else if (key == "num" && Int32Of(value, &n32)) {
-        b.set_num(n32);
+        b.num = n32;
       }
     }
     out.push_back(std::move(b));

@@ -9,15 +9,22 @@
 #include <string_view>
 #include <vector>
 
-#include <google/protobuf/repeated_field.h>
-#include <google/protobuf/repeated_ptr_field.h>
-
 #include "common/base/result.h"
-#include "lumenreel/v1/collect/collect.pb.h"
 
 namespace lr::collectjson {
 
-using CategoryBind = ::api::duvevi_vovi::v1::collect::CategoryBind;
+// A seed category (and sub-category) bound to a category of the site, with the seed's film count.
+struct CategoryBind {
+  std::string origin_category;
+  std::string origin_sub_category;
+  std::string site_category;
+  int64_t site_category_id = 0;
+  std::string site_sub_category;
+  int64_t site_sub_category_id = 0;
+  int32_t num = 0;
+
+  bool operator==(const CategoryBind&) const = default;
+};
 
 // [1,3], or null for no entries.
 std::string EncodeInts(const std::vector<int32_t>& values);
@@ -25,7 +32,6 @@ std::string EncodeInts(const std::vector<int32_t>& values);
 std::string EncodeTexts(const std::vector<std::string>& values);
 // One object per binding with "origin_category", "origin_sub_category", "site_category",
 // "site_category_id", "site_sub_category", "site_sub_category_id", "num"; null for none.
-std::string EncodeBinds(const google::protobuf::RepeatedPtrField<CategoryBind>& binds);
 std::string EncodeBinds(const std::vector<CategoryBind>& binds);
 
 // A list of whole numbers (32-bit); anything else is a failure.

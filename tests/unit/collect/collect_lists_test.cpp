@@ -12,15 +12,13 @@ namespace {
 
 CategoryBind Bind(std::string origin, std::string origin_sub, std::string site_categ,
                   int64_t categ_id, std::string site_sub, int64_t sub_id, int32_t num) {
-  CategoryBind b;
-  b.set_origin_category(std::move(origin));
-  b.set_origin_sub_category(std::move(origin_sub));
-  b.set_site_category(std::move(site_categ));
-  b.set_site_category_id(categ_id);
-  b.set_site_sub_category(std::move(site_sub));
-  b.set_site_sub_category_id(sub_id);
-  b.set_num(num);
-  return b;
+  return {.origin_category = std::move(origin),
+          .origin_sub_category = std::move(origin_sub),
+          .site_category = std::move(site_categ),
+          .site_category_id = categ_id,
+          .site_sub_category = std::move(site_sub),
+          .site_sub_category_id = sub_id,
+          .num = num};
 }
 
 TEST(CollectListsTest, ListsAreWrittenCompactWithNullForNone) {
@@ -30,15 +28,15 @@ TEST(CollectListsTest, ListsAreWrittenCompactWithNullForNone) {
   EXPECT_EQ(EncodeTexts({"08:00", "a\"<b>&"}), R"(["08:00","a\"\u003cb\u003e\u0026"])");
   EXPECT_EQ(EncodeTexts({}), "null");
 
-  google::protobuf::RepeatedPtrField<CategoryBind> binds;
+  std::vector<CategoryBind> binds;
   EXPECT_EQ(EncodeBinds(binds), "null");
-  *binds.Add() = Bind("电影", "动作", "影片", 12, "动作片", 34, 7);
-  *binds.Add() = Bind("剧集", "", "", 0, "", 5, 0);
+  binds.push_back(Bind("电影", "动作", "影片", 12, "动作片", 34, 7));
+  binds.push_back(Bind("剧集", "", "", 0, "", 5, 0));
   EXPECT_EQ(EncodeBinds(binds),
             R"([{"origin_category":"电影","origin_sub_category":"动作","site_category":"影片",)"
             R"("site_category_id":12,"site_sub_category":"动作片","site_sub_category_id":34,)"
             R"("num":7},{"origin_category":"剧集","site_sub_category_id":5}])");
-  *binds.Add() = CategoryBind();
+  binds.push_back(CategoryBind());
   EXPECT_EQ(EncodeBinds(binds).substr(EncodeBinds(binds).size() - 4), ",{}]");
 }
 
@@ -71,14 +69,14 @@ TEST(CollectListsTest, NumberAndTextListsReadBackOrFail) {
 }
 
 TEST(CollectListsTest, BindingsSkipWrongTypedMembersAndRoundTrip) {
-  google::protobuf::RepeatedPtrField<CategoryBind> binds;
-  *binds.Add() = Bind("电影", "动作", "影片", 12, "动作片", 34, 7);
-  *binds.Add() = Bind("", "B", "", 0, "", 9, 0);
+  std::vector<CategoryBind> binds;
+  binds.push_back(Bind("电影", "动作", "影片", 12, "动作片", 34, 7));
+  binds.push_back(Bind("", "B", "", 0, "", 9, 0));
   auto back = DecodeBinds(EncodeBinds(binds));
   ASSERT_TRUE(back.ok());
   ASSERT_EQ(back->size(), 2u);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ((*back)[i].SerializeAsString(), binds.Get(i).SerializeAsString()) << i;
+    EXPECT_EQ((*back)[i], binds[i]) << i;
   }
 
   auto lenient = DecodeBinds(
@@ -86,11 +84,11 @@ TEST(CollectListsTest, BindingsSkipWrongTypedMembersAndRoundTrip) {
       R"("extra":{"deep":[1,{"x":null}]},"site_category":null},7,{"origin_category":"A"}])");
   ASSERT_TRUE(lenient.ok()) << lenient.error().message();
   ASSERT_EQ(lenient->size(), 2u);
-  EXPECT_EQ((*lenient)[0].origin_category(), "");
-  EXPECT_EQ((*lenient)[0].site_category_id(), 0);
-  EXPECT_EQ((*lenient)[0].site_sub_category_id(), 8);
-  EXPECT_EQ((*lenient)[0].num(), 0);
-  EXPECT_EQ((*lenient)[1].origin_category(), "A");
+  EXPECT_EQ((*lenient)[0].origin_category, "");
+  EXPECT_EQ((*lenient)[0].site_category_id, 0);
+  EXPECT_EQ((*lenient)[0].site_sub_category_id, 8);
+  EXPECT_EQ((*lenient)[0].num, 0);
+  EXPECT_EQ((*lenient)[1].origin_category, "A");
 
   for (const char* empty : {"", "null", "[]"}) {
     auto none = DecodeBinds(empty);

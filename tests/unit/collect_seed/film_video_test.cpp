@@ -221,21 +221,21 @@ TEST(GetExtractInfoTest, DrawsStayInTheirRanges) {
   EXPECT_EQ(scores_narrow, (std::set<int32_t>{60, 70, 80}));
 }
 
-douban_api::DoubanMovie Movie() {
-  douban_api::DoubanMovie m;
-  m.set_doubanid("123");
-  m.set_cover("http://img/remote.jpg");
-  m.set_localcover("/view/p123.jpg");
-  m.set_year("2020");
-  m.set_language("汉语");
-  m.set_mins("120");
-  m.set_releasedate("2020-01-01");
-  m.set_aka("别名");
-  m.set_numepisode(24);
-  m.set_summary("  简介\n ");
-  m.set_rating("7.5");
-  for (const char* d : {"导演一 Dao Yi", "D2"}) m.add_directors()->set_name(d);
-  for (const char* c : {"C1", "C2", "C3"}) m.add_casts()->set_name(c);
+DoubanMovie Movie() {
+  DoubanMovie m;
+  m.douban_id = "123";
+  m.cover = "http://img/remote.jpg";
+  m.local_cover = "/view/p123.jpg";
+  m.year = "2020";
+  m.language = "汉语";
+  m.mins = "120";
+  m.release_date = "2020-01-01";
+  m.aka = "别名";
+  m.num_episode = 24;
+  m.summary = "  简介\n ";
+  m.rating = "7.5";
+  for (const char* d : {"导演一 Dao Yi", "D2"}) m.directors.emplace_back().name = d;
+  for (const char* c : {"C1", "C2", "C3"}) m.casts.emplace_back().name = c;
   return m;
 }
 
@@ -243,9 +243,9 @@ TEST(ApplyDoubanMovieTest, FillsTheDoubanColumnsAndLinks) {
   model::Video v;
   v.id = 9;
   int cover_calls = 0;
-  auto links = ApplyDoubanMovie(&v, Movie(), 1, [&](const douban_api::DoubanMovie& m) {
+  auto links = ApplyDoubanMovie(&v, Movie(), 1, [&](const DoubanMovie& m) {
     ++cover_calls;
-    return "share/static/upload/images/video/" + m.doubanid() + ".jpg";
+    return "share/static/upload/images/video/" + m.douban_id + ".jpg";
   });
   EXPECT_EQ(cover_calls, 1);
   EXPECT_EQ(v.cover_vertical, "share/static/upload/images/video/123.jpg");
@@ -272,7 +272,7 @@ TEST(ApplyDoubanMovieTest, FillsTheDoubanColumnsAndLinks) {
 
 TEST(ApplyDoubanMovieTest, RemoteCoverAndRatings) {
   model::Video v;
-  ApplyDoubanMovie(&v, Movie(), 2, [](const douban_api::DoubanMovie&) -> std::string {
+  ApplyDoubanMovie(&v, Movie(), 2, [](const DoubanMovie&) -> std::string {
     ADD_FAILURE() << "no download without sync_cover 1";
     return "";
   });
@@ -286,7 +286,7 @@ TEST(ApplyDoubanMovieTest, RemoteCoverAndRatings) {
        std::vector<Case>{{"7.5", 75}, {"8.26", 82}, {"", 0}, {"n/a", 0}, {"9", 90}}) {
     model::Video r;
     auto m = Movie();
-    m.set_rating(c.rating);
+    m.rating = c.rating;
     ApplyDoubanMovie(&r, m, 2, {});
     EXPECT_EQ(r.score_douban, c.want) << c.rating;
   }

@@ -27,8 +27,8 @@ TEST_F(HarvestDoubanTest, AsksForTheFirstMatchOfTheNameAsOneQueryValue) {
       Reply(200, R"({"count":2,"movies":[{"doubanID":"1","title":"甲"},{"doubanID":"2"}]})"));
   auto movie = GetVideoDoubanInfo(Ctx(), state_, "Tom & Jerry 2", {});
   ASSERT_TRUE(movie.ok()) << movie.error().message();
-  EXPECT_EQ(movie->doubanid(), "1");
-  EXPECT_EQ(movie->title(), "甲");
+  EXPECT_EQ(movie->douban_id, "1");
+  EXPECT_EQ(movie->title, "甲");
   ASSERT_EQ(gateway_.Requests().size(), 1u);
   EXPECT_EQ(gateway_.Requests()[0].target, "/movie?key=Tom+%26+Jerry+2&offset=0&limit=1");
 }

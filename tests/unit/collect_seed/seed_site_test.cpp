@@ -15,8 +15,6 @@
 namespace lr::biz {
 namespace {
 
-namespace collect_api = ::api::duvevi_vovi::v1::collect;
-
 using lr::testing::FakeSeedSite;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
@@ -234,26 +232,24 @@ TEST(SeedOverviewTest, DecodesEntriesAndReportsOutcomes) {
   EXPECT_EQ(got.outcome, SeedOverview::Outcome::kTransport);
 }
 
-collect_api::CategoryBind Bind(std::string categ, std::string sub, int64_t categ_id,
+collectjson::CategoryBind Bind(std::string categ, std::string sub, int64_t categ_id,
                                int64_t sub_id) {
-  collect_api::CategoryBind b;
-  b.set_origin_category(std::move(categ));
-  b.set_origin_sub_category(std::move(sub));
-  b.set_site_category_id(categ_id);
-  b.set_site_category("c" + std::to_string(categ_id));
-  b.set_site_sub_category_id(sub_id);
-  b.set_site_sub_category("s" + std::to_string(sub_id));
-  return b;
+  return {.origin_category = std::move(categ),
+          .origin_sub_category = std::move(sub),
+          .site_category = "c" + std::to_string(categ_id),
+          .site_category_id = categ_id,
+          .site_sub_category = "s" + std::to_string(sub_id),
+          .site_sub_category_id = sub_id};
 }
 
 TEST(CategoryBindMapTest, KeysJoinCategoryAndSubCategoryAndLaterBindingsWin) {
-  google::protobuf::RepeatedPtrField<collect_api::CategoryBind> binds;
-  *binds.Add() = Bind("电影", "动作", 10, 11);
-  *binds.Add() = Bind("", "B", 0, 21);  // only the sub-category of films without category
-  *binds.Add() = Bind("A", "BC", 30, 31);
-  *binds.Add() = Bind("AB", "C", 40, 41);  // the same key ABC as the one before: it wins
-  *binds.Add() = Bind("电影", "", 12, 0);  // a later category binding replaces the first
-  const CategoryBindMap map({binds.begin(), binds.end()});
+  std::vector<collectjson::CategoryBind> binds;
+  binds.push_back(Bind("电影", "动作", 10, 11));
+  binds.push_back(Bind("", "B", 0, 21));  // only the sub-category of films without category
+  binds.push_back(Bind("A", "BC", 30, 31));
+  binds.push_back(Bind("AB", "C", 40, 41));  // the same key ABC as the one before: it wins
+  binds.push_back(Bind("电影", "", 12, 0));  // a later category binding replaces the first
+  const CategoryBindMap map(binds);
   struct Case {
     std::string categ, sub;
     int64_t want_categ, want_sub;
