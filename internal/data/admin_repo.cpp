@@ -15,9 +15,9 @@ constexpr char kSuperAdminName[] = "admin";
 // Setting kinds the first page counts as configured: images, image domains, film data, station.
 const std::vector<int32_t> kCountedConfigTypes = {1, 2, 3, 6};
 
-class adminRepo final : public repo::AdminRepo {
+class SqlAdminRepo final : public repo::AdminRepo {
  public:
-  explicit adminRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlAdminRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddAdmin(const Ctx& ctx, const model::Admin& admin) const override {
     auto q = Root(ctx);
@@ -146,7 +146,7 @@ class adminRepo final : public repo::AdminRepo {
 }  // namespace
 
 std::shared_ptr<repo::AdminRepo> NewAdminRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<adminRepo>(std::move(data));
+  return std::make_shared<SqlAdminRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -19,28 +19,29 @@ Do Exact(Do ads, const Desc& t, const repo::GetAdvertisingCmd& cmd, bool with_st
 
 }  // namespace
 
-Error advertisingRepo::AddAdvertising(const Ctx& ctx, const model::Advertising& advertising) const {
+Error SqlAdvertisingRepo::AddAdvertising(const Ctx& ctx,
+                                         const model::Advertising& advertising) const {
   auto q = Root(ctx);
   model::Advertising row = advertising;
   return q.Advertising.WithContext(ctx).Create(&row);
 }
 
-Error advertisingRepo::UpdateAdvertising(const Ctx& ctx,
-                                         const model::Advertising& advertising) const {
+Error SqlAdvertisingRepo::UpdateAdvertising(const Ctx& ctx,
+                                            const model::Advertising& advertising) const {
   auto q = Root(ctx);
   model::Advertising row = advertising;
   return q.Advertising.WithContext(ctx).Updates(&row).error;
 }
 
-Error advertisingRepo::UpdateAdvertisingByMap(const Ctx& ctx, int64_t id,
-                                              const repo::ColumnValues& values) const {
+Error SqlAdvertisingRepo::UpdateAdvertisingByMap(const Ctx& ctx, int64_t id,
+                                                 const repo::ColumnValues& values) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   return Matched(ctx, t.WithContext(ctx).Where(t.ID.Eq(id)).Updates(values));
 }
 
-Error advertisingRepo::UpdateAdvertisingByCmd(const Ctx& ctx, const repo::GetAdvertisingCmd& cmd,
-                                              const model::Advertising& advertising) const {
+Error SqlAdvertisingRepo::UpdateAdvertisingByCmd(const Ctx& ctx, const repo::GetAdvertisingCmd& cmd,
+                                                 const model::Advertising& advertising) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   auto ads = t.WithContext(ctx);
@@ -52,27 +53,28 @@ Error advertisingRepo::UpdateAdvertisingByCmd(const Ctx& ctx, const repo::GetAdv
   return Logged(ctx, ads.Updates(&row).error);
 }
 
-Error advertisingRepo::BatchUpdateAdvertisingStatus(const Ctx& ctx, const std::vector<int64_t>& ids,
-                                                    int32_t status) const {
+Error SqlAdvertisingRepo::BatchUpdateAdvertisingStatus(const Ctx& ctx,
+                                                       const std::vector<int64_t>& ids,
+                                                       int32_t status) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   return Logged(ctx, t.WithContext(ctx).Where(t.ID.In(ids)).UpdateColumn(t.Status, status).error);
 }
 
-Error advertisingRepo::DeleteAdvertising(const Ctx& ctx, int64_t id) const {
+Error SqlAdvertisingRepo::DeleteAdvertising(const Ctx& ctx, int64_t id) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   return Logged(ctx, t.WithContext(ctx).Where(t.ID.Eq(id)).Delete().error);
 }
 
-Error advertisingRepo::BatchDeleteAdvertising(const Ctx& ctx,
-                                              const std::vector<int64_t>& ids) const {
+Error SqlAdvertisingRepo::BatchDeleteAdvertising(const Ctx& ctx,
+                                                 const std::vector<int64_t>& ids) const {
   auto q = query::Use(data_->MainDB());
   const auto& t = q.Advertising;
   return Logged(ctx, t.WithContext(ctx).Where(t.ID.In(ids)).Delete().error);
 }
 
-Result<model::Advertising> advertisingRepo::GetAdvertising(
+Result<model::Advertising> SqlAdvertisingRepo::GetAdvertising(
     const Ctx& ctx, const repo::GetAdvertisingCmd& cmd) const {
   auto q = Root(ctx);
   auto row = Exact(q.Advertising.WithContext(ctx), q.Advertising, cmd, false).First();
@@ -80,7 +82,7 @@ Result<model::Advertising> advertisingRepo::GetAdvertising(
   return row;
 }
 
-Result<repo::AdvertisingList> advertisingRepo::ListAdvertising(
+Result<repo::AdvertisingList> SqlAdvertisingRepo::ListAdvertising(
     const Ctx& ctx, const repo::GetAdvertisingCmd& cmd) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
@@ -97,8 +99,8 @@ Result<repo::AdvertisingList> advertisingRepo::ListAdvertising(
   return repo::AdvertisingList{std::move(page.result), page.count};
 }
 
-int64_t advertisingRepo::CountAdvertising(const Ctx& ctx,
-                                          const repo::GetAdvertisingCmd& cmd) const {
+int64_t SqlAdvertisingRepo::CountAdvertising(const Ctx& ctx,
+                                             const repo::GetAdvertisingCmd& cmd) const {
   auto q = Root(ctx);
   auto n = Exact(q.Advertising.WithContext(ctx), q.Advertising, cmd, true).Count();
   if (!n.ok()) {
@@ -108,7 +110,7 @@ int64_t advertisingRepo::CountAdvertising(const Ctx& ctx,
   return *n;
 }
 
-int32_t advertisingRepo::GetAdvertisingMaxOrder(const Ctx& ctx, int32_t adv_type) const {
+int32_t SqlAdvertisingRepo::GetAdvertisingMaxOrder(const Ctx& ctx, int32_t adv_type) const {
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   auto ads = t.WithContext(ctx);
@@ -121,7 +123,7 @@ int32_t advertisingRepo::GetAdvertisingMaxOrder(const Ctx& ctx, int32_t adv_type
   return max.value_or(0);
 }
 
-Error advertisingRepo::OrderAdvertising(const Ctx& ctx, int64_t id, int32_t order) const {
+Error SqlAdvertisingRepo::OrderAdvertising(const Ctx& ctx, int64_t id, int32_t order) const {
   Error err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     auto q = Root(tx);
     const auto& t = q.Advertising;

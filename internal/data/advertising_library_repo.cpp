@@ -27,35 +27,35 @@ struct lr::query::ScanFields<lr::data::KindCount> {
 
 namespace lr::data {
 
-Error advertisingRepo::AddAdvertisingLibrary(const Ctx& ctx,
-                                             const model::AdvertisingLibrary& library) const {
+Error SqlAdvertisingRepo::AddAdvertisingLibrary(const Ctx& ctx,
+                                                const model::AdvertisingLibrary& library) const {
   auto q = Root(ctx);
   model::AdvertisingLibrary row = library;
   return Logged(ctx, q.AdvertisingLibrary.WithContext(ctx).Create(&row));
 }
 
-Error advertisingRepo::UpdateAdvertisingLibrary(const Ctx& ctx,
-                                                const model::AdvertisingLibrary& library) const {
+Error SqlAdvertisingRepo::UpdateAdvertisingLibrary(const Ctx& ctx,
+                                                   const model::AdvertisingLibrary& library) const {
   auto q = Root(ctx);
   model::AdvertisingLibrary row = library;
   // The row's identifier is the only condition; 0 leaves none and is refused.
   return Matched(ctx, q.AdvertisingLibrary.WithContext(ctx).Updates(&row));
 }
 
-Error advertisingRepo::UpdateAdvertisingLibraryByMap(const Ctx& ctx, int64_t id,
-                                                     const repo::ColumnValues& values) const {
+Error SqlAdvertisingRepo::UpdateAdvertisingLibraryByMap(const Ctx& ctx, int64_t id,
+                                                        const repo::ColumnValues& values) const {
   auto q = Root(ctx);
   const auto& t = q.AdvertisingLibrary;
   return Matched(ctx, t.WithContext(ctx).Where(t.ID.Eq(id)).Updates(values));
 }
 
-Error advertisingRepo::DeleteAdvertisingLibrary(const Ctx& ctx, int64_t id) const {
+Error SqlAdvertisingRepo::DeleteAdvertisingLibrary(const Ctx& ctx, int64_t id) const {
   auto q = Root(ctx);
   const auto& t = q.AdvertisingLibrary;
   return Logged(ctx, t.WithContext(ctx).Where(t.ID.Eq(id)).Delete().error);
 }
 
-Result<model::AdvertisingLibrary> advertisingRepo::GetAdvertisingLibrary(
+Result<model::AdvertisingLibrary> SqlAdvertisingRepo::GetAdvertisingLibrary(
     const Ctx& ctx, const repo::GetAdvertisingLibraryCmd& cmd) const {
   auto q = Root(ctx);
   const auto& t = q.AdvertisingLibrary;
@@ -67,7 +67,7 @@ Result<model::AdvertisingLibrary> advertisingRepo::GetAdvertisingLibrary(
   return row;
 }
 
-Result<repo::AdvertisingLibraryList> advertisingRepo::ListAdvertisingLibrary(
+Result<repo::AdvertisingLibraryList> SqlAdvertisingRepo::ListAdvertisingLibrary(
     const Ctx& ctx, const repo::GetAdvertisingLibraryCmd& cmd) const {
   auto q = Root(ctx);
   const auto& t = q.AdvertisingLibrary;
@@ -81,14 +81,14 @@ Result<repo::AdvertisingLibraryList> advertisingRepo::ListAdvertisingLibrary(
   return repo::AdvertisingLibraryList{std::move(page.result), page.count};
 }
 
-Result<int64_t> advertisingRepo::CountAdvertisingLibrary(const Ctx& ctx) const {
+Result<int64_t> SqlAdvertisingRepo::CountAdvertisingLibrary(const Ctx& ctx) const {
   auto q = Root(ctx);
   auto n = q.AdvertisingLibrary.WithContext(ctx).Count();
   if (!n.ok()) return Logged(ctx, n.TakeError());
   return n;
 }
 
-int32_t advertisingRepo::GetAdvertisingLibraryMaxOrder(const Ctx& ctx, int32_t status) const {
+int32_t SqlAdvertisingRepo::GetAdvertisingLibraryMaxOrder(const Ctx& ctx, int32_t status) const {
   auto q = Root(ctx);
   const auto& t = q.AdvertisingLibrary;
   auto libs = t.WithContext(ctx);
@@ -101,7 +101,7 @@ int32_t advertisingRepo::GetAdvertisingLibraryMaxOrder(const Ctx& ctx, int32_t s
   return max.value_or(0);
 }
 
-Error advertisingRepo::OrderAdvertisingLibrary(const Ctx& ctx, int64_t id, int32_t order) const {
+Error SqlAdvertisingRepo::OrderAdvertisingLibrary(const Ctx& ctx, int64_t id, int32_t order) const {
   Error err = data_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     auto q = Root(tx);
     const auto& t = q.AdvertisingLibrary;
@@ -124,8 +124,8 @@ Error advertisingRepo::OrderAdvertisingLibrary(const Ctx& ctx, int64_t id, int32
   return Logged(ctx, std::move(err));
 }
 
-std::map<int32_t, int32_t> advertisingRepo::LibraryAdvStatistics(const Ctx& ctx,
-                                                                 int64_t lib_id) const {
+std::map<int32_t, int32_t> SqlAdvertisingRepo::LibraryAdvStatistics(const Ctx& ctx,
+                                                                    int64_t lib_id) const {
   auto q = Root(ctx);
   const auto& a = q.Advertising;
   std::vector<KindCount> rows;
@@ -143,14 +143,14 @@ std::map<int32_t, int32_t> advertisingRepo::LibraryAdvStatistics(const Ctx& ctx,
   return out;
 }
 
-Result<std::vector<model::AdvPosition>> advertisingRepo::GetAdvPosition(const Ctx& ctx) const {
+Result<std::vector<model::AdvPosition>> SqlAdvertisingRepo::GetAdvPosition(const Ctx& ctx) const {
   auto q = Root(ctx);
   auto rows = q.AdvPosition.WithContext(ctx).Order(q.AdvPosition.ID).Find();
   if (!rows.ok()) return Logged(ctx, rows.TakeError());
   return rows;
 }
 
-Result<std::vector<std::string>> advertisingRepo::GetAdvPositionName(
+Result<std::vector<std::string>> SqlAdvertisingRepo::GetAdvPositionName(
     const Ctx& ctx, const std::vector<int64_t>& position_ids) const {
   auto q = Root(ctx);
   const auto& t = q.AdvPosition;
@@ -162,8 +162,8 @@ Result<std::vector<std::string>> advertisingRepo::GetAdvPositionName(
   return names;
 }
 
-Error advertisingRepo::AddPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id,
-                                       const std::vector<int64_t>& position_ids) const {
+Error SqlAdvertisingRepo::AddPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id,
+                                          const std::vector<int64_t>& position_ids) const {
   if (position_ids.empty()) return Error();
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
   std::vector<model::AdvPositionBind> rows;
@@ -180,15 +180,15 @@ Error advertisingRepo::AddPositionBind(const Ctx& ctx, int32_t adv_type, int64_t
                 q.AdvPositionBind.WithContext(ctx).Create(std::span<model::AdvPositionBind>(rows)));
 }
 
-Error advertisingRepo::DelPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id) const {
+Error SqlAdvertisingRepo::DelPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id) const {
   auto q = Root(ctx);
   const auto& t = q.AdvPositionBind;
   return Logged(
       ctx, t.WithContext(ctx).Where(t.AdvType.Eq(adv_type), t.AdvId.Eq(adv_id)).Delete().error);
 }
 
-int32_t advertisingRepo::PositionAdvCount(const Ctx& ctx, int32_t adv_type,
-                                          int64_t position_id) const {
+int32_t SqlAdvertisingRepo::PositionAdvCount(const Ctx& ctx, int32_t adv_type,
+                                             int64_t position_id) const {
   auto q = Root(ctx);
   const auto& t = q.AdvPositionBind;
   auto n = t.WithContext(ctx).Where(t.PositionId.Eq(position_id), t.AdvType.Eq(adv_type)).Count();
@@ -200,7 +200,7 @@ int32_t advertisingRepo::PositionAdvCount(const Ctx& ctx, int32_t adv_type,
 }
 
 std::shared_ptr<repo::AdvertisingRepo> NewAdvertisingRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<advertisingRepo>(std::move(data));
+  return std::make_shared<SqlAdvertisingRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -15,9 +15,9 @@
 
 namespace lr::data {
 
-class advertisingRepo final : public repo::AdvertisingRepo {
+class SqlAdvertisingRepo final : public repo::AdvertisingRepo {
  public:
-  explicit advertisingRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlAdvertisingRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddAdvertisingLibrary(const Ctx& ctx,
                               const model::AdvertisingLibrary& library) const override;

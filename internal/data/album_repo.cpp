@@ -38,9 +38,9 @@ OrderedScope<model::AlbumCollection> MemberScope(const query::Query& q, const Ct
   return {l.WithContext(ctx).Where(l.AlbumID.Eq(album_id)), l.ResOrder};
 }
 
-class albumRepo final : public repo::AlbumRepo {
+class SqlAlbumRepo final : public repo::AlbumRepo {
  public:
-  explicit albumRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlAlbumRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddAlbum(const Ctx& ctx, const model::Album& row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -303,7 +303,7 @@ class albumRepo final : public repo::AlbumRepo {
 }  // namespace
 
 std::shared_ptr<repo::AlbumRepo> NewAlbumRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<albumRepo>(std::move(data));
+  return std::make_shared<SqlAlbumRepo>(std::move(data));
 }
 
 Result<int64_t> GetAlbumMaxOrder(const query::Query& q, const Ctx& ctx, const model::Album& row) {

@@ -19,9 +19,9 @@ OrderedScope<model::VideoArea> AreaScope(const query::Query& q, const Ctx& ctx, 
   return {a.WithContext(ctx).Where(a.SiteID.Eq(site_id)), a.Order};
 }
 
-class areaRepo final : public repo::AreaRepo {
+class SqlAreaRepo final : public repo::AreaRepo {
  public:
-  explicit areaRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlAreaRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddArea(const Ctx& ctx, const repo::AddAreaCmd& cmd) const override {
     auto q = Root(ctx);
@@ -146,7 +146,7 @@ class areaRepo final : public repo::AreaRepo {
 }  // namespace
 
 std::shared_ptr<repo::AreaRepo> NewAreaRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<areaRepo>(std::move(data));
+  return std::make_shared<SqlAreaRepo>(std::move(data));
 }
 
 Result<int64_t> GetAreaMaxOrder(const query::Query& q, const Ctx& ctx,

@@ -40,16 +40,16 @@ struct ArticleModule {
   }
 };
 
-class articleRepo final : public ChapteredRepo<ArticleModule> {
+class SqlArticleRepo final : public SqlChapteredRepo<ArticleModule> {
  public:
-  using ChapteredRepo::ChapteredRepo;
+  using SqlChapteredRepo::SqlChapteredRepo;
   LR_CHAPTERED_REPO_OPERATIONS(Article, article)
 };
 
 }  // namespace
 
 std::shared_ptr<repo::ArticleRepo> NewArticleRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<articleRepo>(std::move(data));
+  return std::make_shared<SqlArticleRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -26,9 +26,9 @@ const model::TableInfo* MainTable(const std::string& name) {
   return nullptr;
 }
 
-class backupsRepo final : public repo::BackupsRepo {
+class SqlBackupsRepo final : public repo::BackupsRepo {
  public:
-  explicit backupsRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlBackupsRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddBackInfo(const Ctx& ctx, const model::BackInfo& row) const override {
     auto q = Catalogue();
@@ -133,7 +133,7 @@ class backupsRepo final : public repo::BackupsRepo {
 }  // namespace
 
 std::shared_ptr<repo::BackupsRepo> NewBackupsRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<backupsRepo>(std::move(data));
+  return std::make_shared<SqlBackupsRepo>(std::move(data));
 }
 
 }  // namespace lr::data

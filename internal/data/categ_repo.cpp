@@ -37,9 +37,9 @@ Error Guard(const Ctx& ctx, const Do& probe, const char* refusal, bool log = tru
   return log ? Logged(ctx, hit.TakeError()) : hit.TakeError();
 }
 
-class categRepo final : public repo::CategRepo {
+class SqlCategRepo final : public repo::CategRepo {
  public:
-  explicit categRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlCategRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddCateg(const Ctx& ctx, const model::Categ& row) const override {
     model::Categ copy = row;
@@ -281,7 +281,7 @@ class categRepo final : public repo::CategRepo {
 }  // namespace
 
 std::shared_ptr<repo::CategRepo> NewCategRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<categRepo>(std::move(data));
+  return std::make_shared<SqlCategRepo>(std::move(data));
 }
 
 Result<int64_t> GetCategMaxOrder(const query::Query& q, const Ctx& ctx, const model::Categ& row) {

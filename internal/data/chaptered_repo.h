@@ -83,7 +83,7 @@ struct lr::query::ScanFields<lr::data::SubcategCount> {
   }
 
 // The named operations of a module's repository interface (AddPicture, GetArticleList ...),
-// each one of the shared ones of ChapteredRepo.
+// each one of the shared ones of SqlChapteredRepo.
 #define LR_CHAPTERED_REPO_OPERATIONS(Item, item)                                              \
   Error Add##Item(const Ctx& ctx, model::Item* row) const override {                          \
     return AddRow(ctx, row);                                                                  \
@@ -119,11 +119,11 @@ namespace lr::data {
 std::string ChapteredIdText(const std::vector<int64_t>& ids);
 
 template <class M>
-class ChapteredRepo : public M::Iface {
+class SqlChapteredRepo : public M::Iface {
  public:
   using Row = typename M::Row;
 
-  explicit ChapteredRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlChapteredRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddRow(const Ctx& ctx, Row* row) const {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {

@@ -35,9 +35,9 @@ class FirstThenDrawn {
   bool used_ = false;
 };
 
-class collectRepo final : public repo::CollectRepo {
+class SqlCollectRepo final : public repo::CollectRepo {
  public:
-  explicit collectRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlCollectRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   // ---- sources ----
 
@@ -303,7 +303,7 @@ class collectRepo final : public repo::CollectRepo {
 }  // namespace
 
 std::shared_ptr<repo::CollectRepo> NewCollectRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<collectRepo>(std::move(data));
+  return std::make_shared<SqlCollectRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -35,9 +35,9 @@ auto ImageHolding(const Ctx& ctx, const Desc& t, const std::string& before) {
       .Where(t.ImageType.Eq(2), t.Image.Like(Pattern(before)));
 }
 
-class domainReplaceRepo final : public repo::DomainReplaceRepo {
+class SqlDomainReplaceRepo final : public repo::DomainReplaceRepo {
  public:
-  explicit domainReplaceRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlDomainReplaceRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   // Each table's pair reads the same rows: counted, or as their key and the columns a
   // rewrite writes.
@@ -197,7 +197,7 @@ class domainReplaceRepo final : public repo::DomainReplaceRepo {
 }  // namespace
 
 std::shared_ptr<repo::DomainReplaceRepo> NewDomainReplaceRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<domainReplaceRepo>(std::move(data));
+  return std::make_shared<SqlDomainReplaceRepo>(std::move(data));
 }
 
 }  // namespace lr::data

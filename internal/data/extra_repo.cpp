@@ -9,9 +9,9 @@
 namespace lr::data {
 namespace {
 
-class extraRepo final : public repo::ExtraRepo {
+class SqlExtraRepo final : public repo::ExtraRepo {
  public:
-  explicit extraRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlExtraRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddExtra(const Ctx& ctx, const model::Extra& row) const override {
     return Logged(ctx, Insert(ctx, row));
@@ -86,7 +86,7 @@ class extraRepo final : public repo::ExtraRepo {
 }  // namespace
 
 std::shared_ptr<repo::ExtraRepo> NewExtraRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<extraRepo>(std::move(data));
+  return std::make_shared<SqlExtraRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -23,9 +23,9 @@ bool ValidModule(int32_t module) {
   return module >= constant::kModuleVideo && module <= constant::kModuleRole;
 }
 
-class keywordRepo final : public repo::KeywordRepo {
+class SqlKeywordRepo final : public repo::KeywordRepo {
  public:
-  explicit keywordRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlKeywordRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error EditKeyword(const Ctx& ctx, const repo::EditKeywordCmd& cmd) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -89,7 +89,7 @@ class keywordRepo final : public repo::KeywordRepo {
 }  // namespace
 
 std::shared_ptr<repo::KeywordRepo> NewKeywordRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<keywordRepo>(std::move(data));
+  return std::make_shared<SqlKeywordRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -13,9 +13,9 @@ namespace {
 constexpr char kYearKey[] = "year";
 constexpr char kLangKey[] = "lang";
 
-class optionRepo final : public repo::OptionRepo {
+class SqlOptionRepo final : public repo::OptionRepo {
  public:
-  explicit optionRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlOptionRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Result<std::string> GetYear(const Ctx& ctx, int64_t site_id) const override {
     return Read(ctx, site_id, kYearKey);
@@ -63,7 +63,7 @@ class optionRepo final : public repo::OptionRepo {
 }  // namespace
 
 std::shared_ptr<repo::OptionRepo> NewOptionRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<optionRepo>(std::move(data));
+  return std::make_shared<SqlOptionRepo>(std::move(data));
 }
 
 }  // namespace lr::data

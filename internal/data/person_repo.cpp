@@ -24,9 +24,9 @@ Error Missing(const Ctx& ctx, Error err, const char* msg) {
   return Logged(ctx, std::move(err));
 }
 
-class personRepo final : public repo::PersonRepo {
+class SqlPersonRepo final : public repo::PersonRepo {
  public:
-  explicit personRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlPersonRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddPerson(const Ctx& ctx, model::Person* person) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -274,7 +274,7 @@ class personRepo final : public repo::PersonRepo {
 }  // namespace
 
 std::shared_ptr<repo::PersonRepo> NewPersonRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<personRepo>(std::move(data));
+  return std::make_shared<SqlPersonRepo>(std::move(data));
 }
 
 }  // namespace lr::data

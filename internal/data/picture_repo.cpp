@@ -40,16 +40,16 @@ struct PictureModule {
   }
 };
 
-class pictureRepo final : public ChapteredRepo<PictureModule> {
+class SqlPictureRepo final : public SqlChapteredRepo<PictureModule> {
  public:
-  using ChapteredRepo::ChapteredRepo;
+  using SqlChapteredRepo::SqlChapteredRepo;
   LR_CHAPTERED_REPO_OPERATIONS(Picture, picture)
 };
 
 }  // namespace
 
 std::shared_ptr<repo::PictureRepo> NewPictureRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<pictureRepo>(std::move(data));
+  return std::make_shared<SqlPictureRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -22,9 +22,9 @@ Error Missing(const Ctx& ctx, Error err, const char* msg) {
   return Logged(ctx, std::move(err));
 }
 
-class roleRepo final : public repo::RoleRepo {
+class SqlRoleRepo final : public repo::RoleRepo {
  public:
-  explicit roleRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlRoleRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddRole(const Ctx& ctx, model::Role* role) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -165,7 +165,7 @@ class roleRepo final : public repo::RoleRepo {
 }  // namespace
 
 std::shared_ptr<repo::RoleRepo> NewRoleRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<roleRepo>(std::move(data));
+  return std::make_shared<SqlRoleRepo>(std::move(data));
 }
 
 }  // namespace lr::data

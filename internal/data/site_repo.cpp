@@ -34,9 +34,9 @@ OrderedScope<model::Site> AllSites(const query::Query& q, const Ctx& ctx) {
   return OrderedScope<model::Site>(q.Site.WithContext(ctx), q.Site.Order);
 }
 
-class siteRepo final : public repo::SiteRepo {
+class SqlSiteRepo final : public repo::SiteRepo {
  public:
-  explicit siteRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlSiteRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddSite(const Ctx& ctx, model::Site* row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -151,7 +151,7 @@ class siteRepo final : public repo::SiteRepo {
 }  // namespace
 
 std::shared_ptr<repo::SiteRepo> NewSiteRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<siteRepo>(std::move(data));
+  return std::make_shared<SqlSiteRepo>(std::move(data));
 }
 
 Result<int64_t> GetResCount(const query::Query& q, const Ctx& ctx, int64_t site_id, int32_t module,

@@ -11,9 +11,9 @@
 namespace lr::data {
 namespace {
 
-class systemRepo final : public repo::SystemConfigRepo {
+class SqlSystemConfigRepo final : public repo::SystemConfigRepo {
  public:
-  explicit systemRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlSystemConfigRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddPlayLine(const Ctx& ctx, const std::vector<model::PlayLine>& rows) const override {
     if (rows.empty()) return {};
@@ -140,7 +140,7 @@ class systemRepo final : public repo::SystemConfigRepo {
 }  // namespace
 
 std::shared_ptr<repo::SystemConfigRepo> NewSystemRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<systemRepo>(std::move(data));
+  return std::make_shared<SqlSystemConfigRepo>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int32_t kDefaultLimit = 500;
 
-class tagRepo final : public repo::TagRepo {
+class SqlTagRepo final : public repo::TagRepo {
  public:
-  explicit tagRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlTagRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddTag(const Ctx& ctx, const model::Tag& row) const override {
     auto q = Root(ctx);
@@ -174,7 +174,7 @@ class tagRepo final : public repo::TagRepo {
 }  // namespace
 
 std::shared_ptr<repo::TagRepo> NewTagRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<tagRepo>(std::move(data));
+  return std::make_shared<SqlTagRepo>(std::move(data));
 }
 
 }  // namespace lr::data

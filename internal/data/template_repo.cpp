@@ -9,9 +9,9 @@
 namespace lr::data {
 namespace {
 
-class templateRepo final : public repo::TemplateRepo {
+class SqlTemplateRepo final : public repo::TemplateRepo {
  public:
-  explicit templateRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlTemplateRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error CreateTemplate(const Ctx& ctx, const model::Template& row) const override {
     auto q = Root(ctx);
@@ -127,7 +127,7 @@ class templateRepo final : public repo::TemplateRepo {
 }  // namespace
 
 std::shared_ptr<repo::TemplateRepo> NewTemplateRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<templateRepo>(std::move(data));
+  return std::make_shared<SqlTemplateRepo>(std::move(data));
 }
 
 }  // namespace lr::data

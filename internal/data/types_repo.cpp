@@ -22,9 +22,9 @@ struct Resource {
   int64_t site_id = 0;
 };
 
-class typesRepo final : public repo::TypesRepo {
+class SqlTypesRepo final : public repo::TypesRepo {
  public:
-  explicit typesRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlTypesRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddType(const Ctx& ctx, const model::Types& row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -200,7 +200,7 @@ class typesRepo final : public repo::TypesRepo {
 }  // namespace
 
 std::shared_ptr<repo::TypesRepo> NewTypesRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<typesRepo>(std::move(data));
+  return std::make_shared<SqlTypesRepo>(std::move(data));
 }
 
 Result<int64_t> GetTypesMaxOrder(const query::Query& q, const Ctx& ctx, const model::Types& row) {

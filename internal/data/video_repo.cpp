@@ -35,9 +35,9 @@ Error Missing(const Ctx& ctx, Error err, const char* msg) {
   return Logged(ctx, std::move(err));
 }
 
-class videoRepo final : public repo::VideoRepo {
+class SqlVideoRepo final : public repo::VideoRepo {
  public:
-  explicit videoRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlVideoRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddVideo(const Ctx& ctx, model::Video* video) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
@@ -289,7 +289,7 @@ class videoRepo final : public repo::VideoRepo {
 }  // namespace
 
 std::shared_ptr<repo::VideoRepo> NewVideoRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<videoRepo>(std::move(data));
+  return std::make_shared<SqlVideoRepo>(std::move(data));
 }
 
 }  // namespace lr::data

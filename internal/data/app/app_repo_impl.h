@@ -1,4 +1,4 @@
-// appRepo, the one implementation of repo::AppRepo. Its operations live in one file per area:
+// SqlAppRepo, the one implementation of repo::AppRepo. Its operations live in one file per area:
 // taxonomy_queries.cpp, advertising_queries.cpp, video_queries.cpp, video_groups.cpp,
 // content_queries.cpp, person_queries.cpp and popularity.cpp. It holds only the data-layer root.
 #pragma once
@@ -18,9 +18,9 @@ namespace lr::data::frontend {
 
 namespace cmd = repo::app;
 
-class appRepo final : public repo::AppRepo {
+class SqlAppRepo final : public repo::AppRepo {
  public:
-  appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id);
+  SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id);
 
   Result<cmd::List<model::PersonCateg>> ActorCategoryList(
       const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const override;
