@@ -2,11 +2,11 @@
 
 namespace lr::data {
 
-Cache::Cache(Options options) : options_(std::move(options)) {
+MemoryCache::MemoryCache(Options options) : options_(std::move(options)) {
   if (options_.sweep_interval > Duration::zero()) sweeper_ = std::thread([this] { SweepLoop(); });
 }
 
-Cache::~Cache() {
+MemoryCache::~MemoryCache() {
   {
     std::lock_guard<std::mutex> lock(mu_);
     stopping_ = true;
@@ -15,7 +15,7 @@ Cache::~Cache() {
   if (sweeper_.joinable()) sweeper_.join();
 }
 
-void Cache::SweepLoop() {
+void MemoryCache::SweepLoop() {
   std::unique_lock<std::mutex> lock(mu_);
   while (!stopping_) {
     wake_.wait_for(lock, options_.sweep_interval, [this] { return stopping_; });
@@ -26,21 +26,22 @@ void Cache::SweepLoop() {
   }
 }
 
-const Cache::Entry* Cache::Live(KeySpace space, std::string_view key, Clock::time_point now) const {
+const MemoryCache::Entry* MemoryCache::Live(KeySpace space, std::string_view key,
+                                            Clock::time_point now) const {
   auto it = entries_.find(std::pair<KeySpace, std::string_view>(space, key));
   if (it == entries_.end() || now >= it->second.expires) return nullptr;
   return &it->second;
 }
 
-void Cache::Set(KeySpace space, std::string_view key, Value value,
-                std::optional<Duration> lifetime) {
+void MemoryCache::Set(KeySpace space, std::string_view key, Value value,
+                      std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto expires = Now() + lifetime.value_or(options_.default_lifetime);
   entries_.insert_or_assign(Key(space, std::string(key)), Entry{std::move(value), expires});
 }
 
-bool Cache::Add(KeySpace space, std::string_view key, Value value,
-                std::optional<Duration> lifetime) {
+bool MemoryCache::Add(KeySpace space, std::string_view key, Value value,
+                      std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
   if (Live(space, key, now)) return false;
@@ -50,14 +51,14 @@ bool Cache::Add(KeySpace space, std::string_view key, Value value,
   return true;
 }
 
-std::optional<Cache::Value> Cache::Get(KeySpace space, std::string_view key) const {
+std::optional<MemoryCache::Value> MemoryCache::Get(KeySpace space, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
   if (!e) return std::nullopt;
   return e->value;
 }
 
-std::optional<int64_t> Cache::GetInt(KeySpace space, std::string_view key) const {
+std::optional<int64_t> MemoryCache::GetInt(KeySpace space, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
   if (!e) return std::nullopt;
@@ -65,7 +66,7 @@ std::optional<int64_t> Cache::GetInt(KeySpace space, std::string_view key) const
   return std::nullopt;
 }
 
-std::optional<std::string> Cache::GetText(KeySpace space, std::string_view key) const {
+std::optional<std::string> MemoryCache::GetText(KeySpace space, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
   if (!e) return std::nullopt;
@@ -73,14 +74,14 @@ std::optional<std::string> Cache::GetText(KeySpace space, std::string_view key) 
   return std::nullopt;
 }
 
-void Cache::Delete(KeySpace space, std::string_view key) {
+void MemoryCache::Delete(KeySpace space, std::string_view key) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(std::pair<KeySpace, std::string_view>(space, key));
   if (it != entries_.end()) entries_.erase(it);
 }
 
-int64_t Cache::Increment(KeySpace space, std::string_view key, int64_t delta,
-                         std::optional<Duration> lifetime) {
+int64_t MemoryCache::Increment(KeySpace space, std::string_view key, int64_t delta,
+                               std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
   int64_t current = 0;
@@ -93,7 +94,7 @@ int64_t Cache::Increment(KeySpace space, std::string_view key, int64_t delta,
   return next;
 }
 
-size_t Cache::Sweep() {
+size_t MemoryCache::Sweep() {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
   size_t dropped = 0;
@@ -108,7 +109,7 @@ size_t Cache::Sweep() {
   return dropped;
 }
 
-size_t Cache::Size() const {
+size_t MemoryCache::Size() const {
   std::lock_guard<std::mutex> lock(mu_);
   return entries_.size();
 }

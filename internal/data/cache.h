@@ -22,7 +22,7 @@ namespace lr::data {
 
 using repo::KeySpace;
 
-class Cache final : public repo::Cache {
+class MemoryCache final : public repo::Cache {
  public:
   struct Options {
     Duration default_lifetime = std::chrono::hours(24);
@@ -31,12 +31,12 @@ class Cache final : public repo::Cache {
     std::function<Clock::time_point()> now;  // empty: the steady clock
   };
 
-  explicit Cache(Options options);
-  Cache() : Cache(Options{}) {}
-  ~Cache() override;
+  explicit MemoryCache(Options options);
+  MemoryCache() : MemoryCache(Options{}) {}
+  ~MemoryCache() override;
 
-  Cache(const Cache&) = delete;
-  Cache& operator=(const Cache&) = delete;
+  MemoryCache(const MemoryCache&) = delete;
+  MemoryCache& operator=(const MemoryCache&) = delete;
 
   void Set(KeySpace space, std::string_view key, Value value,
            std::optional<Duration> lifetime = std::nullopt) override;

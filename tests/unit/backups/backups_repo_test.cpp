@@ -41,9 +41,9 @@ class BackupsRepoTest : public lr::testing::EngineTest {
     back.db_name = engine().File("back.db");
     back_ = db::Handle::Open(back, nullptr);
     ASSERT_FALSE(BackDBInit(*back_));
-    Cache::Options c;
-    c.sweep_interval = Cache::Duration::zero();
-    repo_ = NewBackupsRepo(std::make_shared<Data>(main_, back_, std::make_shared<Cache>(c)));
+    MemoryCache::Options c;
+    c.sweep_interval = MemoryCache::Duration::zero();
+    repo_ = NewBackupsRepo(std::make_shared<Data>(main_, back_, std::make_shared<MemoryCache>(c)));
   }
   void Main(const std::string& sql) {
     auto r = main_->Exec(Ctx(), sql, {});

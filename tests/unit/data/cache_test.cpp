@@ -17,23 +17,23 @@ using namespace std::chrono_literals;
 class CacheTest : public ::testing::Test {
  protected:
   CacheTest() : cache_(Make()) {}
-  Cache::Options Make() {
-    Cache::Options o;
-    o.sweep_interval = Cache::Duration::zero();
+  MemoryCache::Options Make() {
+    MemoryCache::Options o;
+    o.sweep_interval = MemoryCache::Duration::zero();
     o.now = [this] { return start_ + std::chrono::seconds(now_s_.load()); };
     return o;
   }
   void Advance(std::chrono::seconds d) { now_s_ += d.count(); }
 
-  const Cache::Clock::time_point start_ = Cache::Clock::now();
+  const MemoryCache::Clock::time_point start_ = MemoryCache::Clock::now();
   std::atomic<int64_t> now_s_{0};
-  Cache cache_;
+  MemoryCache cache_;
 };
 
 TEST_F(CacheTest, EntriesLiveTheirOwnLifetimeOrTheDefaultDay) {
   struct Case {
     const char* name;
-    std::optional<Cache::Duration> lifetime;
+    std::optional<MemoryCache::Duration> lifetime;
     std::chrono::seconds still_there, gone;
   };
   const Case cases[] = {
@@ -116,11 +116,11 @@ TEST_F(CacheTest, ParallelIncrementsAreAllCounted) {
 
 TEST(CacheSweeper, BackgroundThreadSweepsAndStopsWithTheCache) {
   std::atomic<int64_t> now_s{0};
-  const auto start = Cache::Clock::now();
-  Cache::Options o;
+  const auto start = MemoryCache::Clock::now();
+  MemoryCache::Options o;
   o.sweep_interval = 1ms;
   o.now = [&] { return start + std::chrono::seconds(now_s.load()); };
-  Cache cache(o);
+  MemoryCache cache(o);
   cache.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s);
   now_s = 61;
   EXPECT_TRUE(lr::testing::WaitUntil([&] { return cache.Size() == 0; }));

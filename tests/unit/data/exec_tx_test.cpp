@@ -20,9 +20,9 @@ class ExecTxTest : public lr::testing::EngineTest {
     if (IsSkipped() || HasFatalFailure()) return;
     main_ = engine().Open(2);
     ASSERT_TRUE(main_->Exec(Ctx(), "CREATE TABLE t (n BIGINT UNIQUE)", {}).ok());
-    Cache::Options c;
-    c.sweep_interval = Cache::Duration::zero();
-    data_ = std::make_unique<Data>(main_, nullptr, std::make_shared<Cache>(c));
+    MemoryCache::Options c;
+    c.sweep_interval = MemoryCache::Duration::zero();
+    data_ = std::make_unique<Data>(main_, nullptr, std::make_shared<MemoryCache>(c));
   }
   Error Insert(const Ctx& ctx, int64_t n) {
     auto r = data_->DB(ctx)->Exec(ctx, "INSERT INTO t (n) VALUES (?)", {db::Value(n)});
@@ -144,7 +144,7 @@ TEST_P(ExecTxTest, FailedCommitIsReturnedAndLeavesNoRow) {
                       "CREATE TABLE c (pid BIGINT REFERENCES p(id) DEFERRABLE INITIALLY DEFERRED)",
                       {})
                   .ok());
-  Data data(h, nullptr, std::make_shared<Cache>(Cache::Options{}));
+  Data data(h, nullptr, std::make_shared<MemoryCache>(MemoryCache::Options{}));
   Error e = data.ExecTx(Ctx(), [&](const Ctx& ctx) {
     auto r = data.DB(ctx)->Exec(ctx, "INSERT INTO c (pid) VALUES (?)", {db::Value(int64_t{9})});
     return r.ok() ? Error() : r.error();

@@ -41,7 +41,7 @@ class StartFixture : public Base {
     d->set_sslmode(main.ssl_mode);
     section_.mutable_back_db()->set_dbname(back_file);
     settings_.admin_password = "Secret-Setting-1";
-    settings_.cache.sweep_interval = Cache::Duration::zero();
+    settings_.cache.sweep_interval = MemoryCache::Duration::zero();
   }
 
   Result<DataBundle> Start() { return NewData(&section_, settings_); }
