@@ -12,7 +12,7 @@
 #include "common/db/executor.h"
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
-#include "internal/data/cache.h"
+#include "internal/data/memory_cache.h"
 #include "internal/repo/transactor.h"
 
 namespace lumenreel::conf {

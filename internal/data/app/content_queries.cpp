@@ -1,8 +1,8 @@
 // Atlas and article lists (paged or drawn at random), single atlases and articles, and their
 // chapters. The atlas and article reads are twins over their own tables.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 namespace {

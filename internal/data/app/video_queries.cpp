@@ -1,8 +1,8 @@
 // The video list (paged or drawn at random), the single video and a video's person links.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/narrow_page.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "internal/data/admin_repo.h"
+#include "internal/data/sql_admin_repo.h"
 
 namespace lr::admintest {
 

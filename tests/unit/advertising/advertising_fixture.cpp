@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "internal/data/admin_repo.h"
-#include "internal/data/advertising_repo.h"
+#include "internal/data/sql_admin_repo.h"
+#include "internal/data/sql_advertising_repo.h"
 
 namespace lr::advtest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/advertising_repo.h"
+#include "internal/data/sql_advertising_repo.h"
 #include "internal/repo/not_found.h"
 #include "tests/unit/support/engine_fixture.h"
 

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "internal/data/app/app_repo.h"
+#include "internal/data/app/sql_app_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 

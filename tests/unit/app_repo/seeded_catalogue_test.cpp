@@ -13,7 +13,7 @@
 #include "bench/seed/catalogue_seed.h"
 #include "common/db/new_db.h"
 #include "internal/biz/app/app_usecase.h"
-#include "internal/data/app/app_repo.h"
+#include "internal/data/app/sql_app_repo.h"
 #include "tests/unit/support/data_fixture.h"
 
 namespace lr::testing {

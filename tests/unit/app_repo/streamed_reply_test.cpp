@@ -11,7 +11,7 @@
 #include "bench/seed/catalogue_seed.h"
 #include "common/base/reply_stream.h"
 #include "internal/biz/app/app_usecase.h"
-#include "internal/data/app/app_repo.h"
+#include "internal/data/app/sql_app_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/reply_spool.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/article_repo.h"
+#include "internal/data/sql_article_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "internal/data/extra_repo.h"
+#include "internal/data/sql_extra_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

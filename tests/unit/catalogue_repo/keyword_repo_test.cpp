@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/keyword_repo.h"
+#include "internal/data/sql_keyword_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "internal/data/gen/query/query.h"
-#include "internal/data/person_repo.h"
+#include "internal/data/sql_person_repo.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "internal/biz/video_person_import_usecase.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/system_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_system_config_repo.h"
 #include "internal/service/video_person_service.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/person_repo.h"
+#include "internal/data/sql_person_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

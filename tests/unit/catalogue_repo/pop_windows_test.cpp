@@ -9,7 +9,7 @@
 #include <string>
 
 #include "internal/biz/pop_windows.h"
-#include "internal/data/extra_repo.h"
+#include "internal/data/sql_extra_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "internal/biz/video_role_usecase.h"
-#include "internal/data/extra_repo.h"
-#include "internal/data/keyword_repo.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/role_repo.h"
-#include "internal/data/tag_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_extra_repo.h"
+#include "internal/data/sql_keyword_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_role_repo.h"
+#include "internal/data/sql_tag_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/service/video_role_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 

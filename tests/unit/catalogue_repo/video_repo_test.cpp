@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "internal/biz/video_video_usecase.h"
-#include "internal/data/album_repo.h"
-#include "internal/data/extra_repo.h"
-#include "internal/data/keyword_repo.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/system_repo.h"
-#include "internal/data/tag_repo.h"
-#include "internal/data/types_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_album_repo.h"
+#include "internal/data/sql_extra_repo.h"
+#include "internal/data/sql_keyword_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_system_config_repo.h"
+#include "internal/data/sql_tag_repo.h"
+#include "internal/data/sql_types_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/service/video_video_service.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 

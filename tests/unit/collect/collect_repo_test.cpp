@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/collect_repo.h"
+#include "internal/data/sql_collect_repo.h"
 #include "internal/repo/not_found.h"
 #include "tests/unit/support/engine_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "internal/biz/collect_usecase.h"
-#include "internal/data/collect_repo.h"
-#include "internal/data/site_repo.h"
+#include "internal/data/sql_collect_repo.h"
+#include "internal/data/sql_site_repo.h"
 #include "internal/service/collect_service.h"
 #include "tests/unit/support/engine_fixture.h"
 

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "internal/biz/collect_usecase.h"
-#include "internal/data/collect_repo.h"
-#include "internal/data/extra_repo.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/site_repo.h"
-#include "internal/data/system_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_collect_repo.h"
+#include "internal/data/sql_extra_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_site_repo.h"
+#include "internal/data/sql_system_config_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/service/collect_service.h"
 #include "tests/support/fake_http/fake_http_server.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "internal/biz/collect_harvest.h"
-#include "internal/data/collect_repo.h"
-#include "internal/data/extra_repo.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/system_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_collect_repo.h"
+#include "internal/data/sql_extra_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_system_config_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "tests/support/fake_http/fake_http_server.h"

@@ -10,7 +10,7 @@
 
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
-#include "internal/data/collect_repo.h"
+#include "internal/data/sql_collect_repo.h"
 #include "internal/service/collect_service.h"
 #include "tests/unit/cron/fake_clock.h"
 #include "tests/unit/log/test_support.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "internal/biz/picture_usecase.h"
-#include "internal/data/album_repo.h"
-#include "internal/data/picture_repo.h"
+#include "internal/data/sql_album_repo.h"
+#include "internal/data/sql_picture_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

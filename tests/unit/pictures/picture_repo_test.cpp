@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "internal/data/gen/model/categ.h"
-#include "internal/data/picture_repo.h"
+#include "internal/data/sql_picture_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -1,6 +1,6 @@
 #include "tests/unit/platform_link/link_fixture.h"
 
-#include "internal/data/system_repo.h"
+#include "internal/data/sql_system_config_repo.h"
 #include "internal/global/platform_state.h"
 
 namespace lr::linktest {

@@ -1,6 +1,6 @@
 #include "tests/unit/settings/settings_fixture.h"
 
-#include "internal/data/system_repo.h"
+#include "internal/data/sql_system_config_repo.h"
 
 namespace lr::settingstest {
 

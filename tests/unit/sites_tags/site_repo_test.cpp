@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "internal/data/gen/query/query.h"
-#include "internal/data/site_repo.h"
+#include "internal/data/sql_site_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"

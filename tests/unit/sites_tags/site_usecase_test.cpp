@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "internal/biz/site_usecase.h"
-#include "internal/data/admin_repo.h"
-#include "internal/data/option_repo.h"
-#include "internal/data/site_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_admin_repo.h"
+#include "internal/data/sql_option_repo.h"
+#include "internal/data/sql_site_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "internal/data/site_repo.h"
+#include "internal/data/sql_site_repo.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/tag_repo.h"
+#include "internal/data/sql_tag_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "internal/biz/tag_usecase.h"
-#include "internal/data/tag_repo.h"
+#include "internal/data/sql_tag_repo.h"
 #include "lumenreel/v1/content/tag/tag.pb.h"
 #include "tests/unit/catalogue_repo/catalogue_fixture.h"
 

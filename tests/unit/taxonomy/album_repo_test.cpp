@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/album_repo.h"
+#include "internal/data/sql_album_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/area_repo.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/sql_area_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"

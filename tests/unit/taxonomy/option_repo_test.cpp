@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "internal/data/option_repo.h"
+#include "internal/data/sql_option_repo.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::data {

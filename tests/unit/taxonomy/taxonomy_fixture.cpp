@@ -1,8 +1,8 @@
 #include "tests/unit/taxonomy/taxonomy_fixture.h"
 
-#include "internal/data/categ_repo.h"
 #include "internal/data/gen/query/query.h"
-#include "internal/data/types_repo.h"
+#include "internal/data/sql_categ_repo.h"
+#include "internal/data/sql_types_repo.h"
 
 namespace lr::taxonomytest {
 

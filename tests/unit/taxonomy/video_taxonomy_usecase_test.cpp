@@ -10,8 +10,8 @@
 
 #include "internal/biz/taxonomy_content.h"
 #include "internal/biz/taxonomy_usecase.h"
-#include "internal/data/album_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_album_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/service/video_categ_service.h"
 #include "internal/service/video_type_service.h"
 #include "tests/unit/taxonomy/taxonomy_fixture.h"

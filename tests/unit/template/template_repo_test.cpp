@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/template_repo.h"
+#include "internal/data/sql_template_repo.h"
 #include "internal/repo/not_found.h"
 #include "tests/unit/support/engine_fixture.h"
 

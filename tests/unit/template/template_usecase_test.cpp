@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "internal/biz/template_usecase.h"
-#include "internal/data/template_repo.h"
+#include "internal/data/sql_template_repo.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/support/engine_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "internal/data/system_repo.h"
+#include "internal/data/sql_system_config_repo.h"
 
 #include <optional>
 #include <utility>

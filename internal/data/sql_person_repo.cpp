@@ -1,4 +1,4 @@
-#include "internal/data/person_repo.h"
+#include "internal/data/sql_person_repo.h"
 
 #include <span>
 #include <string>

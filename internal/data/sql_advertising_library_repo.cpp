@@ -3,8 +3,8 @@
 #include <optional>
 #include <span>
 
-#include "internal/data/advertising_repo.h"
-#include "internal/data/advertising_repo_impl.h"
+#include "internal/data/sql_advertising_repo.h"
+#include "internal/data/sql_advertising_repo_impl.h"
 #include "internal/util/id/id10.h"
 
 namespace lr::data {

@@ -1,4 +1,4 @@
-#include "internal/data/site_repo.h"
+#include "internal/data/sql_site_repo.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "internal/data/domain_replace_repo.h"
+#include "internal/data/sql_domain_replace_repo.h"
 
 #include <utility>
 

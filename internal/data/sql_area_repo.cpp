@@ -1,4 +1,4 @@
-#include "internal/data/area_repo.h"
+#include "internal/data/sql_area_repo.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "internal/data/collect_repo.h"
+#include "internal/data/sql_collect_repo.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "internal/data/album_repo.h"
+#include "internal/data/sql_album_repo.h"
 
 #include <optional>
 #include <string>

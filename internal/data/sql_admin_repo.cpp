@@ -1,4 +1,4 @@
-#include "internal/data/admin_repo.h"
+#include "internal/data/sql_admin_repo.h"
 
 #include <string>
 #include <utility>

@@ -1,5 +1,5 @@
 // The advertising repository's class, shared by its two source files: libraries, positions and
-// bindings in advertising_library_repo.cpp, advertisements in advertising_ad_repo.cpp.
+// bindings in sql_advertising_library_repo.cpp, advertisements in sql_advertising_ad_repo.cpp.
 #pragma once
 
 #include <map>

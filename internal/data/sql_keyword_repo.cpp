@@ -1,4 +1,4 @@
-#include "internal/data/keyword_repo.h"
+#include "internal/data/sql_keyword_repo.h"
 
 #include <string>
 #include <utility>

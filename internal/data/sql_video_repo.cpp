@@ -1,4 +1,4 @@
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_video_repo.h"
 
 #include <string>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "internal/data/chaptered_repo.h"
+#include "internal/data/sql_chaptered_repo.h"
 
 namespace lr::data {
 

@@ -1,4 +1,4 @@
-#include "internal/data/role_repo.h"
+#include "internal/data/sql_role_repo.h"
 
 #include <string>
 #include <utility>

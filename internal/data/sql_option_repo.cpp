@@ -1,4 +1,4 @@
-#include "internal/data/option_repo.h"
+#include "internal/data/sql_option_repo.h"
 
 #include <string>
 #include <utility>

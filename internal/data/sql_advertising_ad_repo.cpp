@@ -1,7 +1,7 @@
 // The advertising repository's advertisements.
 #include <optional>
 
-#include "internal/data/advertising_repo_impl.h"
+#include "internal/data/sql_advertising_repo_impl.h"
 
 namespace lr::data {
 namespace {

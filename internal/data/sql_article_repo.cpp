@@ -1,11 +1,11 @@
-#include "internal/data/article_repo.h"
+#include "internal/data/sql_article_repo.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "internal/constant/types.h"
-#include "internal/data/chaptered_repo.h"
+#include "internal/data/sql_chaptered_repo.h"
 
 namespace lr::data {
 namespace {

@@ -1,4 +1,4 @@
-#include "internal/data/backups_repo.h"
+#include "internal/data/sql_backups_repo.h"
 
 #include <chrono>
 #include <string>

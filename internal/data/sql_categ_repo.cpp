@@ -1,4 +1,4 @@
-#include "internal/data/categ_repo.h"
+#include "internal/data/sql_categ_repo.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "internal/data/tag_repo.h"
+#include "internal/data/sql_tag_repo.h"
 
 #include <set>
 #include <span>

@@ -1,4 +1,4 @@
-#include "internal/data/types_repo.h"
+#include "internal/data/sql_types_repo.h"
 
 #include <optional>
 #include <span>

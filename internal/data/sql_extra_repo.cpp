@@ -1,4 +1,4 @@
-#include "internal/data/extra_repo.h"
+#include "internal/data/sql_extra_repo.h"
 
 #include <optional>
 #include <utility>

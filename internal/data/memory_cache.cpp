@@ -1,4 +1,4 @@
-#include "internal/data/cache.h"
+#include "internal/data/memory_cache.h"
 
 namespace lr::data {
 

@@ -1,4 +1,4 @@
-#include "internal/data/template_repo.h"
+#include "internal/data/sql_template_repo.h"
 
 #include <string>
 #include <utility>
