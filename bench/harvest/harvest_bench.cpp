@@ -21,13 +21,13 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/collect_harvest.h"
-#include "internal/data/collect_repo.h"
 #include "internal/data/data.h"
-#include "internal/data/extra_repo.h"
 #include "internal/data/gen/query/query.h"
-#include "internal/data/person_repo.h"
-#include "internal/data/system_repo.h"
-#include "internal/data/video_repo.h"
+#include "internal/data/sql_collect_repo.h"
+#include "internal/data/sql_extra_repo.h"
+#include "internal/data/sql_person_repo.h"
+#include "internal/data/sql_system_config_repo.h"
+#include "internal/data/sql_video_repo.h"
 #include "internal/global/platform_state.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/conf/loader.h"
-#include "internal/data/admin_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/query/query.h"
-#include "internal/data/system_repo.h"
+#include "internal/data/sql_admin_repo.h"
+#include "internal/data/sql_system_config_repo.h"
 #include "internal/util/token/jwt.h"
 
 namespace {

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   }
   section.mutable_back_db()->set_dbname(dir + "/back.db");
   lr::data::DataSettings settings;
-  settings.cache.sweep_interval = lr::data::Cache::Duration::zero();
+  settings.cache.sweep_interval = lr::data::MemoryCache::Duration::zero();
   auto bundle = lr::data::NewData(&section, settings);
   if (!bundle.ok()) {
     std::fprintf(stderr, "open: %s\n", bundle.error().message().c_str());

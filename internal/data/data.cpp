@@ -11,7 +11,7 @@
 namespace lr::data {
 
 Data::Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
-           std::shared_ptr<Cache> cache)
+           std::shared_ptr<MemoryCache> cache)
     : db_(std::move(db)), back_db_(std::move(back_db)), cache_(std::move(cache)) {}
 
 Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
@@ -121,7 +121,7 @@ Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSetti
     return e;
   }
 
-  auto cache = std::make_shared<Cache>(settings.cache);
+  auto cache = std::make_shared<MemoryCache>(settings.cache);
   DataBundle out;
   out.data = std::make_shared<Data>(std::move(*db), std::move(*back_db), std::move(cache));
   out.cleanup = [] {};

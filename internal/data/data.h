@@ -12,7 +12,7 @@
 #include "common/db/executor.h"
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
-#include "internal/data/cache.h"
+#include "internal/data/memory_cache.h"
 #include "internal/repo/transactor.h"
 
 namespace lumenreel::conf {
@@ -24,7 +24,7 @@ namespace lr::data {
 class Data final : public repo::Transactor {
  public:
   Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
-       std::shared_ptr<Cache> cache);
+       std::shared_ptr<MemoryCache> cache);
 
   // Runs fn in a write transaction on the main database, handing it a context that carries the
   // transaction. fn's failure rolls back and comes back unchanged; an exception rolls back and
@@ -36,7 +36,7 @@ class Data final : public repo::Transactor {
   // The transaction the context carries, else the main handle.
   std::shared_ptr<db::Executor> DB(const Ctx& ctx) const;
 
-  Cache& GetCache() const { return *cache_; }
+  MemoryCache& GetCache() const { return *cache_; }
 
   // The main handle and the backup catalogue handle, for the work that never joins a
   // transaction.
@@ -46,15 +46,15 @@ class Data final : public repo::Transactor {
  private:
   const std::shared_ptr<db::Handle> db_;
   const std::shared_ptr<db::Handle> back_db_;
-  const std::shared_ptr<Cache> cache_;
+  const std::shared_ptr<MemoryCache> cache_;
 };
 
 // What NewData takes besides the configuration's data section.
 struct DataSettings {
   // The super admin's password when the account is first seeded (a secret setting).
   std::string admin_password = "wxyz.8076";
-  db::OpenHooks hooks;   // statement log output (tests)
-  Cache::Options cache;  // lifetimes and sweep
+  db::OpenHooks hooks;         // statement log output (tests)
+  MemoryCache::Options cache;  // lifetimes and sweep
 };
 
 struct DataBundle {

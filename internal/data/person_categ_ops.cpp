@@ -6,8 +6,8 @@
 
 #include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
-#include "internal/data/person_repo.h"
 #include "internal/data/repo_util.h"
+#include "internal/data/sql_person_repo.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 

@@ -20,7 +20,7 @@
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
-#include "tests/unit/db_engines/test_engines.h"
+#include "tests/unit/support/test_engines.h"
 
 namespace lr::e2e {
 namespace {

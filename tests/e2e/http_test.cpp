@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness/server_process.h"
-#include "tests/unit/http/raw_client.h"
+#include "tests/unit/internal/server/http/raw_client.h"
 
 namespace lr::e2e {
 namespace {

@@ -1,11 +1,11 @@
 // The advertisements of one library and the app's page templates.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 
-Result<cmd::List<model::Advertising>> appRepo::AdvertisingList(
+Result<cmd::List<model::Advertising>> SqlAppRepo::AdvertisingList(
     const Ctx& ctx, const cmd::AdvertisingListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -19,8 +19,8 @@ Result<cmd::List<model::Advertising>> appRepo::AdvertisingList(
                   WithMsg("查询广告列表失败"));
 }
 
-Result<model::Template> appRepo::MustGetTemplate(const Ctx& ctx,
-                                                 const cmd::GetTemplateAppCmd& c) const {
+Result<model::Template> SqlAppRepo::MustGetTemplate(const Ctx& ctx,
+                                                    const cmd::GetTemplateAppCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Template;

@@ -1,8 +1,8 @@
 // Atlas and article lists (paged or drawn at random), single atlases and articles, and their
 // chapters. The atlas and article reads are twins over their own tables.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 namespace {
@@ -46,35 +46,36 @@ Result<int64_t> TotalOf(Result<cmd::List<R>> list) {
 
 }  // namespace
 
-Result<cmd::List<model::Picture>> appRepo::PictureList(const Ctx& ctx,
-                                                       const cmd::PictureListCmd& c) const {
+Result<cmd::List<model::Picture>> SqlAppRepo::PictureList(const Ctx& ctx,
+                                                          const cmd::PictureListCmd& c) const {
   if (Error e = Checked(CheckPictureList(c))) return e;
   auto q = Root(ctx);
   return ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx);
 }
 
-Result<int64_t> appRepo::EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
-                                     const cmd::RowSink<model::Picture>& each) const {
+Result<int64_t> SqlAppRepo::EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
+                                        const cmd::RowSink<model::Picture>& each) const {
   if (Error e = Checked(CheckPictureList(c))) return e;
   auto q = Root(ctx);
   return TotalOf(ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx, &each));
 }
 
-Result<int64_t> appRepo::EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
-                                     const cmd::RowSink<model::Article>& each) const {
+Result<int64_t> SqlAppRepo::EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
+                                        const cmd::RowSink<model::Article>& each) const {
   if (Error e = Checked(CheckArticleList(c))) return e;
   auto q = Root(ctx);
   return TotalOf(ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx, &each));
 }
 
-Result<cmd::List<model::Article>> appRepo::ArticleList(const Ctx& ctx,
-                                                       const cmd::ArticleListCmd& c) const {
+Result<cmd::List<model::Article>> SqlAppRepo::ArticleList(const Ctx& ctx,
+                                                          const cmd::ArticleListCmd& c) const {
   if (Error e = Checked(CheckArticleList(c))) return e;
   auto q = Root(ctx);
   return ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx);
 }
 
-Result<model::Picture> appRepo::MustGetPicture(const Ctx& ctx, const cmd::GetPictureCmd& c) const {
+Result<model::Picture> SqlAppRepo::MustGetPicture(const Ctx& ctx,
+                                                  const cmd::GetPictureCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Picture;
@@ -83,7 +84,8 @@ Result<model::Picture> appRepo::MustGetPicture(const Ctx& ctx, const cmd::GetPic
       "图集不存在", WithMsg("查询图集失败"));
 }
 
-Result<model::Article> appRepo::MustGetArticle(const Ctx& ctx, const cmd::GetArticleCmd& c) const {
+Result<model::Article> SqlAppRepo::MustGetArticle(const Ctx& ctx,
+                                                  const cmd::GetArticleCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Article;
@@ -93,7 +95,7 @@ Result<model::Article> appRepo::MustGetArticle(const Ctx& ctx, const cmd::GetArt
 }
 
 // Chapters come in number order (the lowest id first among equal numbers).
-Result<cmd::List<model::PictureChapter>> appRepo::PictureChapterList(
+Result<cmd::List<model::PictureChapter>> SqlAppRepo::PictureChapterList(
     const Ctx& ctx, const cmd::PictureChapterListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -104,7 +106,7 @@ Result<cmd::List<model::PictureChapter>> appRepo::PictureChapterList(
                   WithMsg("查询图集章节列表失败"));
 }
 
-Result<cmd::List<model::ArticleChapter>> appRepo::ArticleChapterList(
+Result<cmd::List<model::ArticleChapter>> SqlAppRepo::ArticleChapterList(
     const Ctx& ctx, const cmd::ArticleChapterListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -116,7 +118,7 @@ Result<cmd::List<model::ArticleChapter>> appRepo::ArticleChapterList(
                   WithMsg("查询文章章节列表失败"));
 }
 
-Result<model::PictureChapter> appRepo::MustGetPictureChapter(
+Result<model::PictureChapter> SqlAppRepo::MustGetPictureChapter(
     const Ctx& ctx, const cmd::GetPictureChapterCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -127,7 +129,7 @@ Result<model::PictureChapter> appRepo::MustGetPictureChapter(
       "章节不存在", WithMsg("查询图集章节失败"));
 }
 
-Result<model::ArticleChapter> appRepo::MustGetArticleChapter(
+Result<model::ArticleChapter> SqlAppRepo::MustGetArticleChapter(
     const Ctx& ctx, const cmd::GetArticleChapterCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -137,7 +139,7 @@ Result<model::ArticleChapter> appRepo::MustGetArticleChapter(
       "章节不存在", WithMsg("查询文章章节失败"));
 }
 
-Result<std::vector<model::PictureChapter>> appRepo::PictureChapterNames(
+Result<std::vector<model::PictureChapter>> SqlAppRepo::PictureChapterNames(
     const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
   if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::PictureChapter>{};
   auto q = Root(ctx);
@@ -151,7 +153,7 @@ Result<std::vector<model::PictureChapter>> appRepo::PictureChapterNames(
   return std::move(*rows);
 }
 
-Result<std::vector<model::ArticleChapter>> appRepo::ArticleChapterNames(
+Result<std::vector<model::ArticleChapter>> SqlAppRepo::ArticleChapterNames(
     const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
   if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::ArticleChapter>{};
   auto q = Root(ctx);

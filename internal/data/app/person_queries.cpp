@@ -1,24 +1,24 @@
 // Persons, person categories and roles of one site.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 
-Result<cmd::List<model::Person>> appRepo::ActorList(const Ctx& ctx,
-                                                    const cmd::ActorListCmd& c) const {
+Result<cmd::List<model::Person>> SqlAppRepo::ActorList(const Ctx& ctx,
+                                                       const cmd::ActorListCmd& c) const {
   return actorList(ctx, c, nullptr);
 }
 
-Result<int64_t> appRepo::EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
-                                   const cmd::RowSink<model::Person>& each) const {
+Result<int64_t> SqlAppRepo::EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                      const cmd::RowSink<model::Person>& each) const {
   auto list = actorList(ctx, c, &each);
   if (!list.ok()) return list.TakeError();
   return list->total;
 }
 
-Result<cmd::List<model::Person>> appRepo::actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
-                                                    const cmd::RowSink<model::Person>* each) const {
+Result<cmd::List<model::Person>> SqlAppRepo::actorList(
+    const Ctx& ctx, const cmd::ActorListCmd& c, const cmd::RowSink<model::Person>* each) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Person;
@@ -43,7 +43,7 @@ Result<cmd::List<model::Person>> appRepo::actorList(const Ctx& ctx, const cmd::A
                   WithMsg("查询演员列表失败"), each);
 }
 
-Result<model::Person> appRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {
+Result<model::Person> SqlAppRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Person;
@@ -52,7 +52,7 @@ Result<model::Person> appRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorC
       "演员不存在", WithMsg("查询演员失败"));
 }
 
-Result<cmd::List<model::PersonCateg>> appRepo::ActorCategoryList(
+Result<cmd::List<model::PersonCateg>> SqlAppRepo::ActorCategoryList(
     const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -64,7 +64,8 @@ Result<cmd::List<model::PersonCateg>> appRepo::ActorCategoryList(
                   WithMsg("查询演员分类列表失败"));
 }
 
-Result<cmd::List<model::Role>> appRepo::RoleList(const Ctx& ctx, const cmd::RoleListCmd& c) const {
+Result<cmd::List<model::Role>> SqlAppRepo::RoleList(const Ctx& ctx,
+                                                    const cmd::RoleListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Role;

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/timeutil/date.h"
 
@@ -82,7 +82,7 @@ Do InDayWindow(Do d, const Desc& t) {
 
 }  // namespace
 
-appRepo::appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
+SqlAppRepo::SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
     : data_(std::move(data)), draw_id_(std::move(draw_id)) {
   if (data_->MainDB()->dialect() == db::Dialect::kSqlite) {
     counts_ = std::make_unique<CountQueue>(
@@ -90,7 +90,7 @@ appRepo::appRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw
   }
 }
 
-Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
+Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");
   const std::optional<int64_t> v = PopValue(c);
@@ -131,7 +131,7 @@ Error appRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd
   return xerror::InternalServerErr.Error();
 }
 
-Error appRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
+Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
   Error err;
   for (int attempt = 1; attempt <= kCountTries; ++attempt) {
     // No request's deadline: the batch serves every request in it.
@@ -149,7 +149,7 @@ Error appRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
   return err;
 }
 
-Error appRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+Error SqlAppRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
   if (c.res_id == 0 && c.res_id_list.empty()) return Error();  // nothing to count
   if (v > 0) {
     if (Error e = popUpdateModule(tx, c, v)) return e;
@@ -164,7 +164,8 @@ Error appRepo::doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, in
   return popUpdateExtra(tx, c, v);
 }
 
-Error appRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+Error SqlAppRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                  int64_t v) const {
   auto q = Root(tx);
   // Live rows whatever their status or site; the update time stays as it was.
   auto raise = [&](const auto& t) {
@@ -217,8 +218,8 @@ PopTable(Pick, Scope, Make, Raise) -> PopTable<Pick, Scope, Make, Raise>;
 // Each counted resource's first row (in key order) is raised; a resource without one gets a
 // new row, its key drawn, in a savepoint of tx so that a clash leaves the transaction usable.
 template <class Table>
-Error appRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
-                             const Table& table) const {
+Error SqlAppRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                const Table& table) const {
   auto q = Root(tx);
   const auto& t = table.pick(q);
   using Row = decltype(table.make(int64_t{}));
@@ -274,7 +275,8 @@ Error appRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
   return Failed(e);
 }
 
-Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+Error SqlAppRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                  int64_t v) const {
   return raiseOrCreate(
       tx, c,
       PopTable{[](const query::Query& q) -> const auto& { return q.PopDay;
@@ -286,7 +288,8 @@ Error appRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c
 );
 }
 
-Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+Error SqlAppRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
+                                 int64_t v) const {
   return raiseOrCreate(
       tx, c,
       PopTable{[](const query::Query& q) -> const auto& { return q.Extra;
@@ -303,7 +306,7 @@ Error appRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
 });
 }
 
-Result<model::Extra> appRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {
+Result<model::Extra> SqlAppRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Extra;
@@ -318,7 +321,7 @@ namespace lr::data {
 std::shared_ptr<repo::AppRepo> NewAppRepo(std::shared_ptr<const Data> data,
                                           std::function<int64_t()> draw_id) {
   if (!draw_id) draw_id = &util::GenerateId10;
-  return std::make_shared<frontend::appRepo>(std::move(data), std::move(draw_id));
+  return std::make_shared<frontend::SqlAppRepo>(std::move(data), std::move(draw_id));
 }
 
 }  // namespace lr::data

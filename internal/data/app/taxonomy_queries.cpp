@@ -1,7 +1,7 @@
 // Categories, albums, types, areas, option lists and tag links of one site.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 namespace {
@@ -16,8 +16,8 @@ Do WithPosition(Do d, const Col& position, int64_t wanted) {
 
 }  // namespace
 
-Result<cmd::List<model::Categ>> appRepo::CategoryList(const Ctx& ctx,
-                                                      const cmd::CategoryListCmd& c) const {
+Result<cmd::List<model::Categ>> SqlAppRepo::CategoryList(const Ctx& ctx,
+                                                         const cmd::CategoryListCmd& c) const {
   if (Error e = Checked(Check(c))) {
     log::Warn(ctx, "msg", "参数效验失败", "err", e.message());
     return e;
@@ -36,8 +36,8 @@ Result<cmd::List<model::Categ>> appRepo::CategoryList(const Ctx& ctx,
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit, WithMsg("查询失败"));
 }
 
-Result<cmd::List<model::Album>> appRepo::AlbumList(const Ctx& ctx,
-                                                   const cmd::AlbumListCmd& c) const {
+Result<cmd::List<model::Album>> SqlAppRepo::AlbumList(const Ctx& ctx,
+                                                      const cmd::AlbumListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Album;
@@ -50,8 +50,8 @@ Result<cmd::List<model::Album>> appRepo::AlbumList(const Ctx& ctx,
                   WithMsg("查询专辑列表失败"));
 }
 
-Result<cmd::List<model::Types>> appRepo::TypesList(const Ctx& ctx,
-                                                   const cmd::TypesListCmd& c) const {
+Result<cmd::List<model::Types>> SqlAppRepo::TypesList(const Ctx& ctx,
+                                                      const cmd::TypesListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Types;
@@ -62,8 +62,8 @@ Result<cmd::List<model::Types>> appRepo::TypesList(const Ctx& ctx,
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit, ErrOnly());
 }
 
-Result<cmd::List<model::VideoArea>> appRepo::AreaList(const Ctx& ctx,
-                                                      const cmd::AreaListCmd& c) const {
+Result<cmd::List<model::VideoArea>> SqlAppRepo::AreaList(const Ctx& ctx,
+                                                         const cmd::AreaListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.VideoArea;
@@ -71,7 +71,7 @@ Result<cmd::List<model::VideoArea>> appRepo::AreaList(const Ctx& ctx,
                  WithMsg("查询地区列表失败"));
 }
 
-Result<std::optional<model::VideoOption>> appRepo::GetVideoOption(
+Result<std::optional<model::VideoOption>> SqlAppRepo::GetVideoOption(
     const Ctx& ctx, const cmd::GetVideoOptionCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
@@ -82,8 +82,8 @@ Result<std::optional<model::VideoOption>> appRepo::GetVideoOption(
   return ReadFailed(ctx, WithMsg("查询视频配置失败"), row.error());
 }
 
-Result<cmd::List<model::TagRelation>> appRepo::TagRelationList(const Ctx& ctx,
-                                                               int64_t res_id) const {
+Result<cmd::List<model::TagRelation>> SqlAppRepo::TagRelationList(const Ctx& ctx,
+                                                                  int64_t res_id) const {
   if (res_id == 0) return cmd::List<model::TagRelation>{};
   auto q = Root(ctx);
   const auto& t = q.TagRelation;

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/narrow_page.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 
@@ -105,7 +105,7 @@ Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const qu
 
 }  // namespace
 
-Result<std::vector<cmd::List<model::Video>>> appRepo::CategoryVideoLists(
+Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::CategoryVideoLists(
     const Ctx& ctx, const cmd::VideoGroupsCmd& c) const {
   if (c.ids.empty()) return std::vector<cmd::List<model::Video>>{};
   if (Error e = Checked(Check(cmd::VideoListCmd{.limit = c.limit, .site_id = c.site_id}))) {
@@ -129,7 +129,7 @@ Result<std::vector<cmd::List<model::Video>>> appRepo::CategoryVideoLists(
   return groups;
 }
 
-Result<std::vector<cmd::List<model::Video>>> appRepo::AlbumVideoLists(
+Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::AlbumVideoLists(
     const Ctx& ctx, const cmd::VideoGroupsCmd& c) const {
   if (c.ids.empty()) return std::vector<cmd::List<model::Video>>{};
   if (Error e = Checked(Check(cmd::VideoListCmd{.limit = c.limit, .site_id = c.site_id}))) {

@@ -1,33 +1,33 @@
 // The video list (paged or drawn at random), the single video and a video's person links.
-#include "internal/data/app/app_repo_impl.h"
 #include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/narrow_page.h"
+#include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
 
-Result<cmd::List<model::Video>> appRepo::VideoList(const Ctx& ctx,
-                                                   const cmd::VideoListCmd& c) const {
+Result<cmd::List<model::Video>> SqlAppRepo::VideoList(const Ctx& ctx,
+                                                      const cmd::VideoListCmd& c) const {
   return videoList(ctx, c, nullptr);
 }
 
-Result<std::vector<model::Video>> appRepo::VideoRows(const Ctx& ctx,
-                                                     const cmd::VideoListCmd& c) const {
+Result<std::vector<model::Video>> SqlAppRepo::VideoRows(const Ctx& ctx,
+                                                        const cmd::VideoListCmd& c) const {
   auto list = videoList(ctx, c, nullptr, false);
   if (!list.ok()) return list.TakeError();
   return std::move(list->rows);
 }
 
-Result<int64_t> appRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                   const cmd::RowSink<model::Video>& each) const {
+Result<int64_t> SqlAppRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                      const cmd::RowSink<model::Video>& each) const {
   auto list = videoList(ctx, c, &each);
   if (!list.ok()) return list.TakeError();
   return list->total;
 }
 
-Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                                   const cmd::RowSink<model::Video>* each,
-                                                   bool counted) const {
+Result<cmd::List<model::Video>> SqlAppRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                                      const cmd::RowSink<model::Video>* each,
+                                                      bool counted) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
@@ -106,7 +106,7 @@ Result<cmd::List<model::Video>> appRepo::videoList(const Ctx& ctx, const cmd::Vi
                         each);
 }
 
-Result<model::Video> appRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
+Result<model::Video> SqlAppRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
@@ -115,7 +115,7 @@ Result<model::Video> appRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCm
       "视频不存在", NoLine());
 }
 
-Result<std::vector<model::VideoPerson>> appRepo::VideoPersonList(
+Result<std::vector<model::VideoPerson>> SqlAppRepo::VideoPersonList(
     const Ctx& ctx, const cmd::VideoPersonListCmd& c) const {
   if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);

@@ -1,6 +1,6 @@
 // The real binary on one database engine, with statements and operator tokens reaching the same
 // database: SQLite in the working folder, or a fresh PostgreSQL or MariaDB database of the
-// test's own on the server the environment names (see tests/unit/db_engines/test_engines.h).
+// test's own on the server the environment names (see tests/unit/support/test_engines.h).
 //
 //   class MySuite : public ::testing::TestWithParam<db::Dialect> {
 //     void SetUp() override {
@@ -16,7 +16,7 @@
 
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/unit/db_engines/test_engines.h"
+#include "tests/unit/support/test_engines.h"
 
 namespace lr::e2e {
 

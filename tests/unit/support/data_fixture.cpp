@@ -15,7 +15,7 @@ void DataFixture::SetUpData(const std::string& admin_password) {
   section.mutable_back_db()->set_dbname(dir_.File("back.db"));
   data::DataSettings settings;
   settings.admin_password = admin_password;
-  settings.cache.sweep_interval = data::Cache::Duration::zero();
+  settings.cache.sweep_interval = data::MemoryCache::Duration::zero();
   auto bundle = data::NewData(&section, settings);
   ASSERT_TRUE(bundle.ok()) << bundle.error().message();
   data_ = bundle->data;

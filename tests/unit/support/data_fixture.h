@@ -12,7 +12,7 @@
 
 #include "common/db/value.h"
 #include "internal/data/data.h"
-#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/common/db/temp_folder.h"
 
 namespace lr::testing {
 

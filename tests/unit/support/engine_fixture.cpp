@@ -36,7 +36,7 @@ void EngineFixture::SetUp() {
   section.mutable_back_db()->set_dbname(database_->File("back.db"));
   data::DataSettings settings;
   settings.admin_password = admin_password_;
-  settings.cache.sweep_interval = data::Cache::Duration::zero();
+  settings.cache.sweep_interval = data::MemoryCache::Duration::zero();
   auto bundle = data::NewData(&section, settings);
   ASSERT_TRUE(bundle.ok()) << EngineName(engine()) << ": " << bundle.error().message();
   data_ = bundle->data;

@@ -14,7 +14,7 @@
 //   LR_ENGINE_SUITE(PlayLineTest);   // .../sqlite, .../postgres, .../mysql
 //
 // SQLite always runs. PostgreSQL and MySQL/MariaDB run when LR_TEST_PG_* and LR_TEST_MYSQL_*
-// name a server (see tests/unit/db_engines/test_engines.h; scripts/dbservers.sh starts them);
+// name a server (see tests/unit/support/test_engines.h; scripts/dbservers.sh starts them);
 // otherwise their cases are skipped, not failed. Every test starts from freshly migrated and
 // seeded tables: the database is made for the test and dropped after it, so nothing one test
 // writes, drops or alters is seen by the next. The backup catalogue is an SQLite file, as in
@@ -33,7 +33,7 @@
 
 #include "common/db/value.h"
 #include "internal/data/data.h"
-#include "tests/unit/db_engines/test_engines.h"
+#include "tests/unit/support/test_engines.h"
 
 namespace lr::testing {
 

@@ -6,7 +6,7 @@
 
 #include "cmd/lumenreel/wire.h"
 #include "internal/server/routes.h"
-#include "tests/unit/db/temp_folder.h"
+#include "tests/unit/common/db/temp_folder.h"
 
 namespace lr::testing {
 

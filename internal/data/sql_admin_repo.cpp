@@ -1,0 +1,152 @@
+#include "internal/data/sql_admin_repo.h"
+
+#include <string>
+#include <utility>
+
+#include "common/encrypt/digest.h"
+#include "common/log/log.h"
+#include "internal/data/gen/query/query.h"
+
+namespace lr::data {
+namespace {
+
+// The account that ordinary listings never show.
+constexpr char kSuperAdminName[] = "admin";
+// Setting kinds the first page counts as configured: images, image domains, film data, station.
+const std::vector<int32_t> kCountedConfigTypes = {1, 2, 3, 6};
+
+class SqlAdminRepo final : public repo::AdminRepo {
+ public:
+  explicit SqlAdminRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+  Error AddAdmin(const Ctx& ctx, const model::Admin& admin) const override {
+    auto q = Root(ctx);
+    model::Admin row = admin;
+    return q.Admin.WithContext(ctx).Create(&row);
+  }
+
+  Error AddLoginRecord(const Ctx& ctx, const model::AdminLoginRecord& record) const override {
+    auto q = Root(ctx);
+    model::AdminLoginRecord row = record;
+    return Logged(ctx, q.AdminLoginRecord.WithContext(ctx).Create(&row));
+  }
+
+  Error CreateToken(const Ctx& ctx, std::string_view token, int64_t admin_id) const override {
+    auto q = Root(ctx);
+    model::Token row{.token = encrypt::Sha256Hex(token), .admin_id = admin_id};
+    return Logged(ctx, q.Token.WithContext(ctx).Create(&row));
+  }
+
+  Error DeleteAdmin(const Ctx& ctx, int64_t id) const override {
+    auto q = Root(ctx);
+    return Logged(ctx, q.Admin.WithContext(ctx).Where(q.Admin.ID.Eq(id)).Delete().error);
+  }
+
+  Error DeleteToken(const Ctx& ctx, int64_t admin_id, int64_t created_before) const override {
+    auto q = Root(ctx);
+    auto tokens = q.Token.WithContext(ctx);
+    tokens = admin_id > 0 ? tokens.Where(q.Token.AdminID.Eq(admin_id))
+                          : tokens.Where(q.Token.CreatedAt.Lte(created_before));
+    return Logged(ctx, tokens.Delete().error);
+  }
+
+  Result<repo::AdminList> GetAdminList(const Ctx& ctx,
+                                       const repo::GetAdminCmd& cmd) const override {
+    auto q = Root(ctx);
+    auto admins = q.Admin.WithContext(ctx).Where(q.Admin.Username.Neq(kSuperAdminName));
+    if (!cmd.user_name.empty()) admins = admins.Where(q.Admin.Username.Like(cmd.user_name));
+    if (!cmd.role.empty()) admins = admins.Where(q.Admin.Role.Eq(cmd.role));
+    auto page = admins.Order(q.Admin.CreatedAt.Desc()).FindByPage(cmd.offset, cmd.limit);
+    if (page.error) return Logged(ctx, std::move(page.error));
+    return repo::AdminList{std::move(page.result), page.count};
+  }
+
+  Result<model::Admin> GetAdminOne(const Ctx& ctx, const repo::GetAdminCmd& cmd) const override {
+    auto q = Root(ctx);
+    auto admins = q.Admin.WithContext(ctx);
+    if (cmd.id > 0) admins = admins.Where(q.Admin.ID.Eq(cmd.id));
+    if (!cmd.user_name.empty()) admins = admins.Where(q.Admin.Username.Eq(cmd.user_name));
+    auto admin = admins.First();
+    if (!admin.ok()) return Logged(ctx, admin.TakeError());
+    return admin;
+  }
+
+  Result<repo::PageStatistic> GetFirstPageStatistic(const Ctx& ctx) const override {
+    // The counts carry no request deadline; only the log lines keep the request's trace.
+    const Ctx bg = Ctx::Background();
+    auto q = Root(ctx);
+    repo::PageStatistic s;
+    s.site_start = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(1)).Count());
+    s.site_forbid = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(2)).Count());
+    s.adv_start = Counted(
+        ctx, q.AdvertisingLibrary.WithContext(bg).Where(q.AdvertisingLibrary.Status.Eq(1)).Count());
+    s.adv_forbid = Counted(
+        ctx, q.AdvertisingLibrary.WithContext(bg).Where(q.AdvertisingLibrary.Status.Eq(2)).Count());
+    s.collect_start =
+        Counted(ctx, q.Collect.WithContext(bg).Where(q.Collect.Status.Neq(2)).Count());
+    s.collect_cron =
+        Counted(ctx, q.CollectTask.WithContext(bg).Where(q.CollectTask.Status.Neq(2)).Count());
+    s.config_configured = Counted(ctx, q.SystemConfig.WithContext(bg)
+                                           .Where(q.SystemConfig.ConfigType.In(kCountedConfigTypes))
+                                           .Count());
+    return s;
+  }
+
+  Result<repo::LoginRecordList> GetLoginRecord(const Ctx& ctx,
+                                               const repo::GetLoginRecordCmd& cmd) const override {
+    auto q = Root(ctx);
+    const auto& r = q.AdminLoginRecord;
+    auto records = r.WithContext(ctx);
+    if (cmd.user_id != 0) records = records.Where(r.AdminID.Eq(cmd.user_id));
+    if (cmd.time_start != 0) records = records.Where(r.LoginTime.Gte(cmd.time_start));
+    if (cmd.time_end != 0) records = records.Where(r.LoginTime.Lte(cmd.time_end));
+    if (!cmd.is_admin) records = records.Where(r.Username.Neq(kSuperAdminName));
+    auto page = records.Order(r.LoginTime.Desc()).FindByPage(cmd.offset, cmd.limit);
+    if (page.error) return Logged(ctx, std::move(page.error));
+    return repo::LoginRecordList{std::move(page.result), page.count};
+  }
+
+  bool TokenExist(const Ctx& ctx, std::string_view token) const override {
+    auto q = Root(ctx);
+    auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(encrypt::Sha256Hex(token))).Count();
+    if (!n.ok()) {
+      IgnoreError(Logged(ctx, n.TakeError()),
+                  "logged; a token that cannot be checked opens nothing");
+      return false;
+    }
+    return *n > 0;
+  }
+
+  Error UpdateAdmin(const Ctx& ctx, const model::Admin& admin) const override {
+    auto q = Root(ctx);
+    model::Admin row = admin;
+    return Logged(ctx, q.Admin.WithContext(ctx).Where(q.Admin.ID.Eq(admin.id)).Updates(&row).error);
+  }
+
+ private:
+  // The context's transaction, else the main handle.
+  query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
+
+  static Error Logged(const Ctx& ctx, Error err) {
+    if (err) lr::log::Warn(ctx, "err", err);
+    return err;
+  }
+
+  static int64_t Counted(const Ctx& ctx, Result<int64_t> n) {
+    if (!n.ok()) {
+      lr::log::Warn(ctx, "err", n.error());
+      return 0;
+    }
+    return *n;
+  }
+
+  const std::shared_ptr<const Data> data_;
+};
+
+}  // namespace
+
+std::shared_ptr<repo::AdminRepo> NewAdminRepo(std::shared_ptr<const Data> data) {
+  return std::make_shared<SqlAdminRepo>(std::move(data));
+}
+
+}  // namespace lr::data

@@ -1,0 +1,64 @@
+// The front-end repository on every engine, over tables that the tests fill through the row
+// types, and a second repository whose handle counts the statements it runs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "internal/data/app/sql_app_repo.h"
+#include "internal/data/gen/query/query.h"
+#include "tests/unit/support/engine_fixture.h"
+
+namespace lr::testing {
+
+class AppRepoTest : public EngineFixture {
+ protected:
+  void SetUp() override;
+
+  // Inserts the rows as they are (given ids and times kept; zero times become now).
+  template <class R>
+  void Put(std::vector<R> rows) {
+    auto q = query::Use(*data_->MainDB());
+    query::QueryCtx all = q.WithContext(Ctx());
+    Error e = std::get<query::TableDo<R>&>(Tables(all)).Create(std::span<R>(rows));
+    ASSERT_FALSE(e) << e.message();
+  }
+
+  // Statements run through counted() since the last call.
+  int64_t TakeStatements() { return statements_->exchange(0); }
+
+  // The failure's status, reason and message in one text, for comparisons.
+  static std::string Described(const Error& e) {
+    return std::to_string(e.HttpStatus()) + " " + e.reason() + " " + e.message();
+  }
+
+  std::shared_ptr<repo::AppRepo> repo_;
+  std::shared_ptr<repo::AppRepo> counted_;  // the same database through a counting handle
+
+ private:
+  static auto Tables(query::QueryCtx& c) {
+    return std::tie(c.Advertising, c.Album, c.AlbumCollection, c.Article, c.ArticleChapter, c.Categ,
+                    c.Extra, c.Person, c.PersonCateg, c.Picture, c.PictureChapter, c.PopDay, c.Role,
+                    c.TagRelation, c.Template, c.TypeRelation, c.Types, c.Video, c.VideoArea,
+                    c.VideoOption, c.VideoPerson);
+  }
+
+  std::shared_ptr<std::atomic<int64_t>> statements_ = std::make_shared<std::atomic<int64_t>>(0);
+  std::shared_ptr<data::Data> counted_data_;
+};
+
+// The ids of rows, in their order.
+template <class R>
+std::vector<int64_t> Ids(const std::vector<R>& rows) {
+  std::vector<int64_t> ids;
+  for (const R& r : rows) ids.push_back(r.id);
+  return ids;
+}
+
+}  // namespace lr::testing

@@ -1,0 +1,125 @@
+// What a short body may make the decoders do: YAML aliases are counted by what they repeat,
+// XML entities never expand, and deep JSON stops at the nesting limit.
+#include <google/protobuf/text_format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "internal/server/contract/operation.h"
+#include "tests/unit/internal/server/contract/test_messages.h"
+#include "tests/unit/support/alias_bomb.h"
+
+namespace lr::contracttest {
+namespace {
+
+using lr::testing::AliasBomb;
+using lr::testing::Repeat;
+
+void ExpectCodec(const std::string& content_type, const std::string& body,
+                 const std::string& message) {
+  VideoListReq msg;
+  const Error err = contract::DecodeBody(content_type, body, &msg);
+  ASSERT_TRUE(err) << body.substr(0, 200);
+  EXPECT_EQ(err.code(), 400);
+  EXPECT_EQ(err.reason(), "CODEC");
+  EXPECT_EQ(err.message(), message);
+  EXPECT_EQ(msg.ByteSizeLong(), 0u);
+}
+
+TEST(DecodeBounds, YamlAliasBombIsRefusedBeforeItExpands) {
+  const std::string bomb = AliasBomb(7);
+  ASSERT_EQ(bomb.size(), 370u);
+  ExpectCodec("application/yaml", bomb,
+              "body unmarshal document too large once its aliases are expanded");
+}
+
+TEST(DecodeBounds, YamlAliasesThatRepeatLongTextsAreCounted) {
+  // Few nodes, but each alias repeats 40 KiB of text.
+  const std::string body = "a: &a " + std::string(40 << 10, 'x') + "\nwords: [*a, *a, *a, *a]\n";
+  ExpectCodec("application/yaml", body,
+              "body unmarshal document too large once its aliases are expanded");
+}
+
+TEST(DecodeBounds, YamlAliasInsideItsOwnNodeIsRefused) {
+  VideoListReq msg;
+  const Error err = contract::DecodeBody("application/yaml", "words: &a [x, *a]\n", &msg);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.reason(), "CODEC");
+}
+
+TEST(DecodeBounds, YamlDocumentsWithinTheirBudgetStillRead) {
+  struct Row {
+    std::string name, body, fields;
+  };
+  const std::vector<Row> rows = {
+      {"aliases used a few times", "u: &u {number: 2}\nurl: *u\nw: &w [a, b]\nwords: *w\n",
+       R"(words: "a" words: "b" url { number: 2 })"},
+      // The densest document without aliases: an empty item per byte.
+      {"one node per byte", "words: [" + std::string(100000, ',') + "]\n", ""},
+      // The escapes that grow: 2 bytes of text make 3.
+      {"growing escapes", "video_name: \"" + Repeat("\\L", 50000) + "\"\n",
+       "video_name: \"" + Repeat("\u2028", 50000) + "\""},
+  };
+  for (const Row& row : rows) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody("application/yaml", row.body, &msg);
+    EXPECT_FALSE(err) << row.name << ": " << err.message();
+    google::protobuf::TextFormat::Printer p;
+    p.SetSingleLineMode(true);
+    p.SetUseUtf8StringEscaping(true);
+    std::string text;
+    p.PrintToString(msg, &text);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    EXPECT_EQ(text, row.fields) << row.name;
+  }
+}
+
+TEST(DecodeBounds, XmlEntitiesNeverExpand) {
+  std::string dtd = "<!DOCTYPE VideoListReq [<!ENTITY e0 \"lol\">";
+  for (int i = 1; i < 10; ++i) {
+    dtd += "<!ENTITY e" + std::to_string(i) + " \"" +
+           Repeat("&e" + std::to_string(i - 1) + ";", 10) + "\">";
+  }
+  dtd += "]>";
+  VideoListReq msg;
+  const Error err = contract::DecodeBody(
+      "application/xml", dtd + "<VideoListReq><video_name>&e9;</video_name></VideoListReq>", &msg);
+  ASSERT_FALSE(err) << err.message();
+  EXPECT_EQ(msg.video_name(), "&e9;");
+}
+
+TEST(DecodeBounds, DeepDocumentsStopAtTheNestingLimit) {
+  const int deep = 100000;
+  const std::vector<std::string> bodies = {
+      // Under a list field, an unknown key and a message field; closed and left open.
+      "{\"words\":" + std::string(deep, '[') + std::string(deep, ']') + "}",
+      "{\"nope\":" + std::string(deep, '[') + std::string(deep, ']') + "}",
+      "{\"url\":" + Repeat("{\"urls\":[", deep) + "}",
+      std::string(deep, '{'),
+  };
+  for (const std::string& body : bodies) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody("application/json", body, &msg);
+    ASSERT_TRUE(err) << body.substr(0, 20);
+    EXPECT_EQ(err.reason(), "CODEC") << body.substr(0, 20);
+  }
+  // Deep YAML and XML: the reader's own limit or ours, never the stack.
+  const std::vector<std::pair<std::string, std::string>> docs = {
+      {"application/yaml", std::string(deep, '[')},
+      {"application/yaml", "words: " + Repeat("- ", 5000) + "x"},
+      {"application/xml", "<VideoListReq>" + Repeat("<url>", deep)},
+      {"application/xml",
+       "<VideoListReq>" + Repeat("<url>", 200) + Repeat("</url>", 200) + "</VideoListReq>"},
+  };
+  for (const auto& [content_type, body] : docs) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody(content_type, body, &msg);
+    ASSERT_TRUE(err) << body.substr(0, 20);
+    EXPECT_EQ(err.reason(), "CODEC") << body.substr(0, 20);
+  }
+}
+
+}  // namespace
+}  // namespace lr::contracttest
