@@ -27,8 +27,10 @@ set(LR_FORBIDDEN_EDGES
   "internal/service internal/data EXCEPT internal/data/gen/model"
   "internal/server internal/data EXCEPT internal/data/gen/model"
   "internal/server internal/biz DIRECT"
-  # To forbid once the use cases no longer take the wire's messages:
-  #   "internal/biz api"
+  # Use cases speak the domain: no use case links the wire's messages. The stored play-source
+  # form and the seed sites' replies are read by utilities below (playurl, seedjson) that use
+  # the generated readers of those formats, so the edge is checked on direct links.
+  "internal/biz api DIRECT"
   # Use cases neither include the server's headers nor link its targets.
   "internal/biz internal/server"
   # To forbid once the services check tokens without the middleware (the contract and the
