@@ -33,9 +33,9 @@ set(LR_FORBIDDEN_EDGES
   "internal/biz api DIRECT"
   # Use cases neither include the server's headers nor link its targets.
   "internal/biz internal/server"
-  # To forbid once the services check tokens without the middleware (the contract and the
-  # plain endpoints' transport types are theirs to use):
-  #   "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
+  # Services know the server only by the contract and the plain endpoints' transport types; the
+  # uploads' token check is handed to them as a function.
+  "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
 )
 
 # Every target defined in dir and the folders below it, into out.

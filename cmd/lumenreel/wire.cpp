@@ -66,6 +66,7 @@
 #include "internal/global/platform_link.h"
 #include "internal/global/platform_state.h"
 #include "internal/server/http/http_server.h"
+#include "internal/server/middleware/token_check.h"
 #include "internal/server/routes.h"
 #include "internal/service/admin_routes.h"
 #include "internal/service/admin_service.h"
@@ -420,9 +421,11 @@ void WireCommon(const Shared& s, Chains& chains) {
   deps.link_key = conf::PlatformKey(s.bc);
   deps.jwt_key = conf::JwtKey(s.bc);
   deps.package_max_bytes = static_cast<uint64_t>(conf::PackageMaxBytes(s.bc));
-  deps.token_exist = [admin_repo = s.admin_repo](std::string_view token) {
-    return admin_repo->TokenExist(Ctx::Background(), token);
-  };
+  deps.check_token = middleware::RequestTokenCheck(
+      [admin_repo = s.admin_repo](std::string_view token) {
+        return admin_repo->TokenExist(Ctx::Background(), token);
+      },
+      conf::JwtKey(s.bc));
   auto service = std::make_shared<const service::common::CommonService>(std::move(deps));
   chains.services.AddPlain(service->PlainEndpoints());
   chains.components.push_back(service);

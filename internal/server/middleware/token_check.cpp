@@ -4,6 +4,8 @@
 #include <chrono>
 #include <utility>
 
+#include <google/protobuf/empty.pb.h>
+
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 
@@ -83,6 +85,20 @@ Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix) {
       }
       return Unauthorized("Fail to parse JWT token ");
     };
+  };
+}
+
+std::function<Error(const Ctx& ctx)> RequestTokenCheck(TokenExistFunc token_exist, std::string key,
+                                                       std::function<int64_t()> now_unix) {
+  Handler pass = [](const Ctx&, const Message&) -> Result<MessagePtr> {
+    return MessagePtr(std::make_unique<google::protobuf::Empty>());
+  };
+  Handler chain =
+      Chain({TokenValidate(std::move(token_exist)), JwtAuth(std::move(key), std::move(now_unix))},
+            std::move(pass));
+  return [chain = std::move(chain)](const Ctx& ctx) -> Error {
+    auto res = chain(ctx, google::protobuf::Empty());
+    return res.ok() ? Error() : res.TakeError();
   };
 }
 

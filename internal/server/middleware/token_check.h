@@ -25,6 +25,12 @@ Middleware TokenValidate(TokenExistFunc token_exist);
 // now_unix gives the current time (empty: the system clock).
 Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix = {});
 
+// Both steps as one check of a request's context, for the endpoints that must check the token
+// from the head alone, before their streamed body is read: empty when the token passes, else
+// the failure the chain would answer.
+std::function<Error(const Ctx& ctx)> RequestTokenCheck(TokenExistFunc token_exist, std::string key,
+                                                       std::function<int64_t()> now_unix = {});
+
 // Runs the inner middlewares only for operations for which match answers true.
 Middleware Selector(TokenCheckMatcher match, std::vector<Middleware> inner);
 

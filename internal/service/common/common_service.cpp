@@ -7,7 +7,6 @@
 
 #include "common/log/log.h"
 #include "internal/biz/system_conf_usecase.h"
-#include "internal/server/middleware/token_check.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/multipart.h"
 #include "internal/service/common/package_body.h"
@@ -86,15 +85,8 @@ int64_t CommonService::Now() const {
 }
 
 Error CommonService::CheckToken(const Ctx& ctx) const {
-  contract::Handler pass = [](const Ctx&,
-                              const contract::Message&) -> Result<contract::MessagePtr> {
-    return contract::MessagePtr(std::make_unique<common_api::CommonRes>());
-  };
-  contract::Handler chain = middleware::Chain({middleware::TokenValidate(deps_.token_exist),
-                                               middleware::JwtAuth(deps_.jwt_key, deps_.now_unix)},
-                                              std::move(pass));
-  auto res = chain(ctx, common_api::CommonReq());
-  return res.ok() ? Error() : res.TakeError();
+  if (!deps_.check_token) return xerror::UserNotLogin.Error();
+  return deps_.check_token(ctx);
 }
 
 void CommonService::GetImageConf(const Ctx& ctx, ImageLimits* limits) const {

@@ -32,14 +32,15 @@ struct CommonServiceDeps {
   std::shared_ptr<const biz::TagUseCase> tags;
   std::shared_ptr<const biz::VideoAreaUseCase> areas;
   std::shared_ptr<const repo::AdminRepo> admin_repo;
-  std::string link_key;                                      // the key shared with the platform
-  std::string jwt_key;                                       // signs the management tokens
+  std::string link_key;  // the key shared with the platform
+  std::string jwt_key;   // signs the tokens the platform is given
   std::string package_dir = "share/static/upload/package/";  // relative to the working folder
   std::string images_dir = "share/static/upload/images/";
   std::string template_dir = "share/file/file_template/";  // the import templates
   uint64_t package_max_bytes = uint64_t{512} << 20;        // the largest package delivery body
-  // The management token check of the uploads and imports.
-  std::function<bool(std::string_view token)> token_exist;
+  // The management API's token check of the uploads and imports, run on the head before the
+  // body is read: empty when the token passes, else the failure to answer.
+  std::function<Error(const Ctx& ctx)> check_token;
   std::function<int64_t()> now_unix;  // empty: the system clock
 };
 
