@@ -57,24 +57,6 @@ Row RowOf(const ChapteredItem& item) {
   return row;
 }
 
-// The list command from the query.
-repo::ChapteredListCmd ListCmdOf(const ChapteredQuery& q) {
-  return {.status = q.status,
-          .categ_id = q.categ_id,
-          .subcateg_id = q.subcateg_id,
-          .price_type = q.price_type,
-          .publish_state = q.publish_state,
-          .item_id = q.item_id,
-          .name = q.name,
-          .keyword = q.keyword,
-          .site_id = q.site_id,
-          .offset = q.offset,
-          .limit = q.limit,
-          .sort = q.sort,
-          .order = q.order,
-          .author = q.author};
-}
-
 repo::ContentCountCmd CountCmdOf(const ChapteredQuery& q) {
   return {.site_id = q.site_id, .categ_id = q.categ_id, .author = q.author, .name = q.name};
 }
@@ -103,7 +85,7 @@ class RowItems final : public ChapteredItems {
     return rows_->GetCount(ctx, CountCmdOf(query));
   }
   Result<ChapteredList> List(const Ctx& ctx, const ChapteredQuery& query) const override {
-    auto page = rows_->GetList(ctx, ListCmdOf(query));
+    auto page = rows_->GetList(ctx, query);
     if (!page.ok()) return page.TakeError();
     ChapteredList list;
     list.items.reserve(page->items.size());
