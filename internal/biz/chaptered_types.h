@@ -12,6 +12,7 @@
 #include "internal/data/gen/model/extra.h"
 #include "internal/data/gen/model/tag_relation.h"
 #include "internal/data/gen/model/type_relation.h"
+#include "internal/repo/chaptered_repo.h"
 #include "internal/repo/chaptered_store.h"
 #include "internal/repo/tag_repo.h"
 
@@ -44,24 +45,8 @@ struct ChapteredItem {
   int64_t updated_at = 0;
 };
 
-// The admin list's filters (numbers when above 0, texts when not empty), sort and page; the
-// keyword matches a part of the item's keywords, name and author the whole text.
-struct ChapteredQuery {
-  int32_t status = 0;
-  int64_t categ_id = 0;
-  int64_t subcateg_id = 0;
-  int32_t price_type = 0;
-  int32_t publish_state = 0;
-  int64_t item_id = 0;
-  std::string name;
-  std::string keyword;
-  int64_t site_id = 0;
-  int64_t offset = 0;
-  int64_t limit = 0;
-  std::string sort;
-  std::string order;
-  std::string author;
-};
+// The admin list's filters, sort and page, as the repository takes them.
+using ChapteredQuery = repo::ChapteredListCmd;
 
 // The rows of one page and the number of all matches.
 struct ChapteredList {

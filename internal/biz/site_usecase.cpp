@@ -22,11 +22,11 @@ Result<CountedSiteList> SiteUseCase::ListSite(const Ctx& ctx, const repo::GetSit
     auto videos = deps_.video_repo->GetVideoCount(
         ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
     if (!videos.ok()) return videos.TakeError();
-    auto pictures = deps_.picture_repo->GetPictureCount(
-        ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
+    auto pictures =
+        deps_.picture_repo->GetCount(ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
     if (!pictures.ok()) return pictures.TakeError();
-    auto articles = deps_.article_repo->GetArticleCount(
-        ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
+    auto articles =
+        deps_.article_repo->GetCount(ctx, {.site_id = row.id, .status = constant::kStatusEnabled});
     if (!articles.ok()) return articles.TakeError();
     auto tasks = deps_.collect_repo->GetCollectTaskCount(ctx, row.id);
     if (!tasks.ok()) return tasks.TakeError();

@@ -46,52 +46,29 @@ class VideoContent final : public TaxonomyContent {
   const std::shared_ptr<const repo::CategRepo> categs_;
 };
 
-// The grouped counts every chaptered repository answers alike.
-class ChapteredContent : public TaxonomyContent {
+// An atlas or article module's content, from its repository: one grouped read per count list.
+template <class Rows>
+class ChapteredContent final : public TaxonomyContent {
  public:
-  explicit ChapteredContent(const repo::ChapteredStore& store) : store_(store) {}
+  explicit ChapteredContent(std::shared_ptr<const repo::ChapteredRepo<Rows>> rows)
+      : rows_(std::move(rows)) {}
 
   Result<repo::CategCounts> CategCounts(const Ctx& ctx, const std::vector<int64_t>& tops,
                                         const std::vector<int64_t>& subs) const override {
-    return store_.CountByCateg(ctx, tops, subs);
+    return rows_->CountByCateg(ctx, tops, subs);
   }
   Result<std::map<int64_t, int64_t>> TypeCounts(const Ctx& ctx,
                                                 const std::vector<int64_t>& ids) const override {
-    return store_.CountEnabledByType(ctx, ids);
+    return rows_->CountEnabledByType(ctx, ids);
   }
-
- private:
-  const repo::ChapteredStore& store_;
-};
-
-class PictureContent final : public ChapteredContent {
- public:
-  explicit PictureContent(std::shared_ptr<const repo::PictureRepo> pictures)
-      : ChapteredContent(*pictures), pictures_(std::move(pictures)) {}
   Result<std::vector<repo::AlbumMemberResult>> Members(const Ctx& ctx, int64_t album_id,
                                                        int64_t member_id,
                                                        const std::string& keyword) const override {
-    return pictures_->GetPictureByAlbum(
-        ctx, {.album_id = album_id, .picture_id = member_id, .keyword = keyword});
+    return rows_->GetByAlbum(ctx, {.album_id = album_id, .item_id = member_id, .keyword = keyword});
   }
 
  private:
-  const std::shared_ptr<const repo::PictureRepo> pictures_;
-};
-
-class ArticleContent final : public ChapteredContent {
- public:
-  explicit ArticleContent(std::shared_ptr<const repo::ArticleRepo> articles)
-      : ChapteredContent(*articles), articles_(std::move(articles)) {}
-  Result<std::vector<repo::AlbumMemberResult>> Members(const Ctx& ctx, int64_t album_id,
-                                                       int64_t member_id,
-                                                       const std::string& keyword) const override {
-    return articles_->GetArticleByAlbum(
-        ctx, {.album_id = album_id, .article_id = member_id, .keyword = keyword});
-  }
-
- private:
-  const std::shared_ptr<const repo::ArticleRepo> articles_;
+  const std::shared_ptr<const repo::ChapteredRepo<Rows>> rows_;
 };
 
 }  // namespace
@@ -103,12 +80,12 @@ std::shared_ptr<const TaxonomyContent> NewVideoTaxonomyContent(
 
 std::shared_ptr<const TaxonomyContent> NewPictureTaxonomyContent(
     std::shared_ptr<const repo::PictureRepo> pictures) {
-  return std::make_shared<PictureContent>(std::move(pictures));
+  return std::make_shared<ChapteredContent<repo::PictureRows>>(std::move(pictures));
 }
 
 std::shared_ptr<const TaxonomyContent> NewArticleTaxonomyContent(
     std::shared_ptr<const repo::ArticleRepo> articles) {
-  return std::make_shared<ArticleContent>(std::move(articles));
+  return std::make_shared<ChapteredContent<repo::ArticleRows>>(std::move(articles));
 }
 
 }  // namespace lr::biz

@@ -1,35 +1,19 @@
 #include "internal/data/sql_article_repo.h"
 
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "internal/constant/types.h"
 #include "internal/data/sql_chaptered_repo.h"
 
 namespace lr::data {
 namespace {
 
-// What the article module brings to the shared chapter repository: no image count and no file
-// type among the written columns, the chapter text in f_url.
+// What the article module brings to the shared chapter repository: its tables and the columns
+// an update writes (no image count and no file type).
 struct ArticleModule {
-  using Iface = repo::ArticleRepo;
-  using Row = model::Article;
-  using ChapterRow = model::ArticleChapter;
-  static constexpr int32_t kModule = constant::kModuleArticle;
-  static constexpr const char* kNotFound = "文章不存在";
-  static constexpr const char* kDeleteGone =
-      "delete article err: articleId not exist, articleIds: ";
-
-  LR_CHAPTERED_NAMES(Article, article)
-  static ChapterRow ChapterRowOf(int64_t owner, const repo::ChapterInput& c) {
-    ChapterRow row;
-    row.article_id = owner;
-    row.number = c.chapter_no;
-    row.name = c.chapter_name;
-    row.content = c.text;
-    return row;
-  }
+  using Rows = repo::ArticleRows;
+  static const auto& Table(const query::Query& q) { return q.Article; }
+  static const auto& ChapterTable(const query::Query& q) { return q.ArticleChapter; }
+  static const auto& ChapterOwner(const query::ArticleChapterDesc& ch) { return ch.ArticleID; }
   template <class T, class Do>
   static auto WrittenColumns(const T& t, Do rows) {
     return std::move(rows).Select(t.Name, t.CategID, t.CategName, t.SubcategID, t.SubcategName,
@@ -40,16 +24,10 @@ struct ArticleModule {
   }
 };
 
-class SqlArticleRepo final : public SqlChapteredRepo<ArticleModule> {
- public:
-  using SqlChapteredRepo::SqlChapteredRepo;
-  LR_CHAPTERED_REPO_OPERATIONS(Article, article)
-};
-
 }  // namespace
 
 std::shared_ptr<repo::ArticleRepo> NewArticleRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<SqlArticleRepo>(std::move(data));
+  return std::make_shared<SqlChapteredRepo<ArticleModule>>(std::move(data));
 }
 
 }  // namespace lr::data

@@ -1,6 +1,6 @@
 // One repository for the content kinds whose items are told in numbered chapters (atlases,
-// articles). A module description M names what differs: its rows, tables and record types, its
-// module number, its failure texts and how a chapter becomes a row.
+// articles). A module description M names what differs beyond the interface's Rows: its tables,
+// the chapter table's owner column and the columns an update writes.
 #pragma once
 
 #include <map>
@@ -16,7 +16,7 @@
 #include "internal/data/gen/model/album_collection.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
-#include "internal/repo/chaptered_store.h"
+#include "internal/repo/chaptered_repo.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -55,77 +55,22 @@ struct lr::query::ScanFields<lr::data::SubcategCount> {
       {"f_count", &lr::data::SubcategCount::count}};
 };
 
-// The names a module description derives from its item word (Picture/picture, Article/article):
-// its tables, the chapter owner column, the list command's id and keyword and the records' item
-// fields.
-#define LR_CHAPTERED_NAMES(Item, item)                                   \
-  static const auto& Table(const query::Query& q) {                      \
-    return q.Item;                                                       \
-  }                                                                      \
-  static const auto& ChapterTable(const query::Query& q) {               \
-    return q.Item##Chapter;                                              \
-  }                                                                      \
-  template <class T>                                                     \
-  static const auto& ChapterOwner(const T& chapters) {                   \
-    return chapters.Item##ID;                                            \
-  }                                                                      \
-  static int64_t IdOf(const repo::Get##Item##Cmd& cmd) {                 \
-    return cmd.item##_id;                                                \
-  }                                                                      \
-  static const std::string& KeywordOf(const repo::Get##Item##Cmd& cmd) { \
-    return cmd.item##_keyword;                                           \
-  }                                                                      \
-  static model::Item& ItemOf(repo::Item##Detail& d) {                    \
-    return d.item;                                                       \
-  }                                                                      \
-  static std::vector<model::Item>& ItemsOf(repo::Item##List& l) {        \
-    return l.item##s;                                                    \
-  }
-
-// The named operations of a module's repository interface (AddPicture, GetArticleList ...),
-// each one of the shared ones of SqlChapteredRepo.
-#define LR_CHAPTERED_REPO_OPERATIONS(Item, item)                                              \
-  Error Add##Item(const Ctx& ctx, model::Item* row) const override {                          \
-    return AddRow(ctx, row);                                                                  \
-  }                                                                                           \
-  Error Delete##Item(const Ctx& ctx, const std::vector<int64_t>& ids) const override {        \
-    return DeleteRows(ctx, ids);                                                              \
-  }                                                                                           \
-  Error EditChapter(const Ctx& ctx, const repo::Edit##Item##ChapterCmd& cmd) const override { \
-    return ReplaceChapters(ctx, cmd, cmd.item##_id);                                          \
-  }                                                                                           \
-  Result<std::vector<repo::AlbumMemberResult>> Get##Item##ByAlbum(                            \
-      const Ctx& ctx, const repo::Get##Item##ByAlbumCmd& cmd) const override {                \
-    return MembersOf<repo::AlbumMemberResult>(ctx, cmd, cmd.item##_id);                       \
-  }                                                                                           \
-  Result<int64_t> Get##Item##Count(const Ctx& ctx, const repo::Get##Item##CountCmd& cmd)      \
-      const override {                                                                        \
-    return CountRows(ctx, cmd);                                                               \
-  }                                                                                           \
-  Result<repo::Item##Detail> Get##Item##Detail(const Ctx& ctx, int64_t id) const override {   \
-    return DetailOf<repo::Item##Detail>(ctx, id);                                             \
-  }                                                                                           \
-  Result<repo::Item##List> Get##Item##List(const Ctx& ctx, const repo::Get##Item##Cmd& cmd)   \
-      const override {                                                                        \
-    return ListRows<repo::Item##List>(ctx, cmd);                                              \
-  }                                                                                           \
-  Error Update##Item(const Ctx& ctx, model::Item* row) const override {                       \
-    return UpdateRow(ctx, row);                                                               \
-  }
-
 namespace lr::data {
 
 // The ids as the delete failure prints them: "[1 2 3]".
 std::string ChapteredIdText(const std::vector<int64_t>& ids);
 
 template <class M>
-class SqlChapteredRepo : public M::Iface {
+class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
  public:
-  using Row = typename M::Row;
+  using Rows = typename M::Rows;
+  using Row = typename Rows::Item;
+  using Detail = typename repo::ChapteredRepo<Rows>::Detail;
+  using List = typename repo::ChapteredRepo<Rows>::List;
 
   explicit SqlChapteredRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
-  Error AddRow(const Ctx& ctx, Row* row) const {
+  Error Add(const Ctx& ctx, Row* row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, row)) return e;
       const int64_t now = UnixNow();
@@ -135,7 +80,7 @@ class SqlChapteredRepo : public M::Iface {
     });
   }
 
-  Error UpdateRow(const Ctx& ctx, Row* row) const {
+  Error Update(const Ctx& ctx, Row* row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, row)) return e;
       row->updated_at = UnixNow();
@@ -145,7 +90,7 @@ class SqlChapteredRepo : public M::Iface {
     });
   }
 
-  Error DeleteRows(const Ctx& ctx, const std::vector<int64_t>& ids) const {
+  Error Delete(const Ctx& ctx, const std::vector<int64_t>& ids) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (ids.empty()) return Gone(ids);
       const auto& t = M::Table(tx);
@@ -154,7 +99,7 @@ class SqlChapteredRepo : public M::Iface {
       if (gone.rows_affected == 0) return Gone(ids);
       // Only this module's rows: an id of another kind of item in the list must not take that
       // item's rows with it.
-      constexpr int32_t m = M::kModule;
+      constexpr int32_t m = Rows::kModule;
       auto extra =
           tx.Extra.WithContext(ctx).Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(m)).Delete();
       if (extra.error) return Logged(ctx, std::move(extra.error));
@@ -181,23 +126,29 @@ class SqlChapteredRepo : public M::Iface {
     });
   }
 
-  template <class ChapterCmd>
-  Error ReplaceChapters(const Ctx& ctx, const ChapterCmd& cmd, int64_t owner) const {
-    std::vector<typename M::ChapterRow> rows;
+  Error EditChapter(const Ctx& ctx, const repo::EditChapterCmd& cmd) const override {
+    const int64_t owner = cmd.item_id;
+    std::vector<Chapter> rows;
     rows.reserve(cmd.chapters.size());
-    for (const auto& c : cmd.chapters) rows.push_back(M::ChapterRowOf(owner, c));
+    for (const auto& c : cmd.chapters) {
+      Chapter& row = rows.emplace_back();
+      row.*Rows::kChapterOwner = owner;
+      row.number = c.chapter_no;
+      row.name = c.chapter_name;
+      row.*Rows::kChapterText = c.text;
+    }
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       const auto& ch = M::ChapterTable(tx);
       auto old = ch.WithContext(ctx).Where(M::ChapterOwner(ch).Eq(owner)).Delete();
       if (old.error) return Logged(ctx, std::move(old.error));
       if (rows.empty()) return Error();
-      return ch.WithContext(ctx).Create(std::span<typename M::ChapterRow>(rows));
+      return ch.WithContext(ctx).Create(std::span<Chapter>(rows));
     });
   }
 
-  template <class Member, class ByAlbumCmd>
-  lr::Result<std::vector<Member>> MembersOf(const Ctx& ctx, const ByAlbumCmd& cmd,
-                                            int64_t item_id) const {
+  lr::Result<std::vector<repo::AlbumMemberResult>> GetByAlbum(
+      const Ctx& ctx, const repo::ChapteredByAlbumCmd& cmd) const override {
+    using Member = repo::AlbumMemberResult;
     auto q = Root(ctx);
     const auto& link = q.AlbumCollection;
     const auto& t = M::Table(q);
@@ -206,14 +157,14 @@ class SqlChapteredRepo : public M::Iface {
             .Select(link.ResID, link.ResOrder, t.Name, t.Price, t.PriceType, t.Popularity)
             .Join(t, t.ID.EqCol(link.ResID))
             .Where(link.AlbumID.Eq(cmd.album_id));
-    if (item_id > 0) members = members.Where(link.ResID.Eq(item_id));
+    if (cmd.item_id > 0) members = members.Where(link.ResID.Eq(cmd.item_id));
     std::vector<Member> rows;
     if (Error e = members.Order(link.CreatedAt.Desc()).Scan(&rows)) return Logged(ctx, e);
     if (cmd.keyword.empty()) return rows;
 
     std::vector<int64_t> tagged;
     Error e = q.Keyword.WithContext(ctx)
-                  .Where(q.Keyword.Keyword.Eq(cmd.keyword), q.Keyword.Module.Eq(M::kModule))
+                  .Where(q.Keyword.Keyword.Eq(cmd.keyword), q.Keyword.Module.Eq(Rows::kModule))
                   .Pluck(q.Keyword.ResID, &tagged);
     // Not the unfiltered list: that would show members the keyword excludes as a success.
     if (e) return Logged(ctx, std::move(e));
@@ -225,8 +176,7 @@ class SqlChapteredRepo : public M::Iface {
     return kept;
   }
 
-  template <class CountCmd>
-  lr::Result<int64_t> CountRows(const Ctx& ctx, const CountCmd& cmd) const {
+  lr::Result<int64_t> GetCount(const Ctx& ctx, const repo::ContentCountCmd& cmd) const override {
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     auto rows = t.WithContext(ctx);
@@ -246,25 +196,24 @@ class SqlChapteredRepo : public M::Iface {
     return n;
   }
 
-  template <class Detail>
-  lr::Result<Detail> DetailOf(const Ctx& ctx, int64_t id) const {
+  lr::Result<Detail> GetDetail(const Ctx& ctx, int64_t id) const override {
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     auto row = t.WithContext(ctx).Where(t.ID.Eq(id)).First();
     if (!row.ok()) {
       Error e = row.TakeError();
-      if (query::IsRecordNotFound(e)) return xerror::ResourceNotFound.ErrWithMsg(M::kNotFound);
+      if (query::IsRecordNotFound(e)) return xerror::ResourceNotFound.ErrWithMsg(Rows::kNotFound);
       return e;
     }
     Detail detail;
-    M::ItemOf(detail) = std::move(*row);
+    detail.item = std::move(*row);
     auto extra = q.Extra.WithContext(ctx).Where(q.Extra.ResID.Eq(id)).First();
     if (extra.ok()) {
       detail.extra = std::move(*extra);
     } else if (query::IsRecordNotFound(extra.error())) {
       // Shown as a record whose added values do not count; nothing is stored.
       detail.extra.res_id = id;
-      detail.extra.module = M::kModule;
+      detail.extra.module = Rows::kModule;
       detail.extra.pop_compensated = 2;
     } else {
       return Logged(ctx, extra.TakeError());
@@ -276,21 +225,19 @@ class SqlChapteredRepo : public M::Iface {
     return detail;
   }
 
-  template <class List, class ListCmd>
-  lr::Result<List> ListRows(const Ctx& ctx, const ListCmd& cmd) const {
+  lr::Result<List> GetList(const Ctx& ctx, const repo::ChapteredListCmd& cmd) const override {
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     auto rows = t.WithContext(ctx);
     if (cmd.site_id > 0) rows = rows.Where(t.SiteID.Eq(cmd.site_id));
-    if (M::IdOf(cmd) > 0) rows = rows.Where(t.ID.Eq(M::IdOf(cmd)));
+    if (cmd.item_id > 0) rows = rows.Where(t.ID.Eq(cmd.item_id));
     if (cmd.categ_id > 0) rows = rows.Where(t.CategID.Eq(cmd.categ_id));
     if (cmd.subcateg_id > 0) rows = rows.Where(t.SubcategID.Eq(cmd.subcateg_id));
     if (cmd.status > 0) rows = rows.Where(t.Status.Eq(cmd.status));
     if (cmd.publish_state > 0) rows = rows.Where(t.PublishStatus.Eq(cmd.publish_state));
     if (cmd.price_type > 0) rows = rows.Where(t.PriceType.Eq(cmd.price_type));
     if (!cmd.name.empty()) rows = rows.Where(t.Name.Eq(cmd.name));
-    const std::string& keyword = M::KeywordOf(cmd);
-    if (!keyword.empty()) rows = rows.Where(t.Name.Like("%" + keyword + "%"));
+    if (!cmd.keyword.empty()) rows = rows.Where(t.Name.Like("%" + cmd.keyword + "%"));
     if (!cmd.author.empty()) rows = rows.Where(t.Author.Eq(cmd.author));
     if (cmd.sort == "popularity") {
       rows = rows.Order(cmd.order == "desc" ? t.Popularity.Desc() : t.Popularity.Asc());
@@ -301,7 +248,7 @@ class SqlChapteredRepo : public M::Iface {
     auto page = rows.FindByPage(cmd.offset, limit);
     if (page.error) return Logged(ctx, std::move(page.error));
     List out;
-    M::ItemsOf(out) = std::move(page.result);
+    out.items = std::move(page.result);
     out.total = page.count;
     return out;
   }
@@ -312,7 +259,7 @@ class SqlChapteredRepo : public M::Iface {
     auto q = Root(ctx);
     const auto& link = q.AlbumCollection;
     auto links = link.WithContext(ctx)
-                     .Where(link.ResID.In(ids), link.Module.Eq(M::kModule))
+                     .Where(link.ResID.In(ids), link.Module.Eq(Rows::kModule))
                      .Order(link.ID.Asc())
                      .Find();
     if (!links.ok()) return Logged(ctx, links.TakeError());
@@ -368,12 +315,13 @@ class SqlChapteredRepo : public M::Iface {
   }
 
  private:
+  using Chapter = typename Rows::Chapter;
   static constexpr int64_t kDefaultLimit = 500;
 
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
 
   static Error Gone(const std::vector<int64_t>& ids) {
-    return Error::Plain(std::string(M::kDeleteGone) + ChapteredIdText(ids));
+    return Error::Plain(std::string(Rows::kDeleteGone) + ChapteredIdText(ids));
   }
 
   // A missing row becomes the 404 with msg; any other failure is logged and passed on.

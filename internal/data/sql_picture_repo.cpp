@@ -1,35 +1,19 @@
 #include "internal/data/sql_picture_repo.h"
 
-#include <string>
 #include <utility>
-#include <vector>
 
-#include "internal/constant/types.h"
 #include "internal/data/sql_chaptered_repo.h"
 
 namespace lr::data {
-
 namespace {
 
-// What the atlas module brings to the shared chapter repository.
+// What the atlas module brings to the shared chapter repository: its tables and the columns an
+// update writes.
 struct PictureModule {
-  using Iface = repo::PictureRepo;
-  using Row = model::Picture;
-  using ChapterRow = model::PictureChapter;
-  static constexpr int32_t kModule = constant::kModulePicture;
-  static constexpr const char* kNotFound = "图集不存在";
-  static constexpr const char* kDeleteGone =
-      "delete picture err: pictureId not exist, pictureIds: ";
-
-  LR_CHAPTERED_NAMES(Picture, picture)
-  static ChapterRow ChapterRowOf(int64_t owner, const repo::ChapterInput& c) {
-    ChapterRow row;
-    row.picture_id = owner;
-    row.number = c.chapter_no;
-    row.name = c.chapter_name;
-    row.url = c.text;
-    return row;
-  }
+  using Rows = repo::PictureRows;
+  static const auto& Table(const query::Query& q) { return q.Picture; }
+  static const auto& ChapterTable(const query::Query& q) { return q.PictureChapter; }
+  static const auto& ChapterOwner(const query::PictureChapterDesc& ch) { return ch.PictureID; }
   template <class T, class Do>
   static auto WrittenColumns(const T& t, Do rows) {
     return std::move(rows).Select(
@@ -40,16 +24,10 @@ struct PictureModule {
   }
 };
 
-class SqlPictureRepo final : public SqlChapteredRepo<PictureModule> {
- public:
-  using SqlChapteredRepo::SqlChapteredRepo;
-  LR_CHAPTERED_REPO_OPERATIONS(Picture, picture)
-};
-
 }  // namespace
 
 std::shared_ptr<repo::PictureRepo> NewPictureRepo(std::shared_ptr<const Data> data) {
-  return std::make_shared<SqlPictureRepo>(std::move(data));
+  return std::make_shared<SqlChapteredRepo<PictureModule>>(std::move(data));
 }
 
 }  // namespace lr::data

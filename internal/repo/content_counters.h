@@ -10,8 +10,11 @@
 
 namespace lr::repo {
 
+struct PictureRows;
+struct ArticleRows;
+
 // Conditions that apply when set (numbers above 0, texts not empty).
-struct GetPictureCountCmd {
+struct ContentCountCmd {
   int64_t site_id = 0;
   int32_t status = 0;
   int64_t type_id = 0;
@@ -20,29 +23,17 @@ struct GetPictureCountCmd {
   std::string name{};
 };
 
-struct GetArticleCountCmd {
-  int64_t site_id = 0;
-  int32_t status = 0;
-  int64_t type_id = 0;
-  int64_t categ_id = 0;
-  std::string author{};
-  std::string name{};
+// A failure is logged by the implementation and comes back. Rows names the module.
+template <class Rows>
+class ContentCounter {
+ public:
+  virtual ~ContentCounter() = default;
+  // The module's live items that match.
+  virtual Result<int64_t> GetCount(const Ctx& ctx, const ContentCountCmd& cmd) const = 0;
 };
 
-// A failure is logged by the implementation and comes back.
-class PictureCounter {
- public:
-  virtual ~PictureCounter() = default;
-  // The live atlases that match.
-  virtual Result<int64_t> GetPictureCount(const Ctx& ctx, const GetPictureCountCmd& cmd) const = 0;
-};
-
-class ArticleCounter {
- public:
-  virtual ~ArticleCounter() = default;
-  // The live articles that match.
-  virtual Result<int64_t> GetArticleCount(const Ctx& ctx, const GetArticleCountCmd& cmd) const = 0;
-};
+using PictureCounter = ContentCounter<PictureRows>;
+using ArticleCounter = ContentCounter<ArticleRows>;
 
 class CollectTaskCounter {
  public:

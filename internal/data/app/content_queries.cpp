@@ -44,6 +44,20 @@ Result<int64_t> TotalOf(Result<cmd::List<R>> list) {
   return list->total;
 }
 
+// The id, item, number and name of the chapters under the listed items (owner: t's item
+// column) that have one of the numbers, in id order; the text stays behind.
+template <class Desc, class Owner>
+auto ChapterNames(const Ctx& ctx, const Desc& t, const Owner& owner, const cmd::ChapterNamesCmd& c,
+                  std::string_view fail_msg) -> Result<std::vector<typename Desc::Do::RowType>> {
+  auto rows = t.WithContext(ctx)
+                  .Select(t.ID, owner, t.Number, t.Name)
+                  .Where(owner.In(c.parent_ids), t.Number.In(c.numbers))
+                  .Order(t.ID.Asc())
+                  .Find();
+  if (!rows.ok()) return ReadFailed(ctx, WithMsg(fail_msg), rows.error());
+  return std::move(*rows);
+}
+
 }  // namespace
 
 Result<cmd::List<model::Picture>> SqlAppRepo::PictureList(const Ctx& ctx,
@@ -143,28 +157,14 @@ Result<std::vector<model::PictureChapter>> SqlAppRepo::PictureChapterNames(
     const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
   if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::PictureChapter>{};
   auto q = Root(ctx);
-  const auto& t = q.PictureChapter;
-  auto rows = t.WithContext(ctx)
-                  .Select(t.ID, t.PictureID, t.Number, t.Name)
-                  .Where(t.PictureID.In(c.parent_ids), t.Number.In(c.numbers))
-                  .Order(t.ID.Asc())
-                  .Find();
-  if (!rows.ok()) return ReadFailed(ctx, WithMsg("查询图集章节失败"), rows.error());
-  return std::move(*rows);
+  return ChapterNames(ctx, q.PictureChapter, q.PictureChapter.PictureID, c, "查询图集章节失败");
 }
 
 Result<std::vector<model::ArticleChapter>> SqlAppRepo::ArticleChapterNames(
     const Ctx& ctx, const cmd::ChapterNamesCmd& c) const {
   if (c.parent_ids.empty() || c.numbers.empty()) return std::vector<model::ArticleChapter>{};
   auto q = Root(ctx);
-  const auto& t = q.ArticleChapter;
-  auto rows = t.WithContext(ctx)
-                  .Select(t.ID, t.ArticleID, t.Number, t.Name)
-                  .Where(t.ArticleID.In(c.parent_ids), t.Number.In(c.numbers))
-                  .Order(t.ID.Asc())
-                  .Find();
-  if (!rows.ok()) return ReadFailed(ctx, WithMsg("查询文章章节失败"), rows.error());
-  return std::move(*rows);
+  return ChapterNames(ctx, q.ArticleChapter, q.ArticleChapter.ArticleID, c, "查询文章章节失败");
 }
 
 }  // namespace lr::data::frontend

@@ -33,9 +33,9 @@ class ArticleRepoTest : public CatalogueFixture {
     return a;
   }
 
-  repo::EditArticleChapterCmd Chapters(int64_t id, std::vector<std::string> texts) {
-    repo::EditArticleChapterCmd cmd;
-    cmd.article_id = id;
+  repo::EditChapterCmd Chapters(int64_t id, std::vector<std::string> texts) {
+    repo::EditChapterCmd cmd;
+    cmd.item_id = id;
     int64_t no = 1;
     for (auto& t : texts) cmd.chapters.push_back({t, no++, "c"});
     return cmd;
@@ -64,7 +64,7 @@ TEST_P(ArticleRepoTest, UpdateWritesEveryColumnButSiteAndCreation) {
   auto blank = Art(1, "", 9);  // every other field zero or empty
   blank.status = 0;
   blank.price_type = 0;
-  ASSERT_FALSE(repo_->UpdateArticle(Ctx(), &blank));
+  ASSERT_FALSE(repo_->Update(Ctx(), &blank));
   const std::pair<const char*, std::string> want[] = {
       {"f_name", ""},
       {"f_author", ""},
@@ -90,7 +90,7 @@ TEST_P(ArticleRepoTest, UpdateWritesEveryColumnButSiteAndCreation) {
   EXPECT_GT(Int("SELECT f_updated_at FROM t_article WHERE f_id = 1"), 0);
 
   auto nobody = Art(2, "x");
-  ASSERT_FALSE(repo_->UpdateArticle(Ctx(), &nobody)) << "no such article: nothing, no failure";
+  ASSERT_FALSE(repo_->Update(Ctx(), &nobody)) << "no such article: nothing, no failure";
   EXPECT_EQ(CountWhere("t_article", "1 = 1"), 1);
 }
 
@@ -102,7 +102,7 @@ TEST_P(ArticleRepoTest, ChapterTextsDetailAndTheMadeUpRecord) {
   EXPECT_EQ(
       Text("SELECT f_url FROM t_article_chapter WHERE f_article_id = 11 AND f_deleted_at = 0"),
       text);
-  auto d = repo_->GetArticleDetail(Ctx(), 11);
+  auto d = repo_->GetDetail(Ctx(), 11);
   ASSERT_TRUE(d.ok()) << d.error().message();
   ASSERT_EQ(d->chapters.size(), 1u);
   EXPECT_EQ(d->chapters[0].content, text);
@@ -112,7 +112,7 @@ TEST_P(ArticleRepoTest, ChapterTextsDetailAndTheMadeUpRecord) {
   EXPECT_EQ(CountWhere("t_extra", "1 = 1"), 0) << "the made-up record is not stored";
 
   Exec("UPDATE t_article SET f_deleted_at = 5 WHERE f_id = 11");
-  auto gone = repo_->GetArticleDetail(Ctx(), 11);
+  auto gone = repo_->GetDetail(Ctx(), 11);
   ASSERT_FALSE(gone.ok());
   EXPECT_EQ(gone.error().HttpStatus(), 404);
   EXPECT_EQ(gone.error().message(), "文章不存在");
@@ -141,7 +141,7 @@ TEST_P(ArticleRepoTest, DeleteTakesOnlyArticleRowsAndNamesWhatWasMissing) {
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {"y"})));  // one soft-deleted chapter
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(12, {"z"})));
 
-  ASSERT_FALSE(repo_->DeleteArticle(Ctx(), {11}));
+  ASSERT_FALSE(repo_->Delete(Ctx(), {11}));
   EXPECT_EQ(CountWhere("t_article_chapter", "f_article_id = 11"), 0) << "gone for good";
   EXPECT_EQ(CountWhere("t_article_chapter", "f_article_id = 12"), 1);
   for (const char* table : {"t_extra", "t_keyword"}) {
@@ -159,7 +159,7 @@ TEST_P(ArticleRepoTest, DeleteTakesOnlyArticleRowsAndNamesWhatWasMissing) {
       {{}, "delete article err: articleId not exist, articleIds: []"},
   };
   for (const auto& c : cases) {
-    Error e = repo_->DeleteArticle(Ctx(), c.ids);
+    Error e = repo_->Delete(Ctx(), c.ids);
     ASSERT_TRUE(e);
     EXPECT_EQ(e.message(), c.text);
   }
@@ -193,7 +193,7 @@ TEST_P(ArticleRepoTest, CountsListsAndMembersByArticleRowsOnly) {
   Add(art);
 
   struct Count {
-    repo::GetArticleCountCmd cmd;
+    repo::ContentCountCmd cmd;
     int64_t want;
   } counts[] = {
       {{.site_id = 1, .status = 1}, 1},
@@ -203,23 +203,23 @@ TEST_P(ArticleRepoTest, CountsListsAndMembersByArticleRowsOnly) {
       {{.author = "y", .name = "same"}, 0},
   };
   for (const auto& c : counts) {
-    auto n = repo_->GetArticleCount(Ctx(), c.cmd);
+    auto n = repo_->GetCount(Ctx(), c.cmd);
     ASSERT_TRUE(n.ok()) << n.error().message();
     EXPECT_EQ(*n, c.want);
   }
-  auto list = repo_->GetArticleList(Ctx(), {.article_keyword = "am", .site_id = 2});
+  auto list = repo_->GetList(Ctx(), {.keyword = "am", .site_id = 2});
   ASSERT_TRUE(list.ok());
-  ASSERT_EQ(list->articles.size(), 1u);
-  EXPECT_EQ(list->articles[0].id, 2);
+  ASSERT_EQ(list->items.size(), 1u);
+  EXPECT_EQ(list->items[0].id, 2);
 
-  auto all = repo_->GetArticleByAlbum(Ctx(), {.album_id = 9});
+  auto all = repo_->GetByAlbum(Ctx(), {.album_id = 9});
   ASSERT_TRUE(all.ok());
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ((*all)[0].res_id, 2) << "newest link first";
-  auto atlas_word = repo_->GetArticleByAlbum(Ctx(), {.album_id = 9, .keyword = "atlas-only"});
+  auto atlas_word = repo_->GetByAlbum(Ctx(), {.album_id = 9, .keyword = "atlas-only"});
   ASSERT_TRUE(atlas_word.ok());
   EXPECT_TRUE(atlas_word->empty()) << "only article keyword rows count";
-  auto kw = repo_->GetArticleByAlbum(Ctx(), {.album_id = 9, .keyword = "kw"});
+  auto kw = repo_->GetByAlbum(Ctx(), {.album_id = 9, .keyword = "kw"});
   ASSERT_TRUE(kw.ok());
   ASSERT_EQ(kw->size(), 1u);
   EXPECT_EQ((*kw)[0].res_id, 2);

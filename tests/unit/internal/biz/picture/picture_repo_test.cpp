@@ -79,9 +79,9 @@ class PictureRepoTest : public CatalogueFixture {
     return CountWhere(table, "f_res_id = ?", {db::Value(res)});
   }
 
-  repo::EditPictureChapterCmd Chapters(int64_t id, std::vector<std::string> urls) {
-    repo::EditPictureChapterCmd cmd;
-    cmd.picture_id = id;
+  repo::EditChapterCmd Chapters(int64_t id, std::vector<std::string> urls) {
+    repo::EditChapterCmd cmd;
+    cmd.item_id = id;
     int64_t no = 1;
     for (auto& u : urls) cmd.chapters.push_back({u, no++, "c"});
     return cmd;
@@ -98,7 +98,7 @@ TEST_P(PictureRepoTest, DeleteTouchesOnlyAtlasRowsOfTheListedIds) {
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {"u1"})));
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {"u2"})));  // leaves a soft-deleted one
 
-  ASSERT_FALSE(repo_->DeletePicture(Ctx(), {11, 12}));
+  ASSERT_FALSE(repo_->Delete(Ctx(), {11, 12}));
   EXPECT_EQ(CountWhere("t_picture", "f_id = 11 AND f_deleted_at = 0"), 0);
   for (const char* table : {"t_extra", "t_keyword", "t_type_relation", "t_tag_relation"}) {
     SCOPED_TRACE(table);
@@ -126,7 +126,7 @@ TEST_P(PictureRepoTest, DeleteOfNoLiveAtlasFailsAndDeletesNothing) {
       {{5, 6}, "delete picture err: pictureId not exist, pictureIds: [5 6]"},
   };
   for (const auto& c : cases) {
-    Error e = repo_->DeletePicture(Ctx(), c.ids);
+    Error e = repo_->Delete(Ctx(), c.ids);
     ASSERT_TRUE(e);
     EXPECT_EQ(e.message(), c.text);
     EXPECT_EQ(e.HttpStatus(), 500);
@@ -139,7 +139,7 @@ TEST_P(PictureRepoTest, ChapterEditsAndTheDetail) {
   Add(Pic(11, "a"));
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {"a\nb", "c"})));
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {"x"})));
-  auto d = repo_->GetPictureDetail(Ctx(), 11);
+  auto d = repo_->GetDetail(Ctx(), 11);
   ASSERT_TRUE(d.ok()) << d.error().message();
   ASSERT_EQ(d->chapters.size(), 1u);
   EXPECT_EQ(d->chapters[0].url, "x");
@@ -149,11 +149,11 @@ TEST_P(PictureRepoTest, ChapterEditsAndTheDetail) {
   EXPECT_EQ(CountWhere("t_picture_chapter", "f_picture_id = 11"), 3);
 
   ASSERT_FALSE(repo_->EditChapter(Ctx(), Chapters(11, {})));
-  d = repo_->GetPictureDetail(Ctx(), 11);
+  d = repo_->GetDetail(Ctx(), 11);
   ASSERT_TRUE(d.ok());
   EXPECT_TRUE(d->chapters.empty());
 
-  auto missing = repo_->GetPictureDetail(Ctx(), 99);
+  auto missing = repo_->GetDetail(Ctx(), 99);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().HttpStatus(), 404);
   EXPECT_EQ(missing.error().message(), "图集不存在");
@@ -172,29 +172,29 @@ TEST_P(PictureRepoTest, ListFiltersSortsAndPages) {
   auto other = Pic(4, "ab_c", 2);
   for (auto& p : {a, b, c, other}) Add(p);
 
-  auto ids = [&](repo::GetPictureCmd cmd) {
+  auto ids = [&](repo::ChapteredListCmd cmd) {
     cmd.site_id = 1;
-    auto list = repo_->GetPictureList(Ctx(), cmd);
+    auto list = repo_->GetList(Ctx(), cmd);
     EXPECT_TRUE(list.ok());
     std::vector<int64_t> out;
-    for (auto& p : list->pictures) out.push_back(p.id);
+    for (auto& p : list->items) out.push_back(p.id);
     return out;
   };
   struct Case {
     const char* label;
-    repo::GetPictureCmd cmd;
+    repo::ChapteredListCmd cmd;
     std::vector<int64_t> want;
   } cases[] = {
       {"newest update first", {}, {1, 3, 2}},
       {"popularity desc", {.sort = "popularity", .order = "desc"}, {2, 1, 3}},
       {"popularity DESC is ascending", {.sort = "popularity", .order = "DESC"}, {3, 1, 2}},
       {"created_at sorts by update", {.sort = "created_at"}, {1, 3, 2}},
-      {"underscore is a wildcard", {.picture_keyword = "b_c"}, {1, 2}},
+      {"underscore is a wildcard", {.keyword = "b_c"}, {1, 2}},
       {"name is exact", {.name = "ab_c"}, {1}},
   };
   for (const auto& cs : cases) EXPECT_EQ(ids(cs.cmd), cs.want) << cs.label;
 
-  auto page = repo_->GetPictureList(Ctx(), {.site_id = 1, .offset = 2, .limit = 10});
+  auto page = repo_->GetList(Ctx(), {.site_id = 1, .offset = 2, .limit = 10});
   ASSERT_TRUE(page.ok());
   EXPECT_EQ(page->total, 3);
 }
@@ -212,7 +212,7 @@ TEST_P(PictureRepoTest, CountByTypeSiteAndWholeTexts) {
   t.module = 2;
   Add(t);
   struct Case {
-    repo::GetPictureCountCmd cmd;
+    repo::ContentCountCmd cmd;
     int64_t want;
   } cases[] = {
       {{}, 2},
@@ -223,7 +223,7 @@ TEST_P(PictureRepoTest, CountByTypeSiteAndWholeTexts) {
       {{.author = "au", .name = "n"}, 1},
   };
   for (const auto& c : cases) {
-    auto n = repo_->GetPictureCount(Ctx(), c.cmd);
+    auto n = repo_->GetCount(Ctx(), c.cmd);
     ASSERT_TRUE(n.ok());
     EXPECT_EQ(*n, c.want);
   }
@@ -246,16 +246,16 @@ TEST_P(PictureRepoTest, AlbumMembersNewestFirstWithKeyword) {
   k.keyword = "kw";
   k.module = 2;
   Add(k);
-  auto all = repo_->GetPictureByAlbum(Ctx(), {.album_id = 9});
+  auto all = repo_->GetByAlbum(Ctx(), {.album_id = 9});
   ASSERT_TRUE(all.ok());
   ASSERT_EQ(all->size(), 2u);
   EXPECT_EQ((*all)[0].res_id, 2);
   EXPECT_EQ((*all)[0].name, "two");
-  auto kw = repo_->GetPictureByAlbum(Ctx(), {.album_id = 9, .keyword = "kw"});
+  auto kw = repo_->GetByAlbum(Ctx(), {.album_id = 9, .keyword = "kw"});
   ASSERT_TRUE(kw.ok());
   ASSERT_EQ(kw->size(), 1u);
   EXPECT_EQ((*kw)[0].res_id, 1);
-  auto none = repo_->GetPictureByAlbum(Ctx(), {.album_id = 9, .keyword = "k"});
+  auto none = repo_->GetByAlbum(Ctx(), {.album_id = 9, .keyword = "k"});
   ASSERT_TRUE(none.ok());
   EXPECT_TRUE(none->empty());
 }
@@ -275,13 +275,13 @@ TEST_P(PictureRepoTest, WritesCheckCategoriesAndKeepSiteAndCreation) {
   auto p = Pic(1, "x");
   p.categ_id = 50;
   p.subcateg_id = 51;
-  ASSERT_FALSE(repo_->AddPicture(Ctx(), &p));
+  ASSERT_FALSE(repo_->Add(Ctx(), &p));
   EXPECT_EQ(Text("SELECT f_subcateg_name FROM t_picture WHERE f_id = 1"), "S");
 
   auto wrong = Pic(2, "y");
   wrong.categ_id = 60;
   wrong.subcateg_id = 51;  // under another category
-  Error e = repo_->AddPicture(Ctx(), &wrong);
+  Error e = repo_->Add(Ctx(), &wrong);
   ASSERT_TRUE(e);
   EXPECT_EQ(e.message(), "子分类不存在");
   EXPECT_EQ(CountWhere("t_picture", "f_id = 2"), 0);
@@ -289,7 +289,7 @@ TEST_P(PictureRepoTest, WritesCheckCategoriesAndKeepSiteAndCreation) {
   Exec("UPDATE t_picture SET f_created_at = 7 WHERE f_id = 1");
   auto upd = Pic(1, "z", 9);
   upd.status = 0;
-  ASSERT_FALSE(repo_->UpdatePicture(Ctx(), &upd));
+  ASSERT_FALSE(repo_->Update(Ctx(), &upd));
   EXPECT_EQ(Text("SELECT f_name FROM t_picture WHERE f_id = 1"), "z");
   EXPECT_EQ(Int("SELECT f_status FROM t_picture WHERE f_id = 1"), 0);
   EXPECT_EQ(Int("SELECT f_site_id FROM t_picture WHERE f_id = 1"), 1);

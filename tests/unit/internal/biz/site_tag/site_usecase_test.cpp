@@ -3,9 +3,11 @@
 // list's counts, and the delete that asks the platform first.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "internal/biz/site_usecase.h"
@@ -27,17 +29,13 @@ Ctx WithTokenId(const std::string& jti) {
 }
 
 // The other counts of the list, each a fixed answer or a failure.
-class ScriptedCounts final : public repo::PictureCounter,
-                             public repo::ArticleCounter,
-                             public repo::CollectTaskCounter {
+class ScriptedCounts final : public repo::CollectTaskCounter {
  public:
-  Result<int64_t> GetPictureCount(const Ctx&, const repo::GetPictureCountCmd& cmd) const override {
+  Result<int64_t> GetPictureCount(const repo::ContentCountCmd& cmd) const {
     seen_status = cmd.status;
     return Answer(pictures);
   }
-  Result<int64_t> GetArticleCount(const Ctx&, const repo::GetArticleCountCmd&) const override {
-    return Answer(articles);
-  }
+  Result<int64_t> GetArticleCount(const repo::ContentCountCmd&) const { return Answer(articles); }
   Result<int64_t> GetCollectTaskCount(const Ctx&, int64_t) const override { return Answer(tasks); }
 
   int64_t pictures = 0, articles = 0, tasks = 0;  // -1: a failure
@@ -48,6 +46,20 @@ class ScriptedCounts final : public repo::PictureCounter,
     if (n < 0) return Error::Plain("count failed");
     return n;
   }
+};
+
+// One module's count, answered by the script.
+template <class Rows>
+class CountFrom final : public repo::ContentCounter<Rows> {
+ public:
+  using Answer = std::function<Result<int64_t>(const repo::ContentCountCmd&)>;
+  explicit CountFrom(Answer answer) : answer_(std::move(answer)) {}
+  Result<int64_t> GetCount(const Ctx&, const repo::ContentCountCmd& cmd) const override {
+    return answer_(cmd);
+  }
+
+ private:
+  const Answer answer_;
 };
 
 // The platform's answer to a delete.
@@ -100,8 +112,10 @@ class SiteUsecaseTest : public CatalogueFixture {
     deps.site_repo = data::NewSiteRepo(data_);
     deps.video_repo = data::NewVideoRepo(data_);
     deps.option_repo = std::move(options);
-    deps.picture_repo = counts_;
-    deps.article_repo = counts_;
+    deps.picture_repo = std::make_shared<CountFrom<repo::PictureRows>>(
+        [counts = counts_](const repo::ContentCountCmd& c) { return counts->GetPictureCount(c); });
+    deps.article_repo = std::make_shared<CountFrom<repo::ArticleRows>>(
+        [counts = counts_](const repo::ContentCountCmd& c) { return counts->GetArticleCount(c); });
     deps.admin_repo = data::NewAdminRepo(data_);
     deps.collect_repo = counts_;
     deps.content_check = check_;
