@@ -12,6 +12,31 @@ int64_t Plus(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
 }
 
+// Atlases and articles carry the same columns and fields; the texts move out of the row.
+template <class Row, class Msg>
+void FillChaptered(Row& row, Msg* msg) {
+  msg->set_id(row.id);
+  msg->set_name(std::move(row.name));
+  msg->set_categ_id(row.categ_id);
+  msg->set_categ_name(std::move(row.categ_name));
+  msg->set_subcateg_id(row.subcateg_id);
+  msg->set_subcateg_name(std::move(row.subcateg_name));
+  msg->set_publish_status(row.publish_status);
+  msg->set_price(row.price);
+  msg->set_price_type(row.price_type);
+  msg->set_author(std::move(row.author));
+  msg->set_status(row.status);
+  msg->set_introduction(std::move(row.introduction));
+  msg->set_cover_vertical(std::move(row.cover_vertical));
+  msg->set_cover_horizontal(std::move(row.cover_horizontal));
+  msg->set_chapter_count(row.chapter_count);
+  msg->set_popularity(row.popularity);
+  msg->set_keywords(std::move(row.keywords));
+  msg->set_site_id(row.site_id);
+  msg->set_created_at(row.created_at);
+  msg->set_updated_at(row.updated_at);
+}
+
 }  // namespace
 
 void Fill(const model::Categ& row, app_api::Categ* msg) {
@@ -215,50 +240,12 @@ void Fill(model::Video row, app_api::Video* msg) {
 }
 
 void Fill(model::Picture row, app_api::Picture* msg) {
-  msg->set_id(row.id);
-  msg->set_name(std::move(row.name));
-  msg->set_categ_id(row.categ_id);
-  msg->set_categ_name(std::move(row.categ_name));
-  msg->set_subcateg_id(row.subcateg_id);
-  msg->set_subcateg_name(std::move(row.subcateg_name));
-  msg->set_publish_status(row.publish_status);
-  msg->set_price(row.price);
-  msg->set_price_type(row.price_type);
-  msg->set_author(std::move(row.author));
-  msg->set_status(row.status);
-  msg->set_introduction(std::move(row.introduction));
-  msg->set_cover_vertical(std::move(row.cover_vertical));
-  msg->set_cover_horizontal(std::move(row.cover_horizontal));
-  msg->set_chapter_count(row.chapter_count);
+  FillChaptered(row, msg);
   msg->set_picture_count(row.picture_count);
-  msg->set_popularity(row.popularity);
-  msg->set_keywords(std::move(row.keywords));
-  msg->set_site_id(row.site_id);
-  msg->set_created_at(row.created_at);
-  msg->set_updated_at(row.updated_at);
 }
 
 void Fill(model::Article row, app_api::Article* msg) {
-  msg->set_id(row.id);
-  msg->set_name(std::move(row.name));
-  msg->set_categ_id(row.categ_id);
-  msg->set_categ_name(std::move(row.categ_name));
-  msg->set_subcateg_id(row.subcateg_id);
-  msg->set_subcateg_name(std::move(row.subcateg_name));
-  msg->set_publish_status(row.publish_status);
-  msg->set_price(row.price);
-  msg->set_price_type(row.price_type);
-  msg->set_author(std::move(row.author));
-  msg->set_status(row.status);
-  msg->set_introduction(std::move(row.introduction));
-  msg->set_cover_vertical(std::move(row.cover_vertical));
-  msg->set_cover_horizontal(std::move(row.cover_horizontal));
-  msg->set_chapter_count(row.chapter_count);
-  msg->set_popularity(row.popularity);
-  msg->set_keywords(std::move(row.keywords));
-  msg->set_site_id(row.site_id);
-  msg->set_created_at(row.created_at);
-  msg->set_updated_at(row.updated_at);
+  FillChaptered(row, msg);
 }
 
 void Fill(model::PictureChapter row, app_api::PictureChapter* msg) {
