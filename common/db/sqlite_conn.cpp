@@ -5,7 +5,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -13,7 +15,12 @@ namespace lr::db {
 namespace {
 
 // Pages in the write-ahead log past which a commit checkpoints it: SQLite's own default.
-constexpr int kCheckpointPages = 1000;
+constexpr int64_t kCheckpointPages = 1000;
+// And the log holds at least this many commits of the last one's size first. A checkpoint copies
+// each page once however many commits wrote it; commits past the bound above (a batch of counts
+// rewrites the same index pages every time) would otherwise have each of their pages copied once
+// per commit, every copy a stall before the next batch.
+constexpr int64_t kCommitsPerCheckpoint = 8;
 
 // Engine steps between two looks at the deadline: a look is a clock read, far cheaper than the
 // thousand steps.
@@ -158,8 +165,11 @@ Error SqliteConn::TakeTurn() {
 }
 
 int SqliteConn::Committed(void* self, sqlite3* db, const char* schema, int wal_pages) {
-  static_cast<SqliteConn*>(self)->SettleTurn();
-  if (wal_pages >= kCheckpointPages) {
+  auto* conn = static_cast<SqliteConn*>(self);
+  conn->SettleTurn();
+  const int before = conn->gate_->SwapLogPages(wal_pages);
+  const int64_t own = wal_pages > before ? wal_pages - before : wal_pages;  // or it started over
+  if (wal_pages >= std::max(kCheckpointPages, kCommitsPerCheckpoint * own)) {
     sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   }
   return SQLITE_OK;

@@ -85,7 +85,7 @@ class SqliteConn final : public Conn {
   };
 
   // The engine's call after each commit, the write lock already free: hands the turn on at once,
-  // then checkpoints as SQLite would by itself, so that the next writer need not wait for it.
+  // then checkpoints once the log is long, so that the next writer need not wait for it.
   static int Committed(void* self, sqlite3* db, const char* schema, int wal_pages);
 
   // The engine's progress callback: interrupts the statement once the deadline has passed.

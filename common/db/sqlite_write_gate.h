@@ -3,6 +3,7 @@
 // writer waiting here is woken as soon as the one before it is done instead.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -24,10 +25,15 @@ class SqliteWriteGate {
   // Hands the turn to the next writer; only the one that entered calls it.
   void Leave();
 
+  // Records the write-ahead log's length in pages after a commit on this file; the length the
+  // commit before left, so that a commit can tell how much of the log is its own.
+  int SwapLogPages(int pages) { return log_pages_.exchange(pages, std::memory_order_relaxed); }
+
  private:
   std::mutex mu_;
   std::condition_variable cv_;
   bool held_ = false;  // guarded by mu_
+  std::atomic<int> log_pages_{0};
 };
 
 }  // namespace lr::db

@@ -104,6 +104,27 @@ TEST_F(SqliteConnTest, LongWriteAheadLogsAreCheckpointed) {
   EXPECT_EQ(n->rows[0][0], Value(int64_t{3600}));
 }
 
+// Commits larger than the log's bound are let to gather a few of their kind before a checkpoint,
+// but the log still starts over rather than holding them all.
+TEST_F(SqliteConnTest, LogsOfLargeCommitsStayBounded) {
+  auto c = Open();
+  MustExec(*c, "CREATE TABLE t (b BLOB)");
+  const std::string row(3000, 'x');  // about a page each
+  constexpr int kRounds = 24;
+  constexpr int kRows = 1500;
+  for (int round = 0; round < kRounds; ++round) {
+    ASSERT_TRUE(c->Begin(true).ok());
+    for (int i = 0; i < kRows; ++i) MustExec(*c, "INSERT INTO t VALUES (?)", {Value(row)});
+    ASSERT_TRUE(c->Commit().ok());
+  }
+  // 36,000 pages written; the log holds ten commits' worth at most.
+  const auto wal = std::filesystem::file_size(dir_.File("t.db-wal"));
+  EXPECT_LT(wal, 10u * kRows * 4200u) << wal;
+  auto n = c->Query("SELECT count(*) FROM t", {});
+  ASSERT_TRUE(n.ok());
+  EXPECT_EQ(n->rows[0][0], Value(int64_t{kRounds * kRows}));
+}
+
 TEST_F(SqliteConnTest, PreparedStatementsAreReusedAndBounded) {
   auto conn = SqliteConn::Open(dir_.File("t.db"), 5000ms);
   ASSERT_TRUE(conn.ok());
