@@ -1,10 +1,12 @@
 // The front-end use case: the public views' rules over the repository's reads, in rows of the
-// catalogue. It keeps nothing between requests and caches nothing; a repository failure comes
-// back unchanged. The operations live in one file per area (taxonomy.cpp, advertising.cpp,
-// person.cpp, popularity.cpp, video.cpp, content.cpp, resource.cpp). An operation of several
-// steps stops at the first failure and answers it alone; a view counted before it stays counted.
-// A list that may hold a whole table goes out through the RowStream given for it, when one is,
-// instead of being held.
+// catalogue. Each command is checked against its rules (command_rules.h) before the repository
+// sees it, where the view's order of steps reaches it: a refusal is 400 "INVALID_PARAMETER"
+// with the sorted failure texts, nothing read. It keeps nothing between requests and caches
+// nothing; a repository failure comes back unchanged. The operations live in one file per area
+// (taxonomy.cpp, advertising.cpp, person.cpp, popularity.cpp, video.cpp, content.cpp,
+// resource.cpp). An operation of several steps stops at the first failure and answers it alone;
+// a view counted before it stays counted. A list that may hold a whole table goes out through
+// the RowStream given for it, when one is, instead of being held.
 #pragma once
 
 #include <cstdint>
@@ -137,8 +139,16 @@ class AppUseCase final {
   // Nothing when the site has no such option list.
   Result<std::optional<model::VideoOption>> getVideoOption(const Ctx& ctx, int64_t site_id,
                                                            const std::string& key) const;
+  Result<List<model::Album>> albumList(const Ctx& ctx, const repo::app::AlbumListCmd& c) const;
+  Result<List<model::Types>> typesList(const Ctx& ctx, const repo::app::TypesListCmd& c) const;
+  // The filter box of a module: its main categories, its sub-categories and its types.
+  Result<app::ContentFilterView> contentFilter(const Ctx& ctx, int32_t module,
+                                               int64_t site_id) const;
 
  private:
+  // A count of any kind: the route's or a view's.
+  Error count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c) const;
+
   const std::shared_ptr<const repo::AppRepo> app_;
 };
 

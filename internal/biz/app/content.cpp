@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/app/command_rules.h"
 #include "internal/biz/app/stream_rows.h"
 #include "internal/biz/app/tagged.h"
 
@@ -17,33 +18,34 @@ bool Streams(const void* out, const cmd::ContentListCmd& c) {
   return out != nullptr && c.limit == 0 && c.order != "random";
 }
 
-// The filter box of a module: its main categories, its sub-categories and its types.
-Result<app::ContentFilterView> FilterOf(const Ctx& ctx, const repo::AppRepo& app, int32_t module,
-                                        int64_t site_id) {
+}  // namespace
+
+// ---- steps ----
+
+Result<app::ContentFilterView> AppUseCase::contentFilter(const Ctx& ctx, int32_t module,
+                                                         int64_t site_id) const {
   app::ContentFilterView view;
-  auto main = app.CategoryList(ctx, {.module = module, .type = 1, .site_id = site_id});
+  auto main = CategoryList(ctx, {.module = module, .type = 1, .site_id = site_id});
   if (!main.ok()) return main.TakeError();
   view.categories = std::move(*main);
-  auto subs = app.CategoryList(ctx, {.module = module, .type = 2, .site_id = site_id});
+  auto subs = CategoryList(ctx, {.module = module, .type = 2, .site_id = site_id});
   if (!subs.ok()) return subs.TakeError();
   view.sub_categories = std::move(*subs);
-  auto types = app.TypesList(ctx, {.module = module, .site_id = site_id});
+  auto types = typesList(ctx, {.module = module, .site_id = site_id});
   if (!types.ok()) return types.TakeError();
   view.types = std::move(*types);
   return view;
 }
 
-}  // namespace
-
-// ---- steps ----
-
 Result<app::Tagged<model::Picture>> AppUseCase::getPicture(const Ctx& ctx,
                                                            const cmd::GetPictureCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app::WithTags(ctx, *app_, app_->MustGetPicture(ctx, c));
 }
 
 Result<app::Tagged<model::Article>> AppUseCase::getArticle(const Ctx& ctx,
                                                            const cmd::GetArticleCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app::WithTags(ctx, *app_, app_->MustGetArticle(ctx, c));
 }
 
@@ -54,14 +56,14 @@ Result<app::PictureRecommendView> AppUseCase::PictureRecommend(const Ctx& ctx, i
                                                                int32_t hot_limit,
                                                                int32_t category_limit) const {
   app::PictureRecommendView view;
-  auto free = app_->PictureList(
+  auto free = PictureList(
       ctx, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
   if (!free.ok()) return free.TakeError();
   view.free = std::move(*free);
-  auto hot = app_->PictureList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
+  auto hot = PictureList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
   if (!hot.ok()) return hot.TakeError();
   view.hot = std::move(*hot);
-  auto categs = app_->CategoryList(
+  auto categs = CategoryList(
       ctx, {.limit = category_limit, .module = cmd::kPopPicture, .type = 1, .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
@@ -69,12 +71,13 @@ Result<app::PictureRecommendView> AppUseCase::PictureRecommend(const Ctx& ctx, i
 }
 
 Result<app::ContentFilterView> AppUseCase::PictureFilter(const Ctx& ctx, int64_t site_id) const {
-  return FilterOf(ctx, *app_, cmd::kPopPicture, site_id);
+  return contentFilter(ctx, cmd::kPopPicture, site_id);
 }
 
 Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
                                                           const cmd::ContentListCmd& c,
                                                           Stream<model::Picture>* out) const {
+  if (Error e = app::Checked(app::CheckPictureList(c))) return e;
   if (!Streams(out, c)) return app_->PictureList(ctx, c);
   return app::StreamRows(*out, [&](const auto& each) { return app_->EachPicture(ctx, c, each); });
 }
@@ -96,12 +99,14 @@ Result<app::List<model::PictureChapter>> AppUseCase::PictureChapterList(const Ct
                                                                         int64_t picture_id,
                                                                         int32_t limit,
                                                                         int32_t offset) const {
-  return app_->PictureChapterList(ctx,
-                                  {.picture_id = picture_id, .limit = limit, .offset = offset});
+  const cmd::PictureChapterListCmd c{.picture_id = picture_id, .limit = limit, .offset = offset};
+  if (Error e = app::Checked(app::Check(c))) return e;
+  return app_->PictureChapterList(ctx, c);
 }
 
 Result<model::PictureChapter> AppUseCase::GetPictureChapter(
     const Ctx& ctx, const cmd::GetPictureChapterCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app_->MustGetPictureChapter(ctx, c);
 }
 
@@ -113,18 +118,17 @@ Result<app::ArticleRecommendView> AppUseCase::ArticleRecommend(const Ctx& ctx, i
                                                                int32_t free_limit,
                                                                int32_t category_limit) const {
   app::ArticleRecommendView view;
-  auto hot = app_->ArticleList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
+  auto hot = ArticleList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
   if (!hot.ok()) return hot.TakeError();
   view.hot = std::move(*hot);
-  auto latest =
-      app_->ArticleList(ctx, {.limit = latest_limit, .sort = "updated_at", .site_id = site_id});
+  auto latest = ArticleList(ctx, {.limit = latest_limit, .sort = "updated_at", .site_id = site_id});
   if (!latest.ok()) return latest.TakeError();
   view.latest = std::move(*latest);
-  auto free = app_->ArticleList(
+  auto free = ArticleList(
       ctx, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
   if (!free.ok()) return free.TakeError();
   view.free = std::move(*free);
-  auto categs = app_->CategoryList(
+  auto categs = CategoryList(
       ctx, {.limit = category_limit, .module = cmd::kPopArticle, .type = 1, .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
@@ -132,12 +136,13 @@ Result<app::ArticleRecommendView> AppUseCase::ArticleRecommend(const Ctx& ctx, i
 }
 
 Result<app::ContentFilterView> AppUseCase::ArticleFilter(const Ctx& ctx, int64_t site_id) const {
-  return FilterOf(ctx, *app_, cmd::kPopArticle, site_id);
+  return contentFilter(ctx, cmd::kPopArticle, site_id);
 }
 
 Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
                                                           const cmd::ContentListCmd& c,
                                                           Stream<model::Article>* out) const {
+  if (Error e = app::Checked(app::CheckArticleList(c))) return e;
   if (!Streams(out, c)) return app_->ArticleList(ctx, c);
   return app::StreamRows(*out, [&](const auto& each) { return app_->EachArticle(ctx, c, each); });
 }
@@ -156,12 +161,14 @@ Result<app::List<model::ArticleChapter>> AppUseCase::ArticleChapterList(const Ct
                                                                         int64_t article_id,
                                                                         int32_t limit,
                                                                         int32_t offset) const {
-  return app_->ArticleChapterList(ctx,
-                                  {.article_id = article_id, .limit = limit, .offset = offset});
+  const cmd::ArticleChapterListCmd c{.article_id = article_id, .limit = limit, .offset = offset};
+  if (Error e = app::Checked(app::Check(c))) return e;
+  return app_->ArticleChapterList(ctx, c);
 }
 
 Result<model::ArticleChapter> AppUseCase::GetArticleChapter(
     const Ctx& ctx, const cmd::GetArticleChapterCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app_->MustGetArticleChapter(ctx, c);
 }
 

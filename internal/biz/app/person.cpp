@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/app/command_rules.h"
 #include "internal/biz/app/stream_rows.h"
 
 namespace lr::biz {
@@ -14,25 +15,32 @@ namespace cmd = repo::app;
 
 Result<app::List<model::Person>> AppUseCase::ActorList(const Ctx& ctx, const cmd::ActorListCmd& c,
                                                        Stream<model::Person>* out) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   if (out == nullptr || c.limit != 0) return app_->ActorList(ctx, c);
   return app::StreamRows(*out, [&](const auto& each) { return app_->EachActor(ctx, c, each); });
 }
 
 Result<model::Person> AppUseCase::GetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app_->MustGetActor(ctx, c);  // counts no view
 }
 
 Result<app::List<model::PersonCateg>> AppUseCase::ActorCategory(
     const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app_->ActorCategoryList(ctx, c);
 }
 
 Result<std::vector<app::CastMember>> AppUseCase::RoleList(const Ctx& ctx, int64_t video_id,
                                                           int64_t site_id) const {
   // Three reads whatever the cast's size: the links, the video's roles, the linked persons.
-  auto links = app_->VideoPersonList(ctx, {.video_id = video_id, .site_id = site_id});
+  const cmd::VideoPersonListCmd links_cmd{.video_id = video_id, .site_id = site_id};
+  if (Error e = app::Checked(app::Check(links_cmd))) return e;
+  auto links = app_->VideoPersonList(ctx, links_cmd);
   if (!links.ok()) return links.TakeError();
-  auto roles = app_->RoleList(ctx, {.video_id = video_id, .site_id = site_id});
+  const cmd::RoleListCmd roles_cmd{.video_id = video_id, .site_id = site_id};
+  if (Error e = app::Checked(app::Check(roles_cmd))) return e;
+  auto roles = app_->RoleList(ctx, roles_cmd);
   if (!roles.ok()) return roles.TakeError();
   std::vector<int64_t> ids;
   for (const model::VideoPerson& link : *links) {
@@ -40,7 +48,7 @@ Result<std::vector<app::CastMember>> AppUseCase::RoleList(const Ctx& ctx, int64_
   }
   std::vector<model::Person> persons;
   if (!ids.empty()) {
-    auto found = app_->ActorList(ctx, {.site_id = site_id, .id_list = std::move(ids)});
+    auto found = ActorList(ctx, {.site_id = site_id, .id_list = std::move(ids)});
     if (!found.ok()) return found.TakeError();
     persons = std::move(found->rows);
   }
@@ -85,22 +93,22 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
   std::vector<int64_t> categ_ids;
   std::unordered_map<int64_t, std::vector<model::Video>> groups;
   int64_t i = 0;
-  auto videos = app_->EachVideo(
-      ctx, {.category_id = q.category_id, .person_id = q.person_id, .site_id = q.site_id},
-      [&](model::Video&& row) {
-        const int64_t at = i++;
-        auto [group, fresh] = groups.try_emplace(row.categ_id);
-        if (fresh) categ_ids.push_back(row.categ_id);
-        const bool room = q.limit == 0 || static_cast<int64_t>(group->second.size()) < q.limit;
-        if (room && at >= q.offset) group->second.push_back(std::move(row));
-        return Error();
-      });
+  const cmd::VideoListCmd videos_cmd{
+      .category_id = q.category_id, .person_id = q.person_id, .site_id = q.site_id};
+  if (Error e = app::Checked(app::Check(videos_cmd))) return e;
+  auto videos = app_->EachVideo(ctx, videos_cmd, [&](model::Video&& row) {
+    const int64_t at = i++;
+    auto [group, fresh] = groups.try_emplace(row.categ_id);
+    if (fresh) categ_ids.push_back(row.categ_id);
+    const bool room = q.limit == 0 || static_cast<int64_t>(group->second.size()) < q.limit;
+    if (room && at >= q.offset) group->second.push_back(std::move(row));
+    return Error();
+  });
   if (!videos.ok()) return videos.TakeError();
 
   std::vector<app::CategGroup> res;
   if (!categ_ids.empty()) {
-    auto categs =
-        app_->CategoryList(ctx, {.module = 1, .site_id = q.site_id, .id_list = categ_ids});
+    auto categs = CategoryList(ctx, {.module = 1, .site_id = q.site_id, .id_list = categ_ids});
     if (!categs.ok()) return categs.TakeError();
     res.reserve(categs->rows.size());
     for (model::Categ& categ : categs->rows) {

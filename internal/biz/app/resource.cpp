@@ -182,13 +182,13 @@ Result<std::vector<ResourceBasic>> AppUseCase::ResourceBasicList(
   };
   switch (resource_type) {
     case cmd::kPopVideo: {
-      auto list = app_->VideoList(ctx, {.site_id = site_id, .id_list = ids});
+      auto list = VideoList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       for (const model::Video& v : list->rows) append(VideoBasic(v, item(v.id)));
       break;
     }
     case cmd::kPopPicture: {
-      auto list = app_->PictureList(ctx, {.site_id = site_id, .id_list = ids});
+      auto list = PictureList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =
           NamesOf(app_->PictureChapterNames(ctx, WantedChapters(list->rows, item)),
@@ -198,7 +198,7 @@ Result<std::vector<ResourceBasic>> AppUseCase::ResourceBasicList(
       break;
     }
     case cmd::kPopArticle: {
-      auto list = app_->ArticleList(ctx, {.site_id = site_id, .id_list = ids});
+      auto list = ArticleList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =
           NamesOf(app_->ArticleChapterNames(ctx, WantedChapters(list->rows, item)),

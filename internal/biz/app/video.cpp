@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "internal/biz/app/app_usecase.h"
+#include "internal/biz/app/command_rules.h"
 #include "internal/biz/app/stream_rows.h"
 #include "internal/biz/app/tagged.h"
 
@@ -11,6 +12,7 @@ namespace cmd = repo::app;
 
 Result<app::Tagged<model::Video>> AppUseCase::getVideo(const Ctx& ctx,
                                                        const cmd::GetVideoCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   return app::WithTags(ctx, *app_, app_->MustGetVideo(ctx, c));
 }
 
@@ -24,11 +26,7 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
   // given. The groups' lists are held.
   const cmd::VideoListCmd latest_cmd{
       .limit = q.latest_limit, .sort = "updated_at", .site_id = site};
-  auto latest = latest_out != nullptr && latest_cmd.limit == 0
-                    ? app::StreamRows(
-                          *latest_out,
-                          [&](const auto& each) { return app_->EachVideo(ctx, latest_cmd, each); })
-                    : app_->VideoList(ctx, latest_cmd);
+  auto latest = VideoList(ctx, latest_cmd, latest_out);
   if (!latest.ok()) return latest.TakeError();
   view.latest = std::move(*latest);
   // A hot list streamed after a latest page finds the page in its place.
@@ -36,6 +34,7 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
     view.latest = app::HandOver(*latest_out, std::move(view.latest));
   }
   const cmd::VideoListCmd hot_cmd{.limit = q.hot_limit, .sort = "popularity", .site_id = site};
+  if (Error e = app::Checked(app::Check(hot_cmd))) return e;
   if (hot_out != nullptr && hot_cmd.limit == 0) {
     auto hot = app::StreamRows(
         *hot_out, [&](const auto& each) { return app_->EachVideo(ctx, hot_cmd, each); });
@@ -54,11 +53,12 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
   }
 
   // Each group's list is the one VideoList would give it, all groups read at once.
-  auto categs = app_->CategoryList(
-      ctx, {.limit = q.category_limit, .position = 2, .module = 1, .site_id = site});
+  auto categs =
+      CategoryList(ctx, {.limit = q.category_limit, .position = 2, .module = 1, .site_id = site});
   if (!categs.ok()) return categs.TakeError();
   cmd::VideoGroupsCmd by_categ{.limit = q.category_video_limit, .site_id = site};
   for (const model::Categ& categ : categs->rows) by_categ.ids.push_back(categ.id);
+  if (Error e = app::Checked(app::Check(by_categ))) return e;
   auto categ_videos = app_->CategoryVideoLists(ctx, by_categ);
   if (!categ_videos.ok()) return categ_videos.TakeError();
   view.categories.reserve(categs->rows.size());
@@ -68,10 +68,11 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
   }
 
   auto albums =
-      app_->AlbumList(ctx, {.limit = q.album_limit, .position = 2, .module = 1, .site_id = site});
+      albumList(ctx, {.limit = q.album_limit, .position = 2, .module = 1, .site_id = site});
   if (!albums.ok()) return albums.TakeError();
   cmd::VideoGroupsCmd by_album{.limit = q.album_video_limit, .site_id = site};
   for (const model::Album& album : albums->rows) by_album.ids.push_back(album.id);
+  if (Error e = app::Checked(app::Check(by_album))) return e;
   auto album_videos = app_->AlbumVideoLists(ctx, by_album);
   if (!album_videos.ok()) return album_videos.TakeError();
   view.albums.reserve(albums->rows.size());
@@ -85,10 +86,10 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
 Result<app::VideoNavigationView> AppUseCase::VideoNavigation(const Ctx& ctx,
                                                              int64_t site_id) const {
   app::VideoNavigationView view;
-  auto categs = app_->CategoryList(ctx, {.position = 1, .module = 1, .site_id = site_id});
+  auto categs = CategoryList(ctx, {.position = 1, .module = 1, .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
-  auto albums = app_->AlbumList(ctx, {.position = 1, .module = 1, .site_id = site_id});
+  auto albums = albumList(ctx, {.position = 1, .module = 1, .site_id = site_id});
   if (!albums.ok()) return albums.TakeError();
   view.albums = std::move(*albums);
   return view;
@@ -96,6 +97,7 @@ Result<app::VideoNavigationView> AppUseCase::VideoNavigation(const Ctx& ctx,
 
 Result<app::List<model::Video>> AppUseCase::VideoList(const Ctx& ctx, const cmd::VideoListCmd& c,
                                                       Stream<model::Video>* out) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
   // Every row from the offset on is streamed as it is read; a draw stays short.
   if (out == nullptr || c.limit != 0 || c.order == "random") return app_->VideoList(ctx, c);
   return app::StreamRows(*out, [&](const auto& each) { return app_->EachVideo(ctx, c, each); });
@@ -110,20 +112,18 @@ Result<app::SearchView> AppUseCase::Search(const Ctx& ctx, int64_t site_id,
   const cmd::ActorListCmd persons_cmd{.keyword = keyword, .site_id = site_id};
   const cmd::VideoListCmd videos_cmd{.keyword = keyword, .site_id = site_id};
   if (videos_out != nullptr && persons_out != nullptr) {
-    auto videos = app::StreamRows(
-        *videos_out, [&](const auto& each) { return app_->EachVideo(ctx, videos_cmd, each); });
+    auto videos = VideoList(ctx, videos_cmd, videos_out);
     if (!videos.ok()) return videos.TakeError();
     view.videos = std::move(*videos);
-    auto persons = app::StreamRows(
-        *persons_out, [&](const auto& each) { return app_->EachActor(ctx, persons_cmd, each); });
+    auto persons = ActorList(ctx, persons_cmd, persons_out);
     if (!persons.ok()) return persons.TakeError();
     view.persons = std::move(*persons);
     return view;
   }
-  auto persons = app_->ActorList(ctx, persons_cmd);
+  auto persons = ActorList(ctx, persons_cmd);
   if (!persons.ok()) return persons.TakeError();
   view.persons = std::move(*persons);
-  auto videos = app_->VideoList(ctx, videos_cmd);
+  auto videos = VideoList(ctx, videos_cmd);
   if (!videos.ok()) return videos.TakeError();
   view.videos = std::move(*videos);
   return view;
@@ -132,13 +132,15 @@ Result<app::SearchView> AppUseCase::Search(const Ctx& ctx, int64_t site_id,
 Result<app::VideoFilterView> AppUseCase::VideoFilter(const Ctx& ctx, int64_t site_id,
                                                      int64_t category_id) const {
   app::VideoFilterView view;
-  auto areas = app_->AreaList(ctx, {.site_id = site_id});
+  const cmd::AreaListCmd areas_cmd{.site_id = site_id};
+  if (Error e = app::Checked(app::Check(areas_cmd))) return e;
+  auto areas = app_->AreaList(ctx, areas_cmd);
   if (!areas.ok()) return areas.TakeError();
   view.areas = std::move(*areas);
-  auto subs = app_->CategoryList(ctx, {.module = 1, .site_id = site_id, .parent_id = category_id});
+  auto subs = CategoryList(ctx, {.module = 1, .site_id = site_id, .parent_id = category_id});
   if (!subs.ok()) return subs.TakeError();
   view.sub_categories = std::move(*subs);
-  auto types = app_->TypesList(ctx, {.module = 1, .category_id = category_id, .site_id = site_id});
+  auto types = typesList(ctx, {.module = 1, .category_id = category_id, .site_id = site_id});
   if (!types.ok()) return types.TakeError();
   view.types = std::move(*types);
   auto year = getVideoOption(ctx, site_id, "year");
@@ -154,11 +156,11 @@ Result<app::VideoDetail> AppUseCase::GetVideo(const Ctx& ctx, const VideoDetailQ
   auto video = getVideo(ctx, {.id = q.id, .site_id = q.site_id});
   if (!video.ok()) return video.TakeError();
   // The video itself never stands in its like list.
-  auto like = app_->VideoList(ctx, {.limit = q.like_limit,
-                                    .order = "random",
-                                    .category_id = video->row.categ_id,
-                                    .site_id = q.site_id,
-                                    .no_id = q.id});
+  auto like = VideoList(ctx, {.limit = q.like_limit,
+                              .order = "random",
+                              .category_id = video->row.categ_id,
+                              .site_id = q.site_id,
+                              .no_id = q.id});
   if (!like.ok()) return like.TakeError();
   if (Error err = countView(ctx, video->row.id, cmd::kPopVideo)) return err;
   auto extra = getExtra(ctx, video->row.id, cmd::kPopVideo);

@@ -1,5 +1,4 @@
 // The advertisements of one library and the app's page templates.
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -7,7 +6,6 @@ namespace lr::data::frontend {
 
 Result<cmd::List<model::Advertising>> SqlAppRepo::AdvertisingList(
     const Ctx& ctx, const cmd::AdvertisingListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   // Neither the library's state nor the show positions count.
@@ -21,7 +19,6 @@ Result<cmd::List<model::Advertising>> SqlAppRepo::AdvertisingList(
 
 Result<model::Template> SqlAppRepo::MustGetTemplate(const Ctx& ctx,
                                                     const cmd::GetTemplateAppCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Template;
   // Published or not, in the recycle bin or not: only a purged template is missing.

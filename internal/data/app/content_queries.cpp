@@ -1,6 +1,5 @@
 // Atlas and article lists (paged or drawn at random), single atlases and articles, and their
 // chapters. The atlas and article reads are twins over their own tables.
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -62,35 +61,30 @@ auto ChapterNames(const Ctx& ctx, const Desc& t, const Owner& owner, const cmd::
 
 Result<cmd::List<model::Picture>> SqlAppRepo::PictureList(const Ctx& ctx,
                                                           const cmd::PictureListCmd& c) const {
-  if (Error e = Checked(CheckPictureList(c))) return e;
   auto q = Root(ctx);
   return ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx);
 }
 
 Result<int64_t> SqlAppRepo::EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
                                         const cmd::RowSink<model::Picture>& each) const {
-  if (Error e = Checked(CheckPictureList(c))) return e;
   auto q = Root(ctx);
   return TotalOf(ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx, &each));
 }
 
 Result<int64_t> SqlAppRepo::EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
                                         const cmd::RowSink<model::Article>& each) const {
-  if (Error e = Checked(CheckArticleList(c))) return e;
   auto q = Root(ctx);
   return TotalOf(ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx, &each));
 }
 
 Result<cmd::List<model::Article>> SqlAppRepo::ArticleList(const Ctx& ctx,
                                                           const cmd::ArticleListCmd& c) const {
-  if (Error e = Checked(CheckArticleList(c))) return e;
   auto q = Root(ctx);
   return ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx);
 }
 
 Result<model::Picture> SqlAppRepo::MustGetPicture(const Ctx& ctx,
                                                   const cmd::GetPictureCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Picture;
   return MustGet(
@@ -100,7 +94,6 @@ Result<model::Picture> SqlAppRepo::MustGetPicture(const Ctx& ctx,
 
 Result<model::Article> SqlAppRepo::MustGetArticle(const Ctx& ctx,
                                                   const cmd::GetArticleCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Article;
   return MustGet(
@@ -111,7 +104,6 @@ Result<model::Article> SqlAppRepo::MustGetArticle(const Ctx& ctx,
 // Chapters come in number order (the lowest id first among equal numbers).
 Result<cmd::List<model::PictureChapter>> SqlAppRepo::PictureChapterList(
     const Ctx& ctx, const cmd::PictureChapterListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.PictureChapter;
   auto d = t.WithContext(ctx);
@@ -122,7 +114,6 @@ Result<cmd::List<model::PictureChapter>> SqlAppRepo::PictureChapterList(
 
 Result<cmd::List<model::ArticleChapter>> SqlAppRepo::ArticleChapterList(
     const Ctx& ctx, const cmd::ArticleChapterListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.ArticleChapter;
   // The chapter text stays behind: a list shows names only.
@@ -134,7 +125,6 @@ Result<cmd::List<model::ArticleChapter>> SqlAppRepo::ArticleChapterList(
 
 Result<model::PictureChapter> SqlAppRepo::MustGetPictureChapter(
     const Ctx& ctx, const cmd::GetPictureChapterCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.PictureChapter;
   // Neither the atlas's state nor its site is tested.
@@ -145,7 +135,6 @@ Result<model::PictureChapter> SqlAppRepo::MustGetPictureChapter(
 
 Result<model::ArticleChapter> SqlAppRepo::MustGetArticleChapter(
     const Ctx& ctx, const cmd::GetArticleChapterCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.ArticleChapter;
   return MustGet(

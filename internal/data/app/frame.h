@@ -1,6 +1,6 @@
-// The steps every front-end read shares: the command check, the sort key, the page or random
-// draw, and the failure mapping (a failed read is logged and answered with InternalServerErr;
-// the database's text never reaches the client).
+// The steps every front-end read shares: the sort key, the page or random draw, and the failure
+// mapping (a failed read is logged and answered with InternalServerErr; the database's text
+// never reaches the client).
 #pragma once
 
 #include <cstdint>
@@ -24,12 +24,9 @@ inline constexpr int64_t kDrawCandidates = 100;
 // What a failed video list read answers.
 inline constexpr std::string_view kVideoListFailed = "查询视频列表失败";
 
-// A command that breaks its rules: 400 "INVALID_PARAMETER" with the checker's message.
+// A count the repository refuses itself: 400 "INVALID_PARAMETER" with its message. (The
+// commands' rules are checked by the use case before they come here.)
 Error InvalidCommand(std::string message);
-// The checker's message as a failure, or none when it is empty.
-inline Error Checked(std::string message) {
-  return message.empty() ? Error() : InvalidCommand(std::move(message));
-}
 
 // What a failed read writes to the operations log before InternalServerErr is answered.
 struct FailLine {

@@ -1,5 +1,4 @@
 // Persons, person categories and roles of one site.
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -19,7 +18,6 @@ Result<int64_t> SqlAppRepo::EachActor(const Ctx& ctx, const cmd::ActorListCmd& c
 
 Result<cmd::List<model::Person>> SqlAppRepo::actorList(
     const Ctx& ctx, const cmd::ActorListCmd& c, const cmd::RowSink<model::Person>* each) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Person;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -44,7 +42,6 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
 }
 
 Result<model::Person> SqlAppRepo::MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Person;
   return MustGet(
@@ -54,7 +51,6 @@ Result<model::Person> SqlAppRepo::MustGetActor(const Ctx& ctx, const cmd::GetAct
 
 Result<cmd::List<model::PersonCateg>> SqlAppRepo::ActorCategoryList(
     const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.PersonCateg;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -66,7 +62,6 @@ Result<cmd::List<model::PersonCateg>> SqlAppRepo::ActorCategoryList(
 
 Result<cmd::List<model::Role>> SqlAppRepo::RoleList(const Ctx& ctx,
                                                     const cmd::RoleListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Role;
   auto d =

@@ -3,7 +3,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 #include "internal/util/id/drawn_ids.h"
@@ -91,7 +90,6 @@ SqlAppRepo::SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()
 }
 
 Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");
   const std::optional<int64_t> v = PopValue(c);
   if (!v) return InvalidCommand(kPopOverflow);
@@ -307,7 +305,6 @@ Error SqlAppRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd&
 }
 
 Result<model::Extra> SqlAppRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Extra;
   return MustGet(ctx, t.WithContext(ctx).Where(t.ResID.Eq(c.res_id), t.Module.Eq(c.module)).First(),

@@ -1,5 +1,4 @@
 // Categories, albums, types, areas, option lists and tag links of one site.
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -18,10 +17,6 @@ Do WithPosition(Do d, const Col& position, int64_t wanted) {
 
 Result<cmd::List<model::Categ>> SqlAppRepo::CategoryList(const Ctx& ctx,
                                                          const cmd::CategoryListCmd& c) const {
-  if (Error e = Checked(Check(c))) {
-    log::Warn(ctx, "msg", "参数效验失败", "err", e.message());
-    return e;
-  }
   auto q = Root(ctx);
   const auto& t = q.Categ;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -38,7 +33,6 @@ Result<cmd::List<model::Categ>> SqlAppRepo::CategoryList(const Ctx& ctx,
 
 Result<cmd::List<model::Album>> SqlAppRepo::AlbumList(const Ctx& ctx,
                                                       const cmd::AlbumListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Album;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id),
@@ -52,7 +46,6 @@ Result<cmd::List<model::Album>> SqlAppRepo::AlbumList(const Ctx& ctx,
 
 Result<cmd::List<model::Types>> SqlAppRepo::TypesList(const Ctx& ctx,
                                                       const cmd::TypesListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Types;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.Module.Eq(c.module));
@@ -64,7 +57,6 @@ Result<cmd::List<model::Types>> SqlAppRepo::TypesList(const Ctx& ctx,
 
 Result<cmd::List<model::VideoArea>> SqlAppRepo::AreaList(const Ctx& ctx,
                                                          const cmd::AreaListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.VideoArea;
   return ReadAll(ctx, t.WithContext(ctx).Where(t.SiteID.Eq(c.site_id)),
@@ -73,7 +65,6 @@ Result<cmd::List<model::VideoArea>> SqlAppRepo::AreaList(const Ctx& ctx,
 
 Result<std::optional<model::VideoOption>> SqlAppRepo::GetVideoOption(
     const Ctx& ctx, const cmd::GetVideoOptionCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.VideoOption;
   auto row = t.WithContext(ctx).Where(t.SiteID.Eq(c.site_id), t.Key.Eq(c.key)).First();

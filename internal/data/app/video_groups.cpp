@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/narrow_page.h"
 #include "internal/data/app/sql_app_repo_impl.h"
@@ -108,9 +107,6 @@ Result<std::vector<cmd::List<model::Video>>> ReadGroups(const Ctx& ctx, const qu
 Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::CategoryVideoLists(
     const Ctx& ctx, const cmd::VideoGroupsCmd& c) const {
   if (c.ids.empty()) return std::vector<cmd::List<model::Video>>{};
-  if (Error e = Checked(Check(cmd::VideoListCmd{.limit = c.limit, .site_id = c.site_id}))) {
-    return e;
-  }
   auto q = Root(ctx);
   const auto& t = q.Video;
   auto visible = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -132,9 +128,6 @@ Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::CategoryVideoLists(
 Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::AlbumVideoLists(
     const Ctx& ctx, const cmd::VideoGroupsCmd& c) const {
   if (c.ids.empty()) return std::vector<cmd::List<model::Video>>{};
-  if (Error e = Checked(Check(cmd::VideoListCmd{.limit = c.limit, .site_id = c.site_id}))) {
-    return e;
-  }
   auto q = Root(ctx);
   const auto& t = q.Video;
   const auto& l = q.AlbumCollection;

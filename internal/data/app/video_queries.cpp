@@ -1,5 +1,4 @@
 // The video list (paged or drawn at random), the single video and a video's person links.
-#include "internal/data/app/command_rules.h"
 #include "internal/data/app/frame.h"
 #include "internal/data/app/narrow_page.h"
 #include "internal/data/app/sql_app_repo_impl.h"
@@ -28,7 +27,6 @@ Result<int64_t> SqlAppRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c
 Result<cmd::List<model::Video>> SqlAppRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
                                                       const cmd::RowSink<model::Video>* each,
                                                       bool counted) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -107,7 +105,6 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(const Ctx& ctx, const cmd:
 }
 
 Result<model::Video> SqlAppRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVideoCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.Video;
   return MustGet(
@@ -117,7 +114,6 @@ Result<model::Video> SqlAppRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVide
 
 Result<std::vector<model::VideoPerson>> SqlAppRepo::VideoPersonList(
     const Ctx& ctx, const cmd::VideoPersonListCmd& c) const {
-  if (Error e = Checked(Check(c))) return e;
   auto q = Root(ctx);
   const auto& t = q.VideoPerson;
   auto rows = t.WithContext(ctx).Where(t.VideoID.Eq(c.video_id), t.SiteID.Eq(c.site_id)).Find();

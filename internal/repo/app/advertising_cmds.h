@@ -1,4 +1,5 @@
 // Commands of the front-end advertising list and template read.
+// Each field's rules are in the use case's rule tables (internal/biz/app/command_rules.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,10 @@
 // The front-end repository: the reads behind the public API and its one write, the popularity
-// count. Every operation checks its command's rules first (a failure: 400 "INVALID_PARAMETER"
-// with the sorted failure texts, nothing read), reads visible rows of one site through the
-// transaction the context carries or the main handle, and answers a failed read with
-// InternalServerErr after a warning line, never with the database's text. The MustGet reads
-// answer a missing row with 404 "RESOURCE_NOT_FOUND" and their own message, unlogged.
+// count. The commands come checked: their rules are the front-end use case's
+// (internal/biz/app/command_rules.cpp), applied before it asks. Every operation reads visible
+// rows of one site through the transaction the context carries or the main handle, and answers
+// a failed read with InternalServerErr after a warning line, never with the database's text.
+// The MustGet reads answer a missing row with 404 "RESOURCE_NOT_FOUND" and their own message,
+// unlogged.
 #pragma once
 
 #include <cstdint>
@@ -132,8 +133,8 @@ class AppRepo {
   virtual Result<int64_t> EachVideo(const Ctx& ctx, const app::VideoListCmd& cmd,
                                     const app::RowSink<model::Video>& each) const = 0;
   // One list per category of the command, in its order: the rows and total VideoList answers
-  // for that category, newest first, among equal creation times the higher id first. Checked
-  // as that list command; no category reads nothing.
+  // for that category, newest first, among equal creation times the higher id first. No
+  // category reads nothing.
   virtual Result<std::vector<app::List<model::Video>>> CategoryVideoLists(
       const Ctx& ctx, const app::VideoGroupsCmd& cmd) const = 0;
   // The same per album of the command; a video linked twice comes, and counts, twice.

@@ -1,4 +1,5 @@
 // Commands of the front-end atlas and article reads and their chapters.
+// Each field's rules are in the use case's rule tables (internal/biz/app/command_rules.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // Commands of the popularity count and of the popularity record read.
+// Each field's rules are in the use case's rule tables (internal/biz/app/command_rules.cpp).
 #pragma once
 
 #include <cstdint>

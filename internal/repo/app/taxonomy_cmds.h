@@ -1,5 +1,5 @@
 // Commands of the front-end taxonomy reads: categories, albums, types, areas and option lists.
-// Each field's rules are in the repository's rule table (internal/data/app/command_rules.cpp).
+// Each field's rules are in the use case's rule tables (internal/biz/app/command_rules.cpp).
 #pragma once
 
 #include <cstdint>

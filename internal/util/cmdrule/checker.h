@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -80,7 +81,10 @@ class CommandRules {
     RuleValue (*get)(const Cmd&);
   };
 
-  CommandRules(std::initializer_list<Entry> entries) {
+  CommandRules(std::initializer_list<Entry> entries)
+      : CommandRules(std::span<const Entry>(entries.begin(), entries.size())) {}
+  // A table put together from parts (fields several commands share).
+  explicit CommandRules(std::span<const Entry> entries) {
     fields_.reserve(entries.size());
     for (const Entry& e : entries) fields_.push_back({FieldRules(e.name, e.rules), e.get});
   }

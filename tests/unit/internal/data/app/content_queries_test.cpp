@@ -97,10 +97,11 @@ TEST_P(ContentQueriesTest, AtlasAndArticleListsFilterAlike) {
 }
 
 TEST_P(ContentQueriesTest, TheTwoOrderTextsDifferByOneBlank) {
-  auto atlas = repo_->PictureList(Ctx(), {.order = "ASC", .site_id = 1});
+  const biz::AppUseCase uc(repo_);
+  auto atlas = uc.PictureList(Ctx(), {.order = "ASC", .site_id = 1});
   ASSERT_FALSE(atlas.ok());
   EXPECT_EQ(atlas.error().message(), "排序方式只能为 asc(正序-默认)desc(倒序) random(随机)");
-  auto article = repo_->ArticleList(Ctx(), {.order = "ASC", .site_id = 1});
+  auto article = uc.ArticleList(Ctx(), {.order = "ASC", .site_id = 1});
   ASSERT_FALSE(article.ok());
   EXPECT_EQ(article.error().message(), "排序方式只能为 asc(正序-默认) desc(倒序) random(随机)");
 }
@@ -123,7 +124,7 @@ TEST_P(ContentQueriesTest, SingleAtlasAndArticle) {
   auto none = repo_->MustGetArticle(Ctx(), {.id = 1, .site_id = 2});
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(Described(none.error()), "404 RESOURCE_NOT_FOUND 文章不存在");
-  auto no_id = repo_->MustGetPicture(Ctx(), {.site_id = 1});
+  auto no_id = biz::AppUseCase(repo_).GetPicture(Ctx(), 0, 1);
   ASSERT_FALSE(no_id.ok());
   EXPECT_EQ(no_id.error().message(), "图片ID不能为空");
 }

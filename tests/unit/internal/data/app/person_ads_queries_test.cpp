@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/app/app_usecase.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -61,7 +62,7 @@ TEST_P(PersonAdsQueriesTest, PersonListConditions) {
     ASSERT_TRUE(list.ok()) << list.error().message();
     EXPECT_EQ(Ids(list->rows), c.want);
   }
-  auto bad = repo_->ActorList(Ctx(), {.sort = "name", .site_id = 1});
+  auto bad = biz::AppUseCase(repo_).ActorList(Ctx(), {.sort = "name", .site_id = 1});
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(Described(bad.error()),
             "400 INVALID_PARAMETER 排序字段仅支持 created_at(创建时间-默认) updated_at(更新时间)");

@@ -192,7 +192,7 @@ TEST_P(PopularityTest, RefusedCountsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Error e = repo_->CreateOrUpdatePop(Ctx(), c.c);
+    Error e = biz::AppUseCase(repo_).UpdatePopularity(Ctx(), c.c);
     EXPECT_EQ(Described(e), "400 INVALID_PARAMETER " + c.want);
   }
   EXPECT_EQ(Popularity(1), 10);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/app/app_usecase.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -106,17 +107,18 @@ TEST_P(TaxonomyQueriesTest, PagingTotals) {
 }
 
 TEST_P(TaxonomyQueriesTest, RefusedCommandsReadNothing) {
+  const biz::AppUseCase uc(repo_);
   TakeStatements();
-  auto bad = counted_->CategoryList(Ctx(), {.limit = 600, .module = 1});
+  auto bad = biz::AppUseCase(counted_).CategoryList(Ctx(), {.limit = 600, .module = 1});
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(Described(bad.error()), "400 INVALID_PARAMETER 列表取值条数范围: 0-500;站点ID不能为空");
   EXPECT_EQ(TakeStatements(), 0);
   EXPECT_TRUE(Logged("参数效验失败"));
 
-  auto album = repo_->AlbumList(Ctx(), {.site_id = 1});
+  auto album = uc.albumList(Ctx(), {.site_id = 1});
   ASSERT_FALSE(album.ok());
   EXPECT_EQ(Described(album.error()), "400 INVALID_PARAMETER Module: non zero value required");
-  auto types = repo_->TypesList(Ctx(), {.sort = "name", .module = 1, .site_id = 1});
+  auto types = uc.typesList(Ctx(), {.sort = "name", .module = 1, .site_id = 1});
   ASSERT_FALSE(types.ok());
   EXPECT_EQ(types.error().message(),
             "排序字段仅支持 created_at(创建时间) updated_at(更新时间) order(序号-默认)");

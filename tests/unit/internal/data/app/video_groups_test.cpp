@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/biz/app/app_usecase.h"
 #include "internal/service/app/convert.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
@@ -175,16 +176,25 @@ TEST_P(VideoGroupsTest, StatementsDoNotGrowWithTheGroups) {
 }
 
 TEST_P(VideoGroupsTest, RefusalsAndFailuresAreThoseOfTheList) {
-  auto big = repo_->CategoryVideoLists(Ctx(), {.limit = 501, .site_id = 1, .ids = {10}});
+  // The groups are refused by the use case, which reads them for the home page: category 10 and
+  // album 100 stand there. (A view without a site is refused before any group.)
+  model::Categ categ;
+  categ.id = 10, categ.module = 1, categ.status = 1, categ.site_id = 1, categ.position = 2;
+  Put(std::vector<model::Categ>{categ});
+  model::Album album;
+  album.id = 100, album.module = 1, album.status = 1, album.site_id = 1, album.position = 2;
+  Put(std::vector<model::Album>{album});
+  const biz::AppUseCase uc(repo_);
+  auto big = uc.VideoRecommend(Ctx(), {.site_id = 1, .category_video_limit = 501});
   ASSERT_FALSE(big.ok());
-  auto one = repo_->VideoList(Ctx(), {.limit = 501, .category_id = 10, .site_id = 1});
+  auto one = uc.VideoList(Ctx(), {.limit = 501, .category_id = 10, .site_id = 1});
   ASSERT_FALSE(one.ok());
   EXPECT_EQ(Described(big.error()), Described(one.error()));
-  auto no_site = repo_->AlbumVideoLists(Ctx(), {.limit = 5, .ids = {100}});
-  ASSERT_FALSE(no_site.ok());
-  auto one_no_site = repo_->VideoList(Ctx(), {.limit = 5, .album_id = 100});
-  ASSERT_FALSE(one_no_site.ok());
-  EXPECT_EQ(Described(no_site.error()), Described(one_no_site.error()));
+  auto big_albums = uc.VideoRecommend(Ctx(), {.site_id = 1, .album_video_limit = 501});
+  ASSERT_FALSE(big_albums.ok());
+  auto one_album = uc.VideoList(Ctx(), {.limit = 501, .site_id = 1, .album_id = 100});
+  ASSERT_FALSE(one_album.ok());
+  EXPECT_EQ(Described(big_albums.error()), Described(one_album.error()));
 
   Exec("DROP TABLE t_album_collection");
   auto failed = repo_->AlbumVideoLists(Ctx(), {.limit = 5, .site_id = 1, .ids = {100}});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "internal/biz/app/app_usecase.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -408,7 +409,8 @@ TEST_P(VideoQueriesTest, RefusalsSingleVideoAndPersonLinks) {
   rows[1].status = 2;
   rows[2].site_id = 2;
   Put(rows);
-  auto bad = repo_->VideoList(Ctx(), {.limit = 501, .site_id = 1});
+  const biz::AppUseCase uc(repo_);
+  auto bad = uc.VideoList(Ctx(), {.limit = 501, .site_id = 1});
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(Described(bad.error()), "400 INVALID_PARAMETER 列表取值条数范围: 0-500");
 
@@ -422,7 +424,7 @@ TEST_P(VideoQueriesTest, RefusalsSingleVideoAndPersonLinks) {
     EXPECT_EQ(Described(missing.error()), "404 RESOURCE_NOT_FOUND 视频不存在");
   }
   EXPECT_FALSE(Logged("视频不存在"));
-  auto no_id = repo_->MustGetVideo(Ctx(), {.site_id = 1});
+  auto no_id = uc.GetVideo(Ctx(), {.site_id = 1});
   ASSERT_FALSE(no_id.ok());
   EXPECT_EQ(no_id.error().message(), "视频ID不能为空");
 

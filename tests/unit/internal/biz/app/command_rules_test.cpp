@@ -1,6 +1,6 @@
 // The front-end commands' rule tables: every table parses, and the texts a caller meets are the
 // system's own, sorted and joined.
-#include "internal/data/app/command_rules.h"
+#include "internal/biz/app/command_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-namespace lr::data::frontend {
+namespace lr::biz::app {
 namespace {
+
+namespace cmd = repo::app;
 
 struct Case {
   std::string what;
@@ -64,6 +66,12 @@ TEST(CommandRulesTest, TextsOfTheFrontEndCommands) {
       {"video list: any price type passes",
        [] { return Check(cmd::VideoListCmd{.site_id = 1, .price_type = 5}); }, ""},
       {"video: no id", [] { return Check(cmd::GetVideoCmd{.site_id = 1}); }, "视频ID不能为空"},
+      // The groups' lists answer what the list of one group would.
+      {"video groups: limit and site",
+       [] { return Check(cmd::VideoGroupsCmd{.limit = 501, .ids = {10}}); },
+       "列表取值条数范围: 0-500;站点ID不能为空"},
+      {"video groups: none is no read and no refusal",
+       [] { return Check(cmd::VideoGroupsCmd{.limit = 501}); }, ""},
       {"atlas list order", [] { return CheckPictureList({.order = "x", .site_id = 1}); },
        "排序方式只能为 asc(正序-默认)desc(倒序) random(随机)"},
       // The article text has one blank more, before "desc".
@@ -110,4 +118,4 @@ TEST(CommandRulesTest, EveryTableParses) {
 }
 
 }  // namespace
-}  // namespace lr::data::frontend
+}  // namespace lr::biz::app
