@@ -33,9 +33,26 @@ int64_t Id10Generator::Next() {
   return v;
 }
 
-int64_t GenerateId10() {
+void Id10Generator::Skip(int64_t n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  last_ += n;
+}
+
+namespace {
+
+Id10Generator& ProcessGenerator() {
   static Id10Generator generator([] { return lr::snowflake::Default().Generate(); });
-  return generator.Next();
+  return generator;
+}
+
+}  // namespace
+
+int64_t GenerateId10() {
+  return ProcessGenerator().Next();
+}
+
+void LeaveId10Run() {
+  ProcessGenerator().Skip(kId10RunJump);
 }
 
 }  // namespace lr::util

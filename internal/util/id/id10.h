@@ -19,6 +19,9 @@ class Id10Generator {
 
   explicit Id10Generator(Draw draw);
   int64_t Next();
+  // Moves past n values: after a draw met a stored key, the values just above it are likely
+  // stored too (a burst of an earlier process left them in a run), so the next draws jump.
+  void Skip(int64_t n);
 
  private:
   Draw draw_;
@@ -26,7 +29,13 @@ class Id10Generator {
   int64_t last_ = 0;  // guarded by mu_
 };
 
+// How far a draw that met a stored key jumps: past the runs that bursts leave (a harvest of some
+// thousand films, a report of 50 counts), small next to the ten-digit range.
+inline constexpr int64_t kId10RunJump = int64_t{1} << 20;
+
 // The process-wide generator over the process's snowflake generator.
 int64_t GenerateId10();
+// Skips the process-wide generator kId10RunJump values ahead.
+void LeaveId10Run();
 
 }  // namespace lr::util

@@ -55,6 +55,46 @@ TEST(WithDrawnIdsTest, DrawsAgainOnlyOnAKeyClash) {
   }
 }
 
+// A burst of an earlier process stored a run of consecutive keys. A generator whose draws do not
+// rise (they agree in the kept digits) hands out last + 1, so without the jump every retry would
+// step into the run again and all of them would clash.
+TEST(WithDrawnIdsTest, ADrawThatMeetsAStoredRunJumpsPastIt) {
+  Id10Generator gen([] { return int64_t{1234567890123456789}; });
+  const int64_t first = gen.Next();
+  const int64_t run_end = first + 50000;  // keys first..run_end are stored
+  auto stored = [&](int64_t id) { return id >= first && id <= run_end; };
+  std::vector<int64_t> keys;
+  int runs = 0;
+  Error err = WithDrawnIds(
+      [&](const auto& draw) {
+        ++runs;
+        const int64_t a = draw(), b = draw();  // two rows per run
+        keys.push_back(a);
+        keys.push_back(b);
+        return stored(a) || stored(b) ? Clash() : Error();
+      },
+      [&] { return gen.Next(); }, [&] { gen.Skip(kId10RunJump); });
+  EXPECT_FALSE(err) << err.message();
+  EXPECT_EQ(runs, 2);
+  EXPECT_GT(keys.back(), run_end);
+  EXPECT_LE(keys.back(), 9999999999);
+
+  // A row inserted under one drawn key at a time jumps the same way.
+  Id10Generator again([] { return int64_t{1234567890123456789}; });
+  int attempts = 0;
+  int64_t kept = 0;
+  err = InsertWithDrawnId(
+      [&](int64_t id) {
+        ++attempts;
+        kept = id;
+        return stored(id) ? Clash() : Error();
+      },
+      stored, [&] { return again.Next(); }, [&] { again.Skip(kId10RunJump); });
+  EXPECT_FALSE(err) << err.message();
+  EXPECT_EQ(attempts, 2);
+  EXPECT_GT(kept, run_end);
+}
+
 TEST(WithDrawnIdsTest, DrawsTenDigitIdentifiersByDefault) {
   std::vector<int64_t> ids;
   Error err = WithDrawnIds([&](const auto& draw) {
