@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "internal/data/app/frame.h"
+#include "internal/data/app/shared_counts.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/timeutil/date.h"
@@ -22,6 +23,16 @@ constexpr char kPopOverflow[] = "人气增量超出范围";
 constexpr int kCountTries = 3;
 // The most counts one shared transaction holds, so that none of them waits long for it.
 constexpr size_t kCountBatch = 64;
+// The most resources one shared statement raises: a new extra row binds about 30 values, and
+// SQLite takes at most 32,766 in one statement.
+constexpr size_t kSharedIds = 250;
+
+// A count waiting in the queue, with what lets it share statements with others of its batch.
+struct QueuedCount : CountQueue::Job {
+  const Ctx* ctx = nullptr;         // the request's, for the count's own log lines
+  cmd::CreateOrUpdatePopCmd count;  // its list without repeats
+  int64_t value = 0;                // its popularity value
+};
 
 // A step's failure as the client sees it, keeping the database's category for the retry.
 Error Failed(const Error& cause) {
@@ -113,8 +124,11 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
   Error err;
   if (counts_ && !outer) {
     // The count's own lines keep this request's context; the transaction is the batch's.
-    CountQueue::Job job;
+    QueuedCount job;
     job.apply = [&](const Ctx& tx) { return count(ctx.WithTx(tx.tx())); };
+    job.ctx = &ctx;
+    job.count = first;
+    job.value = *v;
     err = counts_->Submit(job);
   } else {
     for (int attempt = 1; attempt <= kCountTries; ++attempt) {
@@ -130,15 +144,41 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
 }
 
 Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
+  // Every job here was queued by CreateOrUpdatePop.
+  auto queued = [&](size_t i) -> const QueuedCount& {
+    return *static_cast<const QueuedCount*>(jobs[i]);
+  };
+  std::vector<const cmd::CreateOrUpdatePopCmd*> counts(jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) counts[i] = &queued(i).count;
+  const std::vector<SharedCount> shared = ShareCounts(counts, kSharedIds);
   Error err;
   for (int attempt = 1; attempt <= kCountTries; ++attempt) {
     // No request's deadline: the batch serves every request in it.
     err = data_->ExecTx(Ctx::Background(), [&](const Ctx& tx) -> Error {
-      for (CountQueue::Job* job : jobs) {
+      std::vector<bool> done(jobs.size(), false);
+      // Counts that share statements succeed or fail together, in a savepoint of their own; the
+      // step's lines go out under the first one's request.
+      for (const SharedCount& s : shared) {
+        const QueuedCount& lead = queued(s.members.front());
+        Error e = data_->ExecTx(tx, [&](const Ctx& sp) -> Error {
+          const Ctx on = lead.ctx->WithTx(sp.tx());
+          for (const cmd::CreateOrUpdatePopCmd& round : s.rounds) {
+            if (Error failed = doChangePop(on, round, lead.value)) return failed;
+          }
+          return Error();
+        });
+        if (e.category() == ErrCategory::kBusy) return e;
+        for (size_t i : s.members) {
+          jobs[i]->result = e;
+          done[i] = true;
+        }
+      }
+      for (size_t i = 0; i < jobs.size(); ++i) {
+        if (done[i]) continue;
         // A count that fails is rolled back alone, and answers its own failure.
-        job->result = data_->ExecTx(tx, job->apply);
+        jobs[i]->result = data_->ExecTx(tx, jobs[i]->apply);
         // A lost lock conflict took the whole transaction with it: the batch is tried again.
-        if (job->result.category() == ErrCategory::kBusy) return job->result;
+        if (jobs[i]->result.category() == ErrCategory::kBusy) return jobs[i]->result;
       }
       return Error();
     });

@@ -106,7 +106,8 @@ class SqlAppRepo final : public repo::AppRepo {
   // The read-then-insert-or-update both popularity tables share (popularity.cpp).
   template <class Table>
   Error raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, const Table& table) const;
-  // One batch of queued counts in one transaction, each in a savepoint of its own.
+  // One batch of queued counts in one transaction: those that can share statements together,
+  // the others each in a savepoint of its own.
   Error runCounts(std::span<CountQueue::Job* const> jobs) const;
 
   const std::shared_ptr<const Data> data_;

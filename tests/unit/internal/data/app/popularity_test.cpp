@@ -371,6 +371,32 @@ TEST_P(PopularityTest, ConcurrentCountsApplyEachAcknowledgedCountOnce) {
   EXPECT_EQ(ExtraRows(7, 4), 0);
 }
 
+// Counts made at once that fail at their last step: whether they ran alone or shared their
+// statements with others of their batch, each fails and leaves nothing of itself.
+TEST_P(PopularityTest, ConcurrentCountsThatFailLeaveNothing) {
+  Exec("DROP TABLE t_extra");
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 10;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int r = 0; r < kRounds; ++r) {
+        Error e = (t + r) % 2 == 0
+                      ? repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})
+                      : repo_->CreateOrUpdatePop(
+                            Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
+        if (Described(e) == "500 InternalServerErr 服务器上发生了错误") ++failed;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), kThreads * kRounds);
+  EXPECT_EQ(Popularity(1), 10);
+  EXPECT_EQ(Popularity(2), 10);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_pop_day"), 0);
+}
+
 LR_ENGINE_SUITE(PopularityTest);
 
 }  // namespace
