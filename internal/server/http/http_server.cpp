@@ -45,6 +45,9 @@ constexpr auto kReadLimit = std::chrono::seconds(60);
 constexpr auto kWriteLimit = std::chrono::minutes(5);
 constexpr auto kHandleLimit = std::chrono::hours(24);
 
+// The fewest serving threads when the count is not given.
+constexpr size_t kMinServingThreads = 64;
+
 // Replies that may hold a whole table built at once (see ReplyGate).
 constexpr size_t kUnboundedWidth = 2;
 
@@ -353,7 +356,11 @@ Error HttpServer::Impl::Start() {
   KeepLargeBlocksOutOfTheHeap();
   size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
   size_t accept_threads = deps_.io_threads ? deps_.io_threads : 1;
-  size_t serving = deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(16, 2 * hw);
+  // A thread that waits (for a connection, a page read, a shared count's commit) holds its other
+  // connections' requests meanwhile, and those waits outweigh computing on every route that
+  // writes: the floor keeps enough requests in flight to fill a shared count's batch.
+  size_t serving =
+      deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(kMinServingThreads, 2 * hw);
 
   accept_io_ = std::make_unique<asio::io_context>(static_cast<int>(accept_threads));
   work_.push_back(asio::make_work_guard(*accept_io_));
