@@ -96,6 +96,11 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
   const cmd::VideoListCmd videos_cmd{
       .category_id = q.category_id, .person_id = q.person_id, .site_id = q.site_id};
   if (Error e = app::Checked(app::Check(videos_cmd))) return e;
+  // Person 0's view is refused whatever the lists hold, so the answer is that refusal; without a
+  // person the lists would be every video of the site, read for nothing.
+  if (q.person_id == 0) {
+    if (Error err = countView(ctx, q.person_id, cmd::kPopPerson, q.role_id)) return err;
+  }
   auto videos = app_->EachVideo(ctx, videos_cmd, [&](model::Video&& row) {
     const int64_t at = i++;
     auto [group, fresh] = groups.try_emplace(row.categ_id);

@@ -301,6 +301,20 @@ TEST_P(PopularityTest, TheRecordAsTheDetailViewsReadIt) {
   EXPECT_FALSE(Logged("人气表不存在"));
 }
 
+// Person 0's view is refused, and so is the person view with videos that counts it: refused
+// before the videos are read (here they cannot be), with no count of the role either.
+TEST_P(PopularityTest, PersonZeroIsRefusedBeforeItsVideosAreRead) {
+  Exec("DROP TABLE t_video_person");
+  Exec("DROP TABLE t_video");
+  auto res = biz::AppUseCase(repo_).ActorWithVideo(Ctx(), {.site_id = 1, .role_id = 9});
+  ASSERT_FALSE(res.ok());
+  EXPECT_EQ(Described(res.error()), "400 INVALID_PARAMETER 资源ID不能为空");
+  EXPECT_EQ(ExtraRows(9, 5), 0);
+  auto no_site = biz::AppUseCase(repo_).ActorWithVideo(Ctx(), {.person_id = 0});
+  ASSERT_FALSE(no_site.ok());
+  EXPECT_EQ(Described(no_site.error()), "400 INVALID_PARAMETER 站点ID不能为空");
+}
+
 // Counts made at once, which SQLite runs in shared transactions: every acknowledged count is
 // applied exactly once, and a count that fails half-way (a person counted, then its role's
 // table gone) fails alone and leaves nothing of itself, while the counts beside it commit.
