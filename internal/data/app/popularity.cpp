@@ -29,7 +29,6 @@ constexpr size_t kSharedIds = 250;
 
 // A count waiting in the queue, with what lets it share statements with others of its batch.
 struct QueuedCount : CountQueue::Job {
-  const Ctx* ctx = nullptr;         // the request's, for the count's own log lines
   cmd::CreateOrUpdatePopCmd count;  // its list without repeats
   int64_t value = 0;                // its popularity value
 };
@@ -126,7 +125,6 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
     // The count's own lines keep this request's context; the transaction is the batch's.
     QueuedCount job;
     job.apply = [&](const Ctx& tx) { return count(ctx.WithTx(tx.tx())); };
-    job.ctx = &ctx;
     job.count = first;
     job.value = *v;
     err = counts_->Submit(job);
@@ -156,14 +154,14 @@ Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
     // No request's deadline: the batch serves every request in it.
     err = data_->ExecTx(Ctx::Background(), [&](const Ctx& tx) -> Error {
       std::vector<bool> done(jobs.size(), false);
-      // Counts that share statements succeed or fail together, in a savepoint of their own; the
-      // step's lines go out under the first one's request.
+      // Counts that share statements succeed or fail together, in a savepoint of their own. The
+      // statements serve every member, so they run under the batch's context, with no request's
+      // deadline; each member logs its own failure when it answers.
       for (const SharedCount& s : shared) {
-        const QueuedCount& lead = queued(s.members.front());
+        const int64_t value = queued(s.members.front()).value;
         Error e = data_->ExecTx(tx, [&](const Ctx& sp) -> Error {
-          const Ctx on = lead.ctx->WithTx(sp.tx());
           for (const cmd::CreateOrUpdatePopCmd& round : s.rounds) {
-            if (Error failed = doChangePop(on, round, lead.value)) return failed;
+            if (Error failed = doChangePop(sp, round, value)) return failed;
           }
           return Error();
         });
