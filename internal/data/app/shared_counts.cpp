@@ -27,18 +27,14 @@ bool Shareable(const cmd::CreateOrUpdatePopCmd& c, size_t cap) {
 std::vector<SharedCount> ShareCounts(std::span<const cmd::CreateOrUpdatePopCmd* const> counts,
                                      size_t cap) {
   std::vector<SharedCount> groups;
-  std::vector<const cmd::CreateOrUpdatePopCmd*> leads;  // the first count of each group
   for (size_t i = 0; i < counts.size(); ++i) {
     const cmd::CreateOrUpdatePopCmd& c = *counts[i];
     if (!Shareable(c, cap)) continue;
-    auto same = std::find_if(leads.begin(), leads.end(),
-                             [&](const auto* lead) { return KeyOf(*lead) == KeyOf(c); });
-    if (same == leads.end()) {
-      leads.push_back(&c);
-      groups.emplace_back();
-      same = leads.end() - 1;
-    }
-    groups[static_cast<size_t>(same - leads.begin())].members.push_back(i);
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const SharedCount& g) {
+      return KeyOf(*counts[g.members.front()]) == KeyOf(c);
+    });
+    if (same == groups.end()) same = groups.emplace(groups.end());
+    same->members.push_back(i);
   }
   std::erase_if(groups, [](const SharedCount& g) { return g.members.size() < 2; });
 
