@@ -138,12 +138,14 @@ TEST_F(CommonEndpointsE2eTest, KeyFailuresAnswerTheirOwnTexts) {
 }
 
 TEST_F(CommonEndpointsE2eTest, CustomContentOfAnEmptyCatalogueIsEmpty) {
-  auto res = server_->Post("/v1/common/custom_content/get?key=" + Q(AccessKey("")), "");
+  SetStationCode("station-7");
+  auto res = server_->Post("/v1/common/custom_content/get?key=" + Q(AccessKey("station-7")), "");
   EXPECT_EQ(res.status, 200);
   EXPECT_EQ(res.body, "{}");
 }
 
 TEST_F(CommonEndpointsE2eTest, CustomContentListsEnabledSitesPublishedTemplatesAndLibraries) {
+  SetStationCode("station-7");
   // Only the first row of each table is in use and enabled or published.
   const char* rows[] = {
       "INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, f_order, "
@@ -163,7 +165,7 @@ TEST_F(CommonEndpointsE2eTest, CustomContentListsEnabledSitesPublishedTemplatesA
       "(32, 'lib off', 1, '', '', 2, 2, 'a', 1, 0, 1, 1, 0)",
   };
   for (const char* sql : rows) MainDbRows(dir_, sql);
-  auto res = server_->Get("/v1/common/custom_content/get?key=" + Q(AccessKey("")));
+  auto res = server_->Get("/v1/common/custom_content/get?key=" + Q(AccessKey("station-7")));
   EXPECT_EQ(res.status, 200);
   EXPECT_EQ(
       res.body,
@@ -172,10 +174,11 @@ TEST_F(CommonEndpointsE2eTest, CustomContentListsEnabledSitesPublishedTemplatesA
 }
 
 TEST_F(CommonEndpointsE2eTest, PackagesLandInThePackageFolderOnly) {
+  SetStationCode("station-7");
   const std::string folder = "share/static/upload/package/";
   std::filesystem::create_directories(dir_.File(folder));
   auto res = server_->Post("/v1/common/app_package/receive",
-                           Package(AccessKey(""), "app", "1.2.0", ".apk", 12, "aGVsbG8="));
+                           Package(AccessKey("station-7"), "app", "1.2.0", ".apk", 12, "aGVsbG8="));
   EXPECT_EQ(res.status, 200) << res.body;
   EXPECT_EQ(res.body, R"({"download_url":"share/static/upload/package/app_12_1.2.0.apk"})");
   EXPECT_EQ(dir_.Read(folder + "app_12_1.2.0.apk"), "hello");
@@ -187,12 +190,12 @@ TEST_F(CommonEndpointsE2eTest, PackagesLandInThePackageFolderOnly) {
   };
   const Case cases[] = {
       {Package("", "app", "1", ".apk", 0, "aGVsbG8="), "访问密匙不正确"},
-      {Package(AccessKey(""), "", "1", ".apk", 0, "aGVsbG8="), "文件名不能为空"},
-      {Package(AccessKey(""), "app", "", ".apk", 0, "aGVsbG8="), "版本名不能为空"},
-      {Package(AccessKey(""), "app", "1", ".apk", 0, ""), "文件数据不能为空"},
-      {Package(AccessKey(""), "a/b", "1", ".apk", 0, "aGVsbG8="), "请求参数错误"},
-      {Package(AccessKey(""), "..", "1", "\\u0000", 0, "aGVsbG8="), "请求参数错误"},
-      {Package(AccessKey(""), "a", "..\\\\..", "", 0, "aGVsbG8="), "请求参数错误"},
+      {Package(AccessKey("station-7"), "", "1", ".apk", 0, "aGVsbG8="), "文件名不能为空"},
+      {Package(AccessKey("station-7"), "app", "", ".apk", 0, "aGVsbG8="), "版本名不能为空"},
+      {Package(AccessKey("station-7"), "app", "1", ".apk", 0, ""), "文件数据不能为空"},
+      {Package(AccessKey("station-7"), "a/b", "1", ".apk", 0, "aGVsbG8="), "请求参数错误"},
+      {Package(AccessKey("station-7"), "..", "1", "\\u0000", 0, "aGVsbG8="), "请求参数错误"},
+      {Package(AccessKey("station-7"), "a", "..\\\\..", "", 0, "aGVsbG8="), "请求参数错误"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
@@ -210,7 +213,7 @@ TEST_F(CommonEndpointsE2eTest, PackagesLandInThePackageFolderOnly) {
 
   std::filesystem::remove_all(dir_.File(folder));
   ExpectFailure(server_->Post("/v1/common/app_package/receive",
-                              Package(AccessKey(""), "app", "1", ".apk", 0, "aGVsbG8=")),
+                              Package(AccessKey("station-7"), "app", "1", ".apk", 0, "aGVsbG8=")),
                 400, bad, "保存文件失败");
 }
 
@@ -551,6 +554,7 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
 }
 
 TEST_F(CommonEndpointsE2eTest, APackagePastTheGeneralBodyLimitIsStoredWhole) {
+  SetStationCode("station-7");
   const std::string folder = "share/static/upload/package/";
   std::filesystem::create_directories(dir_.File(folder));
   // 25 MiB of package, about 35 MB of JSON: above the 32 MiB the server holds for other routes.
@@ -565,7 +569,7 @@ TEST_F(CommonEndpointsE2eTest, APackagePastTheGeneralBodyLimitIsStoredWhole) {
   b64.resize(static_cast<size_t>(EVP_EncodeBlock(
       reinterpret_cast<unsigned char*>(b64.data()),
       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()))));
-  const std::string body = Package(AccessKey(""), "big", "2.0", ".apk", 0, b64);
+  const std::string body = Package(AccessKey("station-7"), "big", "2.0", ".apk", 0, b64);
   ASSERT_GT(body.size(), 33u << 20);
   auto res = server_->Post("/v1/common/app_package/receive", body);
   EXPECT_EQ(res.status, 200) << res.error << res.body;
@@ -575,6 +579,7 @@ TEST_F(CommonEndpointsE2eTest, APackagePastTheGeneralBodyLimitIsStoredWhole) {
 }
 
 TEST_F(CommonEndpointsE2eTest, OnlyAValidKeyLetsAPackageBodyPastTheGeneralLimit) {
+  SetStationCode("station-7");
   const std::string too_large = PlainFailure(413, "REQUEST_TOO_LARGE", "request body too large");
   struct Case {
     const char* name;
@@ -584,11 +589,12 @@ TEST_F(CommonEndpointsE2eTest, OnlyAValidKeyLetsAPackageBodyPastTheGeneralLimit)
   const Case cases[] = {
       // The key fails its check: no byte past the general limit is awaited.
       {"a wrong key", 40u << 20, R"({"key":"not-a-key","file_data":"QUJD)"},
-      {"a stale key", 40u << 20, R"({"key":")" + AccessKey("", -3600) + R"(","file_data":"QUJD)"},
+      {"a stale key", 40u << 20,
+       R"({"key":")" + AccessKey("station-7", -3600) + R"(","file_data":"QUJD)"},
       {"no object", 40u << 20, R"(["key")"},
       // Past the package limit (512 MiB unless set), whatever the key.
       {"past the package limit", (512u << 20) + 1,
-       R"({"key":")" + AccessKey("") + R"(","file_data":"QUJD)"},
+       R"({"key":")" + AccessKey("station-7") + R"(","file_data":"QUJD)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,8 +45,10 @@ Error ValidateKey(const KeyCheckDeps& deps, std::string_view key) {
     return xerror::RequestParamErr.ErrWithMsg("访问密匙已过期");
   }
   auto code = deps.station_code(Ctx::Background());
-  if (!code.ok()) {
-    log::Warn(ctx, "err", code.error());
+  if (!code.ok()) log::Warn(ctx, "err", code.error());
+  // The shipped link key is public, so until the operator sets a station code no key may pass:
+  // an empty code would hand a management token to anyone who read the configuration.
+  if (!code.ok() || code->empty()) {
     return xerror::SystemErr.ErrWithMsg("获取站长配置校验码失败，请确实是否已经配置站长校验码");
   }
   if (!SameText(content.code(), *code)) {

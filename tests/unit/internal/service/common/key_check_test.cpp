@@ -54,8 +54,11 @@ TEST(ValidateKeyTest, AnswersEachFailureWithItsOwnText) {
       {"no stamp", Seal(R"({"code":"s1"})"), "s1", false, 400, "访问密匙已过期"},
       {"wrong code", KeyAt(kNow, "s2"), "s1", false, 400, "站长校验码不正确"},
       {"code longer", KeyAt(kNow, "s1x"), "s1", false, 400, "站长校验码不正确"},
-      {"empty code, empty station", KeyAt(kNow, ""), "", false, 0, ""},
-      {"a code, empty station", KeyAt(kNow, "s1"), "", false, 400, "站长校验码不正确"},
+      // No station code set: every key is refused, an empty code included.
+      {"empty code, empty station", KeyAt(kNow, ""), "", false, 500,
+       "获取站长配置校验码失败，请确实是否已经配置站长校验码"},
+      {"a code, empty station", KeyAt(kNow, "s1"), "", false, 500,
+       "获取站长配置校验码失败，请确实是否已经配置站长校验码"},
       {"empty code, station set", KeyAt(kNow, ""), "s1", false, 400, "站长校验码不正确"},
       {"not base64", "abc=", "s1", false, 400, "访问密匙不正确"},
       {"empty", "", "s1", false, 400, "访问密匙不正确"},
