@@ -61,6 +61,15 @@ class CatalogueScreensTest : public BrowserTest {
   FakePlatform platform_;
 };
 
+// A fresh install: no screen asks for site 0, the screens by site guide to the site screen, and
+// the first site made there is the one they work on.
+TEST_F(CatalogueScreensTest, FreshInstallGuidesToTheFirstSite) {
+  RunCase("catalogue_first_site");
+  EXPECT_EQ(CatalogueText("SELECT count(*) FROM t_site WHERE f_site_name = '主站' AND "
+                          "f_deleted_at = 0"),
+            "1");
+}
+
 // Sites added, moved, disabled and refused deletion; tags added, imported from a workbook and
 // deleted, all reaching the database.
 TEST_F(CatalogueScreensTest, OperatorRunsSitesAndTags) {
@@ -254,6 +263,58 @@ TEST_F(CatalogueScreensTest, OperatorOrdersCategoriesAndAlbums) {
   const std::string albums = CatalogueGet("/v1/video/album/list?site_id=" + site);
   EXPECT_NE(albums.find(R"("album_price":[10,20],"album_price_type":3)"), std::string::npos)
       << albums;
+}
+
+// The types of a category ordered and one deleted, each time as the whole table; the item forms
+// offering the enabled types of the chosen category; a video saved with the type of its second
+// category choice; a stored atlas holding a type that was disabled since.
+TEST_F(CatalogueScreensTest, OperatorOrdersTypesAndPicksThemByCategory) {
+  CataloguePost("/v1/site/add", R"({"site_name":"类型站","site_type":1,"site_status":1})");
+  const std::string site = CatalogueText("SELECT f_id FROM t_site WHERE f_site_name = '类型站'");
+  auto categ = [&](const std::string& module, const std::string& name) {
+    CataloguePost("/v1/" + module + "/categ/add",
+                  R"({"categ_name":")" + name + R"(","categ_status":1,"site_id":)" + site + "}");
+    return CatalogueText("SELECT f_id FROM t_categ WHERE f_name = ?", {name});
+  };
+  auto types = [&](const std::string& module, const std::string& categ_id, const std::string& names,
+                   int status) {
+    CataloguePost("/v1/" + module + "/type/add",
+                  R"({"categ_id":)" + categ_id + R"(,"type_name":")" + names +
+                      R"(","type_status":)" + std::to_string(status) + R"(,"site_id":)" + site +
+                      "}");
+  };
+  types("video", categ("video", "电影"), "动作,喜剧,科幻,爱情", 1);
+  types("video", categ("video", "剧集"), "古装", 1);
+  const std::string scenery = categ("picture", "风光");
+  types("picture", scenery, "山水", 1);
+  types("picture", scenery, "夜景", 1);
+  const std::string essays = categ("article", "随笔");
+  types("article", essays, "散文", 1);
+  types("article", essays, "旧文", 2);
+  const std::string night = CatalogueText("SELECT f_id FROM t_types WHERE f_name = '夜景'");
+  CataloguePost("/v1/picture/add", R"({"picture_name":"夜色","picture_categ_id":)" + scenery +
+                                       R"(,"type_ids":[)" + night +
+                                       R"(],"picture_status":1,"picture_price_type":1,"site_id":)" +
+                                       site + "}");
+  // Disabled once the atlas holds it.
+  const std::string scifi = CatalogueText("SELECT f_id FROM t_types WHERE f_name = '科幻'");
+  CataloguePost("/v1/status/update", R"({"type":7,"status":2,"id":[)" + scifi + "," + night + "]}");
+  CataloguePost("/v1/video/add", R"({"video_name":"无封面","video_origin":2,"video_status":1,)"
+                                 R"("video_price_type":1,"site_id":)" +
+                                     site + "}");
+  const std::string video = CatalogueText("SELECT f_id FROM t_video WHERE f_name = '无封面'");
+  ASSERT_EQ(video.size(), 10u) << video;
+  RunCase("catalogue_types", {{"LR_VIDEO_ID", video}});
+
+  EXPECT_EQ(CatalogueText("SELECT group_concat(f_name || ':' || f_order || ':' || f_status, ',') "
+                          "FROM (SELECT f_name, f_order, f_status FROM t_types WHERE f_module = 1 "
+                          "AND f_deleted_at = 0 ORDER BY f_categ_id, f_order)"),
+            "动作:1:1,爱情:2:1,科幻:3:2,古装:1:1");
+  EXPECT_NE(CatalogueText("SELECT f_deleted_at FROM t_types WHERE f_name = '喜剧'"), "0");
+  EXPECT_EQ(CatalogueText("SELECT group_concat(r.f_type_name, ',') FROM t_type_relation r JOIN "
+                          "t_video v ON v.f_id = r.f_res_id WHERE v.f_name = '古装片' AND "
+                          "r.f_deleted_at = 0"),
+            "古装");
 }
 
 }  // namespace

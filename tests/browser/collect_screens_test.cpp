@@ -94,6 +94,10 @@ TEST_F(CollectScreensTest, OperatorHarvestsFromASeedSiteAndSchedulesATask) {
                             "SELECT f_task_rule || ' ' || f_task_date FROM t_collect_task "
                             "WHERE f_name = '每日更新'"),
             "2 1,2,3,4,5,6,7");
+  // Free, as every task the form makes: mode 1 without coins.
+  const std::string tasks =
+      server_->Get("/v1/collect/task/list?task_name=每日更新", {e2e::Bearer(token_)}).body;
+  EXPECT_NE(tasks.find(R"("price_set":1,"coin_set":[])"), std::string::npos) << tasks;
   // The run of the task ends with the source released.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (e2e::MainDbText(dir_, "SELECT count(*) FROM t_collect_log") != "2" &&

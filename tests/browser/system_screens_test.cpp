@@ -44,6 +44,11 @@ TEST_F(SystemScreensTest, OperatorUsesTheSystemScreens) {
   EXPECT_NE(video.find(R"("put_rule":[0,2,3,4])"), std::string::npos) << video;
   EXPECT_NE(video.find(R"("title_filter":"旧片名:新片名")"), std::string::npos) << video;
 
+  EXPECT_EQ(e2e::MainDbText(dir_,
+                            "SELECT f_value FROM t_system_config WHERE f_config_type = 6 AND "
+                            "f_deleted_at = 0"),
+            R"({"cms_code":"station-42"})");
+
   e2e::SqlRows sets = e2e::MainDbRows(
       dir_, "SELECT f_value FROM t_system_config WHERE f_config_type = 4 AND f_deleted_at = 0");
   ASSERT_EQ(sets.size(), 1u);

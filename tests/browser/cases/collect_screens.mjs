@@ -3,7 +3,7 @@
 // name, harvests only bound films and follows the run until its films are listed, browses the seed
 // site and sees which films the site now holds; then schedules a task for the source a few seconds
 // ahead through the schedule fields and sees it fire. The test reads the effects from the database
-// and the seed site.
+// and the seed site. The task form offers four times at most and no price but free.
 import { check, expectText, openSignedIn, runCase, ui, waitForRows } from '../lib/console.mjs'
 
 const p2 = (n) => String(n).padStart(2, '0')
@@ -85,6 +85,16 @@ await runCase('collect_screens', async (page) => {
     await d.locator('.el-radio', { hasText: '全部' }).click()
     await d.locator('.el-radio', { hasText: '每周指定日' }).click()
     for (const w of ['周一', '周二', '周三', '周四', '周五', '周六', '周日']) await d.locator('.el-checkbox', { hasText: w }).click()
+
+    // A new task is free: the other price modes are shown, not offered. Four times at most.
+    const price = fieldOf(d, '价格设置')
+    await price.locator('.el-radio', { hasText: '固定价格' }).click({ force: true })
+    await expectText(price.locator('.el-radio.is-checked'), '免费')
+    for (const mode of ['固定价格', '随机价格']) check(await price.locator('.el-radio', { hasText: mode }).locator('input').isDisabled(), `${mode} is shown but not offered`)
+    const addTime = d.locator('button', { hasText: '添加时间' })
+    for (let i = 0; i < 3; i++) await addTime.click()
+    check((await d.getByPlaceholder('时间').count()) === 4 && (await addTime.isDisabled()), 'four times at most')
+    for (let i = 0; i < 3; i++) await d.locator('.time button', { hasText: '移除' }).last().click()
 
     // The time last, so that it is still ahead when saved. Midnight would roll the day; the case
     // runs at any hour, so it leaves the last seconds of a day out of its choice.

@@ -83,6 +83,22 @@ async function settingDocuments(page) {
 // An operator adds branding sets: the form's own rule first, then a second enabled set refused
 // with the server's words (on add and on enabling from the list), the first one disabled so the
 // second can be enabled, and the first deleted after confirming.
+// The station check code: while none is set the screen says that the platform's calls are
+// refused; once saved, that they must carry it, also after a reload. Typing is not saving.
+async function baseSetting(page) {
+  await openSignedIn(page, '/system/settings?tab=base')
+  const state = pane(page).locator('[data-test=cms-code-state]')
+  await expectText(state.locator('.el-alert__title'), '站长校验码未设置')
+  await expectText(state.locator('.el-alert__description'), '在设置之前，平台的调用（获取访问令牌、应用安装包、自定义内容）一律被拒绝。')
+  await field(pane(page), '站长校验码').locator('input').fill('station-42')
+  await expectText(state.locator('.el-alert__title'), '站长校验码未设置')
+  await ui.button(pane(page), '保存').click()
+  await expectText(ui.message(page).last(), '保存成功')
+  await expectText(state.locator('.el-alert__title'), '站长校验码已设置')
+  await page.reload()
+  await expectText(pane(page).locator('[data-test=cms-code-state] .el-alert__title'), '站长校验码已设置')
+}
+
 async function customSets(page) {
   await ui.menuItem(page, '自定义设置').click()
   await expectCrumbs(page, ['首页', '系统管理', '自定义设置'])
@@ -198,6 +214,7 @@ async function playLines(page) {
 
 await runCase('system_screens', async (page) => {
   await settingDocuments(page)
+  await baseSetting(page)
   await customSets(page)
   await domainReplace(page)
   await playLines(page)

@@ -21,8 +21,11 @@ export interface Column<Row> {
   sortable?: boolean
   /** The route's sort key when it is not the prop ("popularity"). */
   sortKey?: string
-  /** time: Unix seconds in local time; image: a stored path or address; choice: a choice's label. */
-  show?: 'text' | 'time' | 'image' | 'choice'
+  /**
+   * time: Unix seconds in local time; image: a stored path or address; choice: a choice's label;
+   * id: an identifier, never cut short (see `idColumn`).
+   */
+  show?: 'text' | 'time' | 'image' | 'choice' | 'id'
   choices?: Choice[]
   text?: (row: Row) => string
 }
@@ -62,6 +65,8 @@ export interface Field {
   hint?: string
   /** The field counts as required although the contract gives it no rule. */
   required?: boolean
+  /** select: the value meaning "nothing chosen" (an id field's '0'), shown empty. */
+  none?: string | number
 }
 
 export interface ListQuery extends PageQuery {
@@ -120,9 +125,15 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   actions?: RowAction<Row>[]
   /**
    * Manual order: the row's position field and the move route. The list shows rows in their
-   * order; "上移"/"下移" move a row to its neighbour's position.
+   * order; "上移"/"下移" move a row to its neighbour's position (`to` is the neighbour). With
+   * `group`, rows move only among those sharing that field's value (types within a category).
    */
-  order?: { prop: keyof Row & string; move: (row: Row, position: string) => Promise<unknown> }
+  order?: { prop: keyof Row & string; group?: keyof Row & string; move: (row: Row, position: string, to: Row) => Promise<unknown> }
+}
+
+/** The identifier column: wide enough for the ten digits of a drawn id. */
+export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
+  return { prop, label: 'ID', width: 136, show: 'id' }
 }
 
 export const statusChoices: Choice[] = [

@@ -1,13 +1,23 @@
 // The site a catalogue screen works on: most content routes take one. Read once per console
 // session and kept across screens (and reloads), so moving between screens keeps the site.
-import { ref } from 'vue'
+import { computed, ref } from 'vue'
 import type { content } from '@lumenreel/shared/api/index'
 import { call } from '../../api'
 
 const key = 'lumenreel.mgr.site'
 export const sites = ref<content.site.Site[]>([])
 export const currentSite = ref<string>(localStorage.getItem(key) ?? '')
+/** The list has been read at least once (an empty list then means there is no site yet). */
+export const sitesRead = ref(false)
+export const siteFailure = ref('')
 let loading: Promise<void> | null = null
+
+/**
+ * The chosen site once the list has confirmed it; '' before that and while there is none. The
+ * stored choice may name a site that is gone (or one of another server on this address), so
+ * screens wait for this rather than read `currentSite`.
+ */
+export const readySite = computed(() => (sitesRead.value && sites.value.some((s) => s.site_id === currentSite.value) ? currentSite.value : ''))
 
 export function chooseSite(id: string): void {
   currentSite.value = id
@@ -19,8 +29,14 @@ export function loadSites(fresh = false): Promise<void> {
   if (loading && !fresh) return loading
   loading = call('/v1/site/list', { offset: 0, limit: 500 }).then((res) => {
     sites.value = res.sites ?? []
+    sitesRead.value = true
+    siteFailure.value = ''
+    // A choice that is gone falls to the first site: the only one, when there is one.
     if (!sites.value.some((s) => s.site_id === currentSite.value)) chooseSite(sites.value[0]?.site_id ?? '')
   })
-  loading.catch(() => (loading = null))
+  loading.catch((e: Error) => {
+    loading = null
+    siteFailure.value = e.message
+  })
   return loading
 }

@@ -3,10 +3,11 @@
 import type { Component } from 'vue'
 import type { RuledMessage } from '@lumenreel/shared/form_rules'
 import type { Page } from '@lumenreel/shared/paged_list'
-import { describe, statusChoices, type Choice, type Field, type ListQuery } from '../../../components/crud/describe'
+import { describe, idColumn, statusChoices, type Choice, type Field, type ListQuery } from '../../../components/crud/describe'
 import { priceTypeChoices } from '../modules'
 import CategPicker from '../video/CategPicker.vue'
 import TagPicker from '../video/TagPicker.vue'
+import TypePicker from '../video/TypePicker.vue'
 import { categRoutes } from '../taxonomy/categ_routes'
 import { popularityFields } from '../popularity'
 
@@ -30,7 +31,6 @@ export interface PublicationKind {
   update: (req: Form) => Promise<unknown>
   del: (ids: string[]) => Promise<unknown>
   albums: (site: string) => Promise<Choice[]>
-  types: (site: string) => Promise<Choice[]>
   /** Fields of the add message beyond the shared ones, with their blank values. */
   extra?: Form
 }
@@ -111,7 +111,7 @@ export function publicationDesc(k: PublicationKind) {
     ],
     columns: [
       { prop: `${p}_cover`, label: '封面', width: 70, show: 'image' },
-      { prop: `${p}_id`, label: 'ID', width: 110 },
+      idColumn(`${p}_id`),
       { prop: `${p}_name`, label: `${k.noun}名称`, minWidth: 160 },
       { prop: `${p}_categ_name`, label: '分类', width: 120, text: (r) => [r[`${p}_categ_name`], r[`${p}_subcateg_name`]].filter(Boolean).join(' / ') },
       { prop: `${p}_chapter_count`, label: '章节数', width: 80 },
@@ -129,7 +129,7 @@ export function publicationDesc(k: PublicationKind) {
         field(`${p}_name`, `${k.noun}名称`, 'text'),
         field(`${p}_author`, '作者', 'text'),
         field(`${p}_categ_id`, '分类', 'custom', { component: CategPicker, props: { module: p, subKey: `${p}_subcateg_id` } }),
-        field('type_ids', '类型', 'multiselect', { choices: k.types }),
+        field('type_ids', '类型', 'custom', { component: TypePicker, props: { module: p, categKey: `${p}_categ_id` } }),
         field(`${p}_album_ids`, '专辑', 'multiselect', { choices: k.albums }),
         field(`${p}_status`, '状态', 'radio', { choices: statusChoices }),
         field('publish_state', '上架', 'radio', { choices: publish }),

@@ -89,10 +89,6 @@ export const siteChoices = {
     (await call('/v1/video/area/list', { site_id: site })).areas.map((a) => ({ value: a.area_id, label: a.area_name })),
   albums: async (site: string): Promise<Choice[]> =>
     (await call('/v1/video/album/list', { site_id: site })).albums.map((a) => ({ value: a.album_id, label: a.album_name })),
-  types: async (site: string): Promise<Choice[]> =>
-    (await call('/v1/video/type/list', { site_id: site })).categ.flatMap((c) =>
-      c.type.map((t) => ({ value: t.id, label: `${c.name} · ${t.name}` })),
-    ),
   years: async (site: string): Promise<Choice[]> => split((await call('/v1/video/option', { site_id: site })).year),
   langs: async (site: string): Promise<Choice[]> => split((await call('/v1/video/option', { site_id: site })).lang),
   subcategs: async (categ: string | number, site: string): Promise<Choice[]> =>
