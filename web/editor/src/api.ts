@@ -3,6 +3,8 @@
 // that refuses the token only raises `session.expired`: the design on screen stays, to be saved
 // after signing in again.
 import { createClient, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+import { imageService, sendForm } from '@lumenreel/shared/api/form'
+import { resolveAddress } from '@lumenreel/shared/address'
 import { reactive } from 'vue'
 
 const tokenKey = 'lumenreel.mgr.token'
@@ -14,17 +16,27 @@ export function storedToken(): string | null {
 }
 
 let client: Client | null = null
+let apiBase = ''
+const expire = () => {
+  session.expired = true
+}
 
 export function initApi(baseURL: string): Client {
-  client = createClient({
-    baseURL,
-    token: storedToken,
-    onUnauthorized: () => {
-      session.expired = true
-    },
-  })
+  apiBase = baseURL
+  client = createClient({ baseURL, token: storedToken, onUnauthorized: expire })
   return client
 }
+
+/** The server the stored picture paths are relative to (the canvas's and the fields' pictures). */
+export function serverBase(): string {
+  return apiBase
+}
+
+/** The image fields' uploads, with the console's token, and their previews. */
+export const images = imageService(
+  (path, form, progress) => sendForm({ baseURL: apiBase, token: storedToken, onUnauthorized: expire }, path, form, progress),
+  (stored) => resolveAddress(stored, apiBase),
+)
 
 export function apiClient(): Client {
   if (!client) throw new Error('initApi was not called')

@@ -1,5 +1,6 @@
 // The site's API client: the public routes need no token; the API lives where the page came from.
 import { createClient, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+import { resolveAddress } from '@lumenreel/shared/address'
 
 const client = createClient({ baseURL: '', token: () => null })
 
@@ -10,9 +11,7 @@ export function call<R extends Route>(route: R, req?: Partial<Req<R>>): Promise<
 // An address the API hands out for a picture or a video: full addresses stay, paths the server
 // serves itself ("resource/images/...", uploads) are taken from the page's origin.
 export function assetUrl(path: string | null | undefined): string {
-  const p = (path ?? '').trim()
-  if (p === '' || /^(https?:)?\/\//i.test(p) || p.startsWith('data:') || p.startsWith('blob:')) return p
-  return '/' + p.replace(/^\/+/, '')
+  return resolveAddress(path)
 }
 
 export function errorText(e: unknown): string {

@@ -1,6 +1,8 @@
 // The console's API client: the token of the session on every call; a 401 ends the session and
 // sends the operator to sign-in, from where a new sign-in comes back to the same screen.
-import { createClient, errorOf, endsSession, ApiError, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+import { createClient, ApiError, type Client, type Req, type Res, type Route } from '@lumenreel/shared/api/index'
+import { resolveAddress } from '@lumenreel/shared/address'
+import { imageService, sendForm } from '@lumenreel/shared/api/form'
 import type { Router } from 'vue-router'
 import { ElMessage } from 'element-plus'
 import { forgetSignIn, session } from './session'
@@ -24,7 +26,7 @@ export function initApi(baseURL: string, router: Router): void {
 
 /** The address of a server path (a template download, a stored image). */
 export function apiURL(path: string): string {
-  return /^https?:\/\//.test(path) ? path : `${apiBase}/${path.replace(/^\.?\//, '')}`
+  return resolveAddress(path, apiBase)
 }
 
 /**
@@ -32,28 +34,11 @@ export function apiURL(path: string): string {
  * session's token; `progress` hears the share sent (0 to 1). Fails as `call` does.
  */
 export function postForm<T>(path: string, form: FormData, progress?: (share: number) => void): Promise<T> {
-  return new Promise((resolve, reject) => {
-    const xhr = new XMLHttpRequest()
-    xhr.open('POST', apiURL(path))
-    if (session.token) xhr.setRequestHeader('Authorization', `Bearer ${session.token}`)
-    xhr.upload.onprogress = (e) => e.lengthComputable && progress?.(e.loaded / e.total)
-    xhr.onerror = () => reject(new ApiError(0, '', '无法连接服务器，请检查网络后重试'))
-    xhr.onload = async () => {
-      if (xhr.status >= 200 && xhr.status < 300) {
-        try {
-          resolve(JSON.parse(xhr.responseText || '{}') as T)
-        } catch {
-          reject(new ApiError(xhr.status, '', '服务器的回复无法读取'))
-        }
-        return
-      }
-      const err = await errorOf(new Response(xhr.responseText, { status: xhr.status }))
-      if (endsSession(err)) unauthorized(err)
-      reject(err)
-    }
-    xhr.send(form)
-  })
+  return sendForm<T>({ baseURL: apiBase, token: () => session.token, onUnauthorized: (err) => unauthorized(err) }, path, form, progress)
 }
+
+/** The image fields' uploads and previews. */
+export const images = imageService(postForm, apiURL)
 
 export function call<R extends Route>(route: R, req?: Partial<Req<R>>): Promise<Res<R>> {
   if (!client) throw new Error('initApi was not called')

@@ -1,6 +1,7 @@
 // What a renderer needs besides its design node: the public API and the design's global
 // settings (colours, content sites, advertising library). The editor renders inert previews
 // (`editing`); the H5 site passes `open` to follow what the visitor taps.
+import { resolveAddress } from '../address'
 import type { Client } from '../api/client'
 import type { GlobalSettings, ModuleName } from './schema'
 
@@ -16,6 +17,8 @@ export interface RenderContext {
   global: GlobalSettings
   editing?: boolean
   open?: (target: OpenTarget) => void
+  /** The server the stored picture paths are relative to; empty or left out: the page's origin. */
+  base?: string
 }
 
 /** The site a module's content comes from; "0" when the design sets none. */
@@ -26,4 +29,9 @@ export function siteOf(g: GlobalSettings, m: ModuleName): string {
 /** Follows a tap on a rendered item; an editor's preview stays where it is. */
 export function follow(ctx: RenderContext, target: OpenTarget): void {
   if (!ctx.editing) ctx.open?.(target)
+}
+
+/** Where a stored picture path or address is loaded from. */
+export function addressOf(ctx: RenderContext, stored: string): string {
+  return resolveAddress(stored, ctx.base)
 }

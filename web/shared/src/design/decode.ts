@@ -7,6 +7,7 @@ import {
   defaultGlobal,
   designVersion,
   freshId,
+  globalImageFields,
   isComponentType,
   pageKinds,
   type Design,
@@ -56,6 +57,9 @@ function readField(f: Field, v: unknown): { ok: true; value: unknown } | { ok: f
       const id = readId(v)
       return id === null ? { ok: false, why: '应为数字编号' } : { ok: true, value: id }
     }
+    case 'image':
+      if (typeof v !== 'string') return { ok: false, why: '应为图片路径或地址' }
+      return { ok: true, value: v }
   }
 }
 
@@ -79,6 +83,12 @@ function readGlobal(v: unknown, errors: string[]): GlobalSettings {
     const id = readId(v[k])
     if (id === null) errors.push(`global.${k}: 应为数字编号`)
     else g[k] = id
+  }
+  for (const f of globalImageFields) {
+    if (v[f.key] === undefined) continue
+    const r = readField(f, v[f.key])
+    if (r.ok) g[f.key] = r.value as string
+    else errors.push(`global.${f.key}: ${r.why}`)
   }
   return g
 }

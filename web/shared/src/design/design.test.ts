@@ -109,7 +109,7 @@ describe('the design schema', () => {
   it('reports each property that breaks its rule, with its place', () => {
     const r = decodeDesign({
       version: 1,
-      global: { theme_color: 'blue', video_site_id: '12x', adv_lib_id: 7 },
+      global: { theme_color: 'blue', video_site_id: '12x', adv_lib_id: 7, logo: 5 },
       pages: [
         {
           id: 'p',
@@ -130,6 +130,7 @@ describe('the design schema', () => {
     expect(r.errors).toEqual([
       'global.theme_color: 应为 #rrggbb 形式的颜色',
       'global.video_site_id: 应为数字编号',
+      'global.logo: 应为图片路径或地址',
       'pages[0].components[0].source: 只能为 category、album、latest、hottest 之一',
       'pages[0].components[0].category_id: 应为数字编号',
       'pages[0].components[0].count: 应为 1 到 50 的整数',
@@ -141,6 +142,14 @@ describe('the design schema', () => {
       'pages[1].kind: 页面类型只能为 home、video_home、atlas_home、article_home、video_list、atlas_list、article_list、video_detail、atlas_detail、article_detail 之一',
       'pages[1].name: 应为 1 到 20 个字的名称',
     ])
+  })
+
+  it('keeps the logo a design names and leaves none where it names none', () => {
+    const logo = 'share/static/upload/images/misc/7.png'
+    const named = decodeDesign({ global: { logo }, pages: [{ kind: 'home' }] })
+    const none = decodeDesign({ global: { theme_color: '#000000' }, pages: [{ kind: 'home' }] })
+    expect(named.ok && named.design.global.logo).toBe(logo)
+    expect(none.ok && none.design.global.logo).toBe('')
   })
 
   it('refuses a version it does not know', () => {

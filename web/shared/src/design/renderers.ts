@@ -3,4 +3,4 @@
 export { default as NodeView } from './renderers/NodeView.vue'
 export { default as PageView } from './renderers/PageView.vue'
 export type { OpenTarget, RenderContext } from './context'
-export { siteOf } from './context'
+export { addressOf, siteOf } from './context'

@@ -15,6 +15,8 @@ export interface GlobalSettings {
   picture_site_id: string
   /** The advertising library the advertisements come from; "0" none. */
   adv_lib_id: string
+  /** The site's logo above the home page: a stored picture or an address; "" none. */
+  logo: string
 }
 
 export const pageKinds = {
@@ -85,6 +87,8 @@ export type Field =
   | { key: string; label: string; kind: 'color'; optional?: boolean }
   /** A category or album of the content site, as a decimal identifier; "0" none. */
   | { key: string; label: string; kind: 'category' | 'album'; module: ModuleName; when?: VideoSource }
+  /** A picture uploaded into the folder of `imgType` (the common ImgType) or an address; "" none. */
+  | { key: string; label: string; kind: 'image'; imgType: number }
 
 export interface ComponentSpec<T extends ComponentType = ComponentType> {
   label: string
@@ -231,6 +235,9 @@ export function newNode<T extends ComponentType>(type: T, id: string): NodeOf<T>
   return { id, type, ...componentSpecs[type].defaults() } as unknown as NodeOf<T>
 }
 
+/** The pictures of the global settings, edited and checked as the components' fields are. */
+export const globalImageFields = [{ key: 'logo', label: 'Logo', kind: 'image', imgType: 0 }] as const satisfies readonly (Field & { key: keyof GlobalSettings })[]
+
 export function defaultGlobal(): GlobalSettings {
   return {
     theme_color: '#1f6feb',
@@ -240,6 +247,7 @@ export function defaultGlobal(): GlobalSettings {
     article_site_id: '0',
     picture_site_id: '0',
     adv_lib_id: '0',
+    logo: '',
   }
 }
 

@@ -92,6 +92,8 @@ export interface FormDesc<Row, Form extends object> {
   fromRow: (row: Row) => Form | Promise<Form>
   add?: (form: Form, site: string) => Promise<unknown>
   update?: (form: Form, row: Row) => Promise<unknown>
+  /** Whether a row offers 编辑; every row when left out. */
+  editable?: (row: Row) => boolean
   width?: string
 }
 
