@@ -26,55 +26,60 @@ bool H5MakeHls(const std::string& dir) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// A design as the editor writes it into a template's data: every double quote escaped.
+std::string H5Escaped(const std::string& json) {
+  std::string out;
+  for (char c : json) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 void H5Seed(const e2e::Workdir& dir) {
   auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
     e2e::MainDbRows(dir, sql, args);
   };
-  // The home page of the shipped style and the module, list and detail pages the viewer meets, as
-  // the editor writes them: every double quote escaped.
-  std::string design;
-  for (char c : std::string(
-           R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
-           R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"12",)"
-           R"("picture_site_id":"13","adv_lib_id":"21"},"pages":[)"
-           R"({"id":"home","kind":"home","name":"首页","components":[)"
-           R"({"id":"s","type":"search_bar","placeholder":"搜索影片、演员"},)"
-           R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
-           R"({"id":"n","type":"category_nav","module":"video","count":10,"columns":5},)"
-           R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
-           R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
-           R"({"id":"h","type":"video_list","title":"热播榜","source":"hottest",)"
-           R"("category_id":"0","album_id":"0","count":5},)"
-           R"({"id":"p","type":"person_row","title":"热门明星","count":10}]},)"
-           R"({"id":"vh","kind":"video_home","name":"影视","components":[)"
-           R"({"id":"vh1","type":"text_block","text":"周末放映厅","align":"center",)"
-           R"("size":16,"color":""},)"
-           R"({"id":"vh2","type":"video_grid","title":"影视精选","source":"hottest",)"
-           R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
-           R"({"id":"vl","kind":"video_list","name":"影视列表","components":[)"
-           R"({"id":"vl1","type":"text_block","text":"本周必看","align":"left","size":14,)"
-           R"("color":""}]},)"
-           R"({"id":"vd","kind":"video_detail","name":"影视详情","components":[)"
-           R"({"id":"vd1","type":"video_list","title":"大家都在看","source":"latest",)"
-           R"("category_id":"0","album_id":"0","count":5}]},)"
-           R"({"id":"atlas","kind":"atlas_home","name":"图集","components":[)"
-           R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
-           R"("columns":2}]},)"
-           R"({"id":"al","kind":"atlas_list","name":"图集列表","components":[)"
-           R"({"id":"al1","type":"text_block","text":"风光专区","align":"left","size":14,)"
-           R"("color":""}]},)"
-           R"({"id":"ad","kind":"atlas_detail","name":"图集详情","components":[)"
-           R"({"id":"ad1","type":"text_block","text":"摄影师原创作品","align":"left",)"
-           R"("size":14,"color":""}]},)"
-           R"({"id":"tl","kind":"article_list","name":"小说列表","components":[)"
-           R"({"id":"tl1","type":"text_block","text":"科幻书单","align":"left","size":14,)"
-           R"("color":""}]},)"
-           R"({"id":"td","kind":"article_detail","name":"小说详情","components":[)"
-           R"({"id":"td1","type":"article_list","title":"同类好书","category_id":"0",)"
-           R"("count":5}]}]})")) {
-    if (c == '"') design += '\\';
-    design += c;
-  }
+  // The home page of the shipped style and the module, list and detail pages the viewer meets.
+  const std::string design =
+      H5Escaped(R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
+                R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"12",)"
+                R"("picture_site_id":"13","adv_lib_id":"21"},"pages":[)"
+                R"({"id":"home","kind":"home","name":"首页","components":[)"
+                R"({"id":"s","type":"search_bar","placeholder":"搜索影片、演员"},)"
+                R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
+                R"({"id":"n","type":"category_nav","module":"video","count":10,"columns":5},)"
+                R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+                R"({"id":"h","type":"video_list","title":"热播榜","source":"hottest",)"
+                R"("category_id":"0","album_id":"0","count":5},)"
+                R"({"id":"p","type":"person_row","title":"热门明星","count":10}]},)"
+                R"({"id":"vh","kind":"video_home","name":"影视","components":[)"
+                R"({"id":"vh1","type":"text_block","text":"周末放映厅","align":"center",)"
+                R"("size":16,"color":""},)"
+                R"({"id":"vh2","type":"video_grid","title":"影视精选","source":"hottest",)"
+                R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
+                R"({"id":"vl","kind":"video_list","name":"影视列表","components":[)"
+                R"({"id":"vl1","type":"text_block","text":"本周必看","align":"left","size":14,)"
+                R"("color":""}]},)"
+                R"({"id":"vd","kind":"video_detail","name":"影视详情","components":[)"
+                R"({"id":"vd1","type":"video_list","title":"大家都在看","source":"latest",)"
+                R"("category_id":"0","album_id":"0","count":5}]},)"
+                R"({"id":"atlas","kind":"atlas_home","name":"图集","components":[)"
+                R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
+                R"("columns":2}]},)"
+                R"({"id":"al","kind":"atlas_list","name":"图集列表","components":[)"
+                R"({"id":"al1","type":"text_block","text":"风光专区","align":"left","size":14,)"
+                R"("color":""}]},)"
+                R"({"id":"ad","kind":"atlas_detail","name":"图集详情","components":[)"
+                R"({"id":"ad1","type":"text_block","text":"摄影师原创作品","align":"left",)"
+                R"("size":14,"color":""}]},)"
+                R"({"id":"tl","kind":"article_list","name":"小说列表","components":[)"
+                R"({"id":"tl1","type":"text_block","text":"科幻书单","align":"left","size":14,)"
+                R"("color":""}]},)"
+                R"({"id":"td","kind":"article_detail","name":"小说详情","components":[)"
+                R"({"id":"td1","type":"article_list","title":"同类好书","category_id":"0",)"
+                R"("count":5}]}]})");
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "
@@ -137,6 +142,66 @@ void H5Seed(const e2e::Workdir& dir) {
       {kH5AdvLib, kH5AdvLib});
 }
 
+// What the catalogue may hold that the site must not hand on: a harvested video whose first line
+// plays a script and whose cast names a person the catalogue lacks (id 0), an advertisement whose
+// jump looks like a path of this site but names another host, one whose jump is a script; and a
+// home page whose blocks still lack a category or a site, which only the editor's canvas explains.
+constexpr int64_t kH5HarvestTemplate = 32, kH5HarvestAdvLib = 22, kH5Harvested = 53;
+
+void H5SeedHarvested(const e2e::Workdir& dir) {
+  auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
+    e2e::MainDbRows(dir, sql, args);
+  };
+  const std::string design =
+      H5Escaped(R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
+                R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"0",)"
+                R"("picture_site_id":"0","adv_lib_id":"22"},"pages":[)"
+                R"({"id":"home","kind":"home","name":"首页","components":[)"
+                R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
+                R"({"id":"b","type":"banner_ad","height":90},)"
+                R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+                R"({"id":"k","type":"video_grid","title":"分类精选","source":"category",)"
+                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+                R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
+                R"("columns":2}]}]})");
+  run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
+      "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '边境影院', 1, 'style1', ?, 0, 0, ?, "
+      "1, ?, 2, 1, 1, 1, 0)",
+      {kH5HarvestTemplate, kH5VideoSite, kH5HarvestAdvLib, design});
+  run("INSERT INTO t_categ (f_id, f_module, f_name, f_cover, f_parent_id, f_order, f_status, "
+      "f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(41, 1, '电影', '', 0, 9, 1, ?, 3, 1, 1, 0)",
+      {kH5VideoSite});
+  const std::string play =
+      R"([{"number":1,"name":"线路一","urls":[{"name":"第1集","url":"javascript:document.title='x'","order":1}]},)"
+      R"({"number":2,"name":"线路二","urls":[{"name":"正片","url":"http://127.0.0.7:9/film.mp4","order":1},)"
+      R"({"name":"花絮","url":"data:video/mp4;base64,AAAA","order":2}]}])";
+  run("INSERT INTO t_video (f_id, f_name, f_categ_id, f_categ_name, f_introduction, "
+      "f_cover_vertical, f_cover_horizontal, f_status, f_area, f_year, f_lang, f_actors, "
+      "f_play_url, f_price, f_price_type, f_site_id, f_popularity, f_score, f_created_at, "
+      "f_updated_at, f_deleted_at) VALUES (?, '边境追踪', 41, '电影', '', "
+      "'resource/images/bg.jpg', '', 1, '中国', '2023', '国语', '李明,张三', ?, 0, 1, ?, 5, 75, "
+      "300, 300, 0)",
+      {kH5Harvested, play, kH5VideoSite});
+  run("INSERT INTO t_person (f_id, f_name, f_name_alias, f_name_eng, f_status, f_site_id, "
+      "f_introduction, f_created_at, f_updated_at, f_deleted_at) VALUES (61, '李明', '', '', 1, "
+      "?, '', 1, 1, 0)",
+      {kH5VideoSite});
+  run("INSERT INTO t_video_person (f_id, f_video_id, f_person_id, f_person_name, f_type, "
+      "f_site_id, f_created_at, f_updated_at, f_deleted_at) VALUES (63, ?, 61, '李明', 1, ?, 1, "
+      "1, 0), (64, ?, 0, '张三', 1, ?, 1, 1, 0)",
+      {kH5Harvested, kH5VideoSite, kH5Harvested, kH5VideoSite});
+  run("INSERT INTO t_advertising (f_id, f_type, f_order, f_name, f_library_id, f_image_type, "
+      "f_image, f_world_style, f_show_position, f_show_time, f_jump_addr, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(1201, 3, 1, '跨站特卖', ?, 1, 'resource/images/轮播广告-推荐.jpg', '', '[1001]', 5, "
+      "'//127.0.0.7:9/x', 1, 1, 1, 0), "
+      "(1202, 8, 1, '会员专栏', ?, 3, '限时会员', '', '[1001]', 5, ?, 1, 1, 1, 0)",
+      {kH5HarvestAdvLib, kH5HarvestAdvLib, std::string("javascript:document.title='x'")});
+}
+
 std::string H5Counts(const e2e::Workdir& dir, int64_t id, int module) {
   return e2e::MainDbText(dir,
                          "SELECT f_pop_view || ' ' || f_pop_like || ' ' || f_pop_collection || "
@@ -172,6 +237,16 @@ TEST_F(H5SiteTest, ViewerBrowsesWatchesAndReads) {
   EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_popularity FROM t_video WHERE f_id = ?", {kH5Video}),
             "801")
       << "500 seeded, one view, a like, a collection and a share at 100 each";
+}
+
+// A viewer meets a harvested video and the advertisements of a library as stored: only the http
+// episode plays, the harvested cast member is a name, an advertisement for another host opens in a
+// tab of its own and one holding a script does nothing; the home page leaves out the blocks the
+// editor's canvas explains; and an address without a template says where to find one.
+TEST_F(H5SiteTest, ViewerMeetsOnlyWhatTheSiteMayHandOn) {
+  H5SeedHarvested(dir_);
+  RunCase("h5_harvested", {{"LR_H5_TEMPLATE", std::to_string(kH5HarvestTemplate)},
+                           {"LR_H5_VIDEO", std::to_string(kH5Harvested)}});
 }
 
 }  // namespace

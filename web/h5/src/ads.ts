@@ -2,6 +2,7 @@
 // handed out by kind and by the position they are shown at.
 import { ref } from 'vue'
 import type { app } from '@lumenreel/shared/api/index'
+import { jumpOf } from './address'
 import { call } from './api'
 import { site } from './site'
 
@@ -74,11 +75,11 @@ export function openAd(ad: app.Advertising): void {
   openUrl(ad.jump_addr)
 }
 
-/** An advertisement's jump address: an outside page in a new tab, a path of this site here. */
+/** An advertisement's jump address: a page of this site here, an outside page in a new tab. */
 export function openUrl(url: string): void {
-  const to = url.trim()
-  if (/^https?:\/\//i.test(to)) window.open(to, '_blank', 'noopener')
-  else if (to.startsWith('/')) location.assign(to)
+  const jump = jumpOf(url, location.href)
+  if (jump?.to === 'here') location.assign(jump.url)
+  else if (jump?.to === 'outside') window.open(jump.url, '_blank', 'noopener')
 }
 
 /** A text advertisement's style: the console's JSON object of CSS-like properties. */

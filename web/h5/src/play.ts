@@ -1,5 +1,8 @@
 // A video's play lines as the catalogue stores them: a JSON array of lines, each with its number,
-// name and episodes (name, address, order).
+// name and episodes (name, address, order). The rows stay as harvested; the site offers only
+// episodes a player may be handed, and a line left with none is not offered.
+import { playable } from './address'
+
 export interface Episode {
   name: string
   url: string
@@ -24,7 +27,7 @@ export function playLines(text: string): PlayLine[] {
     if (!l || typeof l !== 'object') continue
     const urls = Array.isArray(l.urls) ? (l.urls as Record<string, unknown>[]) : []
     const episodes = urls
-      .filter((u) => u && typeof u.url === 'string' && u.url !== '')
+      .filter((u) => u && typeof u.url === 'string' && playable(u.url))
       .map((u, i) => ({ name: typeof u.name === 'string' && u.name ? u.name : `第${i + 1}集`, url: String(u.url), order: Number(u.order) || i + 1 }))
       .sort((a, b) => a.order - b.order)
       .map(({ name, url }) => ({ name, url }))

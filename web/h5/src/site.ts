@@ -33,6 +33,10 @@ export const site = reactive<Site>({
   advLib: '0',
 })
 
+// What the address lacks and where an operator finds a working one.
+const noTemplate =
+  '站点尚未设置页面模板：请从应用入口打开，或在地址后加上 ?template=模板ID（管理后台「模板管理」列表中的「在 H5 中打开」给出地址）'
+
 export function templateIdFrom(search: string, remembered: string): string {
   const asked = new URLSearchParams(search).get('template')?.trim() ?? ''
   return /^[1-9][0-9]*$/.test(asked) ? asked : remembered
@@ -52,7 +56,7 @@ export async function startSite(): Promise<void> {
   const config = await loadConfig(import.meta.env.BASE_URL + 'lib/config/config.json')
   site.config = config
   if (template === null) {
-    site.error = '站点尚未设置页面模板：请从应用入口打开，或在地址后加上 ?template=模板ID'
+    site.error = noTemplate
     site.name = config.appName || 'lumenreel'
     site.ready = true
     return

@@ -45,6 +45,14 @@ describe('play lines', () => {
     ])
   })
 
+  it('offers no episode whose address a player must not take, nor a line left without one', () => {
+    const text = JSON.stringify([
+      { number: 1, name: '线路一', urls: [{ name: '正片', url: 'javascript:alert(1)' }, { name: '花絮', url: 'data:text/html,x' }] },
+      { number: 2, name: '线路二', urls: [{ name: '正片', url: 'http://v/1.mp4', order: 1 }, { name: '预告', url: 'blob:http://v/2', order: 2 }] },
+    ])
+    expect(playLines(text)).toEqual([{ number: 2, name: '线路二', episodes: [{ name: '正片', url: 'http://v/1.mp4' }] }])
+  })
+
   it('reads empty or broken text as no lines', () => {
     for (const t of ['', '[]', 'not json', '{"number":1}', '[null,3]']) expect(playLines(t)).toEqual([])
   })

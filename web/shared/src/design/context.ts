@@ -1,6 +1,7 @@
 // What a renderer needs besides its design node: the public API and the design's global
 // settings (colours, content sites, advertising library). The editor renders inert previews
-// (`editing`); the H5 site passes `open` to follow what the visitor taps.
+// (`editing`) that say why a block is empty; the H5 site passes `open` to follow what the visitor
+// taps and leaves empty blocks out.
 import { resolveAddress } from '../address'
 import type { Client } from '../api/client'
 import type { GlobalSettings, ModuleName } from './schema'

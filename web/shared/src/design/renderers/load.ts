@@ -1,6 +1,7 @@
 // One read of the public API for a renderer, made again whenever what it depends on changes
 // (the node's properties, the sites); a reply that comes back after a newer read is dropped.
 import { ref, watch, type Ref } from 'vue'
+import type { RenderContext } from '../context'
 
 export interface Load<T> {
   data: Ref<T | null>
@@ -49,4 +50,12 @@ export function useLoad<T>(
     { immediate: true },
   )
   return { data, loading, error, notice }
+}
+
+/** Whether a block is drawn at all. The editor's canvas draws every block, saying why one shows
+ *  nothing (a site, category or library still to choose, nothing read), as hints for the
+ *  operator; the site leaves out a block with nothing to show and keeps one whose read is under
+ *  way or failed. */
+export function drawn<T extends unknown[]>(ctx: RenderContext, load: Load<T>): boolean {
+  return !!ctx.editing || load.loading.value || load.error.value !== '' || (load.data.value?.length ?? 0) > 0
 }
