@@ -26,8 +26,13 @@ bool H5MakeHls(const std::string& dir) {
   return std::system(cmd.c_str()) == 0;
 }
 
-// A design as the editor writes it into a template's data: every double quote escaped.
-std::string H5Escaped(const std::string& json) {
+// A design as the editor writes it into a template's data (every double quote escaped): the
+// shipped style's colours, the given sites and library, and the pages.
+std::string H5Design(const std::string& sites, const std::string& pages) {
+  const std::string json =
+      R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
+      R"("text_color":"#1f2328",)" +
+      sites + R"(},"pages":[)" + pages + "]}";
   std::string out;
   for (char c : json) {
     if (c == '"') out += '\\';
@@ -42,44 +47,43 @@ void H5Seed(const e2e::Workdir& dir) {
   };
   // The home page of the shipped style and the module, list and detail pages the viewer meets.
   const std::string design =
-      H5Escaped(R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
-                R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"12",)"
-                R"("picture_site_id":"13","adv_lib_id":"21"},"pages":[)"
-                R"({"id":"home","kind":"home","name":"首页","components":[)"
-                R"({"id":"s","type":"search_bar","placeholder":"搜索影片、演员"},)"
-                R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
-                R"({"id":"n","type":"category_nav","module":"video","count":10,"columns":5},)"
-                R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
-                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
-                R"({"id":"h","type":"video_list","title":"热播榜","source":"hottest",)"
-                R"("category_id":"0","album_id":"0","count":5},)"
-                R"({"id":"p","type":"person_row","title":"热门明星","count":10}]},)"
-                R"({"id":"vh","kind":"video_home","name":"影视","components":[)"
-                R"({"id":"vh1","type":"text_block","text":"周末放映厅","align":"center",)"
-                R"("size":16,"color":""},)"
-                R"({"id":"vh2","type":"video_grid","title":"影视精选","source":"hottest",)"
-                R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
-                R"({"id":"vl","kind":"video_list","name":"影视列表","components":[)"
-                R"({"id":"vl1","type":"text_block","text":"本周必看","align":"left","size":14,)"
-                R"("color":""}]},)"
-                R"({"id":"vd","kind":"video_detail","name":"影视详情","components":[)"
-                R"({"id":"vd1","type":"video_list","title":"大家都在看","source":"latest",)"
-                R"("category_id":"0","album_id":"0","count":5}]},)"
-                R"({"id":"atlas","kind":"atlas_home","name":"图集","components":[)"
-                R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
-                R"("columns":2}]},)"
-                R"({"id":"al","kind":"atlas_list","name":"图集列表","components":[)"
-                R"({"id":"al1","type":"text_block","text":"风光专区","align":"left","size":14,)"
-                R"("color":""}]},)"
-                R"({"id":"ad","kind":"atlas_detail","name":"图集详情","components":[)"
-                R"({"id":"ad1","type":"text_block","text":"摄影师原创作品","align":"left",)"
-                R"("size":14,"color":""}]},)"
-                R"({"id":"tl","kind":"article_list","name":"小说列表","components":[)"
-                R"({"id":"tl1","type":"text_block","text":"科幻书单","align":"left","size":14,)"
-                R"("color":""}]},)"
-                R"({"id":"td","kind":"article_detail","name":"小说详情","components":[)"
-                R"({"id":"td1","type":"article_list","title":"同类好书","category_id":"0",)"
-                R"("count":5}]}]})");
+      H5Design(R"("video_site_id":"11","article_site_id":"12","picture_site_id":"13",)"
+               R"("adv_lib_id":"21")",
+               R"({"id":"home","kind":"home","name":"首页","components":[)"
+               R"({"id":"s","type":"search_bar","placeholder":"搜索影片、演员"},)"
+               R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
+               R"({"id":"n","type":"category_nav","module":"video","count":10,"columns":5},)"
+               R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+               R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+               R"({"id":"h","type":"video_list","title":"热播榜","source":"hottest",)"
+               R"("category_id":"0","album_id":"0","count":5},)"
+               R"({"id":"p","type":"person_row","title":"热门明星","count":10}]},)"
+               R"({"id":"vh","kind":"video_home","name":"影视","components":[)"
+               R"({"id":"vh1","type":"text_block","text":"周末放映厅","align":"center",)"
+               R"("size":16,"color":""},)"
+               R"({"id":"vh2","type":"video_grid","title":"影视精选","source":"hottest",)"
+               R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
+               R"({"id":"vl","kind":"video_list","name":"影视列表","components":[)"
+               R"({"id":"vl1","type":"text_block","text":"本周必看","align":"left","size":14,)"
+               R"("color":""}]},)"
+               R"({"id":"vd","kind":"video_detail","name":"影视详情","components":[)"
+               R"({"id":"vd1","type":"video_list","title":"大家都在看","source":"latest",)"
+               R"("category_id":"0","album_id":"0","count":5}]},)"
+               R"({"id":"atlas","kind":"atlas_home","name":"图集","components":[)"
+               R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
+               R"("columns":2}]},)"
+               R"({"id":"al","kind":"atlas_list","name":"图集列表","components":[)"
+               R"({"id":"al1","type":"text_block","text":"风光专区","align":"left","size":14,)"
+               R"("color":""}]},)"
+               R"({"id":"ad","kind":"atlas_detail","name":"图集详情","components":[)"
+               R"({"id":"ad1","type":"text_block","text":"摄影师原创作品","align":"left",)"
+               R"("size":14,"color":""}]},)"
+               R"({"id":"tl","kind":"article_list","name":"小说列表","components":[)"
+               R"({"id":"tl1","type":"text_block","text":"科幻书单","align":"left","size":14,)"
+               R"("color":""}]},)"
+               R"({"id":"td","kind":"article_detail","name":"小说详情","components":[)"
+               R"({"id":"td1","type":"article_list","title":"同类好书","category_id":"0",)"
+               R"("count":5}]})");
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '周末影院', 1, 'style1', ?, ?, ?, ?, "
@@ -153,18 +157,17 @@ void H5SeedHarvested(const e2e::Workdir& dir) {
     e2e::MainDbRows(dir, sql, args);
   };
   const std::string design =
-      H5Escaped(R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
-                R"("text_color":"#1f2328","video_site_id":"11","article_site_id":"0",)"
-                R"("picture_site_id":"0","adv_lib_id":"22"},"pages":[)"
-                R"({"id":"home","kind":"home","name":"首页","components":[)"
-                R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
-                R"({"id":"b","type":"banner_ad","height":90},)"
-                R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
-                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
-                R"({"id":"k","type":"video_grid","title":"分类精选","source":"category",)"
-                R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
-                R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
-                R"("columns":2}]}]})");
+      H5Design(R"("video_site_id":"11","article_site_id":"0","picture_site_id":"0",)"
+               R"("adv_lib_id":"22")",
+               R"({"id":"home","kind":"home","name":"首页","components":[)"
+               R"({"id":"c","type":"carousel_ad","height":160,"interval":4},)"
+               R"({"id":"b","type":"banner_ad","height":90},)"
+               R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+               R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+               R"({"id":"k","type":"video_grid","title":"分类精选","source":"category",)"
+               R"("category_id":"0","album_id":"0","count":6,"columns":3},)"
+               R"({"id":"a","type":"atlas_grid","title":"精选图集","category_id":"0","count":6,)"
+               R"("columns":2}]})");
   run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
       "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
       "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '边境影院', 1, 'style1', ?, 0, 0, ?, "
