@@ -1,7 +1,8 @@
-// Build tool: draws the placeholder pictures of the image bundle into the given folder, under
-// the names the advertising, template and custom-content features hand out.
+// Build tool: draws the pictures of the image bundle into the given folder, under the names the
+// advertising, template and custom-content features hand out. The advertising previews are
+// phone screens with the advertisement's place marked and labelled with the font given.
 //
-//   lr_make_images <folder>
+//   lr_make_images <folder> <font>
 #include <gd.h>
 
 #include <cstdint>
@@ -12,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "resource/tools/ad_preview.h"
+
 namespace fs = std::filesystem;
+using lr::images::AdPreview;
+using lr::images::AdShape;
 
 namespace {
 
@@ -22,21 +27,25 @@ struct Picture {
   int height;
 };
 
-std::vector<Picture> Pictures() {
-  std::vector<Picture> out = {{"bg.jpg", 320, 180}, {"style1.png", 90, 160}};
-  for (const char* kind :
-       {"专栏广告", "启动广告", "底部浮层广告", "弹窗广告", "播放前广告", "播放暂停广告"}) {
-    out.push_back({std::string(kind) + ".jpg", 120, 68});
-  }
-  const char* places[] = {"图集分类", "图集列表", "图集首页", "影人详情", "影人页",
-                          "推荐",     "播放页",   "文章分类", "文章详情", "文章首页",
-                          "最新",     "热门",     "顶部专辑", "顶部分类"};
-  for (const char* kind : {"横幅广告", "轮播广告"}) {
-    for (const char* place : places) {
-      out.push_back({std::string(kind) + "-" + place + ".jpg", 120, 40});
+// One preview per kind, and per position for the kinds that have positions.
+std::vector<AdPreview> Previews() {
+  std::vector<AdPreview> out = {
+      {AdShape::kColumn, "专栏广告", ""},       {AdShape::kStart, "启动广告", ""},
+      {AdShape::kBottom, "底部浮层广告", ""},   {AdShape::kPopup, "弹窗广告", ""},
+      {AdShape::kBeforePlay, "播放前广告", ""}, {AdShape::kPause, "播放暂停广告", ""}};
+  const char* positions[] = {"图集分类", "图集列表", "图集首页", "影人详情", "影人页",
+                             "推荐",     "播放页",   "文章分类", "文章详情", "文章首页",
+                             "最新",     "热门",     "顶部专辑", "顶部分类"};
+  for (AdShape shape : {AdShape::kBanner, AdShape::kCarousel}) {
+    for (const char* position : positions) {
+      out.push_back({shape, shape == AdShape::kBanner ? "横幅广告" : "轮播广告", position});
     }
   }
   return out;
+}
+
+std::string FileName(const AdPreview& p) {
+  return p.kind + (p.position.empty() ? "" : "-" + p.position) + ".jpg";
 }
 
 // A colour of its own for every name, so that the pictures are told apart at a glance.
@@ -46,17 +55,24 @@ uint32_t Hash(const std::string& s) {
   return h;
 }
 
-bool Draw(const Picture& p, const fs::path& dest) {
+// The background and the style cover: plain pictures, a colour of their own and a band.
+gdImagePtr DrawPlain(const Picture& p) {
   gdImagePtr im = gdImageCreateTrueColor(p.width, p.height);
-  if (im == nullptr) return false;
+  if (im == nullptr) return nullptr;
   uint32_t h = Hash(p.name);
   int fill = gdTrueColor(64 + (h & 0x7f), 64 + ((h >> 8) & 0x7f), 64 + ((h >> 16) & 0x7f));
   int band = gdTrueColor(240, 240, 240);
   gdImageFilledRectangle(im, 0, 0, p.width - 1, p.height - 1, fill);
   gdImageFilledRectangle(im, 0, p.height / 3, p.width - 1, p.height / 3 + p.height / 6, band);
+  return im;
+}
+
+// Writes the picture by the file's extension and frees it.
+bool Write(gdImagePtr im, const fs::path& dest) {
+  if (im == nullptr) return false;
   int size = 0;
   bool png = dest.extension() == ".png";
-  void* data = png ? gdImagePngPtr(im, &size) : gdImageJpegPtr(im, &size, 80);
+  void* data = png ? gdImagePngPtr(im, &size) : gdImageJpegPtr(im, &size, 88);
   gdImageDestroy(im);
   if (data == nullptr) return false;
   std::ofstream out(dest, std::ios::binary | std::ios::trunc);
@@ -68,20 +84,29 @@ bool Draw(const Picture& p, const fs::path& dest) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: lr_make_images <folder>\n";
+  if (argc != 3) {
+    std::cerr << "usage: lr_make_images <folder> <font>\n";
     return 2;
   }
   fs::path dir(argv[1]);
+  const std::string font = argv[2];
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) {
     std::cerr << "lr_make_images: " << ec.message() << "\n";
     return 1;
   }
-  for (const Picture& p : Pictures()) {
-    if (!Draw(p, dir / p.name)) {
+  for (const Picture& p : {Picture{"bg.jpg", 320, 180}, Picture{"style1.png", 90, 160}}) {
+    if (!Write(DrawPlain(p), dir / p.name)) {
       std::cerr << "lr_make_images: cannot draw " << p.name << "\n";
+      return 1;
+    }
+  }
+  for (const AdPreview& p : Previews()) {
+    std::string why;
+    gdImagePtr im = lr::images::DrawAdPreview(p, font, &why);
+    if (im == nullptr || !Write(im, dir / FileName(p))) {
+      std::cerr << "lr_make_images: cannot draw " << FileName(p) << ": " << why << "\n";
       return 1;
     }
   }

@@ -83,4 +83,10 @@ void BrowserTest::RunCase(const std::string& name,
                                                              << server_->Stderr().substr(0, 4000);
 }
 
+e2e::ServerConfig StaticFolderTest::ServerSettings() {
+  e2e::ServerConfig cfg;
+  cfg.static_dir = "share/static";
+  return cfg;
+}
+
 }  // namespace lr::browser

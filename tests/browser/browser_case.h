@@ -37,4 +37,10 @@ class BrowserTest : public ::testing::Test {
   std::string token_;
 };
 
+// A server that also serves its static folder "share/static" (uploads, media fixtures).
+class StaticFolderTest : public BrowserTest {
+ protected:
+  e2e::ServerConfig ServerSettings() override;
+};
+
 }  // namespace lr::browser

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "tests/browser/browser_case.h"
@@ -8,8 +9,9 @@
 namespace lr::browser {
 namespace {
 
-// A video site (1) with a category of three videos and one video elsewhere, and an advertising
-// library (4) with one carousel advertisement, for the editor's canvas to show real content.
+// A video site (1) with a category of three videos (one with a cover stored as a server path)
+// and one video elsewhere, and an advertising library (4) with one carousel advertisement, for
+// the editor's canvas to show real content.
 void EditorSeedCatalogue(const e2e::Workdir& dir) {
   e2e::MainDbRows(dir,
                   "INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, "
@@ -35,26 +37,33 @@ void EditorSeedCatalogue(const e2e::Workdir& dir) {
   const struct {
     int id, categ;
     const char* name;
-  } videos[] = {{601, 501, "山海行动"},
-                {602, 501, "雨夜追击"},
-                {603, 501, "破晓时分"},
-                {604, 502, "喜剧人生"}};
+    const char* cover;
+  } videos[] = {{601, 501, "山海行动", ""},
+                {602, 501, "雨夜追击", ""},
+                {603, 501, "破晓时分", "resource/images/bg.jpg"},
+                {604, 502, "喜剧人生", ""}};
   for (const auto& v : videos) {
-    e2e::MainDbRows(dir,
-                    "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, "
-                    "f_site_id, f_popularity, f_score, f_play_url, f_created_at, f_updated_at, "
-                    "f_deleted_at) VALUES (?, ?, ?, 1, 1, 1, 10, 80, '[]', ?, ?, 0)",
-                    {v.id, std::string(v.name), v.categ, 1000 + v.id, 1000 + v.id});
+    e2e::MainDbRows(
+        dir,
+        "INSERT INTO t_video (f_id, f_name, f_categ_id, f_cover_vertical, f_status, "
+        "f_price_type, f_site_id, f_popularity, f_score, f_play_url, f_created_at, "
+        "f_updated_at, f_deleted_at) VALUES (?, ?, ?, ?, 1, 1, 1, 10, 80, '[]', ?, ?, 0)",
+        {v.id, std::string(v.name), v.categ, std::string(v.cover), 1000 + v.id, 1000 + v.id});
   }
 }
 
-class EditorDesignTest : public BrowserTest {};
+// The uploads are stored under the static folder, which the server serves.
+class EditorDesignTest : public StaticFolderTest {};
 
-// A template made from the shipped style opens in the editor; a video grid bound to a category
-// is added, two components change places, the design is saved and reads back the same after a
-// reload, then published and read through the apps' template route.
+// A template made in the console's form from the shipped style opens in the editor with the
+// style's blocks; a logo is uploaded, a video grid bound to a category is added, two components
+// change places, the design is saved and reads back the same after a reload, then published and
+// read through the apps' template route; the console then only views it and opens it in the H5
+// site.
 TEST_F(EditorDesignTest, OperatorDesignsAndPublishesATemplate) {
   EditorSeedCatalogue(dir_);
+  // The upload makes only the last folder level, as an installation's setup leaves the rest.
+  std::filesystem::create_directories(dir_.path() + "/share/static/upload/images");
   RunCase("editor_design", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
   e2e::SqlRows row = e2e::MainDbRows(
       dir_,
@@ -76,6 +85,14 @@ TEST_F(EditorDesignTest, OperatorDesignsAndPublishesATemplate) {
                       R"(\"category_id\":\"501\")"),
             std::string::npos)
       << data;
+  // The logo the design names is the picture uploaded, in the folder of miscellaneous images.
+  const std::string key = R"(\"logo\":\")";
+  const size_t at = data.find(key);
+  ASSERT_NE(at, std::string::npos) << data;
+  const std::string logo =
+      data.substr(at + key.size(), data.find('\\', at + key.size()) - at - key.size());
+  EXPECT_EQ(logo.rfind("share/static/upload/images/misc/", 0), 0u) << logo;
+  EXPECT_EQ(dir_.Read(logo).substr(1, 3), "PNG") << logo;
 }
 
 // A design that does not follow the schema is shown with its faults and stays as stored.

@@ -213,14 +213,7 @@ std::string H5Counts(const e2e::Workdir& dir, int64_t id, int module) {
                          {id, static_cast<int64_t>(module)});
 }
 
-class H5SiteTest : public BrowserTest {
- protected:
-  e2e::ServerConfig ServerSettings() override {
-    e2e::ServerConfig cfg;
-    cfg.static_dir = "share/static";
-    return cfg;
-  }
-};
+class H5SiteTest : public StaticFolderTest {};
 
 // A viewer on a phone opens the site from the published template, searches, watches an HLS line,
 // likes, keeps and shares the video, opens an atlas and reads an article; each opening counts one

@@ -1,16 +1,26 @@
-// The page-template editor: a template made from the shipped style (as the console makes it)
-// opens with the style's home page; the global settings choose the advertising library; a
-// video grid dropped from the palette and bound to a category shows that category's videos;
-// two components change places by dragging; saving and reloading shows the same design;
-// publishing makes it what the apps' template route gives.
+// The page-template editor: a template made in the console's 新增模板 form from the shipped
+// style opens in the editor with the style's blocks; the global settings choose the advertising
+// library and upload the logo (a refused file says why as the server wrote it); covers stored as
+// server paths show in the canvas; a video grid dropped from the palette and bound to a category
+// shows that category's videos; two components change places by dragging; saving and reloading
+// shows the same design; publishing makes it what the apps' template route gives. The console
+// then only views the published template and opens it in the H5 site.
 //   LR_STYLE_DIR  the server's style folder, filled here from the shipped styles
-import { copyFileSync, mkdirSync, readdirSync } from 'node:fs'
+import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs'
+import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { baseURL, check, expectText, operatorToken, runCase, ui } from '../lib/console.mjs'
+import { baseURL, check, expectText, openSignedIn, operatorToken, rowWith, runCase, ui } from '../lib/console.mjs'
 
 const shipped = join(process.env.LR_WEB_DIR, '..', 'resource', 'template_style')
 mkdirSync(process.env.LR_STYLE_DIR, { recursive: true })
 for (const f of readdirSync(shipped)) copyFileSync(join(shipped, f), join(process.env.LR_STYLE_DIR, f))
+
+// A picture to upload (a 1×1 PNG) and a file the upload refuses.
+const files = mkdtempSync(join(tmpdir(), 'lr-editor-'))
+const logo = join(files, 'logo.png')
+writeFileSync(logo, Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==', 'base64'))
+const notes = join(files, 'notes.txt')
+writeFileSync(notes, 'not a picture')
 
 async function api(path, body) {
   const res = await fetch(baseURL + path, {
@@ -47,21 +57,56 @@ async function choose(page, label, option) {
   await page.locator('.el-select-dropdown__item:visible', { hasText: option }).click()
 }
 
-await runCase('editor_design', async (page) => {
+// Waits until the image has loaded a picture (a broken address never does).
+async function loaded(locator) {
+  await locator.waitFor({ state: 'attached' })
+  await locator.page().waitForFunction((img) => img.complete && img.naturalWidth > 0, await locator.elementHandle())
+}
+
+// Sets the file of an upload and waits for the endpoint's answer.
+async function upload(page, input, file) {
+  const answer = page.waitForResponse('**/v1/common/img/upload')
+  await input.setInputFiles(file)
+  return answer
+}
+
+await runCase('editor_design', async (mgr) => {
   const styles = await api('/v1/template/style/get_list')
   const style = styles.list.find((s) => s.style_name === 'style1')
   check(style && style.style_data.startsWith('{\\"'), 'the shipped style listed in the escaped form')
   const home = designOf(style.style_data).pages.find((p) => p.kind === 'home')
-  const { id } = await api('/v1/template/create', { name: '夏季首页', styleName: 'style1', videoSiteId: '1', data: style.style_data })
 
-  // Signed in as the console leaves the browser: its stored token, same origin.
-  await page.goto(baseURL + '/web/?id=' + id)
-  await page.getByText('请先登录管理后台').waitFor()
-  await page.evaluate((token) => localStorage.setItem('lumenreel.mgr.token', token), operatorToken())
-  await page.goto(baseURL + '/web/?id=' + id)
+  // Without the console's sign-in the editor asks for it.
+  await mgr.goto(baseURL + '/web/?id=1')
+  await mgr.getByText('请先登录管理后台').waitFor()
+
+  // The console's form: a name, the style, the video site.
+  await openSignedIn(mgr, '/template')
+  await ui.button(mgr, '新增模板').click()
+  const form = mgr.locator('.el-dialog', { has: mgr.locator('.el-dialog__title', { hasText: '新增模板' }) })
+  await form.getByPlaceholder('名称').fill('夏季首页')
+  await form.locator('[data-test=styles] .style', { hasText: 'style1' }).click()
+  await choose(mgr, '视频站点', '主站')
+  await form.locator('.el-dialog__footer button', { hasText: '确定' }).click()
+  await form.waitFor({ state: 'hidden' })
+  const listed = rowWith(mgr, '夏季首页')
+  await listed.waitFor()
+  const id = ((await listed.locator('td').nth(0).textContent()) ?? '').trim()
+  check((await api(`/v1/template/get?id=${id}`)).template.data === style.style_data, "the new template's design is the style's")
+
+  // The editor opens from the list in a window of its own, signed in as the console is.
+  const opened = mgr.context().waitForEvent('page')
+  await listed.locator('button', { hasText: '编辑器' }).click()
+  const page = await opened
+  await page.waitForURL((u) => u.pathname === '/web/' && u.searchParams.get('id') === id)
   await expectText(page.locator('[data-test=template-name]'), '夏季首页')
   const styleIds = home.components.map((c) => c.id)
   await waitForIds(page, styleIds)
+
+  // A cover stored as a server path shows in the canvas, which lies below "/web/".
+  const cover = page.locator('[data-node=home-latest] [data-video="603"] img')
+  await loaded(cover)
+  check((await cover.getAttribute('src')) === '/resource/images/bg.jpg', 'the cover from the server root')
 
   // The global settings: the template's video site is shown by name; the advertising library
   // chosen here fills the carousel.
@@ -70,9 +115,21 @@ await runCase('editor_design', async (page) => {
   await expectText(ui.field(page, '视频站点').locator('.el-select__placeholder'), '主站')
   await ui.field(page, '广告库').locator('.el-select').click()
   await page.locator('.el-select-dropdown__item:visible', { hasText: '首页广告' }).click()
+  // The logo: a refused file shows the endpoint's own words; a picture is stored and previewed.
+  const picker = ui.field(page, 'Logo').locator('input[type=file]')
+  const refused = await upload(page, picker, notes)
+  const refusal = (await refused.json()).message
+  check(refused.status() === 400 && refusal.startsWith('不支持该类型的图片'), `the upload refuses a text file: ${refusal}`)
+  await expectText(settings.locator('[data-test=image-refusal]'), refusal)
+  const stored = (await (await upload(page, picker, logo)).json()).url
+  check(stored.startsWith('share/static/upload/images/misc/') && stored.endsWith('.png'), `the logo stored among the pictures: ${stored}`)
+  await settings.locator('[data-test=image-refusal]').waitFor({ state: 'detached' })
+  await loaded(settings.locator('[data-test=image-preview] img'))
+  check((await ui.field(page, 'Logo').getByPlaceholder('图片路径或地址').inputValue()) === stored, 'the stored path is the value')
   await settings.locator('button', { hasText: '确定' }).click()
   await settings.waitFor({ state: 'hidden' })
   await page.locator('[data-node=home-carousel] img[src="/resource/images/style1.png"]').waitFor({ state: 'attached' })
+  await loaded(page.locator('[data-test=canvas-logo]'))
 
   // A video grid from the palette, dropped at the end and bound to the category 动作片.
   await page.locator('[data-palette=video_grid]').dragTo(page.locator('[data-test=canvas-end]'))
@@ -112,6 +169,7 @@ await runCase('editor_design', async (page) => {
   const saved = designOf((await api(`/v1/template/get?id=${id}`)).template.data)
   check(JSON.stringify(saved.pages.find((p) => p.kind === 'home').components.map((c) => c.id)) === JSON.stringify(moved), 'the saved order')
   check(saved.global.video_site_id === '1' && saved.global.adv_lib_id === '4', 'the sources in the design')
+  check(saved.global.logo === stored, 'the logo in the design')
 
   await page.reload()
   await waitForIds(page, moved)
@@ -127,4 +185,35 @@ await runCase('editor_design', async (page) => {
   const app = await res.json()
   check(res.ok && app.video_site_id === '1' && app.adv_lib_id === '4', `the apps read the template: ${JSON.stringify(app)}`)
   check(JSON.stringify(designOf(app.data)) === JSON.stringify(saved), 'the apps read the saved design')
+
+  await page.close()
+
+  // The console's list: a published template is viewed, not edited, and opened in the H5 site.
+  await mgr.bringToFront()
+  await mgr.reload()
+  await listed.locator('button', { hasText: '查看' }).waitFor()
+  const buttons = (await listed.locator('td').last().locator('button').allTextContents()).map((t) => t.trim())
+  check(JSON.stringify(buttons) === JSON.stringify(['查看', '在 H5 中打开', '复制', '删除']), `the published template's buttons, saw ${buttons}`)
+  const viewing = mgr.context().waitForEvent('page')
+  await listed.locator('button', { hasText: '查看' }).click()
+  const view = await viewing
+  await view.waitForURL((u) => u.pathname === '/web/' && u.searchParams.get('id') === id)
+  await waitForIds(view, moved)
+  for (const b of ['撤销', '重做', '保存', '发布']) check(await ui.button(view, b).isDisabled(), `${b} is disabled when viewing`)
+  check(await view.locator('[data-palette=video_grid]').isDisabled(), 'no component is added when viewing')
+  await view.locator(`[data-node="${grid}"]`).click()
+  check(await ui.field(view, '标题').locator('input').isDisabled(), 'no property is edited when viewing')
+  await view.close()
+
+  await listed.locator('button', { hasText: '在 H5 中打开' }).click()
+  const h5 = mgr.locator('[data-test=h5-open]')
+  const address = `${baseURL}/h5/?template=${id}`
+  check((await h5.locator('[data-test=h5-address]').inputValue()) === address, 'the H5 address with the template')
+  check(/^M\d+ \d+h\d+v1h-\d+z/.test((await h5.locator('[data-test=h5-qr] path').getAttribute('d')) ?? ''), 'a QR code of it')
+  const link = mgr.locator('.el-dialog a', { hasText: '打开' })
+  check((await link.getAttribute('href')) === address && (await link.getAttribute('target')) === '_blank', 'the address opened in a window of its own')
+  const site = await mgr.context().newPage()
+  await site.goto(address)
+  await expectText(site.locator(`[data-test=design] .lr-title`, { hasText: '动作精选' }), '动作精选')
+  await loaded(site.locator('[data-test=logo]'))
 })

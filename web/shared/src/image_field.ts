@@ -1,3 +1,3 @@
-// The image field of the console's forms and the editor's properties.
+// The image field of the console's forms and the editor's properties; the app provides its
+// ImageService under `imageServiceKey` (`api/form.ts`).
 export { default as ImageField } from './ImageField.vue'
-export { imageService, imageServiceKey, sendForm, type FormOptions, type ImageService } from './api/form'

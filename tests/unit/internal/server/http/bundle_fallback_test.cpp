@@ -177,13 +177,19 @@ TEST(BundleFallbackTest, BundlesHoldTheirFilesUnderTheirTopFolder) {
       names.push_back(std::string("images/") + kind + "-" + place + ".jpg");
     }
   }
+  // Each advertising preview shows its own kind and position: no two are the same picture.
+  std::set<std::string> previews;
   for (const std::string& n : names) {
     auto bytes = resource::ReadFile(Bundle::kImages, n);
     ASSERT_TRUE(bytes.has_value()) << n;
     if (n.size() > 4 && n.substr(n.size() - 4) == ".jpg") {
       EXPECT_EQ(bytes->substr(0, 3), "\xFF\xD8\xFF") << n;
+      if (n != "images/bg.jpg") {
+        EXPECT_TRUE(previews.insert(std::string(*bytes)).second) << n;
+      }
     }
   }
+  EXPECT_EQ(previews.size(), 6u + 2u * 14u);
   EXPECT_EQ(resource::FileCount(Bundle::kImages), names.size());
   EXPECT_TRUE(resource::ReadFile(Bundle::kImages, "images/logo")->empty());
   EXPECT_EQ(resource::ReadFile(Bundle::kImages, "images/style1.png")->substr(0, 4), "\x89PNG");
