@@ -53,7 +53,7 @@ TEST_F(HttpTest, ConsoleIndexAnswersRootAndDeepLinks) {
   EXPECT_EQ(root.body, index.body);
   EXPECT_EQ(deep.body, index.body);
   EXPECT_NE(index.Header("content-type").find("text/html"), std::string::npos);
-  EXPECT_EQ(root.Header("content-type"), "");
+  EXPECT_EQ(root.Header("content-type"), "text/html; charset=utf-8");
 }
 
 TEST_F(HttpTest, ImagesAreServedWithTheirType) {
