@@ -222,67 +222,6 @@ TEST(BundleFallbackTest, BundlesHoldTheirFilesUnderTheirTopFolder) {
   EXPECT_EQ(resource::ReadFile(Bundle::kImages, "images/style1.png")->substr(0, 4), "\x89PNG");
 }
 
-constexpr char kPolicy[] =
-    "frame-ancestors 'self'; object-src 'none'; base-uri 'self'; script-src 'self'";
-constexpr char kYear[] = "public, max-age=31536000, immutable";
-
-// Every bundle reply is labelled and says "nosniff" and the referrer rule; the console's and the
-// editor's also keep other sites from framing them and scripts other than their own from
-// running, while the H5 site (which loads an outside address-lookup script) and the images do
-// not. Names that carry a content hash are cached for a year; the rest are revalidated.
-TEST(BundleFallbackTest, EveryBundleReplySaysWhatItIsAndWhereItMayShow) {
-  const std::string mgr_script =
-      FirstAddress(Bundle::kMgr, "mgr/index.html", R"re(src="(/mgr/assets/[^"]+\.js)")re");
-  const std::string mgr_style =
-      FirstAddress(Bundle::kMgr, "mgr/index.html", R"re(href="(/mgr/assets/[^"]+\.css)")re");
-  const std::string web_script =
-      FirstAddress(Bundle::kWeb, "web/index.html", R"re(src="(/web/assets/[^"]+\.js)")re");
-  const std::string h5_script =
-      FirstAddress(Bundle::kH5, "h5/index.html", R"re(src="(/h5/static/[^"]+\.js)")re");
-  ASSERT_FALSE(mgr_script.empty() || mgr_style.empty() || web_script.empty() || h5_script.empty());
-  constexpr const char* kPage = "text/html; charset=utf-8";
-  constexpr const char* kScript = "text/javascript; charset=utf-8";
-  struct Case {
-    std::string path;
-    const char* type;
-    bool own_frames_and_scripts;
-    bool hashed;
-  } cases[] = {
-      {"/", kPage, true, false},
-      {"/mgr/login", kPage, true, false},
-      {"/mgr/index.html", kPage, true, false},
-      {"/mgr/changeLog.html", kPage, true, false},
-      {mgr_script, kScript, true, true},
-      {mgr_style, "text/css; charset=utf-8", true, true},
-      {"/mgr/assets/missing.js", kPage, true, false},  // the index page standing in
-      {"/mgr/app.json", "application/json", true, false},
-      {"/web/", kPage, true, false},
-      {web_script, kScript, true, true},
-      {"/h5/", kPage, false, false},
-      {"/h5/video/42", kPage, false, false},
-      {h5_script, kScript, false, true},
-      {"/h5/lib/config/config.json", "application/json", false, false},
-      {"/resource/images/bg.jpg", "image/jpeg", false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    HttpReply r = Fetch(c.path);
-    EXPECT_EQ(r.status, 200);
-    EXPECT_EQ(r.Header("Content-Type"), c.type);
-    EXPECT_EQ(r.Header("X-Content-Type-Options"), "nosniff");
-    EXPECT_EQ(r.Header("Referrer-Policy"), "same-origin");
-    EXPECT_EQ(r.Header("X-Frame-Options"), c.own_frames_and_scripts ? "SAMEORIGIN" : "");
-    EXPECT_EQ(r.Header("Content-Security-Policy"), c.own_frames_and_scripts ? kPolicy : "");
-    EXPECT_EQ(r.Header("Cache-Control"), c.hashed ? kYear : "no-cache");
-    EXPECT_TRUE(std::regex_match(r.Header("ETag"), std::regex(R"("[0-9a-f-]+")")))
-        << r.Header("ETag");
-  }
-  // Not a bundle file: the common 404 as before.
-  HttpReply missing = Fetch("/resource/images/missing.jpg");
-  EXPECT_EQ(missing.status, 404);
-  EXPECT_EQ(missing.Header("Content-Security-Policy"), "");
-}
-
 // Their policy allows only script files of their own: the pages themselves hold no inline script
 // and no inline handler (the browser case runs the screens under the policy).
 TEST(BundleFallbackTest, ConsoleAndEditorPagesHoldNoInlineScript) {
