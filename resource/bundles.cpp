@@ -8,8 +8,6 @@ namespace lr::resource {
 
 namespace {
 
-using detail::EmbeddedFile;
-
 bool InBundle(Bundle bundle, std::string_view name) {
   std::string_view top = TopFolder(bundle);
   return name.size() > top.size() && name.substr(0, top.size()) == top && name[top.size()] == '/';
@@ -31,20 +29,26 @@ std::string_view TopFolder(Bundle bundle) {
   return {};
 }
 
+const BundleFile* FindFile(Bundle bundle, std::string_view name) {
+  if (!InBundle(bundle, name)) return nullptr;
+  const BundleFile* begin = detail::kEmbeddedFiles;
+  const BundleFile* end = begin + detail::kEmbeddedFileCount;
+  const BundleFile* it = std::lower_bound(
+      begin, end, name, [](const BundleFile& f, std::string_view n) { return f.name < n; });
+  if (it == end || it->name != name) return nullptr;
+  return it;
+}
+
 std::optional<std::string_view> ReadFile(Bundle bundle, std::string_view name) {
-  if (!InBundle(bundle, name)) return std::nullopt;
-  const EmbeddedFile* begin = detail::kEmbeddedFiles;
-  const EmbeddedFile* end = begin + detail::kEmbeddedFileCount;
-  const EmbeddedFile* it = std::lower_bound(
-      begin, end, name, [](const EmbeddedFile& f, std::string_view n) { return f.name < n; });
-  if (it == end || it->name != name) return std::nullopt;
-  return it->bytes;
+  const BundleFile* f = FindFile(bundle, name);
+  if (f == nullptr) return std::nullopt;
+  return f->bytes;
 }
 
 std::size_t FileCount(Bundle bundle) {
   return static_cast<std::size_t>(
       std::count_if(detail::kEmbeddedFiles, detail::kEmbeddedFiles + detail::kEmbeddedFileCount,
-                    [bundle](const EmbeddedFile& f) { return InBundle(bundle, f.name); }));
+                    [bundle](const BundleFile& f) { return InBundle(bundle, f.name); }));
 }
 
 }  // namespace lr::resource

@@ -2,17 +2,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+
+#include "resource/bundles.h"
 
 namespace lr::resource::detail {
 
-struct EmbeddedFile {
-  std::string_view name;  // "mgr/index.html"
-  std::string_view bytes;
-};
-
 // Sorted by name.
-extern const EmbeddedFile kEmbeddedFiles[];
+extern const BundleFile kEmbeddedFiles[];
 extern const std::size_t kEmbeddedFileCount;
 
 }  // namespace lr::resource::detail

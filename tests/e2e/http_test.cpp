@@ -1,17 +1,33 @@
-// The HTTP face of the real server: fallback, bundles, redirects, decoding, the token check,
-// the cross-origin filter, the static folder and pipelined requests.
+// The HTTP face of the real server: fallback, bundles (what they tell a browser, their compressed
+// forms and caching), redirects, decoding, the token check, the cross-origin filter, the static
+// folder and pipelined requests.
 #include <filesystem>
 #include <regex>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/support/content_coding/content_coding.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 
 namespace lr::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr char kPage[] = "text/html; charset=utf-8";
+constexpr char kScript[] = "text/javascript; charset=utf-8";
+constexpr char kPolicy[] =
+    "frame-ancestors 'self'; object-src 'none'; base-uri 'self'; script-src 'self'";
+constexpr char kYear[] = "public, max-age=31536000, immutable";
+
+// The first address the page at path loads that matches the pattern.
+std::string LinkedFrom(const ServerProcess& server, const std::string& path, const char* pattern) {
+  std::string html = server.Get(path).body;
+  std::smatch m;
+  return std::regex_search(html, m, std::regex(pattern)) ? std::string(m[1]) : std::string();
+}
 
 class HttpTest : public ::testing::Test {
  protected:
@@ -53,7 +69,7 @@ TEST_F(HttpTest, ConsoleIndexAnswersRootAndDeepLinks) {
   EXPECT_EQ(root.body, index.body);
   EXPECT_EQ(deep.body, index.body);
   EXPECT_NE(index.Header("content-type").find("text/html"), std::string::npos);
-  EXPECT_EQ(root.Header("content-type"), "");
+  EXPECT_EQ(root.Header("content-type"), "text/html; charset=utf-8");
 }
 
 TEST_F(HttpTest, ImagesAreServedWithTheirType) {
@@ -61,6 +77,93 @@ TEST_F(HttpTest, ImagesAreServedWithTheirType) {
   EXPECT_EQ(res.status, 200);
   EXPECT_EQ(res.Header("content-type"), "image/jpeg");
   EXPECT_FALSE(res.body.empty());
+}
+
+// ---- what the bundles tell a browser: types, framing and script rules, compressed forms, caching
+
+TEST_F(HttpTest, BundleRepliesSayWhatTheyAreAndWhereTheyMayShow) {
+  const std::string mgr_script = LinkedFrom(*server_, "/", R"re(src="(/mgr/assets/[^"]+\.js)")re");
+  const std::string mgr_style = LinkedFrom(*server_, "/", R"re(href="(/mgr/assets/[^"]+\.css)")re");
+  const std::string web_script =
+      LinkedFrom(*server_, "/web/", R"re(src="(/web/assets/[^"]+\.js)")re");
+  const std::string h5_script = LinkedFrom(*server_, "/h5/", R"re(src="(/h5/static/[^"]+\.js)")re");
+  ASSERT_FALSE(mgr_script.empty() || mgr_style.empty() || web_script.empty() || h5_script.empty());
+  struct Case {
+    std::string path;
+    const char* type;
+    bool console;  // the console's or the editor's rules
+    const char* cache;
+  } cases[] = {
+      {"/", kPage, true, "no-cache"},
+      {"/mgr/video/list", kPage, true, "no-cache"},
+      {"/mgr/index.html", kPage, true, "no-cache"},
+      {"/mgr/changeLog.html", kPage, true, "no-cache"},
+      {mgr_script, kScript, true, kYear},
+      {mgr_style, "text/css; charset=utf-8", true, kYear},
+      {"/mgr/assets/missing.js", kPage, true, "no-cache"},  // the index page standing in
+      {"/mgr/app.json", "application/json", true, "no-cache"},
+      {"/web/?id=5", kPage, true, "no-cache"},
+      {web_script, kScript, true, kYear},
+      {"/h5/home?template=2", kPage, false, "no-cache"},
+      {h5_script, kScript, false, kYear},
+      {"/h5/lib/config/config.json", "application/json", false, "no-cache"},
+      {"/resource/images/bg.jpg", "image/jpeg", false, "no-cache"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    HttpResponse r = server_->Get(c.path);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.Header("content-type"), c.type);
+    EXPECT_EQ(r.Header("x-content-type-options"), "nosniff");
+    EXPECT_EQ(r.Header("referrer-policy"), "same-origin");
+    EXPECT_EQ(r.Header("x-frame-options"), c.console ? "SAMEORIGIN" : "");
+    EXPECT_EQ(r.Header("content-security-policy"), c.console ? kPolicy : "");
+    EXPECT_EQ(r.Header("cache-control"), c.cache);
+    EXPECT_FALSE(r.Header("etag").empty());
+  }
+  // An API reply keeps its own type, and none of the bundles' rules.
+  HttpResponse api = server_->Get("/v1/admin/login/code");
+  EXPECT_EQ(api.status, 200) << api.body;
+  EXPECT_EQ(api.Header("content-type"), "application/json");
+  EXPECT_FALSE(api.HasHeader("content-security-policy"));
+  EXPECT_FALSE(api.HasHeader("x-frame-options"));
+  EXPECT_FALSE(api.HasHeader("etag"));
+}
+
+// On the wire: the encoded body with its own length, which decodes to the plain one; then a
+// validator that spares the next transfer.
+TEST_F(HttpTest, CompressedFormsAndConditionalRequestsOverTheWire) {
+  const std::string mgr_script = LinkedFrom(*server_, "/", R"re(src="(/mgr/assets/[^"]+\.js)")re");
+  for (const std::string& path : {std::string("/"), mgr_script}) {
+    SCOPED_TRACE(path);
+    HttpResponse plain = server_->Get(path);
+    ASSERT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.Header("content-encoding"), "");
+    EXPECT_EQ(plain.Header("vary"), "Accept-Encoding");
+    HttpResponse br = server_->Get(path, {{"Accept-Encoding", "gzip, deflate, br"}});
+    HttpResponse gz = server_->Get(path, {{"Accept-Encoding", "gzip, br;q=0"}});
+    EXPECT_EQ(br.Header("content-encoding"), "br");
+    EXPECT_EQ(gz.Header("content-encoding"), "gzip");
+    EXPECT_EQ(br.Header("content-length"), std::to_string(br.body.size()));
+    EXPECT_EQ(gz.Header("content-length"), std::to_string(gz.body.size()));
+    EXPECT_EQ(lr::testing::Unbrotli(br.body), plain.body);
+    EXPECT_EQ(lr::testing::Gunzip(gz.body), plain.body);
+
+    HttpResponse again = server_->Get(
+        path, {{"Accept-Encoding", "gzip, deflate, br"}, {"If-None-Match", br.Header("etag")}});
+    EXPECT_EQ(again.status, 304);
+    EXPECT_TRUE(again.body.empty());
+    EXPECT_EQ(again.Header("etag"), br.Header("etag"));
+    HttpResponse stale = server_->Get(path, {{"If-None-Match", "\"0-0\""}});
+    EXPECT_EQ(stale.status, 200);
+    EXPECT_EQ(stale.body, plain.body);
+  }
+  // A file of the static folder: its tag and its date, each answered 304.
+  const std::string file = "/share/static/hello.txt";
+  HttpResponse first = server_->Get(file);
+  ASSERT_EQ(first.status, 200);
+  EXPECT_EQ(server_->Get(file, {{"If-None-Match", first.Header("etag")}}).status, 304);
+  EXPECT_EQ(server_->Get(file, {{"If-Modified-Since", first.Header("last-modified")}}).status, 304);
 }
 
 TEST_F(HttpTest, TrailingSlashAndUncleanPathsRedirect) {

@@ -3,13 +3,12 @@
 // images under "/resource/images", and the common 404 for everything else.
 #pragma once
 
-#include <string_view>
-
 #include "internal/server/transport/http_types.h"
 
 namespace lr::http {
 
-// path is the decoded request path without the query string.
-HttpReply NoRoute(std::string_view path);
+// Reads the request's decoded path (without the query string) and, for the encoded form and the
+// conditional answer, its Accept-Encoding and If-None-Match headers.
+HttpReply NoRoute(const HttpRequest& req);
 
 }  // namespace lr::http

@@ -45,6 +45,12 @@ constexpr auto kReadLimit = std::chrono::seconds(60);
 constexpr auto kWriteLimit = std::chrono::minutes(5);
 constexpr auto kHandleLimit = std::chrono::hours(24);
 
+// A file body up to this size is read and leaves with the head in one write: written after the
+// head on its own, its last part would wait for the client's delayed acknowledgement (about
+// 40 ms) on a kept-alive connection. The file path reads through a buffer of this size anyway
+// (the library's chunk for sockets of our own type), so this costs no more memory.
+constexpr uint64_t kOneWriteFileBody = restinio::sendfile_default_chunk_size;
+
 // The fewest serving threads when the count is not given.
 constexpr size_t kMinServingThreads = 64;
 
@@ -307,6 +313,10 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const Reply
   resp.append_header_date_field();
   for (auto& [name, value] : reply.headers) resp.append_header(name, std::move(value));
   if (stopping_.load() || terms.close) resp.connection_close();
+  if (reply.file && reply.file->size() <= kOneWriteFileBody && !terms.head && reply.status != 304) {
+    reply.body = reply.file->ReadAll();
+    reply.file.reset();
+  }
   resp.set_content_length(static_cast<size_t>(reply.BodySize()));
   // A HEAD answer has the headers of the GET answer and no body.
   if (!terms.head && reply.status != 304) {

@@ -159,7 +159,7 @@ HttpReply Router::Serve(const RouteMatch& match, const HttpRequest& req) const {
       break;
     }
     case RouteMatch::Kind::kFallback:
-      reply = NoRoute(req.path);
+      reply = NoRoute(req);
       break;
   }
   if (match.allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");

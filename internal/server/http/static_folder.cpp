@@ -7,11 +7,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "internal/server/http/entity_tag.h"
 #include "internal/server/http/http_date.h"
 #include "internal/server/http/mime_types.h"
 #include "internal/server/http/url_path.h"
@@ -153,6 +155,15 @@ bool OpensAsPage(std::string_view type) {
          bare == "application/xml" || bare == "application/xhtml+xml";
 }
 
+// From the size and the modification time, without reading the file: a rewrite changes it.
+std::string CheapEntityTag(const struct stat& st) {
+  char buf[64];
+  std::snprintf(
+      buf, sizeof buf, "\"%llx.%lx-%llx\"", static_cast<unsigned long long>(st.st_mtim.tv_sec),
+      static_cast<unsigned long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(st.st_size));
+  return buf;
+}
+
 bool IsPicture(std::string_view type) {
   return type.substr(0, 6) == "image/" && !OpensAsPage(type);
 }
@@ -171,10 +182,18 @@ HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::
 
   HttpReply r;
   std::string last_modified = FormatHttpDate(st.st_mtime);
+  std::string etag = CheapEntityTag(st);
   r.SetHeader("Last-Modified", last_modified);
-  if (!req.HasHeader("if-none-match")) {
-    if (auto since = ParseHttpDate(req.Header("if-modified-since"));
-        since && (req.method == "GET" || req.method == "HEAD") && st.st_mtime <= *since) {
+  r.SetHeader("ETag", etag);
+  if (req.method == "GET" || req.method == "HEAD") {
+    // A tag given decides; the date is asked only without one.
+    bool unchanged = false;
+    if (req.HasHeader("if-none-match")) {
+      unchanged = ListsEntityTag(req.Header("if-none-match"), etag);
+    } else if (auto since = ParseHttpDate(req.Header("if-modified-since"))) {
+      unchanged = st.st_mtime <= *since;
+    }
+    if (unchanged) {
       r.status = 304;
       return r;
     }
@@ -196,9 +215,9 @@ HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::
 
   std::string range = req.Header("range");
   if (!range.empty()) {
-    // A Range that comes with an If-Range of another date is ignored.
+    // A Range that comes with an If-Range of another date or tag is ignored.
     std::string if_range = req.Header("if-range");
-    if (!if_range.empty() && if_range != last_modified) range.clear();
+    if (!if_range.empty() && if_range != last_modified && if_range != etag) range.clear();
   }
   ByteRange br{};
   switch (ParseRange(range, size, &br)) {

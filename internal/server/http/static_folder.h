@@ -24,8 +24,10 @@ class StaticFolder {
   // A plain text prefix test: "/" + folder.
   bool Matches(std::string_view path) const;
 
-  // Files with their type, ranges and If-Modified-Since; folders redirected to a trailing slash,
-  // then answered by their "index.html" or a listing; "404 page not found" otherwise.
+  // Files with their type, ranges, and a validator (an entity tag from size and modification
+  // time, and the date) for If-None-Match and If-Modified-Since; folders redirected to a
+  // trailing slash, then answered by their "index.html" or a listing; "404 page not found"
+  // otherwise.
   HttpReply Serve(const HttpRequest& req) const;
 
  private:

@@ -38,6 +38,7 @@ class RoutingTest : public ::testing::Test {
 TestServer* RoutingTest::server_ = nullptr;
 
 TEST_F(RoutingTest, BundlesAndNotFound) {
+  constexpr const char* kPage = "text/html; charset=utf-8";
   struct Case {
     const char* method;
     const char* target;
@@ -45,12 +46,13 @@ TEST_F(RoutingTest, BundlesAndNotFound) {
     const char* type;
     std::string body;
   } cases[] = {
-      {"GET", "/", 200, "", MgrIndex()},
-      {"GET", "/mgr", 200, "", MgrIndex()},
-      {"GET", "/mgr/index.html", 200, "text/html; charset=utf-8", MgrIndex()},
-      {"GET", "/mgr/video/edit/9", 200, "", MgrIndex()},
-      {"GET", "/mgr/assets/none.js", 200, "text/javascript; charset=utf-8", MgrIndex()},
-      {"POST", "/mgr/anything", 200, "", MgrIndex()},
+      // The index page standing in for a route is a page, whatever the name asked for.
+      {"GET", "/", 200, kPage, MgrIndex()},
+      {"GET", "/mgr", 200, kPage, MgrIndex()},
+      {"GET", "/mgr/index.html", 200, kPage, MgrIndex()},
+      {"GET", "/mgr/video/edit/9", 200, kPage, MgrIndex()},
+      {"GET", "/mgr/assets/none.js", 200, kPage, MgrIndex()},
+      {"POST", "/mgr/anything", 200, kPage, MgrIndex()},
       {"GET", "/resource/images/%E5%90%AF%E5%8A%A8%E5%B9%BF%E5%91%8A.jpg", 200, "image/jpeg",
        std::string(*resource::ReadFile(resource::Bundle::kImages, "images/启动广告.jpg"))},
       {"GET", "/resource/images/none.jpg", 404, "text/plain; charset=utf-8", kNotFoundBody},

@@ -4,8 +4,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +194,83 @@ TEST_F(StaticFolderTest, RangesAndConditionalRequests) {
   RawResponse older =
       Send(port(), "GET", Url("/a.txt"), {{"If-Modified-Since", "Mon, 02 Jan 2006 15:04:05 GMT"}});
   EXPECT_EQ(older.status, 200);
+
+  // The entity tag, which a tag given in If-None-Match is compared with before any date.
+  const std::string tag = first.Header("etag");
+  ASSERT_EQ(tag.front(), '"');
+  struct Conditional {
+    Headers headers;
+    int status;
+  } conditionals[] = {
+      {{{"If-None-Match", tag}}, 304},
+      {{{"If-None-Match", "W/" + tag}}, 304},
+      {{{"If-None-Match", "\"old\", " + tag}}, 304},
+      {{{"If-None-Match", "\"old\""}}, 200},
+      {{{"If-None-Match", "\"old\""}, {"If-Modified-Since", last_modified}}, 200},
+      {{{"If-None-Match", tag}, {"If-Modified-Since", "Mon, 02 Jan 2006 15:04:05 GMT"}}, 304},
+  };
+  for (const Conditional& c : conditionals) {
+    SCOPED_TRACE(c.headers.front().second);
+    RawResponse r = Send(port(), "GET", Url("/a.txt"), c.headers);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.Header("etag"), tag);
+    EXPECT_EQ(r.body, c.status == 304 ? "" : "hello static");
+  }
+  // A range holds while If-Range names the file's tag or date, and gives the whole file else.
+  for (const auto& [if_range, status] : std::vector<std::pair<std::string, int>>{
+           {tag, 206}, {last_modified, 206}, {"\"old\"", 200}}) {
+    SCOPED_TRACE(if_range);
+    RawResponse r =
+        Send(port(), "GET", Url("/a.txt"), {{"Range", "bytes=0-4"}, {"If-Range", if_range}});
+    EXPECT_EQ(r.status, status);
+  }
+}
+
+// The tag changes when the file is written again, even within the same second and at the same
+// size.
+TEST_F(StaticFolderTest, TheEntityTagFollowsTheFile) {
+  const fs::path file = fs::path(base_) / "pub" / "changing.txt";
+  const auto when = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  Write(file, "first");
+  fs::last_write_time(file, when);
+  const std::string before = Send(port(), "GET", Url("/changing.txt")).Header("etag");
+  Write(file, "other");
+  fs::last_write_time(file, when + std::chrono::milliseconds(1));
+  RawResponse after = Send(port(), "GET", Url("/changing.txt"), {{"If-None-Match", before}});
+  EXPECT_EQ(after.status, 200);
+  EXPECT_EQ(after.body, "other");
+  EXPECT_NE(after.Header("etag"), before);
+}
+
+// Small and large files, whole and in ranges, one after another on one kept-alive connection:
+// each answer holds exactly its bytes, whichever way its body was written.
+TEST_F(StaticFolderTest, FilesOfEverySizeOnOneConnection) {
+  std::string large(300 * 1024, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>('a' + i % 23);
+  const std::string edge(64 * 1024, 'e');
+  Write(fs::path(base_) / "pub" / "large.txt", large);
+  Write(fs::path(base_) / "pub" / "edge.txt", edge);
+  Write(fs::path(base_) / "pub" / "past_edge.txt", edge + "f");
+  auto get = [&](const std::string& rest, const std::string& extra = "") {
+    return "GET " + Url(rest) + " HTTP/1.1\r\nHost: x\r\n" + extra + "\r\n";
+  };
+  const std::string requests =
+      get("/a.txt") + get("/large.txt") + get("/a.txt", "Range: bytes=6-\r\n") +
+      get("/large.txt", "Range: bytes=1000-1999\r\n") + get("/edge.txt") + get("/past_edge.txt") +
+      "HEAD " + Url("/large.txt") + " HTTP/1.1\r\nHost: x\r\n\r\n" +
+      get("/a.txt", "Connection: close\r\n");
+  std::vector<RawResponse> answers = SplitResponses(ExchangeBytes(port(), requests), {6});
+  ASSERT_EQ(answers.size(), 8u);
+  const std::string bodies[] = {"hello static", large,      "static", large.substr(1000, 1000),
+                                edge,           edge + "f", "",       "hello static"};
+  const int statuses[] = {200, 200, 206, 206, 200, 200, 200, 200};
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(answers[i].status, statuses[i]);
+    EXPECT_EQ(answers[i].body.size(), bodies[i].size());
+    EXPECT_TRUE(answers[i].body == bodies[i]);
+  }
+  EXPECT_EQ(answers[6].Header("content-length"), std::to_string(large.size()));
 }
 
 // Below the upload folder a file is shown inline only when its type is a picture's; a page, a
