@@ -4,13 +4,10 @@
 // two components change places by dragging; saving and reloading shows the same design;
 // publishing makes it what the apps' template route gives.
 //   LR_STYLE_DIR  the server's style folder, filled here from the shipped styles
-import { copyFileSync, mkdirSync, readdirSync } from 'node:fs'
-import { join } from 'node:path'
 import { baseURL, check, expectText, operatorToken, runCase, ui } from '../lib/console.mjs'
+import { installShippedStyles } from './steps/styles.mjs'
 
-const shipped = join(process.env.LR_WEB_DIR, '..', 'resource', 'template_style')
-mkdirSync(process.env.LR_STYLE_DIR, { recursive: true })
-for (const f of readdirSync(shipped)) copyFileSync(join(shipped, f), join(process.env.LR_STYLE_DIR, f))
+installShippedStyles(process.env.LR_STYLE_DIR)
 
 async function api(path, body) {
   const res = await fetch(baseURL + path, {
