@@ -7,7 +7,8 @@
 // only read, to check.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { baseURL, check, expectText, expectCrumbs, operatorToken, runCase, signInThroughForm, ui, waitForRow, waitForRows } from '../lib/console.mjs'
+import { baseURL, check, expectText, expectCrumbs, operatorToken, runCase, signInThroughForm, ui, waitForRow } from '../lib/console.mjs'
+import { bindActionFilmsAndSave, fillSource } from './steps/sources.mjs'
 import { installShippedStyles } from './steps/styles.mjs'
 
 installShippedStyles(process.env.LR_STYLE_DIR)
@@ -98,20 +99,7 @@ await runCase('first_hour', async (page) => {
 
   // 4. The seed site as a source, its action films bound to the category, a harvest of those.
   await open(page, '采集管理', '采集源')
-  await ui.button(page, '新增采集源').click()
-  const s = dialog(page, '新增采集源')
-  await s.getByPlaceholder('1 到 30 个字').fill('种源站')
-  await field(s, '绑定站点').locator('.el-select').click()
-  await option(page, '主站').click()
-  await s.getByPlaceholder('种源站地址，如 http://127.0.0.1:9000').fill(process.env.LR_SEED_ADDR)
-  await s.locator('button', { hasText: '检测并读取种源分类' }).click()
-  const binds = s.locator('[data-test=bind-table]')
-  await waitForRows(binds, (r) => r.length === 2, 'the seed categories')
-  await binds.locator('tr.el-table__row', { hasText: '动作' }).locator('.el-select').first().click()
-  await option(page, '动作片').click()
-  await s.locator('.el-dialog__footer button', { hasText: '确定' }).click()
-  await expectText(ui.message(page).last(), '新增成功')
-  await s.waitFor({ state: 'hidden' })
+  await bindActionFilmsAndSave(page, await fillSource(page, '种源站', process.env.LR_SEED_ADDR))
   const sources = page.locator('.el-card').first()
   await sources.locator('tr.el-table__row', { hasText: '种源站' }).locator('button', { hasText: '采集' }).first().click()
   const h = dialog(page, '采集：种源站')
