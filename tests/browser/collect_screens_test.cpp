@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "tests/browser/browser_case.h"
+#include "tests/browser/seed_films.h"
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
@@ -20,26 +21,7 @@ class CollectScreensTest : public BrowserTest {
   void SetUp() override {
     BrowserTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    seed_.SetOverview({{"电影", "动作", "2"}, {"电视剧", "", "1"}});
-    seed_.SetFilms({
-        {.id = "f1",
-         .name = "疾风追击",
-         .category = "电影",
-         .sub_category = "动作",
-         .update_time = "1765000000",
-         .lines = {{"线路一", "/f1/index.m3u8"}}},
-        {.id = "f2",
-         .name = "孤城夜行",
-         .category = "电影",
-         .sub_category = "动作",
-         .update_time = "1765000100",
-         .lines = {{"线路一", "/f2/index.m3u8"}}},
-        {.id = "f3",
-         .name = "长街旧事",
-         .category = "电视剧",
-         .update_time = "1765000200",
-         .lines = {{"线路一", "/f3/1.m3u8"}}},
-    });
+    OfferActionFilmsAndASeries(seed_);
     Post("/v1/site/add", R"({"site_name":"主站","site_type":1,"site_status":1})");
     site_ = e2e::MainDbText(dir_, "SELECT f_id FROM t_site WHERE f_site_name = '主站'");
     Post("/v1/video/categ/add",

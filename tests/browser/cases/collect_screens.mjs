@@ -5,6 +5,7 @@
 // ahead through the schedule fields and sees it fire. The test reads the effects from the database
 // and the seed site. The task form offers four times at most and no price but free.
 import { check, expectText, openSignedIn, runCase, ui, waitForRows } from '../lib/console.mjs'
+import * as sourceSteps from './steps/sources.mjs'
 
 const p2 = (n) => String(n).padStart(2, '0')
 const clock = (d) => `${p2(d.getHours())}:${p2(d.getMinutes())}:${p2(d.getSeconds())}`
@@ -15,28 +16,13 @@ const seed = process.env.LR_SEED_ADDR
 const fieldOf = (scope, label) => scope.locator('.el-form-item', { has: scope.page().locator('.el-form-item__label', { hasText: label }) })
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
 const option = (page, text) => page.locator('.el-select-dropdown__item:visible', { hasText: text })
-
-async function fillSource(page, name) {
-  await ui.button(page, '新增采集源').click()
-  const d = dialog(page, '新增采集源')
-  await d.getByPlaceholder('1 到 30 个字').fill(name)
-  await fieldOf(d, '绑定站点').locator('.el-select').click()
-  await option(page, '主站').click()
-  await d.getByPlaceholder('种源站地址，如 http://127.0.0.1:9000').fill(seed)
-  return d
-}
+const fillSource = (page, name) => sourceSteps.fillSource(page, name, seed)
 
 await runCase('collect_screens', async (page) => {
   await openSignedIn(page, '/collect/sources')
   const d = await fillSource(page, '测试种源')
-  await d.locator('button', { hasText: '检测并读取种源分类' }).click()
-  const binds = d.locator('[data-test=bind-table]')
-  await waitForRows(binds, (r) => r.length === 2 && r[0][0] === '电影' && r[0][1] === '动作' && r[0][2] === '2', 'the seed categories')
-  await binds.locator('tr.el-table__row', { hasText: '动作' }).locator('.el-select').first().click()
-  await option(page, '动作片').click()
-  await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()
-  await expectText(ui.message(page).last(), '新增成功')
-  await d.waitFor({ state: 'hidden' })
+  const read = await sourceSteps.bindActionFilmsAndSave(page, d)
+  check(read[0][0] === '电影' && read[0][1] === '动作' && read[0][2] === '2', `the seed categories: ${JSON.stringify(read)}`)
   const list = page.locator('.el-card').first()
   await waitForRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[5] === '主站'), 'the new source')
 

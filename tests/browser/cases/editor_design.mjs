@@ -6,14 +6,13 @@
 // shows the same design; publishing makes it what the apps' template route gives. The console
 // then only views the published template and opens it in the H5 site.
 //   LR_STYLE_DIR  the server's style folder, filled here from the shipped styles
-import { copyFileSync, mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs'
+import { mkdtempSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
 import { baseURL, check, expectText, openSignedIn, operatorToken, rowWith, runCase, ui } from '../lib/console.mjs'
+import { installShippedStyles } from './steps/styles.mjs'
 
-const shipped = join(process.env.LR_WEB_DIR, '..', 'resource', 'template_style')
-mkdirSync(process.env.LR_STYLE_DIR, { recursive: true })
-for (const f of readdirSync(shipped)) copyFileSync(join(shipped, f), join(process.env.LR_STYLE_DIR, f))
+installShippedStyles(process.env.LR_STYLE_DIR)
 
 // A picture to upload (a 1×1 PNG) and a file the upload refuses.
 const files = mkdtempSync(join(tmpdir(), 'lr-editor-'))
