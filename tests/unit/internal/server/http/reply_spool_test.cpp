@@ -88,6 +88,26 @@ std::unique_ptr<contract::Message> Whole(Shape shape, int entries) {
   return res;
 }
 
+// The operation over Make's handler; unbounded: it marks every request as one that may hold a
+// whole table.
+ApiRoute RouteOf(Shape shape, int entries, int fail_at, bool unbounded) {
+  contract::Operation op;
+  op.verb = "GET";
+  op.path = "/v1/app/test/whole";
+  op.name = "/lr.test/Whole";
+  op.request_prototype = &app_api::VideoListReq::default_instance();
+  op.handler = Make(shape, entries, fail_at);
+  op.unbounded = [unbounded](const contract::Message&) { return unbounded; };
+  return ApiRoute(std::move(op), {});
+}
+
+HttpRequest RequestOf() {
+  HttpRequest req;
+  req.method = "GET";
+  req.path = req.target = "/v1/app/test/whole";
+  return req;
+}
+
 TEST(ReplySpool, SendsTheWholeMessageTextOrTheFailureAlone) {
   struct Case {
     const char* name;
@@ -110,20 +130,8 @@ TEST(ReplySpool, SendsTheWholeMessageTextOrTheFailureAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    contract::Operation op;
-    op.verb = "GET";
-    op.path = "/v1/app/test/whole";
-    op.name = "/lr.test/Whole";
-    op.request_prototype = &app_api::VideoListReq::default_instance();
-    op.handler = Make(c.shape, c.entries, c.fail_at);
-    const bool unbounded = c.unbounded;
-    op.unbounded = [unbounded](const contract::Message&) { return unbounded; };
-    ApiRoute route(std::move(op), {});
-
-    HttpRequest req;
-    req.method = "GET";
-    req.path = "/v1/app/test/whole";
-    req.target = req.path;
+    ApiRoute route = RouteOf(c.shape, c.entries, c.fail_at, c.unbounded);
+    HttpRequest req = RequestOf();
     if (*c.accept != '\0') req.headers.emplace("accept", c.accept);
     HttpReply reply = route.Serve(Ctx(), req);
 
@@ -159,18 +167,8 @@ TEST(ReplySpool, CodesTheFileAsItIsWrittenWhenGzipIsAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    contract::Operation op;
-    op.verb = "GET";
-    op.path = "/v1/app/test/whole";
-    op.name = "/lr.test/Whole";
-    op.request_prototype = &app_api::VideoListReq::default_instance();
-    op.handler = Make(c.shape, c.entries, -1);
-    op.unbounded = [](const contract::Message&) { return true; };
-    ApiRoute route(std::move(op), {});
-
-    HttpRequest req;
-    req.method = "GET";
-    req.path = req.target = "/v1/app/test/whole";
+    ApiRoute route = RouteOf(c.shape, c.entries, -1, true);
+    HttpRequest req = RequestOf();
     req.headers.emplace("accept-encoding", "gzip, br");
     HttpReply reply = route.Serve(Ctx(), req);
 
