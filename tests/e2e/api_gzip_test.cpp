@@ -26,16 +26,17 @@ class ApiGzipTest : public ::testing::Test {
     for (int i = 1; i <= 60; ++i) {
       std::string play;
       for (int n = 1; n <= 100; ++n) {
-        play += "第" + std::to_string(n) + "集$https://cdn.x.test/v/" + std::to_string(i * 100 + n) +
-                "/index.m3u8#";
+        play += "第" + std::to_string(n) + "集$https://cdn.x.test/v/" +
+                std::to_string(i * 100 + n) + "/index.m3u8#";
       }
-      MainDbRows(dir_,
-                 "INSERT INTO t_video (f_id, f_name, f_actors, f_categ_id, f_status, f_price_type, "
-                 "f_site_id, f_popularity, f_score, f_play_url, f_introduction, f_created_at, "
-                 "f_updated_at, f_deleted_at) VALUES (?, ?, '甲,乙', 1, 1, 1, 1, ?, 83, ?, ?, ?, ?, "
-                 "0)",
-                 {int64_t{i}, "片\"" + std::to_string(i) + "\\", int64_t{i % 7}, play,
-                  "简介 <b>" + std::to_string(i) + "</b>", int64_t{i}, int64_t{i}});
+      MainDbRows(
+          dir_,
+          "INSERT INTO t_video (f_id, f_name, f_actors, f_categ_id, f_status, f_price_type, "
+          "f_site_id, f_popularity, f_score, f_play_url, f_introduction, f_created_at, "
+          "f_updated_at, f_deleted_at) VALUES (?, ?, '甲,乙', 1, 1, 1, 1, ?, 83, ?, ?, ?, ?, "
+          "0)",
+          {int64_t{i}, "片\"" + std::to_string(i) + "\\", int64_t{i % 7}, play,
+           "简介 <b>" + std::to_string(i) + "</b>", int64_t{i}, int64_t{i}});
     }
   }
 

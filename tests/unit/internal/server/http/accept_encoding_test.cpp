@@ -28,10 +28,10 @@ TEST(AcceptEncoding, WeighsACodingByItsEntryThenTheWildcard) {
       {"*", "gzip", 1},
       {"*;q=0", "gzip", 0},
       {"*;q=0.3, identity", "gzip", 0.3},
-      {"gzip;q=0, *", "gzip", 0},   // its own entry outweighs the wildcard
-      {"*, gzip;q=0", "gzip", 0},   // whatever the order
+      {"gzip;q=0, *", "gzip", 0},             // its own entry outweighs the wildcard
+      {"*, gzip;q=0", "gzip", 0},             // whatever the order
       {"gzip;q=0.8, gzip;q=0", "gzip", 0.8},  // the first entry of a name counts
-      {"gzip;q=2", "gzip", 0},      // no weight above 1
+      {"gzip;q=2", "gzip", 0},                // no weight above 1
       {"gzip;q=1.5", "gzip", 0},
       {"gzip;q=0.1234", "gzip", 0},  // at most three decimals
       {"gzip;q=", "gzip", 0},
