@@ -8,6 +8,10 @@
 #   BENCH_LIST_FILTERS  the video list filters that also get a row of their own, as
 #                  video_list/FILTER (default "none category types album person"; empty: none)
 #   BENCH_ROUTE_ONLY  the routes (names in app_mix.lua) that get a row of their own (default all)
+#   BENCH_FLOORS   0 skips the floor lines (each hot route against a static twin of its reply)
+#                  and the gzip line (the H5 home's recommendation with and without gzip)
+#   BENCH_WEB      0 skips bench/web_timing (the H5 home and the console's sign-in under
+#                  Chromium's "Slow 4G"); it runs when Chromium and web/node_modules are there
 #   BENCH_ENGINES  0 leaves out the mix on PostgreSQL and MariaDB; else it runs on each server
 #                  that LR_TEST_PG_* / LR_TEST_MYSQL_* name, over the same catalogue seeded once
 #                  into a database lr_bench_seed_N kept there (a table lr_bench_seed_done marks
@@ -97,6 +101,7 @@ server:
   http:
     addr: "127.0.0.1:$4"
     timeout: 10
+  static: "share/static"
 data:
   database:
 $conn
@@ -142,6 +147,72 @@ engine_seed() {  # engine videos dir
   fi
   engine_sql "$engine" "$name" "CREATE TABLE lr_bench_seed_done (n INT); INSERT INTO lr_bench_seed_done VALUES (1)" >/dev/null || return 1
   echo "$name"
+}
+
+# The hot public routes of the floor lines: name | what app_mix.lua draws | the request whose
+# reply becomes the twin (HOT: the mix's hot video).
+FLOORS=(
+  "video_recommend|ROUTE=video_recommend|/v1/app/video_recommend?site_id=1&latest_limit=12&hot_limit=12&category_limit=6&album_limit=4&category_video_limit=12&album_video_limit=12"
+  "video_recommend/h5|ROUTE=video_recommend LIMITS=h5|/v1/app/video_recommend?site_id=1&latest_limit=6&hot_limit=6&category_limit=4&album_limit=2&category_video_limit=6&album_video_limit=6"
+  "video_list|ROUTE=video_list FILTER=none|/v1/app/video?site_id=1&limit=20&sort=created_at&offset=0"
+  "video_details|ROUTE=video_details|/v1/app/video_details?site_id=1&limit=10&id=HOT"
+  "actor_with_video|ROUTE=actor_with_video|/v1/app/actor_with_video?site_id=1&limit=20&person_id=50"
+)
+
+# requests/s of one plain wrk run against a path of the app server.
+plain_wrk() {  # seconds path [wrk arguments]
+  local secs=$1 path=$2; shift 2
+  wrk -t"$WRK_THREADS" -c"$CONNECTIONS" -d"${secs}s" --timeout 10s "$@" \
+    "http://127.0.0.1:$APP_PORT$path" | awk '/^Requests\/sec:/ {print $2}'
+}
+
+# The floor lines: each route as the mix draws it against its twin, its reply saved as a file into
+# the server's static folder (the hot video's, the first page's, one person's), run in turn
+# BENCH_ROUNDS times, the medians compared; nothing is compressed. Then the H5 home's
+# recommendation without and with "Accept-Encoding: gzip", in turn the same way.
+app_floors() {  # app_dir pid seconds
+  local dir=$1 pid=$2 secs=$3 rounds="${BENCH_ROUNDS:-3}" hot=$((BENCH_VIDEOS / 2 + 1))
+  mkdir -p "$dir/share/static/floor"
+  local entry name draw path file r i
+  local -a names draws twins
+  for entry in "${FLOORS[@]}"; do
+    IFS='|' read -r name draw path <<<"$entry"
+    path=${path//HOT/$hot}
+    file="floor/${name//\//_}.json"
+    curl -sf -o "$dir/share/static/$file" "http://127.0.0.1:$APP_PORT$path" ||
+      { log "floor $name: no reply to save"; continue; }
+    log "floor $name: twin of $(stat -c %s "$dir/share/static/$file") bytes"
+    names+=("$name"); draws+=("$draw"); twins+=("/share/static/$file")
+  done
+  local -a route_rps twin_rps
+  local plain_rps="" gzip_rps=""
+  for round in $(seq 1 "$rounds"); do
+    for i in "${!names[@]}"; do
+      log "round $round: floor ${names[$i]}"
+      # shellcheck disable=SC2086
+      r=$(export ${draws[$i]}; VIDEOS=$BENCH_VIDEOS APP_DURATION=$secs app_wrk "http://127.0.0.1:$APP_PORT")
+      route_rps[$i]+=" ${r%% *}"
+      twin_rps[$i]+=" $(plain_wrk "$secs" "${twins[$i]}")"
+      settle "$pid"
+    done
+    log "round $round: the H5 home's recommendation, plain and gzip"
+    r=$(VIDEOS=$BENCH_VIDEOS ROUTE=video_recommend LIMITS=h5 APP_DURATION=$secs app_wrk "http://127.0.0.1:$APP_PORT")
+    plain_rps+=" ${r%% *}"
+    r=$(VIDEOS=$BENCH_VIDEOS ROUTE=video_recommend LIMITS=h5 APP_DURATION=$secs app_wrk \
+      -H "Accept-Encoding: gzip" "http://127.0.0.1:$APP_PORT")
+    gzip_rps+=" ${r%% *}"
+    settle "$pid"
+  done
+  FLOOR_LINES=()
+  for i in "${!names[@]}"; do
+    # shellcheck disable=SC2086
+    FLOOR_LINES+=("$(awk -v n="${names[$i]}" -v r="$(median ${route_rps[$i]})" \
+      -v t="$(median ${twin_rps[$i]})" 'BEGIN { printf "floor %s %.0f %.0f %.2f", n, r, t, (t > 0 ? r / t : 0) }')")
+  done
+  # shellcheck disable=SC2086
+  FLOOR_LINES+=("$(awk -v p="$(median $plain_rps)" -v g="$(median $gzip_rps)" 'BEGIN {
+    printf "gzip video_recommend/h5 %.0f %.0f %.2f\n", p, g, (p > 0 ? g / p : 0)
+    printf "aim: the H5 home recommendation with gzip at least 0.60 of it without: %s", (p > 0 && g / p >= 0.6 ? "met" : "NOT met") }')")
 }
 
 app_bench() {
@@ -203,6 +274,20 @@ app_bench() {
       rows+=("video_list/$f $(VIDEOS=$BENCH_VIDEOS ROUTE=video_list FILTER=$f APP_DURATION=$((APP_DURATION > 3 ? APP_DURATION / 3 : 1)) app_wrk "http://127.0.0.1:$APP_PORT")")
       settle "$app_pid"
     done
+  fi
+  FLOOR_LINES=()
+  if [ "${BENCH_FLOORS:-1}" != 0 ]; then
+    app_floors "$APP_DIR" "$app_pid" $((APP_DURATION > 3 ? APP_DURATION / 3 : 1))
+  fi
+  local web_out=""
+  if [ "${BENCH_WEB:-1}" != 0 ]; then
+    if [ -x "${LR_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$ROOT/web/node_modules/playwright-core" ]; then
+      log "web timing under Slow 4G: the H5 home and the console's sign-in"
+      web_out=$(node "$ROOT/bench/web_timing/web_timing.mjs" "http://127.0.0.1:$APP_PORT" 1) ||
+        log "web timing failed"
+    else
+      log "no Chromium or no web/node_modules: the web timing is left out"
+    fi
   fi
   kill -INT "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null
 
@@ -268,5 +353,13 @@ app_bench() {
   printf '\nidle resident %d kB, peak under the mix %d kB; seed of %d videos\n' "$idle_kb" \
     "$peak_kb" "$BENCH_VIDEOS"
   [ -n "$probes" ] && echo "$probes"
+  if [ "${#FLOOR_LINES[@]}" -gt 0 ]; then
+    echo
+    printf '%s\n' "${FLOOR_LINES[@]}"
+  fi
+  if [ -n "$web_out" ]; then
+    echo
+    echo "$web_out"
+  fi
   rm -rf "$APP_DIR"
 }

@@ -2,7 +2,8 @@
 -- 1..VIDEOS). Each request picks a route at random; ROUTE=name keeps one route only.
 -- done() prints "RESULT requests/s p50_us p99_us requests socket_errors".
 -- FILTER (category, types, album, person, random, none), SORT and OFFSET pin the video list's
--- filter, sort and offset instead of drawing them.
+-- filter, sort and offset instead of drawing them. LIMITS=h5 asks the recommendation with the
+-- H5 home's limits instead of the larger ones.
 local videos = tonumber(os.getenv("VIDEOS") or "100000")
 local only = os.getenv("ROUTE")
 local hot = math.floor(videos / 2) + 1
@@ -33,6 +34,7 @@ local filters = {category = 1, types = 2, album = 3, person = 4, random = 5, non
 local pinned_filter = filters[os.getenv("FILTER") or ""]
 local pinned_sort = os.getenv("SORT")
 local pinned_offset = os.getenv("OFFSET")
+local h5_limits = os.getenv("LIMITS") == "h5"
 
 -- name -> function returning method, path, body
 local routes = {
@@ -48,6 +50,10 @@ local routes = {
     return "GET", q
   end,
   video_recommend = function()
+    if h5_limits then
+      return "GET", "/v1/app/video_recommend?site_id=1&latest_limit=6&hot_limit=6&category_limit=4" ..
+        "&album_limit=2&category_video_limit=6&album_video_limit=6"
+    end
     return "GET", "/v1/app/video_recommend?site_id=1&latest_limit=12&hot_limit=12&category_limit=6" ..
       "&album_limit=4&category_video_limit=12&album_video_limit=12"
   end,
@@ -135,7 +141,9 @@ end
 
 function request()
   local method, path, body = routes[names[math.random(#names)]]()
+  -- The headers given on wrk's command line (-H) too.
   local headers = {}
+  for k, v in pairs(wrk.headers) do headers[k] = v end
   if body then headers["Content-Type"] = "application/json" end
   return wrk.format(method, path, headers, body)
 end

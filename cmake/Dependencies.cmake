@@ -15,10 +15,12 @@ pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 pkg_check_modules(JWT REQUIRED IMPORTED_TARGET libjwt)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(GDLIB REQUIRED IMPORTED_TARGET gdlib)
-# The embedding step precompresses the bundles; the tests decode what the server sends.
+# The embedding step precompresses the bundles (zlib, brotli); API replies are gzip-coded with
+# libdeflate whole and zlib piece by piece; the tests decode what the server sends.
 find_package(ZLIB REQUIRED)
 pkg_check_modules(BROTLIENC REQUIRED IMPORTED_TARGET libbrotlienc)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(LR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

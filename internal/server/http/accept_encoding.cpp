@@ -1,76 +1,68 @@
 #include "internal/server/http/accept_encoding.h"
 
-#include <cctype>
 #include <optional>
 
-namespace lr::http {
+#include "internal/server/http/header_words.h"
 
+namespace lr::http {
 namespace {
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
+std::string_view CanonicalCoding(std::string_view coding) {
+  return SameNoCase(coding, "x-gzip") ? std::string_view("gzip") : coding;
 }
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+// A weight as "0", "0.5", "1.000" write it (at most three decimals, never above 1); nothing
+// for any other text.
+std::optional<double> ParseQValue(std::string_view v) {
+  if (v.empty() || (v[0] != '0' && v[0] != '1')) return std::nullopt;
+  double whole = v[0] - '0';
+  v.remove_prefix(1);
+  if (v.empty()) return whole;
+  if (v[0] != '.' || v.size() > 4) return std::nullopt;
+  double frac = 0, scale = 0.1;
+  for (char c : v.substr(1)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    frac += (c - '0') * scale;
+    scale /= 10;
   }
-  return true;
-}
-
-// A weight of zero is "0" with only zeros after its point; any other value accepts.
-bool ZeroWeight(std::string_view q) {
-  if (q.empty() || q[0] != '0') return false;
-  q.remove_prefix(1);
-  if (q.empty()) return true;
-  if (q[0] != '.') return false;
-  for (char c : q.substr(1)) {
-    if (c != '0') return false;
-  }
-  return true;
-}
-
-// Whether one element ("gzip;q=0.5") is accepted: its weight, when it gives one, is not zero.
-bool Weighs(std::string_view params) {
-  while (!params.empty()) {
-    size_t semi = params.find(';');
-    std::string_view p = Trim(params.substr(0, semi));
-    params = semi == std::string_view::npos ? std::string_view() : params.substr(semi + 1);
-    size_t eq = p.find('=');
-    if (eq != std::string_view::npos && SameLetters(Trim(p.substr(0, eq)), "q")) {
-      return !ZeroWeight(Trim(p.substr(eq + 1)));
-    }
-  }
-  return true;
+  if (whole == 1 && frac > 0) return std::nullopt;
+  return whole + frac;
 }
 
 }  // namespace
 
-bool AcceptsEncoding(std::string_view header, std::string_view coding) {
-  std::optional<bool> named, any;
+double CodingWeight(std::string_view header, std::string_view coding) {
+  coding = CanonicalCoding(coding);
+  std::optional<double> own, any;
   while (!header.empty()) {
-    size_t comma = header.find(',');
-    std::string_view element = header.substr(0, comma);
+    const size_t comma = header.find(',');
+    std::string_view entry = header.substr(0, comma);
     header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
-    size_t semi = element.find(';');
-    std::string_view name = Trim(element.substr(0, semi));
-    std::string_view params =
-        semi == std::string_view::npos ? std::string_view() : element.substr(semi + 1);
-    if (SameLetters(name, coding)) {
-      named = Weighs(params);
-    } else if (name == "*") {
-      any = Weighs(params);
+
+    const size_t semi = entry.find(';');
+    std::string_view name = TrimOws(entry.substr(0, semi));
+    if (name.empty()) continue;
+    std::optional<double> weight = 1.0;
+    // Parameters other than the weight do not belong here; an entry with a malformed weight
+    // says nothing.
+    for (std::string_view params = semi == std::string_view::npos ? "" : entry.substr(semi + 1);
+         !params.empty();) {
+      const size_t next = params.find(';');
+      std::string_view p = TrimOws(params.substr(0, next));
+      params = next == std::string_view::npos ? std::string_view() : params.substr(next + 1);
+      if (p.size() >= 2 && (p[0] == 'q' || p[0] == 'Q') && p[1] == '=') {
+        weight = ParseQValue(TrimOws(p.substr(2)));
+      }
+    }
+    if (!weight) continue;
+    if (name == "*") {
+      if (!any) any = weight;
+    } else if (SameNoCase(CanonicalCoding(name), coding)) {
+      if (!own) own = weight;
     }
   }
-  // The coding's own element decides over "*".
-  if (named) return *named;
-  return any.value_or(false);
+  if (own) return *own;
+  return any ? *any : 0.0;
 }
 
 }  // namespace lr::http

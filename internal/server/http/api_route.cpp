@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "internal/server/http/error_writer.h"
+#include "internal/server/http/reply_gzip.h"
 #include "internal/server/http/reply_spool.h"
 #include "internal/xerror/xerror.h"
 
@@ -45,7 +46,7 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
   // without a file it is built whole, as any other.
   std::shared_ptr<ReplySpool> spool;
   if (op_.unbounded && contract::RepliesJson(accept) && op_.unbounded(*msg)) {
-    auto made = ReplySpool::Create();
+    auto made = ReplySpool::Create(AcceptsGzip(req));
     if (made.ok()) {
       spool = std::move(made).value();
       transport->reply_stream = spool;
@@ -61,7 +62,8 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
     } else {
       reply.status = 200;
       reply.SetHeader("Content-Type", "application/json");
-      reply.file = std::make_shared<FileBody>(spool->Release(), 0, spool->size());
+      MarkGzipForm(&reply, spool->gzipped());
+      reply.file = std::make_shared<FileBody>(spool->Release(), 0, spool->file_size());
     }
   } else if (res.ok() && res.value() != nullptr) {
     contract::Encoded enc = contract::EncodeReplyConsuming(accept, res.value().get());
@@ -74,6 +76,7 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
     reply = ErrorReply(accept, res.error());
   }
   for (auto& [name, value] : *reply_headers) reply.SetHeader(name, value);
+  GzipReply(req, &reply);
   return reply;
 }
 

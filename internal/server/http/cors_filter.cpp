@@ -3,6 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "internal/server/http/header_words.h"
+
 namespace lr::http {
 
 namespace {
@@ -28,12 +30,6 @@ bool IsTokenChar(unsigned char c) {
   if (c >= 'A' && c <= 'Z') return true;
   if (c >= '0' && c <= '9') return true;
   return std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
 }
 
 HttpReply Empty(int status) {
@@ -83,7 +79,7 @@ CorsOutcome ApplyCors(const HttpRequest& req) {
   std::string_view rest = requested;
   while (true) {
     size_t comma = rest.find(',');
-    std::string key = CanonicalHeaderKey(Trim(rest.substr(0, comma)));
+    std::string key = CanonicalHeaderKey(TrimOws(rest.substr(0, comma)));
     if (!key.empty() && !Contains(kAlwaysAllowedHeaders, key)) {
       if (!Contains(kAllowedHeaders, key)) {
         out.answer = Empty(403);

@@ -12,6 +12,8 @@
 #include <google/protobuf/message.h>
 
 #include "internal/server/contract/operation.h"
+#include "internal/server/http/gzip_coding.h"
+#include "internal/server/http/reply_gzip.h"
 #include "internal/server/transport/nameless_file.h"
 
 namespace lr::http {
@@ -19,6 +21,8 @@ namespace {
 
 // Text gathered before it goes to the file: few writes, little held.
 constexpr size_t kFlushAt = 256 * 1024;
+// A reply that reaches the file before its end is long enough to be coded.
+static_assert(kFlushAt >= kGzipMinBytes);
 
 Error Errno(const std::string& what) {
   return Error::Plain(what + ": " + std::strerror(errno));
@@ -26,11 +30,13 @@ Error Errno(const std::string& what) {
 
 }  // namespace
 
-Result<std::shared_ptr<ReplySpool>> ReplySpool::Create() {
+Result<std::shared_ptr<ReplySpool>> ReplySpool::Create(bool gzip) {
   auto fd = OpenNamelessFile("reply");
   if (!fd.ok()) return fd.TakeError();
-  return std::shared_ptr<ReplySpool>(new ReplySpool(*fd));
+  return std::shared_ptr<ReplySpool>(new ReplySpool(*fd, gzip));
 }
+
+ReplySpool::ReplySpool(int fd, bool gzip) : fd_(fd), gzip_(gzip) {}
 
 ReplySpool::~ReplySpool() {
   if (fd_ >= 0) ::close(fd_);
@@ -48,9 +54,28 @@ Error ReplySpool::Write(std::string_view text) {
   return pending_.size() >= kFlushAt ? Flush() : Error();
 }
 
-Error ReplySpool::Flush() {
-  const char* at = pending_.data();
-  size_t left = pending_.size();
+Error ReplySpool::Flush(bool last) {
+  if (!gzip_) {
+    if (Error e = WriteOut(pending_)) return e;
+    pending_.clear();
+    return Error();
+  }
+  if (!coder_) coder_ = std::make_unique<GzipStream>(kGzipStreamLevel);
+  coded_.clear();
+  Error e = coder_->Add(pending_, &coded_);
+  if (!e && last) e = coder_->Finish(&coded_);
+  if (e) {
+    failed_ = e;
+    return e;
+  }
+  pending_.clear();
+  return WriteOut(coded_);
+}
+
+Error ReplySpool::WriteOut(std::string_view bytes) {
+  const char* at = bytes.data();
+  size_t left = bytes.size();
+  file_size_ += left;
   while (left > 0) {
     ssize_t n = ::write(fd_, at, left);
     if (n < 0 && errno == EINTR) continue;
@@ -61,7 +86,6 @@ Error ReplySpool::Flush() {
     at += n;
     left -= static_cast<size_t>(n);
   }
-  pending_.clear();
   return Error();
 }
 
@@ -104,7 +128,9 @@ Error ReplySpool::Finish(const google::protobuf::Message& reply) {
     return Error::Plain("the reply changed before its streamed list");
   }
   if (Error e = Write(std::string_view(frame).substr(resume_))) return e;
-  return Flush();
+  // Nothing reached the file yet: the whole reply is at hand and may be too short to code.
+  if (gzip_ && !coder_ && size_ < kGzipMinBytes) gzip_ = false;
+  return Flush(true);
 }
 
 }  // namespace lr::http

@@ -3,6 +3,8 @@
 // one the whole-message encoder gives for the finished message: the frame comes from printing
 // the message as it stands at each list's start and at the end, the entries from printing each
 // one as it arrives. The file goes away with its descriptor, whichever way the request ends.
+// A spool asked to code its reply writes the gzip form to the file, piece by piece as the text
+// leaves memory, unless the whole reply stays shorter than coding is worth.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +17,12 @@
 
 namespace lr::http {
 
+class GzipStream;
+
 class ReplySpool final : public ReplyStream {
  public:
-  // A new, empty reply file in $TMPDIR (or /tmp).
-  static Result<std::shared_ptr<ReplySpool>> Create();
+  // A new, empty reply file in $TMPDIR (or /tmp); gzip: the file holds the coded form.
+  static Result<std::shared_ptr<ReplySpool>> Create(bool gzip = false);
   ~ReplySpool() override;
   ReplySpool(const ReplySpool&) = delete;
   ReplySpool& operator=(const ReplySpool&) = delete;
@@ -31,19 +35,29 @@ class ReplySpool final : public ReplyStream {
   bool begun() const { return begun_; }
   // Writes the rest of reply, the message the operation returned, its streamed lists empty.
   Error Finish(const google::protobuf::Message& reply);
+  // Bytes of the reply's text, and of the file that holds it (its coded form when gzipped()).
   uint64_t size() const { return size_; }
+  uint64_t file_size() const { return file_size_; }
+  // Whether the finished file is gzip-coded.
+  bool gzipped() const { return gzip_; }
   // Hands the finished file's descriptor over to the caller, who then closes it.
   int Release();
 
  private:
-  explicit ReplySpool(int fd) : fd_(fd) {}
+  ReplySpool(int fd, bool gzip);
   Error Write(std::string_view text);
-  Error Flush();
+  // Sends the pending text to the file; last: the reply ends there.
+  Error Flush(bool last = false);
+  Error WriteOut(std::string_view bytes);
 
   int fd_;
-  std::string pending_;  // text not yet written to the file
-  uint64_t size_ = 0;    // bytes of the reply so far, pending ones included
-  size_t resume_ = 0;    // where in the frame's text the next piece starts
+  bool gzip_;
+  std::unique_ptr<GzipStream> coder_;  // from the first coded piece on
+  std::string pending_;                // text not yet written to the file
+  std::string coded_;                  // the coded form of the piece being written
+  uint64_t size_ = 0;                  // bytes of the reply so far, pending ones included
+  uint64_t file_size_ = 0;
+  size_t resume_ = 0;  // where in the frame's text the next piece starts
   bool begun_ = false;
   bool first_ = true;  // no entry yet in the list begun last
   Error failed_;       // the first failed write; every later call answers it

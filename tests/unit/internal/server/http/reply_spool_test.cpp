@@ -12,6 +12,7 @@
 #include "internal/server/http/error_writer.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/app/app.pb.h"
+#include "tests/unit/support/gunzip.h"
 
 namespace lr::http {
 namespace {
@@ -87,6 +88,26 @@ std::unique_ptr<contract::Message> Whole(Shape shape, int entries) {
   return res;
 }
 
+// The operation over Make's handler; unbounded: it marks every request as one that may hold a
+// whole table.
+ApiRoute RouteOf(Shape shape, int entries, int fail_at, bool unbounded) {
+  contract::Operation op;
+  op.verb = "GET";
+  op.path = "/v1/app/test/whole";
+  op.name = "/lr.test/Whole";
+  op.request_prototype = &app_api::VideoListReq::default_instance();
+  op.handler = Make(shape, entries, fail_at);
+  op.unbounded = [unbounded](const contract::Message&) { return unbounded; };
+  return ApiRoute(std::move(op), {});
+}
+
+HttpRequest RequestOf() {
+  HttpRequest req;
+  req.method = "GET";
+  req.path = req.target = "/v1/app/test/whole";
+  return req;
+}
+
 TEST(ReplySpool, SendsTheWholeMessageTextOrTheFailureAlone) {
   struct Case {
     const char* name;
@@ -109,20 +130,8 @@ TEST(ReplySpool, SendsTheWholeMessageTextOrTheFailureAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    contract::Operation op;
-    op.verb = "GET";
-    op.path = "/v1/app/test/whole";
-    op.name = "/lr.test/Whole";
-    op.request_prototype = &app_api::VideoListReq::default_instance();
-    op.handler = Make(c.shape, c.entries, c.fail_at);
-    const bool unbounded = c.unbounded;
-    op.unbounded = [unbounded](const contract::Message&) { return unbounded; };
-    ApiRoute route(std::move(op), {});
-
-    HttpRequest req;
-    req.method = "GET";
-    req.path = "/v1/app/test/whole";
-    req.target = req.path;
+    ApiRoute route = RouteOf(c.shape, c.entries, c.fail_at, c.unbounded);
+    HttpRequest req = RequestOf();
     if (*c.accept != '\0') req.headers.emplace("accept", c.accept);
     HttpReply reply = route.Serve(Ctx(), req);
 
@@ -139,6 +148,40 @@ TEST(ReplySpool, SendsTheWholeMessageTextOrTheFailureAlone) {
     EXPECT_EQ(reply.Header("Content-Type"), want.content_type);
     EXPECT_EQ(reply.BodySize(), want.body.size());
     EXPECT_EQ(body, want.body);
+  }
+}
+
+// A request that accepts gzip gets the file coded piece by piece as the text leaves memory
+// (a long list crosses several pieces); a reply that stays short goes plain.
+TEST(ReplySpool, CodesTheFileAsItIsWrittenWhenGzipIsAccepted) {
+  struct Case {
+    const char* name;
+    Shape shape;
+    int entries;
+    bool coded;
+  };
+  const Case cases[] = {
+      {"a list of many pieces", Shape::kList, 300, true},
+      {"a list inside the reply", Shape::kSearch, 120, true},
+      {"a reply too short to code", Shape::kList, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ApiRoute route = RouteOf(c.shape, c.entries, -1, true);
+    HttpRequest req = RequestOf();
+    req.headers.emplace("accept-encoding", "gzip, br");
+    HttpReply reply = route.Serve(Ctx(), req);
+
+    ASSERT_NE(reply.file, nullptr);
+    const std::string sent = reply.file->ReadAll();
+    const std::string want = contract::EncodeReply("", *Whole(c.shape, c.entries)).body;
+    EXPECT_EQ(reply.BodySize(), sent.size());
+    EXPECT_EQ(reply.Header("Vary"), "Accept-Encoding");
+    EXPECT_EQ(reply.Header("Content-Encoding"), c.coded ? "gzip" : "");
+    EXPECT_EQ(c.coded ? lr::testing::Gunzip(sent) : sent, want);
+    if (c.coded) {
+      EXPECT_LT(sent.size(), want.size() / 4);
+    }
   }
 }
 
