@@ -11,7 +11,7 @@
 
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
-#include "tests/unit/support/gunzip.h"
+#include "tests/support/content_coding/content_coding.h"
 
 namespace lr::e2e {
 namespace {

@@ -12,7 +12,7 @@
 #include "internal/server/http/error_writer.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/app/app.pb.h"
-#include "tests/unit/support/gunzip.h"
+#include "tests/support/content_coding/content_coding.h"
 
 namespace lr::http {
 namespace {
