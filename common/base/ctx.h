@@ -1,5 +1,6 @@
 // The request context: a small copyable value handed down every layer. It carries the deadline,
-// the trace, the verified token claims, the request transport and the open transaction.
+// the trace, the verified token claims, the request transport, the open transaction and the
+// counts a read-only operation shares between its lists.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,7 @@ namespace db {
 class Tx;  // the data layer's transaction, pinned to one pooled connection
 }
 class ReplyStream;  // common/base/reply_stream.h
+class CountMemo;    // common/base/count_memo.h
 
 // Registered claims of a verified token.
 struct Claims {
@@ -99,12 +101,22 @@ class Ctx {
     return c;
   }
 
+  // Where the counts of this operation are kept and looked up; null: every count reads. Only an
+  // operation that writes nothing opens one, since a count kept before a write would be stale.
+  CountMemo* counts() const { return counts_.get(); }
+  Ctx WithCounts(std::shared_ptr<CountMemo> counts) const {
+    Ctx c = *this;
+    c.counts_ = std::move(counts);
+    return c;
+  }
+
  private:
   std::optional<Clock::time_point> deadline_;
   std::string trace_id_, span_id_, operation_;
   std::shared_ptr<const Claims> claims_;
   std::shared_ptr<const Transport> transport_;
   std::shared_ptr<db::Tx> tx_;
+  std::shared_ptr<CountMemo> counts_;
 };
 
 }  // namespace lr

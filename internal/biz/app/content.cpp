@@ -1,6 +1,7 @@
 // The atlas and article views: recommendations, filters, lists, details and chapters.
 #include <utility>
 
+#include "common/base/count_memo.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/command_rules.h"
 #include "internal/biz/app/stream_rows.h"
@@ -118,14 +119,17 @@ Result<app::ArticleRecommendView> AppUseCase::ArticleRecommend(const Ctx& ctx, i
                                                                int32_t free_limit,
                                                                int32_t category_limit) const {
   app::ArticleRecommendView view;
-  auto hot = ArticleList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
+  // The hot and latest lists hold the same articles in two orders: one count gives both totals.
+  const Ctx shared = SharingCounts(ctx);
+  auto hot = ArticleList(shared, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
   if (!hot.ok()) return hot.TakeError();
   view.hot = std::move(*hot);
-  auto latest = ArticleList(ctx, {.limit = latest_limit, .sort = "updated_at", .site_id = site_id});
+  auto latest =
+      ArticleList(shared, {.limit = latest_limit, .sort = "updated_at", .site_id = site_id});
   if (!latest.ok()) return latest.TakeError();
   view.latest = std::move(*latest);
   auto free = ArticleList(
-      ctx, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
+      shared, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
   if (!free.ok()) return free.TakeError();
   view.free = std::move(*free);
   auto categs = CategoryList(

@@ -1,6 +1,7 @@
 // The video views: recommendation, navigation, list, search, filter box and detail.
 #include <utility>
 
+#include "common/base/count_memo.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/command_rules.h"
 #include "internal/biz/app/stream_rows.h"
@@ -22,35 +23,23 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
                                                            Stream<model::Video>* hot_out) const {
   app::VideoRecommendView view;
   const int64_t site = q.site_id;
+  // The latest and hot lists hold the same videos in two orders: one count gives both totals.
+  const Ctx shared = SharingCounts(ctx);
   // The latest and hottest lists without a limit hold every video: streamed where a stream is
   // given. The groups' lists are held.
   const cmd::VideoListCmd latest_cmd{
       .limit = q.latest_limit, .sort = "updated_at", .site_id = site};
-  auto latest = VideoList(ctx, latest_cmd, latest_out);
+  auto latest = VideoList(shared, latest_cmd, latest_out);
   if (!latest.ok()) return latest.TakeError();
   view.latest = std::move(*latest);
   // A hot list streamed after a latest page finds the page in its place.
   if (latest_out != nullptr && latest_cmd.limit != 0) {
     view.latest = app::HandOver(*latest_out, std::move(view.latest));
   }
-  const cmd::VideoListCmd hot_cmd{.limit = q.hot_limit, .sort = "popularity", .site_id = site};
-  if (Error e = app::Checked(app::Check(hot_cmd))) return e;
-  if (hot_out != nullptr && hot_cmd.limit == 0) {
-    auto hot = app::StreamRows(
-        *hot_out, [&](const auto& each) { return app_->EachVideo(ctx, hot_cmd, each); });
-    if (!hot.ok()) return hot.TakeError();
-    view.hot = std::move(*hot);
-  } else if (hot_cmd.limit > 0) {
-    // The same videos as the latest list in another order: its total is the latest list's.
-    auto hot = app_->VideoRows(ctx, hot_cmd);
-    if (!hot.ok()) return hot.TakeError();
-    view.hot.rows = std::move(*hot);
-    view.hot.total = view.latest.total;
-  } else {
-    auto hot = app_->VideoList(ctx, hot_cmd);
-    if (!hot.ok()) return hot.TakeError();
-    view.hot = std::move(*hot);
-  }
+  auto hot =
+      VideoList(shared, {.limit = q.hot_limit, .sort = "popularity", .site_id = site}, hot_out);
+  if (!hot.ok()) return hot.TakeError();
+  view.hot = std::move(*hot);
 
   // Each group's list is the one VideoList would give it, all groups read at once.
   auto categs =

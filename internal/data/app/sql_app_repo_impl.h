@@ -73,8 +73,6 @@ class SqlAppRepo final : public repo::AppRepo {
                                             const cmd::TypesListCmd& c) const override;
   Result<cmd::List<model::Video>> VideoList(const Ctx& ctx,
                                             const cmd::VideoListCmd& c) const override;
-  Result<std::vector<model::Video>> VideoRows(const Ctx& ctx,
-                                              const cmd::VideoListCmd& c) const override;
   Result<int64_t> EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
                             const cmd::RowSink<model::Video>& each) const override;
   Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
@@ -91,11 +89,9 @@ class SqlAppRepo final : public repo::AppRepo {
   // ActorList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
                                              const cmd::RowSink<model::Person>* each) const;
-  // VideoList's read; with each, the rows go there and the list holds none. Without counted, a
-  // plain page leaves its total out (0).
+  // VideoList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                            const cmd::RowSink<model::Video>* each,
-                                            bool counted = true) const;
+                                            const cmd::RowSink<model::Video>* each) const;
 
   // The steps of one count, each on the open transaction (popularity.cpp). v is the count's
   // popularity value; a command without an identifier or list changes nothing.

@@ -10,13 +10,6 @@ Result<cmd::List<model::Video>> SqlAppRepo::VideoList(const Ctx& ctx,
   return videoList(ctx, c, nullptr);
 }
 
-Result<std::vector<model::Video>> SqlAppRepo::VideoRows(const Ctx& ctx,
-                                                        const cmd::VideoListCmd& c) const {
-  auto list = videoList(ctx, c, nullptr, false);
-  if (!list.ok()) return list.TakeError();
-  return std::move(list->rows);
-}
-
 Result<int64_t> SqlAppRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
                                       const cmd::RowSink<model::Video>& each) const {
   auto list = videoList(ctx, c, &each);
@@ -24,9 +17,8 @@ Result<int64_t> SqlAppRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c
   return list->total;
 }
 
-Result<cmd::List<model::Video>> SqlAppRepo::videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                                      const cmd::RowSink<model::Video>* each,
-                                                      bool counted) const {
+Result<cmd::List<model::Video>> SqlAppRepo::videoList(
+    const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
   auto q = Root(ctx);
   const auto& t = q.Video;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
@@ -93,12 +85,6 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(const Ctx& ctx, const cmd:
     // Listed videos are read by key and sorted apart, ties by id as the sort index's walk.
     return ReadPageOrDraw(ctx, d.ByKey().Order(Directed(*column, c.order)), t.ID, c.order, c.offset,
                           c.limit, WithMsg("查询视频列表失败"), each);
-  }
-  if (!counted && each == nullptr && c.limit > 0 && c.order != "random") {
-    // The page alone: the sort index walked for limit rows from the offset.
-    auto rows = d.Order(Directed(*column, c.order)).Offset(c.offset).Limit(c.limit).Find();
-    if (!rows.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), rows.error());
-    return cmd::List<model::Video>{std::move(*rows), 0};
   }
   return ReadPageOrDraw(ctx, d, *column, c.order, c.offset, c.limit, WithMsg("查询视频列表失败"),
                         each);

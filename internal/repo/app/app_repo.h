@@ -124,10 +124,6 @@ class AppRepo {
   // Joins (types, person, album) keep duplicates: a video linked twice comes, and counts, twice.
   virtual Result<app::List<model::Video>> VideoList(const Ctx& ctx,
                                                     const app::VideoListCmd& cmd) const = 0;
-  // The rows VideoList answers, without its total: for a list whose total another list of the
-  // same filters (another sort) already gave.
-  virtual Result<std::vector<model::Video>> VideoRows(const Ctx& ctx,
-                                                      const app::VideoListCmd& cmd) const = 0;
   // VideoList's rows handed to each as they are read, none collected (the lists without a page,
   // which may hold the whole catalogue); VideoList's total.
   virtual Result<int64_t> EachVideo(const Ctx& ctx, const app::VideoListCmd& cmd,

@@ -25,7 +25,7 @@ struct IndexMember {
   int priority = 0;
 };
 
-// The most indexes one column belongs to (f_deleted_at of t_video is in fourteen).
+// The most indexes one column belongs to (f_deleted_at of t_video is in fifteen).
 inline constexpr int kMaxIndexMemberships = 16;
 
 struct Column {

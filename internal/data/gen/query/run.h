@@ -18,5 +18,9 @@ Result<db::ResultSet> RunQuery(const Handle& handle, const Ctx& ctx, const Sql& 
 Result<int64_t> RunQueryEach(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug,
                              const db::RowFn& fn, bool stream = false);
 Result<db::ExecResult> RunExec(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
+// The first cell of a count's one row (0 for none). Under a context that shares counts
+// (Ctx::counts), a count run before on the same handle with the same text and values answers
+// without a read, and a count read is kept for the next.
+Result<int64_t> RunCount(const Handle& handle, const Ctx& ctx, const Sql& sql, bool debug);
 
 }  // namespace lr::query::detail

@@ -351,17 +351,7 @@ template <class R>
 Result<int64_t> TableDo<R>::CountIn(const Statement& st) const {
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return r.TakeError();
-  int64_t count = 0;
-  bool first = true;
-  auto n =
-      detail::RunQueryEach(handle_, ctx(), (*r)->Count(st), st.debug, [&](const db::RowView& row) {
-        if (first && row.size() > 0) {
-          count = detail::ReadAs<int64_t>(row, 0);
-        }
-        first = false;
-      });
-  if (!n.ok()) return n.TakeError();
-  return count;
+  return detail::RunCount(handle_, ctx(), (*r)->Count(st), st.debug);
 }
 
 template <class R>

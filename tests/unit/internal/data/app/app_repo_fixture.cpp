@@ -1,5 +1,8 @@
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
+#include <mutex>
+#include <string>
+
 #include "common/db/new_db.h"
 
 namespace lr::testing {
@@ -13,7 +16,10 @@ void AppRepoTest::SetUp() {
   config.log_level = "info";  // every statement reaches the sink
   config.max_idle_conns = 2;  // a new connection per statement is slow on PostgreSQL
   db::OpenHooks hooks;
-  hooks.statement_sink = [n = statements_](std::string_view) { ++*n; };
+  hooks.statement_sink = [log = statements_](std::string_view line) {
+    std::lock_guard<std::mutex> lock(log->mu);
+    log->lines.emplace_back(line);
+  };
   auto handle = db::NewDB(config, hooks);
   ASSERT_TRUE(handle.ok()) << handle.error().message();
   counted_data_ = std::make_shared<data::Data>(

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "internal/data/app/sql_app_repo.h"
@@ -30,8 +31,13 @@ class AppRepoTest : public EngineFixture {
     ASSERT_FALSE(e) << e.message();
   }
 
-  // Statements run through counted() since the last call.
-  int64_t TakeStatements() { return statements_->exchange(0); }
+  // Statements run through counted_ since the last call.
+  int64_t TakeStatements() { return static_cast<int64_t>(TakeStatementTexts().size()); }
+  // Their texts (with placeholders), in the order run.
+  std::vector<std::string> TakeStatementTexts() {
+    std::lock_guard<std::mutex> lock(statements_->mu);
+    return std::exchange(statements_->lines, {});
+  }
 
   // The failure's status, reason and message in one text, for comparisons.
   static std::string Described(const Error& e) {
@@ -49,7 +55,11 @@ class AppRepoTest : public EngineFixture {
                     c.VideoOption, c.VideoPerson);
   }
 
-  std::shared_ptr<std::atomic<int64_t>> statements_ = std::make_shared<std::atomic<int64_t>>(0);
+  struct Log {
+    std::mutex mu;
+    std::vector<std::string> lines;
+  };
+  std::shared_ptr<Log> statements_ = std::make_shared<Log>();
   std::shared_ptr<data::Data> counted_data_;
 };
 

@@ -296,6 +296,39 @@ TEST_P(SeededPlansTest, NamedResourcesAreReachedByKey) {
   });
 }
 
+// The total of a list of the whole site (a list page, the home page's latest and hot lists):
+// counted in the index that holds only its condition's columns, the fewest pages to read. At
+// this size PostgreSQL would rather read the table, so sequential scans are priced out to see
+// which index it takes, once its vacuum has marked the pages all-visible (as it has in service)
+// so that an index alone can answer; MariaDB's estimates tie between the indexes that start
+// with the condition, so there any of them will do.
+TEST_P(SeededPlansTest, TheSiteTotalIsCountedInItsOwnNarrowIndex) {
+  if (engine() == db::Dialect::kPostgres) Exec("VACUUM ANALYZE t_video");
+  const int64_t visible =
+      Int("SELECT COUNT(*) FROM t_video WHERE f_site_id = 1 AND f_status = 1 AND f_deleted_at = 0");
+  recorder_->Take();
+  auto page = repo_->VideoList(Ctx(), {.limit = 20, .site_id = 1});
+  ASSERT_TRUE(page.ok()) << page.error().message();
+  EXPECT_EQ(page->total, visible);
+  int counts = 0;
+  for (const RecordedStatement& st : recorder_->Take()) {
+    if (st.sql.rfind("SELECT COUNT(*)", 0) != 0) continue;
+    ++counts;
+    auto plan = PlanOf(*conn_, engine(), st, true);
+    ASSERT_TRUE(plan.ok()) << plan.error().message() << "\n" << st.sql;
+    ASSERT_EQ(plan->accesses.size(), 1u) << plan->text;
+    const TableAccess& a = plan->accesses[0];
+    EXPECT_FALSE(a.full_scan) << plan->text;
+    if (engine() != db::Dialect::kMySQL) {
+      EXPECT_EQ(a.index, "i_lr_video_visible") << st.sql << "\n" << plan->text;
+    }
+    if (a.touched >= 0) {
+      EXPECT_LE(a.touched, static_cast<double>(visible)) << plan->text;
+    }
+  }
+  EXPECT_EQ(counts, 1);
+}
+
 LR_ENGINE_SUITE(SeededPlansTest);
 
 }  // namespace

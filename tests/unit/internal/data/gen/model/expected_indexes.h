@@ -83,6 +83,7 @@ inline const std::vector<ExpectedIndex>& ExpectedIndexes() {
        "f_deleted_at,f_site_id,f_name,f_categ_id,f_subcateg_id"},
       {"t_video", "i_lr_video_narrow", false,
        "f_id,f_deleted_at,f_site_id,f_status,f_created_at,f_updated_at,f_popularity"},
+      {"t_video", "i_lr_video_visible", false, "f_deleted_at,f_site_id,f_status"},
       {"t_extra", "i_lr_extra_res", false, "f_res_id,f_module,f_deleted_at"},
       {"t_pop_day", "i_lr_pop_day_res", false, "f_res_id,f_module,f_deleted_at,f_created_at"},
       {"t_type_relation", "i_lr_type_rel_join", false, "f_type_id,f_deleted_at,f_res_id"},
