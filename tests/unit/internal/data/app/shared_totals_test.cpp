@@ -61,11 +61,11 @@ class SharedTotalsTest : public AppRepoTest {
 TEST_P(SharedTotalsTest, HomeListsAnswerTheExactTotalOfEachRequest) {
   std::vector<model::Video> rows;
   for (int64_t id = 1; id <= 7; ++id) rows.push_back(V(id));
-  rows.push_back(V(8, 2));      // another site
-  rows.push_back(V(9));         // hidden
-  rows.back().status = 2;       //
-  rows.push_back(V(10));        // deleted
-  rows.back().deleted_at = 99;  //
+  rows.push_back(V(8, 2));  // another site
+  rows.push_back(V(9));
+  rows.back().status = 2;  // hidden
+  rows.push_back(V(10));
+  rows.back().deleted_at = 99;  // deleted
   Put(rows);
 
   struct Step {
@@ -75,12 +75,15 @@ TEST_P(SharedTotalsTest, HomeListsAnswerTheExactTotalOfEachRequest) {
   };
   const std::vector<Step> steps = {
       {"the site's visible videos", [] {}, 7},
-      {"two added", [&] { Put(std::vector<model::Video>{V(11), V(12)}); }, 9},
+      {"two added",
+       [&] {
+         Put(std::vector<model::Video>{V(11), V(12)});
+       },
+       9},
       {"one deleted", [&] { Exec("UPDATE t_video SET f_deleted_at = 5 WHERE f_id = 1"); }, 8},
       {"one hidden", [&] { Exec("UPDATE t_video SET f_status = 2 WHERE f_id = 2"); }, 7},
       {"one moved to another site",
-       [&] { Exec("UPDATE t_video SET f_site_id = 2 WHERE f_id = 3"); },
-       6},
+       [&] { Exec("UPDATE t_video SET f_site_id = 2 WHERE f_id = 3"); }, 6},
       {"another site's video added", [&] { Put(std::vector<model::Video>{V(13, 2)}); }, 6},
   };
   for (const Step& step : steps) {
