@@ -45,19 +45,37 @@ phase() {
   log "$(date +%T) $* (processor time so far: $t min)"
 }
 
-# configure once, then build incrementally with Ninja (and ccache when present).
+# Configures the build folder once; later calls rerun CMake only for a -DNAME=VALUE the cache does
+# not hold yet. Warnings are errors for every command, so the server's objects that
+# ./scripts/run builds are the ones ./scripts/test links: either after the other rebuilds nothing.
 # LR_DEBUG_INFO=full|lines|none sets the debug information (CI: none; a local build keeps full);
 # LR_UNITY_BUILD=ON compiles library sources in batches (CI: on).
-build() {
-  local extra=("$@")
+configure() {
+  local extra=(-DLR_WERROR=ON "$@") changed=() d
   if [ -n "${LR_DEBUG_INFO:-}" ]; then extra+=("-DLR_DEBUG_INFO=$LR_DEBUG_INFO"); fi
   if [ -n "${LR_UNITY_BUILD:-}" ]; then extra+=("-DLR_UNITY_BUILD=$LR_UNITY_BUILD"); fi
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${extra[@]}" >&2
-  elif [ "${#extra[@]}" -gt 0 ]; then
-    cmake "$BUILD_DIR" "${extra[@]}" >/dev/null
+    return
   fi
+  for d in "${extra[@]}"; do
+    d="${d#-D}"
+    grep -q "^${d%%=*}:[A-Z]*=${d#*=}\$" "$BUILD_DIR/CMakeCache.txt" || changed+=("-D$d")
+  done
+  if [ "${#changed[@]}" -gt 0 ]; then cmake "$BUILD_DIR" "${changed[@]}" >/dev/null; fi
+}
+
+# Builds every target incrementally with Ninja (and ccache when present).
+build() {
+  configure "$@"
   cmake --build "$BUILD_DIR" -j "$JOBS" >&2
+}
+
+# Builds only what serving needs (the target lr_server): the binary with its embedded bundles
+# and the tools prepare_share runs; no test or benchmark.
+build_server() {
+  configure "$@"
+  cmake --build "$BUILD_DIR" -j "$JOBS" --target lr_server >&2
 }
 
 # data files the server reads: the User-Agent expressions, an IPv4 location database and the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "internal/data/gen/query/query.h"
@@ -35,6 +36,19 @@ class Dice {
 
  private:
   uint64_t s_;
+};
+
+// The values of one sort key kept apart: a value drawn before moves up to the next free one, so
+// no two rows tie on the key and every read of a list sorted by it gives the one order.
+class Apart {
+ public:
+  int64_t operator()(int64_t v) {
+    while (!taken_.insert(v).second) ++v;
+    return v;
+  }
+
+ private:
+  std::unordered_set<int64_t> taken_;
 };
 
 const char* const kHan[] = {"山", "海", "风", "云", "月", "星", "河", "光", "夜", "春",
@@ -129,6 +143,7 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
   const int64_t persons = std::max<int64_t>(100, n / 5);
   const int64_t members = std::max<int64_t>(200, n / 5);
   Dice d(20240601);
+  Apart video_popularity, video_updated, person_popularity, picture_popularity, article_popularity;
 
   // Categories: 60 tops, five subs each, for every module of site 1; a copy for site 2.
   std::vector<model::Categ> categs;
@@ -232,10 +247,10 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
     v.play_url = PlaySources(d, 2048, 20480);
     v.price_type = static_cast<int32_t>(i % 3);
     v.site_id = i % 100 == 99 ? kOtherSite : kSite;
-    v.popularity = static_cast<int64_t>(d.Next() % 1000000);
+    v.popularity = video_popularity(static_cast<int64_t>(d.Next() % 1000000));
     v.score = static_cast<int32_t>(d.Next() % 100);
     v.created_at = kEpoch + i * 60;
-    v.updated_at = kEpoch + static_cast<int64_t>(d.Next() % (kDays * kDay));
+    v.updated_at = video_updated(kEpoch + static_cast<int64_t>(d.Next() % (kDays * kDay)));
     v.deleted_at = i > n + disabled ? static_cast<uint64_t>(kEpoch) : 0;
     for (int64_t t : {1 + i % kTypes, 1 + (i * 7 + 3) % kTypes}) {
       model::TypeRelation l;
@@ -294,7 +309,7 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
     r.gender = static_cast<int32_t>(1 + p % 2);
     r.nationality = p % 4 == 0 ? "美国" : "中国";
     r.introduction = Text(d, 200);
-    r.popularity = static_cast<int64_t>(d.Next() % 100000);
+    r.popularity = person_popularity(static_cast<int64_t>(d.Next() % 100000));
     r.status = 1;
     r.site_id = kSite;
     r.created_at = r.updated_at = kEpoch + p;
@@ -333,7 +348,7 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
     r.status = 1;
     r.introduction = Text(d, 200);
     r.chapter_count = 3;
-    r.popularity = static_cast<int64_t>(d.Next() % 100000);
+    r.popularity = picture_popularity(static_cast<int64_t>(d.Next() % 100000));
     r.site_id = kSite;
     r.created_at = r.updated_at = kEpoch + p;
     for (int64_t c = 1; c <= 3; ++c) {
@@ -364,7 +379,7 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
     r.status = 1;
     r.introduction = Text(d, 200);
     r.chapter_count = 3;
-    r.popularity = static_cast<int64_t>(d.Next() % 100000);
+    r.popularity = article_popularity(static_cast<int64_t>(d.Next() % 100000));
     r.site_id = kSite;
     r.created_at = r.updated_at = kEpoch + a;
     for (int64_t c = 1; c <= 3; ++c) {

@@ -8,6 +8,7 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/list_id_text.h"
 #include "internal/biz/show_position_text.h"
+#include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
@@ -15,7 +16,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kEnabled = 1;
 constexpr char kAllPositions[] = "全部位置";
 
 // The stored positions; a text that does not read gives none and a warning line.
@@ -46,9 +46,9 @@ Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd
           .ok()) {
     return xerror::RequestParamErr.ErrWithMsg("该广告名称已存在");
   }
-  if (cmd.status == kEnabled) {
+  if (cmd.status == constant::kStatusEnabled) {
     const int64_t enabled = adv_repo_->CountAdvertising(
-        ctx, {.library_id = cmd.library_id, .status = kEnabled, .adv_type = kind});
+        ctx, {.library_id = cmd.library_id, .status = constant::kStatusEnabled, .adv_type = kind});
     if (enabled > 0) {
       if (Error refused = AdvStatusOpenCount(enabled, kind)) return refused;
     }
@@ -61,7 +61,8 @@ Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd
   row.image_type = cmd.img_type;
   row.image = cmd.img_url;
   row.world_style = cmd.word_style;
-  row.show_time = kind == kCarouselAdv ? library->carousel_adv_durationdv_duration : cmd.show_time;
+  row.show_time =
+      kind == constant::kAdvCarousel ? library->carousel_adv_durationdv_duration : cmd.show_time;
   row.show_position = EncodeShowPosition(positions);
   row.jump_addr = cmd.jump_addr;
   row.type = kind;
@@ -90,9 +91,10 @@ Error AdvertisingUseCase::UpdateAdvertising(const Ctx& ctx, const UpdateAdvertis
   }
   // Enabling through the edit is held to the same limit as the status switch; an advertisement
   // that is enabled already is not counted against itself.
-  if (cmd.status == kEnabled && stored->status != kEnabled) {
-    const int64_t enabled = adv_repo_->CountAdvertising(
-        ctx, {.library_id = stored->library_id, .status = kEnabled, .adv_type = stored->type});
+  if (cmd.status == constant::kStatusEnabled && stored->status != constant::kStatusEnabled) {
+    const int64_t enabled = adv_repo_->CountAdvertising(ctx, {.library_id = stored->library_id,
+                                                              .status = constant::kStatusEnabled,
+                                                              .adv_type = stored->type});
     if (enabled > 0) {
       if (Error refused = AdvStatusOpenCount(enabled, stored->type)) return refused;
     }
@@ -139,10 +141,11 @@ Error AdvertisingUseCase::UpdateAdvertisingStatus(const Ctx& ctx, int64_t id,
                                                   int32_t status) const {
   auto stored = adv_repo_->GetAdvertising(ctx, {.id = id});
   if (!stored.ok()) return xerror::ResourceNotFound.Error();
-  if (status == kEnabled) {
+  if (status == constant::kStatusEnabled) {
     // Counts the advertisement itself when it is enabled already.
-    const int64_t enabled = adv_repo_->CountAdvertising(
-        ctx, {.library_id = stored->library_id, .status = kEnabled, .adv_type = stored->type});
+    const int64_t enabled = adv_repo_->CountAdvertising(ctx, {.library_id = stored->library_id,
+                                                              .status = constant::kStatusEnabled,
+                                                              .adv_type = stored->type});
     if (enabled > 0) {
       if (Error refused = AdvStatusOpenCount(enabled, stored->type)) return refused;
     }
@@ -156,17 +159,18 @@ Error AdvertisingUseCase::UpdateAdvertisingStatus(const Ctx& ctx, int64_t id,
 
 Error AdvertisingUseCase::BatchUpdateAdvStatus(const Ctx& ctx, const std::vector<int64_t>& ids,
                                                int32_t status) const {
-  if (status == kEnabled) {
+  if (status == constant::kStatusEnabled) {
     auto listed = adv_repo_->ListAdvertising(ctx, {.ids = ids});
     if (!listed.ok() || listed->advertisements.empty()) {
       return xerror::ResourceNotFound.ErrWithMsg("批量更新失败，未找到更新资源");
     }
     // Only the library and kind of the first (highest order) advertisement are counted.
     const model::Advertising& first = listed->advertisements.front();
-    int64_t enabled = adv_repo_->CountAdvertising(
-        ctx, {.library_id = first.library_id, .status = kEnabled, .adv_type = first.type});
+    int64_t enabled = adv_repo_->CountAdvertising(ctx, {.library_id = first.library_id,
+                                                        .status = constant::kStatusEnabled,
+                                                        .adv_type = first.type});
     for (const model::Advertising& ad : listed->advertisements) {
-      if (ad.status == kEnabled) continue;
+      if (ad.status == constant::kStatusEnabled) continue;
       if (Error refused = AdvStatusOpenCount(enabled, first.type)) return refused;
       ++enabled;
     }
@@ -235,7 +239,7 @@ Error AdvertisingUseCase::UpdateAdvShowTime(const Ctx& ctx, int64_t library_id,
     model::Advertising shown;
     shown.show_time = show_time;
     return adv_repo_->UpdateAdvertisingByCmd(
-        tx, {.library_id = library_id, .adv_type = kCarouselAdv}, shown);
+        tx, {.library_id = library_id, .adv_type = constant::kAdvCarousel}, shown);
   });
   if (err) return xerror::DbOperationErr.Error();
   return {};

@@ -5,16 +5,12 @@
 #include "internal/biz/advertising_usecase.h"
 #include "internal/biz/list_id_text.h"
 #include "internal/constant/tables.h"
+#include "internal/constant/types.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
-namespace {
-
-constexpr int32_t kBannerAdv = 4;
-
-}  // namespace
 
 AdvertisingUseCase::AdvertisingUseCase(std::shared_ptr<const repo::AdvertisingRepo> adv_repo,
                                        std::shared_ptr<const repo::AdminRepo> admin_repo,
@@ -136,7 +132,7 @@ Result<std::vector<model::AdvPosition>> AdvertisingUseCase::AdvPositionList(cons
 Result<std::vector<AdvPositionCount>> AdvertisingUseCase::AdvertisingPosition(
     const Ctx& ctx, int32_t adv_type) const {
   const int32_t kind = adv_type;
-  if (kind != kCarouselAdv && kind != kBannerAdv) {
+  if (kind != constant::kAdvCarousel && kind != constant::kAdvBanner) {
     return xerror::RequestParamErr.ErrWithMsg("广告位统计只支持轮播广告和横幅广告");
   }
   auto positions = adv_repo_->GetAdvPosition(ctx);

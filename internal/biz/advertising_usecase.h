@@ -18,9 +18,6 @@
 
 namespace lr::biz {
 
-// The advertisement kind shown as a carousel, which takes its library's duration.
-inline constexpr int32_t kCarouselAdv = 3;
-
 class AdvertisingUseCase final {
  public:
   static constexpr int64_t kMaxLibraries = 100;

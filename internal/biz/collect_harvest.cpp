@@ -10,6 +10,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/douban_gateway.h"
+#include "internal/constant/types.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/id/id10.h"
@@ -46,7 +47,7 @@ class ReleaseSource {
       model::Collect row;
       row.id = id_;
       row.collect_time = NowUnix();
-      row.status = 1;
+      row.status = constant::kStatusEnabled;
       IgnoreError(repo_.UpdateCollect(Ctx(), row), "the repository logs it; nothing else to do");
     } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw
     }
@@ -326,9 +327,9 @@ void Harvester::CompleteNewVideo(const Ctx& ctx, const VideoHarvestSettings& set
                                  DoubanLinks* links) const {
   video->id = util::GenerateId10();
   links->directors.video_id = video->id;
-  links->directors.type = 2;
+  links->directors.type = constant::kVideoPersonDirector;
   links->actors.video_id = video->id;
-  links->actors.type = 1;
+  links->actors.type = constant::kVideoPersonActor;
   auto movie = GetVideoDoubanInfo(ctx, *deps_.platform, video->name, deps_.douban);
   if (movie.ok()) {
     *links = ApplyDoubanMovie(video, *movie, set.sync_cover, [&](const DoubanMovie& m) {

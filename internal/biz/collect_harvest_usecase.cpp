@@ -69,7 +69,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
     if (repo::IsNotFound(row.error())) return xerror::ResourceNotFound.ErrWithMsg("采集不存在");
     return xerror::DbOperationErr.Error();
   }
-  if (row->status != kCollectEnabled) {
+  if (row->status != constant::kStatusEnabled) {
     return xerror::RequestParamErr.ErrWithMsg("采集状态不正确,请检查状态是否为启用中");
   }
   if (row->site_id == 0) return xerror::RequestParamErr.ErrWithMsg("采集未绑定站点");
@@ -93,7 +93,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
   model::Collect mark;
   mark.id = row->id;
   mark.collect_time = NowUnix();
-  mark.status = kCollecting;
+  mark.status = constant::kStatusCollecting;
   IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged; the run goes on");
 
   auto harvester = deps_.harvester;
@@ -105,7 +105,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
       });
   if (!started) {
     // The process is stopping: the source is released at once.
-    mark.status = kCollectEnabled;
+    mark.status = constant::kStatusEnabled;
     IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged");
     return xerror::SystemErr.Error();
   }
@@ -120,7 +120,7 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
     }
     return xerror::DbOperationErr.Error();
   }
-  if (row->status != kCollectEnabled) {
+  if (row->status != constant::kStatusEnabled) {
     return xerror::RequestParamErr.ErrWithMsg("采集资源点状态不正确,请检查状态是否为启用中");
   }
   const std::vector<int32_t> kinds = Kinds(*row);

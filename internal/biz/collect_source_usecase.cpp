@@ -108,7 +108,7 @@ Error CollectUseCase::UpdateCollect(const Ctx& ctx, const SaveCollectCmd& cmd) c
 Error CollectUseCase::UpdateCollectStatus(const Ctx& ctx, int64_t id, int32_t status) const {
   auto stored = deps_.collect_repo->GetCollect(ctx, {.id = id});
   if (!stored.ok()) return NotFoundOr(stored.error(), xerror::RequestParamErr, "采集资源点不存在");
-  if (stored->status == kCollecting) {
+  if (stored->status == constant::kStatusCollecting) {
     return xerror::RequestParamErr.ErrWithMsg("采集中的采集资源点，不能更改状态");
   }
   model::Collect row;
@@ -126,7 +126,7 @@ Error CollectUseCase::BatchUpdateCollectStatus(const Ctx& ctx, const std::vector
     if (!stored.ok()) {
       return NotFoundOr(stored.error(), xerror::RequestParamErr, "采集资源点:" + ident + " 不存在");
     }
-    if (stored->status == kCollecting) {
+    if (stored->status == constant::kStatusCollecting) {
       return xerror::RequestParamErr.ErrWithMsg("采集资源点:" + ident + "正在采集中，不能更改状态");
     }
     model::Collect row;
@@ -143,7 +143,7 @@ Result<CollectSourceView> CollectUseCase::GetCollectInfo(const Ctx& ctx, int64_t
   CollectSourceView view = SourceView(ctx, *stored);
   // A site that is gone changes nothing; a disabled one unbinds the source in the view.
   auto site = deps_.site_repo->GetSite(ctx, stored->site_id);
-  if (site.ok() && site->status == kCollectDisabled) {
+  if (site.ok() && site->status == constant::kStatusDisabled) {
     view.source.site_id = 0;
     view.source.site_name.clear();
     view.binds.clear();
@@ -168,7 +168,7 @@ Result<CollectSourcePage> CollectUseCase::CollectList(const Ctx& ctx,
 Error CollectUseCase::DeleteCollect(const Ctx& ctx, int64_t id) const {
   auto stored = deps_.collect_repo->GetCollect(ctx, {.id = id});
   if (!stored.ok()) return xerror::ResourceNotFound.Error();
-  if (stored->status == kCollecting) {
+  if (stored->status == constant::kStatusCollecting) {
     return xerror::SystemErr.ErrWithMsg("该采集资源点正在采集中，不支持删除操作");
   }
   if (deps_.collect_repo->DeleteCollect(ctx, id)) return xerror::DbOperationErr.Error();
@@ -183,7 +183,7 @@ Error CollectUseCase::BatchDeleteCollect(const Ctx& ctx, const std::vector<int64
       return NotFoundOr(stored.error(), xerror::RequestParamErr,
                         "删除采集资源点id:" + ident + " 不存在");
     }
-    if (stored->status == kCollecting) {
+    if (stored->status == constant::kStatusCollecting) {
       return xerror::RequestParamErr.ErrWithMsg("删除采集资源点id:" + ident +
                                                 " 正在采集中，不能删除");
     }
@@ -203,7 +203,7 @@ Error CollectUseCase::SotpCollect(const Ctx& ctx, int64_t id) const {
   if (!stored.ok()) return xerror::ResourceNotFound.Error();
   model::Collect row;
   row.id = id;
-  row.status = kCollectEnabled;
+  row.status = constant::kStatusEnabled;
   if (deps_.collect_repo->UpdateCollect(ctx, row)) return xerror::DbOperationErr.Error();
   return {};
 }

@@ -17,8 +17,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kSourceEnabled = kCollectEnabled;
-
 // [08:00:00 20:30:15], as the log lines show a list.
 std::string TimesText(const std::vector<std::string>& times) {
   std::string out = "[";
@@ -64,7 +62,7 @@ class TaskBackToEnabled {
   ~TaskBackToEnabled() {
     model::CollectTask row;
     row.id = id_;
-    row.status = kCollectEnabled;
+    row.status = constant::kStatusEnabled;
     if (auto err = repo_.UpdateCollectTask(ctx_, row)) log::Warn(ctx_, "err", err);
   }
   TaskBackToEnabled(const TaskBackToEnabled&) = delete;
@@ -85,11 +83,11 @@ void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
     log::Warn(ctx, "err", task.error());
     return;
   }
-  if (task->status == kCollectDisabled) {
+  if (task->status == constant::kStatusDisabled) {
     log::Warn(ctx, "msg", "采集任务已经禁用");
     return;
   }
-  if (task->status == kCollecting) {
+  if (task->status == constant::kStatusCollecting) {
     log::Warn(ctx, "msg", "采集任务正在采集中");
     return;
   }
@@ -128,7 +126,7 @@ void CollectUseCase::StopSchedule() const {
 }
 
 void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
-  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = kCollectEnabled});
+  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = constant::kStatusEnabled});
   if (!tasks.ok()) {
     log::Warn(ctx, "err", tasks.error());
     return;
@@ -142,7 +140,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
     log::Warn(ctx, "msg", TextAndId("采集资源点不存在: collectId:", task.collect_id));
     return;
   }
-  if (source->status != kSourceEnabled) {
+  if (source->status != constant::kStatusEnabled) {
     log::Warn(ctx, "msg",
               TextAndId("采集状态不正确,请检查状态是否为启用中 collectId:", task.collect_id));
     return;
@@ -159,7 +157,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   start.collect_time = std::chrono::duration_cast<std::chrono::seconds>(
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
-  start.status = kCollecting;
+  start.status = constant::kStatusCollecting;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, start)) {
     log::Warn(ctx, "err", err);
     return;

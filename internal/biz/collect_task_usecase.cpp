@@ -79,7 +79,7 @@ Error CollectUseCase::AddCollectTask(const Ctx& ctx, const SaveCollectTaskCmd& c
   row.id = util::GenerateId10();
   if (auto err = deps_.collect_repo->AddCollectTask(ctx, row)) return DbFailure(ctx, err);
 
-  if (row.status == kCollectEnabled) CollectTaskByTaskId(row.id);
+  if (row.status == constant::kStatusEnabled) CollectTaskByTaskId(row.id);
   return {};
 }
 
@@ -89,7 +89,7 @@ Error CollectUseCase::UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd
   if (cmd.task_name != task->name && TaskNameTaken(ctx, cmd.task_name)) {
     return xerror::RequestParamErr.ErrWithMsg("采集任务名字已存在");
   }
-  if (task->status == kCollecting) {
+  if (task->status == constant::kStatusCollecting) {
     return xerror::RequestParamErr.ErrWithMsg("采集中的任务，不能编辑");
   }
   auto source = deps_.collect_repo->GetCollect(ctx, {.id = cmd.collect_id});
@@ -99,9 +99,9 @@ Error CollectUseCase::UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd
   row.id = cmd.id;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
 
-  if (row.status == kCollectEnabled) {
+  if (row.status == constant::kStatusEnabled) {
     CollectTaskByTaskId(row.id);
-  } else if (row.status == kCollectDisabled) {
+  } else if (row.status == constant::kStatusDisabled) {
     cron_task_->DeleteCollectTask(row.id);
   }
   return {};
@@ -110,7 +110,7 @@ Error CollectUseCase::UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd
 Error CollectUseCase::DeleteCollectTask(const Ctx& ctx, int64_t id) const {
   auto task = ReadTask(ctx, id);
   if (!task.ok()) return xerror::RequestParamErr.ErrWithMsg("删除采集任务不存在");
-  if (task->status == kCollecting) {
+  if (task->status == constant::kStatusCollecting) {
     return xerror::RequestParamErr.ErrWithMsg("采集中的任务，不能删除");
   }
   if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, id)) return DbFailure(ctx, err);
@@ -124,7 +124,7 @@ Error CollectUseCase::BatchDeleteCollectTask(const Ctx& ctx,
     auto task = ReadTask(ctx, id);
     if (!task.ok())
       return xerror::RequestParamErr.ErrWithMsg(FormatId("删除采集任务id:%d 不存在", id));
-    if (task->status == kCollecting) {
+    if (task->status == constant::kStatusCollecting) {
       return xerror::RequestParamErr.ErrWithMsg(FormatId("采集任务id:%d正在采集中，不能删除", id));
     }
     if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, id)) return DbFailure(ctx, err);
@@ -139,16 +139,16 @@ Error CollectUseCase::SwitchTask(const Ctx& ctx, int64_t id, int32_t status,
                                  std::string_view missing, std::string_view collecting) const {
   auto task = ReadTask(ctx, id);
   if (!task.ok()) return xerror::RequestParamErr.ErrWithMsg(FormatId(missing, id));
-  if (task->status == kCollecting) {
+  if (task->status == constant::kStatusCollecting) {
     return xerror::RequestParamErr.ErrWithMsg(FormatId(collecting, id));
   }
   model::CollectTask row;
   row.id = id;
   row.status = status;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
-  if (status == kCollectEnabled) {
+  if (status == constant::kStatusEnabled) {
     CollectTaskByTaskId(id);
-  } else if (status == kCollectDisabled) {
+  } else if (status == constant::kStatusDisabled) {
     cron_task_->DeleteCollectTask(id);
   }
   return {};
@@ -192,12 +192,12 @@ Error CollectUseCase::SotpCollectTask(const Ctx& ctx, int64_t id) const {
     log::Warn(ctx, "err", task.error());
     return xerror::ResourceNotFound.Error();
   }
-  if (task->status != kCollecting) {
+  if (task->status != constant::kStatusCollecting) {
     return xerror::SystemErr.ErrWithMsg("该采集资任务不在采集中，不支持停止操作");
   }
   model::CollectTask row;
   row.id = task->id;
-  row.status = kCollectEnabled;
+  row.status = constant::kStatusEnabled;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
   return {};
 }

@@ -18,6 +18,7 @@
 #include "internal/biz/collect_types.h"
 #include "internal/biz/harvest_runner.h"
 #include "internal/biz/seed_site.h"
+#include "internal/constant/types.h"
 #include "internal/data/gen/model/collect.h"
 #include "internal/data/gen/model/collect_task.h"
 #include "internal/repo/collect_repo.h"
@@ -31,11 +32,6 @@
 namespace lr::biz {
 
 class CronTask;
-
-// Source and task statuses.
-inline constexpr int32_t kCollectEnabled = 1;
-inline constexpr int32_t kCollectDisabled = 2;
-inline constexpr int32_t kCollecting = 3;
 
 // What an operator reads when a seed site cannot be reached or read.
 inline constexpr const char* kSeedFailed =

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "internal/constant/types.h"
+
 namespace lr::biz {
 
 CommonUseCase::CommonUseCase(std::shared_ptr<const repo::SiteRepo> site_rep,
@@ -14,13 +16,13 @@ CommonUseCase::CommonUseCase(std::shared_ptr<const repo::SiteRepo> site_rep,
 CustomContent CommonUseCase::GetCustomContent(const Ctx& ctx) const {
   CustomContent content;
   repo::GetSiteCmd site_cmd;
-  site_cmd.site_status = 1;
+  site_cmd.site_status = constant::kStatusEnabled;
   if (auto sites = site_rep_->GetAllSiteList(ctx, site_cmd); sites.ok()) {
     for (auto& s : *sites) content.sites.push_back({.id = s.id, .name = std::move(s.site_name)});
   }
   repo::GetTemplateCmd temp_cmd;
-  temp_cmd.status = 1;
-  temp_cmd.publish_status = 2;
+  temp_cmd.status = repo::kTemplateInUse;
+  temp_cmd.publish_status = repo::kTemplatePublished;
   if (auto temps = temp_rep_->ListTemplate(ctx, temp_cmd); temps.ok()) {
     for (auto& t : temps->templates) {
       content.templates.push_back(
@@ -28,7 +30,7 @@ CustomContent CommonUseCase::GetCustomContent(const Ctx& ctx) const {
     }
   }
   repo::GetAdvertisingLibraryCmd adv_cmd;
-  adv_cmd.status = 1;
+  adv_cmd.status = constant::kStatusEnabled;
   if (auto libs = adv_rep_->ListAdvertisingLibrary(ctx, adv_cmd); libs.ok()) {
     for (auto& l : libs->libraries) {
       content.advertisers.push_back({.id = l.id, .name = std::move(l.name)});

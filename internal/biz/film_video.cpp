@@ -8,16 +8,12 @@
 #include <utility>
 
 #include "common/text/json_record.h"
+#include "internal/constant/types.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/util/strutil/chinese_name.h"
 
 namespace lr::biz {
 namespace {
-
-constexpr int32_t kActorLink = 1;
-constexpr int32_t kDirectorLink = 2;
-constexpr int32_t kStoredCover = 1;
-constexpr int32_t kRemoteCover = 2;
 
 std::string EpisodeName(int n) {
   return "第" + std::to_string(n) + "集";
@@ -170,10 +166,10 @@ model::Extra GetExtractInfo(const model::Video& video, const VideoHarvestSetting
   model::Extra e;
   e.id = id;
   e.res_id = video.id;
-  e.module = 1;
-  e.pop_compensated = 2;
+  e.module = constant::kModuleVideo;
+  e.pop_compensated = constant::kNotCompensated;
   if (set.random_popularity == 1) {
-    e.pop_compensated = 1;
+    e.pop_compensated = constant::kCompensated;
     e.pop_add_score = static_cast<int32_t>(60 + 10 * random.Below(4));
     e.pop_add_people_count = 1000 + random.Below(1000);
     e.pop_add_view = 1000 + random.Below(4000);
@@ -212,10 +208,10 @@ DoubanLinks ApplyDoubanMovie(model::Video* video, const DoubanMovie& movie, int3
                              const CoverFile& cover_file) {
   if (sync_cover == 1) {
     video->cover_vertical = cover_file ? cover_file(movie) : std::string();
-    video->cover_vertical_type = kStoredCover;
+    video->cover_vertical_type = constant::kImageLocal;
   } else {
     video->cover_vertical = movie.cover;
-    video->cover_vertical_type = kRemoteCover;
+    video->cover_vertical_type = constant::kImageOutside;
   }
   video->year = movie.year;
   video->lang = movie.language;
@@ -230,9 +226,9 @@ DoubanLinks ApplyDoubanMovie(model::Video* video, const DoubanMovie& movie, int3
   }
   DoubanLinks links;
   links.directors.video_id = video->id;
-  links.directors.type = kDirectorLink;
+  links.directors.type = constant::kVideoPersonDirector;
   links.actors.video_id = video->id;
-  links.actors.type = kActorLink;
+  links.actors.type = constant::kVideoPersonActor;
   std::string names;
   for (const auto& d : movie.directors) {
     if (&d != &movie.directors.front()) names += ',';

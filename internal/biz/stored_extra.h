@@ -24,7 +24,7 @@ inline Result<std::optional<model::Extra>> FindExtra(const Ctx& ctx, const repo:
 
 // What a form adds to the popularity: its added total, when it says it is compensated.
 inline int64_t AddedPopularity(const model::Extra& sent) {
-  return sent.pop_compensated == kCompensated ? sent.pop_add_total : 0;
+  return sent.pop_compensated == constant::kCompensated ? sent.pop_add_total : 0;
 }
 
 // The record a form writes for its item: the flag and the counts as sent, the star in tenths.

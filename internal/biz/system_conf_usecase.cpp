@@ -10,6 +10,7 @@
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
 #include "internal/biz/settings/setting_kinds.h"
+#include "internal/constant/types.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
@@ -28,8 +29,6 @@ using settings::kGetMovieConf;
 using settings::kImageConf;
 using settings::kImageDomainConf;
 using settings::kPreferencesConf;
-
-constexpr int32_t kEnabled = 1;
 
 int64_t UnixNow() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -316,7 +315,7 @@ Error SystemConfUseCase::CheckNoOtherEnabled(const Ctx& ctx, int64_t except_id) 
   auto sets = CustomSets(ctx);
   if (!sets.ok()) return sets.TakeError();
   for (const auto& s : *sets) {
-    if (s.id != except_id && s.status == kEnabled) {
+    if (s.id != except_id && s.status == constant::kStatusEnabled) {
       return xerror::RequestErr.ErrWithMsg("已存在启用的自定义配置");
     }
   }
@@ -331,7 +330,7 @@ Error SystemConfUseCase::AddCustomSet(const Ctx& ctx, const repo::CustomSet& set
   row.config_type = kCustomConf;
   row.value = std::move(*text);
   row.created_at = UnixNow();
-  if (set.status != kEnabled) {
+  if (set.status != constant::kStatusEnabled) {
     if (InsertConf(ctx, std::move(row))) return xerror::DbOperationErr.Error();
     return {};
   }
@@ -354,7 +353,7 @@ Error SystemConfUseCase::UpdateCustomSet(const Ctx& ctx, const repo::CustomSet& 
     if (sys_repo_->UpdateSystemConf(at, *row)) return xerror::DbOperationErr.Error();
     return {};
   };
-  if (set.status != kEnabled) return write(ctx);
+  if (set.status != constant::kStatusEnabled) return write(ctx);
   return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     if (sys_repo_->LockCustomSets(tx)) return xerror::DbOperationErr.Error();
     if (Error err = CheckNoOtherEnabled(tx, row->id)) return err;
@@ -404,7 +403,7 @@ Error SystemConfUseCase::AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cm
                       .domain = p.domain,
                       .seed_mark = p.seed_mark,
                       .order = order,
-                      .status = 1,
+                      .status = constant::kStatusEnabled,
                       .remark = cmd.remark});
     }
     if (InsertPlayLines(tx, std::move(rows))) return xerror::DbOperationErr.Error();

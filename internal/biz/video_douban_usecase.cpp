@@ -10,6 +10,7 @@
 #include "internal/biz/collect_put_rules.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/constant/tables.h"
+#include "internal/constant/types.h"
 #include "internal/util/strutil/chinese_name.h"
 #include "internal/xerror/xerror.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int32_t kVideoImage = 1;
 constexpr int32_t kPersonImage = 2;
-constexpr int32_t kStoredCover = 1;
 constexpr int32_t kSyncCover = 1;
 
 Error LookupFailed() {
@@ -112,7 +112,7 @@ Result<DoubanVideoForm> VideoDoubanUseCase::VideoDetailByDouban(const Ctx& ctx,
   }
   v.cover_vertical = CollectingDoubanImage(ctx, *platform_, m.local_cover, m.douban_id, kVideoImage,
                                            douban_->max_body);
-  v.cover_vertical_type = kStoredCover;
+  v.cover_vertical_type = constant::kImageLocal;
   return form;
 }
 
@@ -156,11 +156,11 @@ Result<model::Person> VideoDoubanUseCase::PersonDetailByDouban(const Ctx& ctx,
   p.profession = c.occupation;
   p.introduction = c.introduction;
   p.cover_vertical = c.cover;
-  p.cover_vertical_type = kOutsideCover;
+  p.cover_vertical_type = constant::kImageOutside;
   const auto store = [&] {
     p.cover_vertical = CollectingDoubanImage(ctx, *platform_, c.local_cover, c.douban_id,
                                              kPersonImage, douban_->max_body);
-    p.cover_vertical_type = kStoredCover;
+    p.cover_vertical_type = constant::kImageLocal;
   };
   if (!c.local_cover.empty()) store();
   // A second download when the setting asks for local pictures: with no gateway path it stores

@@ -13,17 +13,13 @@
 #include "internal/biz/collect_put_rules.h"
 #include "internal/biz/douban_reply.h"
 #include "internal/constant/tables.h"
+#include "internal/constant/types.h"
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
-namespace {
-
-constexpr int32_t kEnabled = 1;
-
-}  // namespace
 
 VideoPersonImportUseCase::VideoPersonImportUseCase(
     std::shared_ptr<const repo::PersonRepo> person_repo,
@@ -71,10 +67,10 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
     p.birthplace = r.birthplace;
     p.profession = r.occupation;
     p.cover_vertical = cover_base + r.local_cover;
-    p.cover_vertical_type = kOutsideCover;
+    p.cover_vertical_type = constant::kImageOutside;
     p.avatar = p.cover_vertical;
-    p.avatar_type = kOutsideCover;
-    p.status = kEnabled;
+    p.avatar_type = constant::kImageOutside;
+    p.status = constant::kStatusEnabled;
     p.site_id = site_id;
     p.created_at = static_cast<int64_t>(std::time(nullptr));
     p.updated_at = p.created_at;

@@ -15,14 +15,12 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kRoleModule = constant::kModuleRole;
-
 model::Extra RoleExtra(const RoleForm& form, int64_t role_id, int32_t star) {
-  return FormExtra(form.extra, role_id, kRoleModule, star);
+  return FormExtra(form.extra, role_id, constant::kModuleRole, star);
 }
 
 repo::EditResTagCmd RoleTags(const RoleForm& form, int64_t role_id) {
-  return {.module = kRoleModule, .res_id = role_id, .tags = form.tags};
+  return {.module = constant::kModuleRole, .res_id = role_id, .tags = form.tags};
 }
 
 }  // namespace
@@ -65,9 +63,9 @@ Error VideoRoleUseCase::AddRole(const Ctx& ctx, const RoleForm& form) const {
     if (!form.tags.empty()) {
       if (Error e = tag_repo_->EditResTag(tx, RoleTags(form, row.id))) return e;
     }
-    return keyword_repo_->EditKeyword(
-        tx,
-        {.keywords = SplitKeywords(form.role.keywords), .res_id = row.id, .module = kRoleModule});
+    return keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(form.role.keywords),
+                                           .res_id = row.id,
+                                           .module = constant::kModuleRole});
   });
 }
 
@@ -82,9 +80,9 @@ Error VideoRoleUseCase::UpdateRole(const Ctx& ctx, const RoleForm& form) const {
     if (Error e = role_repo_->UpdateRole(tx, &row)) return e;
     if (Error e = extra_repo_->UpdateExtraAdd(tx, RoleExtra(form, row.id, *star))) return e;
     if (Error e = tag_repo_->EditResTag(tx, RoleTags(form, row.id))) return e;
-    return keyword_repo_->EditKeyword(
-        tx,
-        {.keywords = SplitKeywords(form.role.keywords), .res_id = row.id, .module = kRoleModule});
+    return keyword_repo_->EditKeyword(tx, {.keywords = SplitKeywords(form.role.keywords),
+                                           .res_id = row.id,
+                                           .module = constant::kModuleRole});
   });
 }
 

@@ -19,8 +19,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int32_t kVideoModule = constant::kModuleVideo;
-constexpr int32_t kFreePrice = 1;
 constexpr float kMaxScore = 10.0F;
 
 Error BadScore() {
@@ -28,7 +26,7 @@ Error BadScore() {
 }
 
 Error PriceRule(const model::Video& video) {
-  if (video.price_type != kFreePrice && video.price == 0) {
+  if (video.price_type != constant::kPriceFree && video.price == 0) {
     return xerror::RequestParamErr.ErrWithMsg("金币数不能为0");
   }
   return Error();
@@ -58,21 +56,23 @@ Result<model::Video> VideoRow(const VideoForm& form) {
 }
 
 model::Extra VideoExtra(const VideoForm& form, int64_t video_id, int32_t star, int32_t add_score) {
-  model::Extra e = FormExtra(form.extra, video_id, kVideoModule, star);
+  model::Extra e = FormExtra(form.extra, video_id, constant::kModuleVideo, star);
   e.pop_add_score = add_score;
   return e;
 }
 
 repo::EditResTypeCmd VideoTypes(const VideoForm& form, int64_t id) {
-  return {.module = kVideoModule, .res_id = id, .type_ids = form.type_ids};
+  return {.module = constant::kModuleVideo, .res_id = id, .type_ids = form.type_ids};
 }
 
 repo::EditResTagCmd VideoTags(const VideoForm& form, int64_t id) {
-  return {.module = kVideoModule, .res_id = id, .tags = form.tags};
+  return {.module = constant::kModuleVideo, .res_id = id, .tags = form.tags};
 }
 
 repo::EditKeywordCmd VideoKeywords(const VideoForm& form, int64_t id) {
-  return {.keywords = SplitKeywords(form.video.keywords), .res_id = id, .module = kVideoModule};
+  return {.keywords = SplitKeywords(form.video.keywords),
+          .res_id = id,
+          .module = constant::kModuleVideo};
 }
 
 }  // namespace
@@ -97,10 +97,12 @@ Result<VideoView> VideoVideoUseCase::VideoDetail(const Ctx& ctx, int64_t video_i
   auto detail = d_.video_repo->GetVideoDetail(ctx, video_id);
   if (!detail.ok()) return detail.TakeError();
   view.detail = std::move(*detail);
-  auto actors = d_.person_repo->GetVideoPerson(ctx, {.video_id = video_id, .type = 1});
+  auto actors = d_.person_repo->GetVideoPerson(
+      ctx, {.video_id = video_id, .type = constant::kVideoPersonActor});
   if (!actors.ok()) return actors.TakeError();
   view.actors = std::move(*actors);
-  auto directors = d_.person_repo->GetVideoPerson(ctx, {.video_id = video_id, .type = 2});
+  auto directors = d_.person_repo->GetVideoPerson(
+      ctx, {.video_id = video_id, .type = constant::kVideoPersonDirector});
   if (!directors.ok()) return directors.TakeError();
   view.directors = std::move(*directors);
   auto albums = d_.album_repo->GetResAlbum(ctx, video_id);
@@ -156,7 +158,7 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
     if (*n > 0) return xerror::RequestParamErr.ErrWithMsg("影片已存在");
     const auto add_score = TenthsOf(form.pop_add_score, kMaxScore);
     if (!add_score) return BadScore();
-    const bool counts = form.extra.pop_compensated == kCompensated;
+    const bool counts = form.extra.pop_compensated == constant::kCompensated;
     auto row = VideoRow(form);
     if (!row.ok()) return row.TakeError();
     row->id = id;
@@ -165,15 +167,16 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
     if (Error e = d_.video_repo->AddVideo(tx, &*row)) return e;
     if (!form.album_ids.empty()) {
       repo::EditResAlbumCmd albums{
-          .album_ids = form.album_ids, .res_id = id, .module = kVideoModule};
+          .album_ids = form.album_ids, .res_id = id, .module = constant::kModuleVideo};
       if (Error e = d_.album_repo->EditResAlbum(tx, albums)) return e;
     }
     if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.actors, .video_id = id, .type = 1})) {
+            tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
       return e;
     }
     if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.directors, .video_id = id, .type = 2})) {
+            tx,
+            {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector})) {
       return e;
     }
     if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id))) return e;
@@ -191,7 +194,7 @@ Error VideoVideoUseCase::UpdateVideo(const Ctx& ctx, const VideoForm& form) cons
   if (Error e = PriceRule(form.video)) return e;
   const int64_t id = form.video.id;
   return d_.data->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    const bool counts = form.extra.pop_compensated == kCompensated;
+    const bool counts = form.extra.pop_compensated == constant::kCompensated;
     auto found = FindExtra(tx, *d_.extra_repo, id);
     if (!found.ok()) return found.TakeError();
     const std::optional<model::Extra>& extra = *found;
@@ -208,17 +211,18 @@ Error VideoVideoUseCase::UpdateVideo(const Ctx& ctx, const VideoForm& form) cons
     row->score = score;
     if (Error e = d_.video_repo->UpdateVideo(tx, &*row)) return e;
     Error albums = d_.album_repo->EditResAlbum(
-        tx, {.album_ids = form.album_ids, .res_id = id, .module = kVideoModule});
+        tx, {.album_ids = form.album_ids, .res_id = id, .module = constant::kModuleVideo});
     if (repo::IsNotFound(albums)) return xerror::ResourceNotFound.ErrWithMsg("影片不存在");
     if (albums) return albums;
     if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id))) return e;
     if (Error e = d_.tag_repo->EditResTag(tx, VideoTags(form, id))) return e;
     if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.actors, .video_id = id, .type = 1})) {
+            tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
       return e;
     }
     if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.directors, .video_id = id, .type = 2})) {
+            tx,
+            {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector})) {
       return e;
     }
     if (Error e = d_.keyword_repo->EditKeyword(tx, VideoKeywords(form, id))) return e;

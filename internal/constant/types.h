@@ -1,5 +1,6 @@
-// Numbers shared by every subsystem: modules, statuses, positions, setting kinds and
-// advertisement kinds. Unscoped so they drop straight into integer columns and messages.
+// Numbers shared by every subsystem: modules, statuses, positions, image sources, price types,
+// cast kinds, popularity compensation, setting kinds and advertisement kinds. Unscoped so they drop
+// straight into integer columns and messages.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,33 @@ enum PositionType : int32_t {
   kPositionNone = 0,
   kPositionTop = 1,
   kPositionHome = 2,
+};
+
+// Where an image lives: a file stored here, or an outside address (covers, avatars and
+// advertisement images).
+enum ImageSourceType : int32_t {
+  kImageLocal = 1,
+  kImageOutside = 2,
+};
+
+// The price type of videos, atlases, articles and albums; 0 where none was given.
+enum PriceType : int32_t {
+  kPriceNone = 0,
+  kPriceFree = 1,
+  kPricePaid = 2,
+  kPricePayPerView = 3,
+};
+
+// What a person is in a video's cast (the f_type of a video's person link).
+enum VideoPersonType : int32_t {
+  kVideoPersonActor = 1,
+  kVideoPersonDirector = 2,
+};
+
+// Whether the popularity an operator adds to an item counts (f_pop_compensated).
+enum CompensationType : int32_t {
+  kCompensated = 1,
+  kNotCompensated = 2,
 };
 
 // The kinds of setting; DomainReplace names the domain replacement and is never stored.

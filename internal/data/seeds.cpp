@@ -6,6 +6,7 @@
 
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
+#include "internal/constant/types.h"
 #include "internal/data/gen/model/table_list.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/migrate/migrate.h"
@@ -55,7 +56,7 @@ Error InitDBData(db::Handle& db, std::string_view admin_password) {
     row.username = kSuperAdminName;
     row.password = encrypt::Md5Encrypt(admin_password);
     row.role = kSuperAdminRole;
-    row.status = 1;
+    row.status = constant::kStatusEnabled;
     // The creation and update times are stamped by the insert.
     Error e = util::WithDrawnIds([&](const auto& draw) {
       row.id = draw();

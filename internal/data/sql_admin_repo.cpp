@@ -5,6 +5,7 @@
 
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
+#include "internal/constant/types.h"
 #include "internal/data/gen/query/query.h"
 
 namespace lr::data {
@@ -13,7 +14,8 @@ namespace {
 // The account that ordinary listings never show.
 constexpr char kSuperAdminName[] = "admin";
 // Setting kinds the first page counts as configured: images, image domains, film data, station.
-const std::vector<int32_t> kCountedConfigTypes = {1, 2, 3, 6};
+const std::vector<int32_t> kCountedConfigTypes = {constant::kImageConf, constant::kImageDomainConf,
+                                                  constant::kGetMovieConf, constant::kBaseConf};
 
 class SqlAdminRepo final : public repo::AdminRepo {
  public:
@@ -76,16 +78,22 @@ class SqlAdminRepo final : public repo::AdminRepo {
     const Ctx bg = Ctx::Background();
     auto q = Root(ctx);
     repo::PageStatistic s;
-    s.site_start = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(1)).Count());
-    s.site_forbid = Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(2)).Count());
-    s.adv_start = Counted(
-        ctx, q.AdvertisingLibrary.WithContext(bg).Where(q.AdvertisingLibrary.Status.Eq(1)).Count());
-    s.adv_forbid = Counted(
-        ctx, q.AdvertisingLibrary.WithContext(bg).Where(q.AdvertisingLibrary.Status.Eq(2)).Count());
-    s.collect_start =
-        Counted(ctx, q.Collect.WithContext(bg).Where(q.Collect.Status.Neq(2)).Count());
-    s.collect_cron =
-        Counted(ctx, q.CollectTask.WithContext(bg).Where(q.CollectTask.Status.Neq(2)).Count());
+    using constant::kStatusDisabled, constant::kStatusEnabled;
+    s.site_start =
+        Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(kStatusEnabled)).Count());
+    s.site_forbid =
+        Counted(ctx, q.Site.WithContext(bg).Where(q.Site.Status.Eq(kStatusDisabled)).Count());
+    s.adv_start = Counted(ctx, q.AdvertisingLibrary.WithContext(bg)
+                                   .Where(q.AdvertisingLibrary.Status.Eq(kStatusEnabled))
+                                   .Count());
+    s.adv_forbid = Counted(ctx, q.AdvertisingLibrary.WithContext(bg)
+                                    .Where(q.AdvertisingLibrary.Status.Eq(kStatusDisabled))
+                                    .Count());
+    s.collect_start = Counted(
+        ctx, q.Collect.WithContext(bg).Where(q.Collect.Status.Neq(kStatusDisabled)).Count());
+    s.collect_cron = Counted(
+        ctx,
+        q.CollectTask.WithContext(bg).Where(q.CollectTask.Status.Neq(kStatusDisabled)).Count());
     s.config_configured = Counted(ctx, q.SystemConfig.WithContext(bg)
                                            .Where(q.SystemConfig.ConfigType.In(kCountedConfigTypes))
                                            .Count());

@@ -3,6 +3,7 @@
 #include <optional>
 #include <span>
 
+#include "internal/constant/types.h"
 #include "internal/data/sql_advertising_repo.h"
 #include "internal/data/sql_advertising_repo_impl.h"
 #include "internal/util/id/id10.h"
@@ -131,7 +132,7 @@ std::map<int32_t, int32_t> SqlAdvertisingRepo::LibraryAdvStatistics(const Ctx& c
   std::vector<KindCount> rows;
   Error err = a.WithContext(ctx)
                   .Select(a.Type, a.ID.Count().As("f_count"))
-                  .Where(a.LibraryID.Eq(lib_id), a.Status.Eq(1))
+                  .Where(a.LibraryID.Eq(lib_id), a.Status.Eq(constant::kStatusEnabled))
                   .Group(a.Type)
                   .Scan(&rows);
   std::map<int32_t, int32_t> out;

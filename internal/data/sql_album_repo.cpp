@@ -178,10 +178,11 @@ class SqlAlbumRepo final : public repo::AlbumRepo {
     auto sum = WithContentTable(q, first->module, [&](const auto& t) -> Result<int64_t> {
       auto rows = t.WithContext(ctx);
       std::optional<int64_t> total;
-      if (Error e = rows.Where(rows.Columns(t.ID).In(members), t.Status.Eq(1))
-                        .Select(t.Popularity.Sum())
-                        .Row()
-                        .Scan(&total)) {
+      if (Error e =
+              rows.Where(rows.Columns(t.ID).In(members), t.Status.Eq(constant::kStatusEnabled))
+                  .Select(t.Popularity.Sum())
+                  .Row()
+                  .Scan(&total)) {
         return e;
       }
       return total.value_or(0);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "internal/constant/types.h"
 #include "internal/data/album_member_scan.h"
 #include "internal/data/data.h"
 #include "internal/data/gen/model/album_collection.h"
@@ -214,7 +215,7 @@ class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
       // Shown as a record whose added values do not count; nothing is stored.
       detail.extra.res_id = id;
       detail.extra.module = Rows::kModule;
-      detail.extra.pop_compensated = 2;
+      detail.extra.pop_compensated = constant::kNotCompensated;
     } else {
       return Logged(ctx, extra.TakeError());
     }
@@ -273,7 +274,7 @@ class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
     auto q = Root(ctx);
     const auto& t = M::Table(q);
     const auto& link = q.TypeRelation;
-    auto enabled = t.WithContext(ctx).Select(t.ID).Where(t.Status.Eq(1));
+    auto enabled = t.WithContext(ctx).Select(t.ID).Where(t.Status.Eq(constant::kStatusEnabled));
     auto links = link.WithContext(ctx);
     std::vector<TypeCount> rows;
     Error e = links.Select(link.TypeID, link.ResID.Count().As("f_count"))

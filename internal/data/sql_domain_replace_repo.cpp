@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/log/log.h"
+#include "internal/constant/types.h"
 #include "internal/data/gen/query/query.h"
 
 namespace lr::data {
@@ -27,12 +28,12 @@ auto CoverHolding(const Ctx& ctx, const Desc& t, const std::string& before) {
       .Where(t.CoverHorizontal.Like(p))
       .Or(t.CoverVertical.Like(p));
 }
-// The advertisements with an image address (type 2) that holds the old text.
+// The advertisements with an outside image address that holds the old text.
 template <class Desc>
 auto ImageHolding(const Ctx& ctx, const Desc& t, const std::string& before) {
   return t.WithContext(ctx)
       .Select(t.ID, t.Image)
-      .Where(t.ImageType.Eq(2), t.Image.Like(Pattern(before)));
+      .Where(t.ImageType.Eq(constant::kImageOutside), t.Image.Like(Pattern(before)));
 }
 
 class SqlDomainReplaceRepo final : public repo::DomainReplaceRepo {

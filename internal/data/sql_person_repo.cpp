@@ -14,7 +14,6 @@
 namespace lr::data {
 namespace {
 
-constexpr int32_t kPersonModule = constant::kModulePerson;
 constexpr int64_t kBatchSize = 100;
 constexpr int64_t kDefaultLimit = 500;
 
@@ -60,15 +59,17 @@ class SqlPersonRepo final : public repo::PersonRepo {
       // Only the person module's rows: an id of another kind of item in the list must not take
       // that item's rows with it.
       auto extra = tx.Extra.WithContext(ctx)
-                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(kPersonModule))
+                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(constant::kModulePerson))
                        .Delete();
       if (extra.error) return Logged(ctx, std::move(extra.error));
-      auto words = tx.Keyword.WithContext(ctx)
-                       .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(kPersonModule))
-                       .Delete();
+      auto words =
+          tx.Keyword.WithContext(ctx)
+              .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(constant::kModulePerson))
+              .Delete();
       if (words.error) return Logged(ctx, std::move(words.error));
       auto tags = tx.TagRelation.WithContext(ctx)
-                      .Where(tx.TagRelation.ResID.In(ids), tx.TagRelation.Module.Eq(kPersonModule))
+                      .Where(tx.TagRelation.ResID.In(ids),
+                             tx.TagRelation.Module.Eq(constant::kModulePerson))
                       .Delete();
       return Logged(ctx, std::move(tags.error));
     });
@@ -131,8 +132,8 @@ class SqlPersonRepo final : public repo::PersonRepo {
     } else if (query::IsRecordNotFound(extra.error())) {
       // Shown as a record whose added values do not count; nothing is stored.
       detail.extra.res_id = detail.person.id;
-      detail.extra.module = kPersonModule;
-      detail.extra.pop_compensated = 2;
+      detail.extra.module = constant::kModulePerson;
+      detail.extra.pop_compensated = constant::kNotCompensated;
     } else {
       return Logged(ctx, extra.TakeError());
     }

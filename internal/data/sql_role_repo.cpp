@@ -13,7 +13,6 @@
 namespace lr::data {
 namespace {
 
-constexpr int32_t kRoleModule = constant::kModuleRole;
 constexpr int64_t kDefaultLimit = 500;
 
 // A missing row becomes the 404 with msg; any other failure is logged and passed on.
@@ -61,16 +60,17 @@ class SqlRoleRepo final : public repo::RoleRepo {
       // Only the role module's rows: an id of another kind of item in the list must not take
       // that item's rows with it.
       auto extra = tx.Extra.WithContext(ctx)
-                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(kRoleModule))
+                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(constant::kModuleRole))
                        .Delete();
       if (extra.error) return Logged(ctx, std::move(extra.error));
       auto words = tx.Keyword.WithContext(ctx)
-                       .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(kRoleModule))
+                       .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(constant::kModuleRole))
                        .Delete();
       if (words.error) return Logged(ctx, std::move(words.error));
-      auto tags = tx.TagRelation.WithContext(ctx)
-                      .Where(tx.TagRelation.ResID.In(ids), tx.TagRelation.Module.Eq(kRoleModule))
-                      .Delete();
+      auto tags =
+          tx.TagRelation.WithContext(ctx)
+              .Where(tx.TagRelation.ResID.In(ids), tx.TagRelation.Module.Eq(constant::kModuleRole))
+              .Delete();
       return Logged(ctx, std::move(tags.error));
     });
   }
@@ -87,8 +87,8 @@ class SqlRoleRepo final : public repo::RoleRepo {
     } else if (query::IsRecordNotFound(extra.error())) {
       // Shown as a record whose added values do not count; nothing is stored.
       detail.extra.res_id = id;
-      detail.extra.module = kRoleModule;
-      detail.extra.pop_compensated = 2;
+      detail.extra.module = constant::kModuleRole;
+      detail.extra.pop_compensated = constant::kNotCompensated;
     } else {
       return Logged(ctx, extra.TakeError());
     }

@@ -14,7 +14,6 @@
 namespace lr::data {
 namespace {
 
-constexpr int32_t kVideoModule = constant::kModuleVideo;
 // A play-source document holds an episode address exactly when this matches it.
 constexpr const char* kHasPlayAddress = "%\"url\":\"%";
 constexpr int64_t kDefaultLimit = 500;
@@ -58,27 +57,29 @@ class SqlVideoRepo final : public repo::VideoRepo {
       // Only the video module's rows: an id of another kind of item in the list must not take
       // that item's rows with it.
       auto extra = tx.Extra.WithContext(ctx)
-                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(kVideoModule))
+                       .Where(tx.Extra.ResID.In(ids), tx.Extra.Module.Eq(constant::kModuleVideo))
                        .Delete();
       if (extra.error) return Logged(ctx, std::move(extra.error));
-      auto words = tx.Keyword.WithContext(ctx)
-                       .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(kVideoModule))
-                       .Delete();
+      auto words =
+          tx.Keyword.WithContext(ctx)
+              .Where(tx.Keyword.ResID.In(ids), tx.Keyword.Module.Eq(constant::kModuleVideo))
+              .Delete();
       if (words.error) return Logged(ctx, std::move(words.error));
-      auto types =
-          tx.TypeRelation.WithContext(ctx)
-              .Where(tx.TypeRelation.ResID.In(ids), tx.TypeRelation.Module.Eq(kVideoModule))
-              .Delete();
+      auto types = tx.TypeRelation.WithContext(ctx)
+                       .Where(tx.TypeRelation.ResID.In(ids),
+                              tx.TypeRelation.Module.Eq(constant::kModuleVideo))
+                       .Delete();
       if (types.error) return Logged(ctx, std::move(types.error));
-      auto tags = tx.TagRelation.WithContext(ctx)
-                      .Where(tx.TagRelation.ResID.In(ids), tx.TagRelation.Module.Eq(kVideoModule))
-                      .Delete();
-      if (tags.error) return Logged(ctx, std::move(tags.error));
-      auto albums =
-          tx.AlbumCollection.WithContext(ctx)
-              .Unscoped()
-              .Where(tx.AlbumCollection.ResID.In(ids), tx.AlbumCollection.Module.Eq(kVideoModule))
+      auto tags =
+          tx.TagRelation.WithContext(ctx)
+              .Where(tx.TagRelation.ResID.In(ids), tx.TagRelation.Module.Eq(constant::kModuleVideo))
               .Delete();
+      if (tags.error) return Logged(ctx, std::move(tags.error));
+      auto albums = tx.AlbumCollection.WithContext(ctx)
+                        .Unscoped()
+                        .Where(tx.AlbumCollection.ResID.In(ids),
+                               tx.AlbumCollection.Module.Eq(constant::kModuleVideo))
+                        .Delete();
       return Logged(ctx, std::move(albums.error));
     });
   }
@@ -99,9 +100,10 @@ class SqlVideoRepo final : public repo::VideoRepo {
     if (cmd.keyword.empty()) return rows;
 
     std::vector<int64_t> tagged;
-    Error e = q.Keyword.WithContext(ctx)
-                  .Where(q.Keyword.Keyword.Eq(cmd.keyword), q.Keyword.Module.Eq(kVideoModule))
-                  .Pluck(q.Keyword.ResID, &tagged);
+    Error e =
+        q.Keyword.WithContext(ctx)
+            .Where(q.Keyword.Keyword.Eq(cmd.keyword), q.Keyword.Module.Eq(constant::kModuleVideo))
+            .Pluck(q.Keyword.ResID, &tagged);
     if (e) return rows;  // an unread keyword filters nothing
     const std::unordered_set<int64_t> keep(tagged.begin(), tagged.end());
     std::vector<repo::GetAlbumVideoResult> kept;
@@ -159,8 +161,8 @@ class SqlVideoRepo final : public repo::VideoRepo {
     } else if (query::IsRecordNotFound(extra.error())) {
       // Shown as a record whose added values do not count; nothing is stored.
       detail.extra.res_id = detail.video.id;
-      detail.extra.module = kVideoModule;
-      detail.extra.pop_compensated = 2;
+      detail.extra.module = constant::kModuleVideo;
+      detail.extra.pop_compensated = constant::kNotCompensated;
     } else {
       return Logged(ctx, extra.TakeError());
     }

@@ -9,6 +9,7 @@
 
 #include "common/ipparser/ipparser.h"
 #include "common/pbutil/plain_json.h"
+#include "internal/constant/types.h"
 #include "internal/global/config_gateways.h"
 #include "internal/global/host_os.h"
 #include "internal/global/platform_state.h"
@@ -25,8 +26,6 @@ namespace {
 namespace gw = ::api::duvevi_vovi::v1::common;
 namespace system_api = ::api::duvevi_vovi::v1::system;
 
-constexpr int32_t kBaseConfKind = 6;
-constexpr int32_t kMovieConfKind = 3;
 constexpr int32_t kReportedPort = 8081;
 constexpr std::chrono::seconds kLookupTimeout{5};
 constexpr std::chrono::seconds kReportTimeout{5};
@@ -151,7 +150,7 @@ Error Global::GetConfigGateway() {
   applog::Logger& log = *deps_.log;
   PlatformState& state = *deps_.state;
   system_api::GetMovieSetReq movie;
-  ReadSettings(*deps_.settings, log, kMovieConfKind, &movie);
+  ReadSettings(*deps_.settings, log, constant::kGetMovieConf, &movie);
 
   gw::GetDomainConfigReq req;
   for (auto kind : {gw::Domain_Type_Data_Report, gw::Domain_Type_Webmaster, gw::Domain_Type_Douban,
@@ -266,7 +265,7 @@ Result<std::unique_ptr<Global>> InitGlobalInfo(const std::string& srv_configure,
   state.SetSrvConfigAddrs(std::move(*entries));
 
   system_api::BaseConfSet base;
-  ReadSettings(*deps.settings, log, kBaseConfKind, &base);
+  ReadSettings(*deps.settings, log, constant::kBaseConf, &base);
   state.SetCmsStationCheckCode(base.cms_code());
 
   if (state.Version().empty()) state.SetVersion(ReadVersionFile());

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/score_tenths.h"
+#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
@@ -28,18 +28,7 @@ biz::ChapteredForm ArticleFormOf(const Req& req) {
   p.cover_horizontal = req.article_cover_horizontal();
   p.cover_horizontal_type = req.article_cover_horizontal_type();
   p.keywords = req.article_keyword();
-  form.pop_add_star = req.article_pop_add_star();
-  model::Extra& e = form.extra;
-  e.pop_compensated = req.article_pop_compensated();
-  e.pop_add_total = req.article_pop_add_total();
-  e.pop_add_day = req.article_pop_add_day();
-  e.pop_add_week = req.article_pop_add_week();
-  e.pop_add_month = req.article_pop_add_month();
-  e.pop_add_people_count = req.article_pop_add_people_count();
-  e.pop_add_view = req.article_pop_add_view();
-  e.pop_add_like = req.article_pop_add_like();
-  e.pop_add_collection = req.article_pop_add_collection();
-  e.pop_add_share_count = req.article_pop_add_share_count();
+  ReadPopForm(req, "article", &form.extra, &form.pop_add_star);
   form.album_ids.assign(req.article_album_ids().begin(), req.article_album_ids().end());
   form.type_ids.assign(req.type_ids().begin(), req.type_ids().end());
   form.tags = FormTags(req.article_tags());
@@ -109,7 +98,6 @@ Result<article_api::ArticleDetailRes> ArticleSrvService::ArticleDetail(
   auto view = p_use_->Detail(ctx, req.article_id());
   if (!view.ok()) return view.TakeError();
   const biz::ChapteredItem& p = view->detail.item;
-  const model::Extra& x = view->detail.extra;
   article_api::ArticleDetailRes res;
   res.set_article_id(p.id);
   res.set_article_name(p.name);
@@ -127,32 +115,8 @@ Result<article_api::ArticleDetailRes> ArticleSrvService::ArticleDetail(
   res.set_article_cover_vertical_type(p.cover_vertical_type);
   res.set_article_status(p.status);
   res.set_article_keyword(p.keywords);
-  for (const auto& t : view->tags) {
-    auto* tag = res.add_article_tags();
-    tag->set_tag_id(t.tag_id);
-    tag->set_tag_name(t.tag_name);
-  }
-  res.set_article_pop_compensated(x.pop_compensated);
-  res.set_article_pop_add_star(biz::FromTenths(x.pop_add_star));
-  res.set_article_pop_add_total(x.pop_add_total);
-  res.set_article_pop_add_day(x.pop_add_day);
-  res.set_article_pop_add_week(x.pop_add_week);
-  res.set_article_pop_add_month(x.pop_add_month);
-  res.set_article_pop_add_people_count(x.pop_add_people_count);
-  res.set_article_pop_add_view(x.pop_add_view);
-  res.set_article_pop_add_like(x.pop_add_like);
-  res.set_article_pop_add_collection(x.pop_add_collection);
-  res.set_article_pop_add_share_count(x.pop_add_share_count);
-  res.set_article_pop_star(biz::FromTenths(x.pop_star));
-  res.set_article_pop_total(x.pop_total);
-  res.set_article_pop_day(view->pop.day);
-  res.set_article_pop_week(view->pop.week);
-  res.set_article_pop_month(view->pop.month);
-  res.set_article_pop_people_count(x.pop_people_count);
-  res.set_article_pop_view(x.pop_view);
-  res.set_article_pop_like(x.pop_like);
-  res.set_article_pop_collection(x.pop_collection);
-  res.set_article_pop_share_count(x.pop_share_count);
+  DetailTags(view->tags, res.mutable_article_tags());
+  WritePopDetail(view->detail.extra, view->pop, "article", &res);
   for (const auto& c : view->detail.chapters) {
     auto* chapter = res.add_chapters();
     chapter->set_article_content(c.text);

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/score_tenths.h"
+#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
@@ -29,18 +29,7 @@ biz::ChapteredForm PictureFormOf(const Req& req) {
   p.cover_horizontal_type = req.picture_cover_horizontal_type();
   p.file_type = req.file_type();
   p.keywords = req.picture_keyword();
-  form.pop_add_star = req.picture_pop_add_star();
-  model::Extra& e = form.extra;
-  e.pop_compensated = req.picture_pop_compensated();
-  e.pop_add_total = req.picture_pop_add_total();
-  e.pop_add_day = req.picture_pop_add_day();
-  e.pop_add_week = req.picture_pop_add_week();
-  e.pop_add_month = req.picture_pop_add_month();
-  e.pop_add_people_count = req.picture_pop_add_people_count();
-  e.pop_add_view = req.picture_pop_add_view();
-  e.pop_add_like = req.picture_pop_add_like();
-  e.pop_add_collection = req.picture_pop_add_collection();
-  e.pop_add_share_count = req.picture_pop_add_share_count();
+  ReadPopForm(req, "picture", &form.extra, &form.pop_add_star);
   form.album_ids.assign(req.picture_album_ids().begin(), req.picture_album_ids().end());
   form.type_ids.assign(req.type_ids().begin(), req.type_ids().end());
   form.tags = FormTags(req.picture_tags());
@@ -111,7 +100,6 @@ Result<picture_api::PictureDetailRes> PictureSrvService::PictureDetail(
   auto view = p_use_->Detail(ctx, req.picture_id());
   if (!view.ok()) return view.TakeError();
   const biz::ChapteredItem& p = view->detail.item;
-  const model::Extra& x = view->detail.extra;
   picture_api::PictureDetailRes res;
   res.set_picture_id(p.id);
   res.set_picture_name(p.name);
@@ -129,32 +117,8 @@ Result<picture_api::PictureDetailRes> PictureSrvService::PictureDetail(
   res.set_picture_cover_vertical_type(p.cover_vertical_type);
   res.set_picture_status(p.status);
   res.set_picture_keyword(p.keywords);
-  for (const auto& t : view->tags) {
-    auto* tag = res.add_picture_tags();
-    tag->set_tag_id(t.tag_id);
-    tag->set_tag_name(t.tag_name);
-  }
-  res.set_picture_pop_compensated(x.pop_compensated);
-  res.set_picture_pop_add_star(biz::FromTenths(x.pop_add_star));
-  res.set_picture_pop_add_total(x.pop_add_total);
-  res.set_picture_pop_add_day(x.pop_add_day);
-  res.set_picture_pop_add_week(x.pop_add_week);
-  res.set_picture_pop_add_month(x.pop_add_month);
-  res.set_picture_pop_add_people_count(x.pop_add_people_count);
-  res.set_picture_pop_add_view(x.pop_add_view);
-  res.set_picture_pop_add_like(x.pop_add_like);
-  res.set_picture_pop_add_collection(x.pop_add_collection);
-  res.set_picture_pop_add_share_count(x.pop_add_share_count);
-  res.set_picture_pop_star(biz::FromTenths(x.pop_star));
-  res.set_picture_pop_total(x.pop_total);
-  res.set_picture_pop_day(view->pop.day);
-  res.set_picture_pop_week(view->pop.week);
-  res.set_picture_pop_month(view->pop.month);
-  res.set_picture_pop_people_count(x.pop_people_count);
-  res.set_picture_pop_view(x.pop_view);
-  res.set_picture_pop_like(x.pop_like);
-  res.set_picture_pop_collection(x.pop_collection);
-  res.set_picture_pop_share_count(x.pop_share_count);
+  DetailTags(view->tags, res.mutable_picture_tags());
+  WritePopDetail(view->detail.extra, view->pop, "picture", &res);
   res.set_file_type(p.file_type);
   for (const auto& c : view->detail.chapters) {
     auto* chapter = res.add_chapters();

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/score_tenths.h"
+#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
@@ -43,16 +43,7 @@ biz::PersonForm PersonFormOf(const Req& req) {
   p.detail = req.person_detail();
   p.keywords = req.person_keyword();
   p.status = req.person_status();
-  model::Extra& e = form.extra;
-  e.pop_compensated = req.person_pop_compensated();
-  e.pop_add_total = req.person_pop_add_total();
-  e.pop_add_day = req.person_pop_add_day();
-  e.pop_add_week = req.person_pop_add_week();
-  e.pop_add_month = req.person_pop_add_month();
-  e.pop_add_view = req.person_pop_add_view();
-  e.pop_add_like = req.person_pop_add_like();
-  e.pop_add_dislike = req.person_pop_add_dislike();
-  form.pop_add_star = req.person_pop_add_star();
+  ReadPopForm(req, "person", &form.extra, &form.pop_add_star);
   form.tags = FormTags(req.person_tags());
   return form;
 }
@@ -106,7 +97,6 @@ Result<person_api::PersonDetailRes> VideoPersonServiceService::PersonDetail(
   auto view = d_.persons->PersonDetail(ctx, req.person_id());
   if (!view.ok()) return view.TakeError();
   const model::Person& p = view->detail.person;
-  const model::Extra& x = view->detail.extra;
   person_api::PersonDetailRes res;
   res.set_person_name(p.name);
   res.set_person_name_alias(p.name_alias);
@@ -138,24 +128,8 @@ Result<person_api::PersonDetailRes> VideoPersonServiceService::PersonDetail(
   res.set_person_status(p.status);
   res.set_person_keyword(p.keywords);
   DetailTags(view->tags, res.mutable_person_tags());
-  res.set_person_pop_add_star(biz::FromTenths(x.pop_add_star));
-  res.set_person_pop_add_total(x.pop_add_total);
-  res.set_person_pop_add_day(x.pop_add_day);
-  res.set_person_pop_add_week(x.pop_add_week);
-  res.set_person_pop_add_month(x.pop_add_month);
-  res.set_person_pop_add_view(x.pop_add_view);
-  res.set_person_pop_add_like(x.pop_add_like);
-  res.set_person_pop_add_dislike(x.pop_add_dislike);
-  res.set_person_pop_compensated(x.pop_compensated);
-  res.set_person_pop_star(biz::FromTenths(x.pop_star));
-  res.set_person_pop_total(x.pop_total);
-  res.set_person_pop_view(x.pop_view);
-  res.set_person_pop_like(x.pop_like);
-  res.set_person_pop_dislike(x.pop_dislike);
-  res.set_person_id(x.res_id);
-  res.set_person_pop_day(view->pop.day);
-  res.set_person_pop_week(view->pop.week);
-  res.set_person_pop_month(view->pop.month);
+  WritePopDetail(view->detail.extra, view->pop, "person", &res);
+  res.set_person_id(view->detail.extra.res_id);
   return res;
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/biz/score_tenths.h"
+#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
@@ -25,16 +25,7 @@ biz::RoleForm RoleFormOf(const Req& req) {
   row.cover = req.role_cover();
   row.cover_type = req.role_cover_type();
   row.keywords = req.role_keyword();
-  model::Extra& e = form.extra;
-  e.pop_compensated = req.role_pop_compensated();
-  e.pop_add_total = req.role_pop_add_total();
-  e.pop_add_day = req.role_pop_add_day();
-  e.pop_add_week = req.role_pop_add_week();
-  e.pop_add_month = req.role_pop_add_month();
-  e.pop_add_view = req.role_pop_add_view();
-  e.pop_add_like = req.role_pop_add_like();
-  e.pop_add_dislike = req.role_pop_add_dislike();
-  form.pop_add_star = req.role_pop_add_star();
+  ReadPopForm(req, "role", &form.extra, &form.pop_add_star);
   form.tags = FormTags(req.role_tags());
   return form;
 }
@@ -77,7 +68,6 @@ Result<role_api::RoleDetailRes> VideoRoleServiceService::RoleDetail(
   auto view = role_use_->RoleDetail(ctx, req.role_id());
   if (!view.ok()) return view.TakeError();
   const model::Role& role = view->detail.role;
-  const model::Extra& x = view->detail.extra;
   role_api::RoleDetailRes res;
   res.set_video_id(role.video_id);
   res.set_video_name(role.video_name);
@@ -93,23 +83,7 @@ Result<role_api::RoleDetailRes> VideoRoleServiceService::RoleDetail(
   res.set_role_keyword(role.keywords);
   res.set_role_id(role.id);
   DetailTags(view->tags, res.mutable_role_tags());
-  res.set_role_pop_compensated(x.pop_compensated);
-  res.set_role_pop_add_star(biz::FromTenths(x.pop_add_star));
-  res.set_role_pop_add_total(x.pop_add_total);
-  res.set_role_pop_add_day(x.pop_add_day);
-  res.set_role_pop_add_week(x.pop_add_week);
-  res.set_role_pop_add_month(x.pop_add_month);
-  res.set_role_pop_add_view(x.pop_add_view);
-  res.set_role_pop_add_like(x.pop_add_like);
-  res.set_role_pop_add_dislike(x.pop_add_dislike);
-  res.set_role_pop_star(biz::FromTenths(x.pop_star));
-  res.set_role_pop_total(x.pop_total);
-  res.set_role_pop_view(x.pop_view);
-  res.set_role_pop_like(x.pop_like);
-  res.set_role_pop_dislike(x.pop_dislike);
-  res.set_role_pop_day(view->pop.day);
-  res.set_role_pop_week(view->pop.week);
-  res.set_role_pop_month(view->pop.month);
+  WritePopDetail(view->detail.extra, view->pop, "role", &res);
   return res;
 }
 

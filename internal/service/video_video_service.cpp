@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "internal/biz/score_tenths.h"
+#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 #include "internal/util/playurl/play_url_json.h"
 #include "internal/xerror/xerror.h"
@@ -53,19 +54,7 @@ biz::VideoForm VideoFormOf(const Req& req) {
   form.directors = Persons(req.director());
   form.score_douban = req.video_score_douban();
   form.score_imdb = req.video_score_imdb();
-  form.pop_add_score = req.video_pop_add_score();
-  form.pop_add_star = req.video_pop_add_star();
-  model::Extra& e = form.extra;
-  e.pop_compensated = req.video_pop_compensated();
-  e.pop_add_total = req.video_pop_add_total();
-  e.pop_add_day = req.video_pop_add_day();
-  e.pop_add_week = req.video_pop_add_week();
-  e.pop_add_month = req.video_pop_add_month();
-  e.pop_add_people_count = req.video_pop_add_people_count();
-  e.pop_add_view = req.video_pop_add_view();
-  e.pop_add_like = req.video_pop_add_like();
-  e.pop_add_collection = req.video_pop_add_collection();
-  e.pop_add_share_count = req.video_pop_add_share_count();
+  ReadPopForm(req, "video", &form.extra, &form.pop_add_star, &form.pop_add_score);
   form.album_ids.assign(req.video_album_ids().begin(), req.video_album_ids().end());
   form.type_ids.assign(req.type_ids().begin(), req.type_ids().end());
   form.tags = FormTags(req.video_tags());
@@ -138,7 +127,6 @@ Result<video_api::VideoDetailRes> VideoVideoServiceService::VideoDetail(
   auto view = video_use_->VideoDetail(ctx, req.video_id());
   if (!view.ok()) return view.TakeError();
   const model::Video& v = view->detail.video;
-  const model::Extra& x = view->detail.extra;
   video_api::VideoDetailRes res;
   if (!v.play_url.empty()) {
     auto sources = playurl::Decode(v.play_url);
@@ -193,29 +181,7 @@ Result<video_api::VideoDetailRes> VideoVideoServiceService::VideoDetail(
     vt->set_type_name(t.type_name);
   }
   DetailTags(view->tags, res.mutable_video_tags());
-  res.set_video_pop_compensated(x.pop_compensated);
-  res.set_video_pop_add_star(biz::FromTenths(x.pop_add_star));
-  res.set_video_pop_add_score(biz::FromTenths(x.pop_add_score));
-  res.set_video_pop_add_total(x.pop_add_total);
-  res.set_video_pop_add_day(x.pop_add_day);
-  res.set_video_pop_add_week(x.pop_add_week);
-  res.set_video_pop_add_month(x.pop_add_month);
-  res.set_video_pop_add_people_count(x.pop_add_people_count);
-  res.set_video_pop_add_view(x.pop_add_view);
-  res.set_video_pop_add_like(x.pop_add_like);
-  res.set_video_pop_add_collection(x.pop_add_collection);
-  res.set_video_pop_add_share_count(x.pop_add_share_count);
-  res.set_video_pop_star(biz::FromTenths(x.pop_star));
-  res.set_video_pop_score(biz::FromTenths(x.pop_score));
-  res.set_video_pop_total(x.pop_total);
-  res.set_video_pop_people_count(x.pop_people_count);
-  res.set_video_pop_view(x.pop_view);
-  res.set_video_pop_like(x.pop_like);
-  res.set_video_pop_collection(x.pop_collection);
-  res.set_video_pop_share_count(x.pop_share_count);
-  res.set_video_pop_day(view->pop.day);
-  res.set_video_pop_week(view->pop.week);
-  res.set_video_pop_month(view->pop.month);
+  WritePopDetail(view->detail.extra, view->pop, "video", &res);
   return res;
 }
 

@@ -8,13 +8,13 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/fake_seed_site/fake_seed_site.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::e2e {
 namespace {
@@ -23,6 +23,10 @@ using lr::testing::FakeSeedSite;
 using lr::testing::RecordedRequest;
 using lr::testing::Reply;
 using lr::testing::SeedFilm;
+using lr::testing::WaitUntil;
+
+// A run of two films takes well under a second; the bound is for a loaded machine.
+constexpr std::chrono::seconds kRunLimit{60};
 
 class CollectHarvestE2eTest : public ::testing::Test {
  protected:
@@ -64,20 +68,24 @@ TEST_F(CollectHarvestE2eTest, AConfirmedHarvestRunsAfterTheReply) {
   auto res = Post("/v1/collect/confirm", Confirm());
   ASSERT_EQ(res.status, 200) << res.body;
   EXPECT_EQ(res.body, "{}");
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (MainDbText(dir_, "SELECT COUNT(*) FROM t_collect_log") != "1" &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  // The run ends by writing its log row and then releasing its source: wait for both, whatever
+  // the machine's load.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return MainDbText(dir_, "SELECT COUNT(*) FROM t_collect_log") == "1" &&
+               SourceStatus() == "1";
+      },
+      kRunLimit))
+      << "log rows " << MainDbText(dir_, "SELECT COUNT(*) FROM t_collect_log") << ", source status "
+      << SourceStatus();
   auto logs = server_->Get("/v1/collect/log/list?limit=10", {Bearer(token_)});
   ASSERT_EQ(logs.status, 200);
   EXPECT_NE(logs.body.find(R"("num_success":2,"num_fail":0)"), std::string::npos) << logs.body;
-  EXPECT_EQ(SourceStatus(), "1");
   EXPECT_EQ(MainDbText(dir_, "SELECT COUNT(*) FROM t_video WHERE f_site_id = ? AND f_price = 3",
                        {std::stoll(site_)}),
             "2");
   // The seed key never reaches the log; the address shows it as ***.
-  EXPECT_NE(server_->Stdout().find("&key=***&"), std::string::npos);
+  EXPECT_TRUE(WaitUntil([&] { return server_->Stdout().find("&key=***&") != std::string::npos; }));
   EXPECT_EQ(server_->Stdout().find("0123456789abcdef"), std::string::npos);
 }
 

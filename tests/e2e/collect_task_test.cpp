@@ -28,14 +28,18 @@ using lr::testing::Reply;
 using lr::testing::WaitUntil;
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
-// The local time of day `ahead` seconds from now, as a task time.
-std::string TimeAhead(int ahead) {
-  const std::time_t t = std::time(nullptr) + ahead;
+// The local time of day of t, as a task time.
+std::string TimeOfDay(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
   char buf[16];
   std::strftime(buf, sizeof buf, "%H:%M:%S", &tm);
   return buf;
+}
+
+// The local time of day `ahead` seconds from now, as a task time.
+std::string TimeAhead(int ahead) {
+  return TimeOfDay(std::time(nullptr) + ahead);
 }
 
 class CollectTaskTest : public ::testing::Test {
@@ -322,20 +326,28 @@ TEST_F(CollectTaskTest, AfterARestartOnlyEnabledTasksFire) {
   const std::string on = AddTask("开", on_source, R"(["00:00:00"])", 1);
   const std::string off = AddTask("关", off_source, R"(["00:00:00"])", 2);
   const std::string running = AddTask("中", running_source, R"(["00:00:00"])", 1);
-  server_->Stop();
-  server_.reset();
 
-  // Every task's time comes a few seconds after the start; the enabled one's last.
-  const std::string soon = R"([")" + TimeAhead(4) + R"("])";
-  const std::string later = R"([")" + TimeAhead(6) + R"("])";
-  MainDbRows(dir_, "UPDATE t_collect_task SET f_task_time = ? WHERE f_id IN (?, ?)",
-             {soon, std::stoll(off), std::stoll(running)});
-  MainDbRows(dir_, "UPDATE t_collect_task SET f_task_time = ? WHERE f_id = ?",
-             {later, std::stoll(on)});
-  MainDbRows(dir_, "UPDATE t_collect_task SET f_status = 3 WHERE f_id = ?", {std::stoll(running)});
-  Start();
+  // Every task's time comes a few seconds after the start, the enabled one's last. The times are
+  // scheduled while the server starts, before it listens: a start that ends after the first of
+  // them (a loaded machine) is made once more with times further ahead.
+  for (int ahead = 4;; ahead *= 2) {
+    server_->Stop();
+    server_.reset();
+    MainDbRows(dir_, "UPDATE t_collect_task SET f_status = 3 WHERE f_id = ?",
+               {std::stoll(running)});
+    const std::time_t soon = std::time(nullptr) + ahead;
+    MainDbRows(dir_, "UPDATE t_collect_task SET f_task_time = ? WHERE f_id IN (?, ?)",
+               {R"([")" + TimeOfDay(soon) + R"("])", std::stoll(off), std::stoll(running)});
+    MainDbRows(dir_, "UPDATE t_collect_task SET f_task_time = ? WHERE f_id = ?",
+               {R"([")" + TimeOfDay(soon + 2) + R"("])", std::stoll(on)});
+    Start();
+    if (std::time(nullptr) < soon) break;
+    ASSERT_LT(ahead, 64) << "the server took longer than " << ahead << " s to start";
+  }
+  const int64_t runs_before = LogRows(on_source);  // a run of a start that came too late
 
-  ASSERT_TRUE(WaitUntil([&] { return LogRows(on_source) == 1; }));
+  ASSERT_TRUE(
+      WaitUntil([&] { return LogRows(on_source) == runs_before + 1; }, std::chrono::seconds(60)));
   EXPECT_TRUE(off_site.CollectingRequests().empty());
   EXPECT_TRUE(running_site.CollectingRequests().empty());
   EXPECT_EQ(LogRows(off_source) + LogRows(running_source), 0);

@@ -26,10 +26,12 @@ bool Streams(const void* out, const cmd::ContentListCmd& c) {
 Result<app::ContentFilterView> AppUseCase::contentFilter(const Ctx& ctx, int32_t module,
                                                          int64_t site_id) const {
   app::ContentFilterView view;
-  auto main = CategoryList(ctx, {.module = module, .type = 1, .site_id = site_id});
+  auto main =
+      CategoryList(ctx, {.module = module, .type = cmd::kMainCategories, .site_id = site_id});
   if (!main.ok()) return main.TakeError();
   view.categories = std::move(*main);
-  auto subs = CategoryList(ctx, {.module = module, .type = 2, .site_id = site_id});
+  auto subs =
+      CategoryList(ctx, {.module = module, .type = cmd::kSubCategories, .site_id = site_id});
   if (!subs.ok()) return subs.TakeError();
   view.sub_categories = std::move(*subs);
   auto types = typesList(ctx, {.module = module, .site_id = site_id});
@@ -57,22 +59,26 @@ Result<app::PictureRecommendView> AppUseCase::PictureRecommend(const Ctx& ctx, i
                                                                int32_t hot_limit,
                                                                int32_t category_limit) const {
   app::PictureRecommendView view;
-  auto free = PictureList(
-      ctx, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
+  auto free = PictureList(ctx, {.limit = free_limit,
+                                .sort = "updated_at",
+                                .price_type = constant::kPriceFree,
+                                .site_id = site_id});
   if (!free.ok()) return free.TakeError();
   view.free = std::move(*free);
   auto hot = PictureList(ctx, {.limit = hot_limit, .sort = "popularity", .site_id = site_id});
   if (!hot.ok()) return hot.TakeError();
   view.hot = std::move(*hot);
-  auto categs = CategoryList(
-      ctx, {.limit = category_limit, .module = cmd::kPopPicture, .type = 1, .site_id = site_id});
+  auto categs = CategoryList(ctx, {.limit = category_limit,
+                                   .module = constant::kModulePicture,
+                                   .type = cmd::kMainCategories,
+                                   .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
   return view;
 }
 
 Result<app::ContentFilterView> AppUseCase::PictureFilter(const Ctx& ctx, int64_t site_id) const {
-  return contentFilter(ctx, cmd::kPopPicture, site_id);
+  return contentFilter(ctx, constant::kModulePicture, site_id);
 }
 
 Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
@@ -89,8 +95,8 @@ Result<app::PictureDetail> AppUseCase::GetPicture(const Ctx& ctx, int64_t id,
   if (!picture.ok()) return picture.TakeError();
   auto chapters = PictureChapterList(ctx, id, 0, 0);
   if (!chapters.ok()) return chapters.TakeError();
-  if (Error err = countView(ctx, picture->row.id, cmd::kPopPicture)) return err;
-  auto extra = getExtra(ctx, picture->row.id, cmd::kPopPicture);
+  if (Error err = countView(ctx, picture->row.id, constant::kModulePicture)) return err;
+  auto extra = getExtra(ctx, picture->row.id, constant::kModulePicture);
   if (!extra.ok()) return extra.TakeError();
   return app::PictureDetail{
       .picture = std::move(*picture), .chapters = std::move(*chapters), .extra = *extra};
@@ -128,19 +134,23 @@ Result<app::ArticleRecommendView> AppUseCase::ArticleRecommend(const Ctx& ctx, i
       ArticleList(shared, {.limit = latest_limit, .sort = "updated_at", .site_id = site_id});
   if (!latest.ok()) return latest.TakeError();
   view.latest = std::move(*latest);
-  auto free = ArticleList(
-      shared, {.limit = free_limit, .sort = "updated_at", .price_type = 1, .site_id = site_id});
+  auto free = ArticleList(shared, {.limit = free_limit,
+                                   .sort = "updated_at",
+                                   .price_type = constant::kPriceFree,
+                                   .site_id = site_id});
   if (!free.ok()) return free.TakeError();
   view.free = std::move(*free);
-  auto categs = CategoryList(
-      ctx, {.limit = category_limit, .module = cmd::kPopArticle, .type = 1, .site_id = site_id});
+  auto categs = CategoryList(ctx, {.limit = category_limit,
+                                   .module = constant::kModuleArticle,
+                                   .type = cmd::kMainCategories,
+                                   .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
   return view;
 }
 
 Result<app::ContentFilterView> AppUseCase::ArticleFilter(const Ctx& ctx, int64_t site_id) const {
-  return contentFilter(ctx, cmd::kPopArticle, site_id);
+  return contentFilter(ctx, constant::kModuleArticle, site_id);
 }
 
 Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
@@ -155,8 +165,8 @@ Result<app::ArticleDetail> AppUseCase::GetArticle(const Ctx& ctx, int64_t id,
                                                   int64_t site_id) const {
   auto article = getArticle(ctx, {.id = id, .site_id = site_id});
   if (!article.ok()) return article.TakeError();
-  if (Error err = countView(ctx, article->row.id, cmd::kPopArticle)) return err;
-  auto extra = getExtra(ctx, article->row.id, cmd::kPopArticle);
+  if (Error err = countView(ctx, article->row.id, constant::kModuleArticle)) return err;
+  auto extra = getExtra(ctx, article->row.id, constant::kModuleArticle);
   if (!extra.ok()) return extra.TakeError();
   return app::ArticleDetail{.article = std::move(*article), .extra = *extra};
 }

@@ -99,7 +99,7 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
   // Person 0's view is refused whatever the lists hold, so the answer is that refusal; without a
   // person the lists would be every video of the site, read for nothing.
   if (q.person_id == 0) {
-    if (Error err = countView(ctx, q.person_id, cmd::kPopPerson, q.role_id)) return err;
+    if (Error err = countView(ctx, q.person_id, constant::kModulePerson, q.role_id)) return err;
   }
   auto videos = app_->EachVideo(ctx, videos_cmd, [&](model::Video&& row) {
     const int64_t at = i++;
@@ -113,7 +113,8 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
 
   std::vector<app::CategGroup> res;
   if (!categ_ids.empty()) {
-    auto categs = CategoryList(ctx, {.module = 1, .site_id = q.site_id, .id_list = categ_ids});
+    auto categs = CategoryList(
+        ctx, {.module = constant::kModuleVideo, .site_id = q.site_id, .id_list = categ_ids});
     if (!categs.ok()) return categs.TakeError();
     res.reserve(categs->rows.size());
     for (model::Categ& categ : categs->rows) {
@@ -121,7 +122,7 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
       res.push_back({.categ = std::move(categ), .videos = std::move(kept)});
     }
   }
-  if (Error err = countView(ctx, q.person_id, cmd::kPopPerson, q.role_id)) return err;
+  if (Error err = countView(ctx, q.person_id, constant::kModulePerson, q.role_id)) return err;
   return res;
 }
 

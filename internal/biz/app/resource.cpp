@@ -131,13 +131,13 @@ Result<ResourceBasic> AppUseCase::GetResourceBasic(const Ctx& ctx, int64_t site_
                                                    const ResourceItem& item) const {
   std::optional<ResourceBasic> res;
   switch (resource_type) {
-    case cmd::kPopVideo: {
+    case constant::kModuleVideo: {
       auto video = getVideo(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!video.ok()) return video.TakeError();
       res = VideoBasic(video->row, &item);
       break;
     }
-    case cmd::kPopPicture: {
+    case constant::kModulePicture: {
       auto picture = getPicture(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!picture.ok()) return picture.TakeError();
       res = ChapteredBasic(picture->row, &item, [&](int64_t id, int64_t n) {
@@ -145,7 +145,7 @@ Result<ResourceBasic> AppUseCase::GetResourceBasic(const Ctx& ctx, int64_t site_
       });
       break;
     }
-    case cmd::kPopArticle: {
+    case constant::kModuleArticle: {
       auto article = getArticle(ctx, {.id = item.resource_id, .site_id = site_id});
       if (!article.ok()) return article.TakeError();
       res = ChapteredBasic(article->row, &item, [&](int64_t id, int64_t n) {
@@ -181,13 +181,13 @@ Result<std::vector<ResourceBasic>> AppUseCase::ResourceBasicList(
     if (basic.has_value()) res.push_back(std::move(*basic));
   };
   switch (resource_type) {
-    case cmd::kPopVideo: {
+    case constant::kModuleVideo: {
       auto list = VideoList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       for (const model::Video& v : list->rows) append(VideoBasic(v, item(v.id)));
       break;
     }
-    case cmd::kPopPicture: {
+    case constant::kModulePicture: {
       auto list = PictureList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =
@@ -197,7 +197,7 @@ Result<std::vector<ResourceBasic>> AppUseCase::ResourceBasicList(
         append(ChapteredBasic(p, item(p.id), NameIn(names)));
       break;
     }
-    case cmd::kPopArticle: {
+    case constant::kModuleArticle: {
       auto list = ArticleList(ctx, {.site_id = site_id, .id_list = ids});
       if (!list.ok()) return list.TakeError();
       const ChapterNames names =

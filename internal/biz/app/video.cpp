@@ -42,8 +42,10 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
   view.hot = std::move(*hot);
 
   // Each group's list is the one VideoList would give it, all groups read at once.
-  auto categs =
-      CategoryList(ctx, {.limit = q.category_limit, .position = 2, .module = 1, .site_id = site});
+  auto categs = CategoryList(ctx, {.limit = q.category_limit,
+                                   .position = constant::kPositionHome,
+                                   .module = constant::kModuleVideo,
+                                   .site_id = site});
   if (!categs.ok()) return categs.TakeError();
   cmd::VideoGroupsCmd by_categ{.limit = q.category_video_limit, .site_id = site};
   for (const model::Categ& categ : categs->rows) by_categ.ids.push_back(categ.id);
@@ -56,8 +58,10 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
         {.categ = std::move(categs->rows[i]), .videos = std::move((*categ_videos)[i])});
   }
 
-  auto albums =
-      albumList(ctx, {.limit = q.album_limit, .position = 2, .module = 1, .site_id = site});
+  auto albums = albumList(ctx, {.limit = q.album_limit,
+                                .position = constant::kPositionHome,
+                                .module = constant::kModuleVideo,
+                                .site_id = site});
   if (!albums.ok()) return albums.TakeError();
   cmd::VideoGroupsCmd by_album{.limit = q.album_video_limit, .site_id = site};
   for (const model::Album& album : albums->rows) by_album.ids.push_back(album.id);
@@ -75,10 +79,14 @@ Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
 Result<app::VideoNavigationView> AppUseCase::VideoNavigation(const Ctx& ctx,
                                                              int64_t site_id) const {
   app::VideoNavigationView view;
-  auto categs = CategoryList(ctx, {.position = 1, .module = 1, .site_id = site_id});
+  auto categs = CategoryList(
+      ctx,
+      {.position = constant::kPositionTop, .module = constant::kModuleVideo, .site_id = site_id});
   if (!categs.ok()) return categs.TakeError();
   view.categories = std::move(*categs);
-  auto albums = albumList(ctx, {.position = 1, .module = 1, .site_id = site_id});
+  auto albums = albumList(
+      ctx,
+      {.position = constant::kPositionTop, .module = constant::kModuleVideo, .site_id = site_id});
   if (!albums.ok()) return albums.TakeError();
   view.albums = std::move(*albums);
   return view;
@@ -126,10 +134,12 @@ Result<app::VideoFilterView> AppUseCase::VideoFilter(const Ctx& ctx, int64_t sit
   auto areas = app_->AreaList(ctx, areas_cmd);
   if (!areas.ok()) return areas.TakeError();
   view.areas = std::move(*areas);
-  auto subs = CategoryList(ctx, {.module = 1, .site_id = site_id, .parent_id = category_id});
+  auto subs = CategoryList(
+      ctx, {.module = constant::kModuleVideo, .site_id = site_id, .parent_id = category_id});
   if (!subs.ok()) return subs.TakeError();
   view.sub_categories = std::move(*subs);
-  auto types = typesList(ctx, {.module = 1, .category_id = category_id, .site_id = site_id});
+  auto types = typesList(
+      ctx, {.module = constant::kModuleVideo, .category_id = category_id, .site_id = site_id});
   if (!types.ok()) return types.TakeError();
   view.types = std::move(*types);
   auto year = getVideoOption(ctx, site_id, "year");
@@ -151,8 +161,8 @@ Result<app::VideoDetail> AppUseCase::GetVideo(const Ctx& ctx, const VideoDetailQ
                               .site_id = q.site_id,
                               .no_id = q.id});
   if (!like.ok()) return like.TakeError();
-  if (Error err = countView(ctx, video->row.id, cmd::kPopVideo)) return err;
-  auto extra = getExtra(ctx, video->row.id, cmd::kPopVideo);
+  if (Error err = countView(ctx, video->row.id, constant::kModuleVideo)) return err;
+  auto extra = getExtra(ctx, video->row.id, constant::kModuleVideo);
   if (!extra.ok()) return extra.TakeError();
   return app::VideoDetail{
       .video = std::move(*video), .like = std::move(*like), .extra = std::move(*extra)};

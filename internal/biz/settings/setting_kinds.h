@@ -1,24 +1,26 @@
-// The kinds of the settings table's rows.
+// The kinds of the settings table's rows, as the shared numbers name them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "internal/constant/types.h"
+
 namespace lr::settings {
 
-inline constexpr int32_t kImageConf = 1;
-inline constexpr int32_t kImageDomainConf = 2;
-inline constexpr int32_t kGetMovieConf = 3;
-inline constexpr int32_t kCustomConf = 4;
-inline constexpr int32_t kBlankConf = 5;
-inline constexpr int32_t kBaseConf = 6;
-inline constexpr int32_t kCollectVideoConf = 7;
-inline constexpr int32_t kCollectAtlasConf = 8;
-inline constexpr int32_t kCollectArticleConf = 9;
-inline constexpr int32_t kCollectPersonConf = 10;
-inline constexpr int32_t kPreferencesConf = 11;
-inline constexpr int32_t kDomainReplaceConf = 12;
+using constant::kBaseConf;
+using constant::kBlankConf;
+using constant::kCollectArticleConf;
+using constant::kCollectAtlasConf;
+using constant::kCollectPersonConf;
+using constant::kCollectVideoConf;
+using constant::kCustomConf;
+using constant::kDomainReplace;
+using constant::kGetMovieConf;
+using constant::kImageConf;
+using constant::kImageDomainConf;
+using constant::kPreferencesConf;
 
 // The name a kind's rows are stored under; the decimal text of a number without one.
 inline std::string KindName(int32_t kind) {
@@ -27,7 +29,7 @@ inline std::string KindName(int32_t kind) {
       "CustomConf",       "BlankConf",          "BaseConf",          "CollectVideoConf",
       "CollectAtlasConf", "CollectArticleConf", "CollectPersonConf", "PreferencesConf",
       "DomainReplace"};
-  if (kind < 0 || kind > kDomainReplaceConf) return std::to_string(kind);
+  if (kind < 0 || kind > kDomainReplace) return std::to_string(kind);
   return std::string(kNames[kind]);
 }
 

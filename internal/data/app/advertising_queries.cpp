@@ -9,7 +9,8 @@ Result<cmd::List<model::Advertising>> SqlAppRepo::AdvertisingList(
   auto q = Root(ctx);
   const auto& t = q.Advertising;
   // Neither the library's state nor the show positions count.
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.LibraryID.Eq(c.library_id));
+  auto d =
+      t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.LibraryID.Eq(c.library_id));
   if (c.type != 0) d = d.Where(t.Type.Eq(static_cast<int32_t>(c.type)));
   auto column = SortColumn(t, c.sort, "order");
   if (!column.ok()) return column.TakeError();

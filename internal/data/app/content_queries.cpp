@@ -13,11 +13,14 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd
                  std::string_view fail_msg, log::Site site,
                  const cmd::RowSink<typename Desc::Do::RowType>* each = nullptr)
     -> Result<cmd::List<typename Desc::Do::RowType>> {
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
-  if (c.price_type == 1) d = d.Where(t.PriceType.Eq(1));
-  if (c.price_type == 2) d = d.Where(t.PriceType.Neq(0), t.PriceType.Neq(1));
+  using constant::kPriceFree, constant::kPriceNone, constant::kPricePaid;
+  if (c.price_type == kPriceFree) d = d.Where(t.PriceType.Eq(kPriceFree));
+  if (c.price_type == kPricePaid) {
+    d = d.Where(t.PriceType.Neq(kPriceNone), t.PriceType.Neq(kPriceFree));
+  }
   if (c.types != 0) {
     // The link's module is not compared; duplicates are kept.
     const auto& l = q.TypeRelation;
@@ -88,7 +91,10 @@ Result<model::Picture> SqlAppRepo::MustGetPicture(const Ctx& ctx,
   auto q = Root(ctx);
   const auto& t = q.Picture;
   return MustGet(
-      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      ctx,
+      t.WithContext(ctx)
+          .Where(t.ID.Eq(c.id), t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id))
+          .First(),
       "图集不存在", WithMsg("查询图集失败"));
 }
 
@@ -97,7 +103,10 @@ Result<model::Article> SqlAppRepo::MustGetArticle(const Ctx& ctx,
   auto q = Root(ctx);
   const auto& t = q.Article;
   return MustGet(
-      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      ctx,
+      t.WithContext(ctx)
+          .Where(t.ID.Eq(c.id), t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id))
+          .First(),
       "文章不存在", WithMsg("查询文章失败"));
 }
 

@@ -11,6 +11,7 @@
 #include "common/base/error.h"
 #include "common/base/result.h"
 #include "common/log/log.h"
+#include "internal/constant/types.h"
 #include "internal/data/app/random_draw.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/repo/app/list.h"

@@ -20,7 +20,7 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
     const Ctx& ctx, const cmd::ActorListCmd& c, const cmd::RowSink<model::Person>* each) const {
   auto q = Root(ctx);
   const auto& t = q.Person;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   if (!c.nationality.empty()) d = d.Where(t.Nationality.Eq(c.nationality));
@@ -45,7 +45,10 @@ Result<model::Person> SqlAppRepo::MustGetActor(const Ctx& ctx, const cmd::GetAct
   auto q = Root(ctx);
   const auto& t = q.Person;
   return MustGet(
-      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      ctx,
+      t.WithContext(ctx)
+          .Where(t.ID.Eq(c.id), t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id))
+          .First(),
       "演员不存在", WithMsg("查询演员失败"));
 }
 
@@ -53,7 +56,7 @@ Result<cmd::List<model::PersonCateg>> SqlAppRepo::ActorCategoryList(
     const Ctx& ctx, const cmd::ActorCategoryListCmd& c) const {
   auto q = Root(ctx);
   const auto& t = q.PersonCateg;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   auto column = SortColumn(t, c.sort, "order");
   if (!column.ok()) return column.TakeError();
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit,
@@ -64,8 +67,8 @@ Result<cmd::List<model::Role>> SqlAppRepo::RoleList(const Ctx& ctx,
                                                     const cmd::RoleListCmd& c) const {
   auto q = Root(ctx);
   const auto& t = q.Role;
-  auto d =
-      t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.VideoID.Eq(c.video_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id),
+                                    t.VideoID.Eq(c.video_id));
   if (c.person_id != 0) d = d.Where(t.PersonID.Eq(c.person_id));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();

@@ -109,11 +109,11 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
   auto count = [&](const Ctx& tx) -> Error {
     if (Error e = doChangePop(tx, first, *v)) return e;
-    if (c.module != cmd::kPopPerson) return Error();
+    if (c.module != constant::kModulePerson) return Error();
     cmd::CreateOrUpdatePopCmd role = first;
     role.res_id = c.role_id;
     role.res_id_list.clear();
-    role.module = cmd::kPopRole;
+    role.module = constant::kModuleRole;
     role.role_id = 0;
     return doChangePop(tx, role, *v);
   };
@@ -211,19 +211,19 @@ Error SqlAppRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
   };
   Error err;
   switch (c.module) {
-    case cmd::kPopVideo:
+    case constant::kModuleVideo:
       err = raise(q.Video);
       break;
-    case cmd::kPopPicture:
+    case constant::kModulePicture:
       err = raise(q.Picture);
       break;
-    case cmd::kPopArticle:
+    case constant::kModuleArticle:
       err = raise(q.Article);
       break;
-    case cmd::kPopPerson:
+    case constant::kModulePerson:
       err = raise(q.Person);
       break;
-    case cmd::kPopRole:
+    case constant::kModuleRole:
       err = raise(q.Role);
       break;
     default:

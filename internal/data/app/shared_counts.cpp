@@ -17,7 +17,7 @@ auto KeyOf(const cmd::CreateOrUpdatePopCmd& c) {
 
 bool Shareable(const cmd::CreateOrUpdatePopCmd& c, size_t cap) {
   // A person's role is a second count of another module: such a count runs as it is.
-  if (c.module == cmd::kPopPerson && c.role_id != 0) return false;
+  if (c.module == constant::kModulePerson && c.role_id != 0) return false;
   const size_t n = c.res_id != 0 ? 1 : c.res_id_list.size();
   return n > 0 && n <= cap;
 }

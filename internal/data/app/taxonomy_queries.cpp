@@ -5,11 +5,17 @@
 namespace lr::data::frontend {
 namespace {
 
-// Position 1 (top) keeps rows placed at 1 or 3, position 2 (home) those at 2 or 3.
+// The top position keeps rows placed at the top or at both, the home position those placed at
+// home or at both.
 template <class Do, class Col>
 Do WithPosition(Do d, const Col& position, int64_t wanted) {
-  if (wanted == 1) return d.Where(position.Neq(0), position.Neq(2));
-  if (wanted == 2) return d.Where(position.Neq(0), position.Neq(1));
+  using constant::kPositionHome, constant::kPositionNone, constant::kPositionTop;
+  if (wanted == kPositionTop) {
+    return d.Where(position.Neq(kPositionNone), position.Neq(kPositionHome));
+  }
+  if (wanted == kPositionHome) {
+    return d.Where(position.Neq(kPositionNone), position.Neq(kPositionTop));
+  }
   return d;
 }
 
@@ -19,13 +25,13 @@ Result<cmd::List<model::Categ>> SqlAppRepo::CategoryList(const Ctx& ctx,
                                                          const cmd::CategoryListCmd& c) const {
   auto q = Root(ctx);
   const auto& t = q.Categ;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   d = WithPosition(std::move(d), t.Position, c.position);
   d = d.Where(t.Module.Eq(static_cast<int32_t>(c.module)));
   if (c.parent_id != 0) d = d.Where(t.ParentID.Eq(c.parent_id));
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
-  if (c.type == 1) d = d.Where(t.ParentID.Eq(0));
-  if (c.type == 2) d = d.Where(t.ParentID.Gt(0));
+  if (c.type == cmd::kMainCategories) d = d.Where(t.ParentID.Eq(0));
+  if (c.type == cmd::kSubCategories) d = d.Where(t.ParentID.Gt(0));
   auto column = SortColumn(t, c.sort, "order");
   if (!column.ok()) return column.TakeError();
   return ReadPage(ctx, d, Directed(*column, c.order), c.offset, c.limit, WithMsg("查询失败"));
@@ -35,7 +41,7 @@ Result<cmd::List<model::Album>> SqlAppRepo::AlbumList(const Ctx& ctx,
                                                       const cmd::AlbumListCmd& c) const {
   auto q = Root(ctx);
   const auto& t = q.Album;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id),
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id),
                                     t.Module.Eq(static_cast<int32_t>(c.module)));
   d = WithPosition(std::move(d), t.Position, c.position);
   auto column = SortColumn(t, c.sort, "order");
@@ -48,7 +54,8 @@ Result<cmd::List<model::Types>> SqlAppRepo::TypesList(const Ctx& ctx,
                                                       const cmd::TypesListCmd& c) const {
   auto q = Root(ctx);
   const auto& t = q.Types;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id), t.Module.Eq(c.module));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id),
+                                    t.Module.Eq(c.module));
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   auto column = SortColumn(t, c.sort, "order");
   if (!column.ok()) return column.TakeError();

@@ -109,7 +109,8 @@ Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::CategoryVideoLists(
   if (c.ids.empty()) return std::vector<cmd::List<model::Video>>{};
   auto q = Root(ctx);
   const auto& t = q.Video;
-  auto visible = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto visible =
+      t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   // The category's index, walked from its newest video on.
   auto branch = [&](int64_t g) {
     return visible.Where(t.CategID.Eq(g)).Select(t.ID.As("lr_id"), t.CategID.As("lr_group"));
@@ -135,7 +136,7 @@ Result<std::vector<cmd::List<model::Video>>> SqlAppRepo::AlbumVideoLists(
   // its row.
   auto members = [&](const auto& albums, bool narrow) {
     auto d = t.WithContext(ctx)
-                 .Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id))
+                 .Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id))
                  .Join(l, l.ResID.EqCol(t.ID))
                  .Where(albums, l.DeletedAt.Eq(0));
     return narrow ? d.JoinsLead(kNarrowIndex) : d.JoinsLead();

@@ -21,7 +21,7 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
   auto q = Root(ctx);
   const auto& t = q.Video;
-  auto d = t.WithContext(ctx).Where(t.Status.Eq(1), t.SiteID.Eq(c.site_id));
+  auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
   if (!c.year.empty()) d = d.Where(t.Year.Eq(c.year));
   if (!c.lang.empty()) d = d.Where(t.Lang.Eq(c.lang));
@@ -59,8 +59,11 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
   }
   if (joined) d = d.Select(t.ALL);
   if (c.no_id != 0) d = d.Where(t.ID.Neq(c.no_id));
-  if (c.price_type == 1) d = d.Where(t.PriceType.Eq(1));
-  if (c.price_type == 2) d = d.Where(t.PriceType.Neq(1), t.PriceType.Neq(0));
+  using constant::kPriceFree, constant::kPriceNone, constant::kPricePaid;
+  if (c.price_type == kPriceFree) d = d.Where(t.PriceType.Eq(kPriceFree));
+  if (c.price_type == kPricePaid) {
+    d = d.Where(t.PriceType.Neq(kPriceFree), t.PriceType.Neq(kPriceNone));
+  }
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
@@ -94,7 +97,10 @@ Result<model::Video> SqlAppRepo::MustGetVideo(const Ctx& ctx, const cmd::GetVide
   auto q = Root(ctx);
   const auto& t = q.Video;
   return MustGet(
-      ctx, t.WithContext(ctx).Where(t.ID.Eq(c.id), t.Status.Eq(1), t.SiteID.Eq(c.site_id)).First(),
+      ctx,
+      t.WithContext(ctx)
+          .Where(t.ID.Eq(c.id), t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id))
+          .First(),
       "视频不存在", NoLine());
 }
 

@@ -5,22 +5,15 @@
 #include <cstdint>
 #include <vector>
 
-namespace lr::repo::app {
+#include "internal/constant/types.h"
 
-// Module kinds a count may name.
-enum PopModule : int32_t {
-  kPopVideo = 1,
-  kPopPicture = 2,
-  kPopArticle = 3,
-  kPopPerson = 4,
-  kPopRole = 5,
-};
+namespace lr::repo::app {
 
 // One count. res_id_list is used only when res_id is 0; the increments may be negative.
 struct CreateOrUpdatePopCmd {
   int64_t res_id = 0;
   std::vector<int64_t> res_id_list{};
-  int32_t module = 0;
+  int32_t module = 0;  // a constant::ModuleType
   int64_t pop_view = 0;
   int64_t pop_like = 0;
   int64_t pop_collection = 0;

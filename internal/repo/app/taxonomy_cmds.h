@@ -8,6 +8,12 @@
 
 namespace lr::repo::app {
 
+// The level of the category tree a category list reads; 0 reads both.
+enum CategoryLevel : int64_t {
+  kMainCategories = 1,
+  kSubCategories = 2,
+};
+
 struct CategoryListCmd {
   int32_t limit = 0;
   int32_t offset = 0;
@@ -15,7 +21,7 @@ struct CategoryListCmd {
   std::string order{};   // "asc", else descending
   int64_t position = 0;  // 1 top, 2 home, 0 any
   int64_t module = 0;
-  int64_t type = 0;  // 1 main categories, 2 sub-categories, 0 both
+  int64_t type = 0;  // a CategoryLevel, 0 both
   int64_t site_id = 0;
   int64_t parent_id = 0;
   std::vector<int64_t> id_list{};

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "internal/constant/types.h"
+#include "internal/service/popularity_fields.h"
+
 namespace lr::service::appconv {
 namespace {
 
@@ -168,25 +171,14 @@ void Fill(const model::Extra& row, app_api::Extra* msg) {
   msg->set_module(static_cast<int32_t>(row.module));
   msg->set_created_at(row.created_at);
   msg->set_updated_at(row.updated_at);
-  if (row.pop_compensated == 1) {
-    msg->set_pop_star(std::max(row.pop_star, row.pop_add_star));
-    msg->set_pop_score(std::max(row.pop_score, row.pop_add_score));
-    msg->set_pop_total(Plus(row.pop_total, row.pop_add_total));
-    msg->set_pop_view(Plus(row.pop_view, row.pop_add_view));
-    msg->set_pop_like(Plus(row.pop_like, row.pop_add_like));
-    msg->set_pop_dislike(Plus(row.pop_dislike, row.pop_add_dislike));
-    msg->set_pop_collection(Plus(row.pop_collection, row.pop_add_collection));
-    msg->set_pop_share_count(Plus(row.pop_share_count, row.pop_add_share_count));
-    return;
+  // Stars and score stay tenfold here; a count the front end does not show is passed over.
+  const bool compensated = row.pop_compensated == constant::kCompensated;
+  msg->set_pop_star(compensated ? std::max(row.pop_star, row.pop_add_star) : row.pop_star);
+  msg->set_pop_score(compensated ? std::max(row.pop_score, row.pop_add_score) : row.pop_score);
+  for (const PopCount& c : kPopCounts) {
+    if (c.kept == nullptr) continue;
+    SetPopInteger(msg, "", c.name, compensated ? Plus(row.*c.kept, row.*c.add) : row.*c.kept);
   }
-  msg->set_pop_star(row.pop_star);
-  msg->set_pop_score(row.pop_score);
-  msg->set_pop_total(row.pop_total);
-  msg->set_pop_view(row.pop_view);
-  msg->set_pop_like(row.pop_like);
-  msg->set_pop_dislike(row.pop_dislike);
-  msg->set_pop_collection(row.pop_collection);
-  msg->set_pop_share_count(row.pop_share_count);
 }
 
 void Fill(const model::PersonCateg& row, app_api::PersonCateg* msg) {

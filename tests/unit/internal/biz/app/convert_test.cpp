@@ -54,6 +54,38 @@ TEST(ConvertTest, PersonLeavesItsStoreFieldsBehind) {
   EXPECT_EQ(msg.ShortDebugString(), "id: 1 name: \"n\" avatar: \"a.png\" status: 1 site_id: 4");
 }
 
+// With compensation on, star and score show the larger value and every count its sum; off,
+// the row's own values. The day, week, month and people counts are not shown.
+TEST(ConvertTest, ExtraShowsCompensationOnlyWhenOn) {
+  model::Extra e;
+  e.id = 1, e.res_id = 2, e.module = 3, e.created_at = 4, e.updated_at = 5;
+  e.pop_star = 30, e.pop_add_star = 45, e.pop_score = 80, e.pop_add_score = 60;
+  e.pop_total = 100, e.pop_view = 200, e.pop_like = 300, e.pop_dislike = 400;
+  e.pop_collection = 500, e.pop_share_count = 600, e.pop_people_count = 700;
+  e.pop_add_total = 1, e.pop_add_view = 2, e.pop_add_like = 3, e.pop_add_dislike = 4;
+  e.pop_add_collection = 5, e.pop_add_share_count = 6, e.pop_add_people_count = 7;
+  e.pop_add_day = 8, e.pop_add_week = 9, e.pop_add_month = 10;
+  const struct {
+    int32_t compensated;
+    const char* shown;
+  } cases[] = {
+      {2,
+       "id: 1 res_id: 2 module: 3 pop_star: 30 pop_score: 80 pop_total: 100 pop_view: 200 "
+       "pop_like: 300 pop_dislike: 400 pop_collection: 500 pop_share_count: 600 created_at: 4 "
+       "updated_at: 5"},
+      {1,
+       "id: 1 res_id: 2 module: 3 pop_star: 45 pop_score: 80 pop_total: 101 pop_view: 202 "
+       "pop_like: 303 pop_dislike: 404 pop_collection: 505 pop_share_count: 606 created_at: 4 "
+       "updated_at: 5"},
+  };
+  for (const auto& c : cases) {
+    e.pop_compensated = c.compensated;
+    app_api::Extra msg;
+    Fill(e, &msg);
+    EXPECT_EQ(msg.ShortDebugString(), c.shown) << "compensated " << c.compensated;
+  }
+}
+
 TEST(ConvertTest, ExtraWrapsInsteadOfOverflowing) {
   model::Extra e;
   e.module = (int64_t{1} << 32) + 3;  // the low 32 bits travel

@@ -296,14 +296,18 @@ TEST(SettingDocsTest, ReadFailuresNameTheDocumentFieldAndType) {
 }
 
 // The numbers the use cases name are the API's, and so are the kinds' stored names.
-static_assert(kImageConf == sys::ImageConf && kImageDomainConf == sys::ImageDomainConf &&
-              kGetMovieConf == sys::GetMovieConf && kCustomConf == sys::CustomConf &&
-              kBlankConf == sys::BlankConf && kBaseConf == sys::BaseConf &&
-              kCollectVideoConf == sys::CollectVideoConf &&
-              kCollectAtlasConf == sys::CollectAtlasConf &&
-              kCollectArticleConf == sys::CollectArticleConf &&
-              kCollectPersonConf == sys::CollectPersonConf &&
-              kPreferencesConf == sys::PreferencesConf && kDomainReplaceConf == sys::DomainReplace);
+constexpr bool Same(int32_t ours, int32_t api) {
+  return ours == api;
+}
+static_assert(Same(kImageConf, sys::ImageConf) && Same(kImageDomainConf, sys::ImageDomainConf) &&
+              Same(kGetMovieConf, sys::GetMovieConf) && Same(kCustomConf, sys::CustomConf) &&
+              Same(kBlankConf, sys::BlankConf) && Same(kBaseConf, sys::BaseConf) &&
+              Same(kCollectVideoConf, sys::CollectVideoConf) &&
+              Same(kCollectAtlasConf, sys::CollectAtlasConf) &&
+              Same(kCollectArticleConf, sys::CollectArticleConf) &&
+              Same(kCollectPersonConf, sys::CollectPersonConf) &&
+              Same(kPreferencesConf, sys::PreferencesConf) &&
+              Same(kDomainReplace, sys::DomainReplace));
 static_assert(biz::kVideoRuleCategory == sys::CollectVideoSet::category &&
               biz::kVideoRuleActors == sys::CollectVideoSet::actors &&
               biz::kVideoRuleDirectors == sys::CollectVideoSet::directors &&

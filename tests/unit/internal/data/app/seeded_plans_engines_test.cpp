@@ -289,10 +289,10 @@ TEST_P(SeededPlansTest, NamedResourcesAreReachedByKey) {
       {"persons by ids",
        [&] { return ErrorOf(repo_->ActorList(Ctx(), {.site_id = 1, .id_list = persons})); },
        {50}},
-      count("fifty videos counted", videos, cmd::kPopVideo),
-      count("fifty videos counted again", videos, cmd::kPopVideo),
-      count("fifty atlases counted", pictures, cmd::kPopPicture),
-      count("one video counted", {ids_.hot_video}, cmd::kPopVideo),
+      count("fifty videos counted", videos, constant::kModuleVideo),
+      count("fifty videos counted again", videos, constant::kModuleVideo),
+      count("fifty atlases counted", pictures, constant::kModulePicture),
+      count("one video counted", {ids_.hot_video}, constant::kModuleVideo),
   });
 }
 

@@ -30,7 +30,7 @@ struct Case {
 };
 
 TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
-  cmd::CreateOrUpdatePopCmd role = One(7, cmd::kPopPerson);
+  cmd::CreateOrUpdatePopCmd role = One(7, constant::kModulePerson);
   role.role_id = 9;
   const std::vector<Case> cases = {
       {"one resource counted three times, beside another",
@@ -46,7 +46,7 @@ TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
        250,
        {{0, 3}, {2, 4}}},
       {"a role runs alone, a person without one is shared",
-       {role, One(7, cmd::kPopPerson), One(8, cmd::kPopPerson)},
+       {role, One(7, constant::kModulePerson), One(8, constant::kModulePerson)},
        250,
        {{1, 2}}},
       {"a count over the cap runs alone; rounds are cut at the cap",

@@ -43,6 +43,8 @@ class StreamedReplyTest : public EngineFixture {
     odd.status = 1;
     odd.site_id = 1;
     odd.score = 71;  // tenths
+    // Above every seeded popularity: the seed keeps its sort keys apart, and so do the rows here.
+    odd.popularity = 2000000;
     auto q = query::Use(*data_->MainDB());
     e = q.WithContext(Ctx()).Video.Create(&odd);
     ASSERT_FALSE(e) << e.message();
@@ -51,6 +53,7 @@ class StreamedReplyTest : public EngineFixture {
     named.id = 900001;
     named.name = named.name_eng = named.name_alias = kEscapedName;
     named.status = 1;
+    named.popularity = 200000;
     named.site_id = 1;
     e = q.WithContext(Ctx()).Person.Create(&named);
     ASSERT_FALSE(e) << e.message();
