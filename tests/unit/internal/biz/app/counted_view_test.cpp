@@ -19,6 +19,7 @@
 #include "internal/service/app/app_routes.h"
 #include "internal/service/app/app_service.h"
 #include "tests/unit/internal/server/http/raw_client.h"
+#include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/data_fixture.h"
 #include "tests/unit/support/wait.h"
 
@@ -54,10 +55,7 @@ class CountedViewTest : public DataFixture {
       std::lock_guard<std::mutex> lock(mu_);
       access_log_.emplace_back(l);
     });
-    auto server = http::NewHTTPServer(std::move(deps));
-    ASSERT_TRUE(server.ok()) << server.error().message();
-    server_ = std::move(*server);
-    ASSERT_FALSE(server_->Start());
+    server_ = httptest::StartedServer(std::move(deps));
   }
   void TearDown() override {
     if (server_) (void)server_->Stop();

@@ -16,6 +16,7 @@
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
+#include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::httptest {
@@ -55,10 +56,7 @@ class WaitingRequestTest : public ::testing::Test {
            res->set_name(static_cast<const EchoReq&>(m).name());
            return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
          }});
-    auto server = http::NewHTTPServer(std::move(deps));
-    ASSERT_TRUE(server.ok()) << server.error().message();
-    server_ = std::move(*server);
-    ASSERT_FALSE(server_->Start());
+    server_ = StartedServer(std::move(deps));
   }
   void TearDown() override {
     Wake({.name = "teardown"});
