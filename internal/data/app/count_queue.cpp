@@ -1,54 +1,69 @@
 #include "internal/data/app/count_queue.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
+
+#include "common/base/waiter.h"
 
 namespace lr::data::frontend {
 
-Error CountQueue::Submit(Job& job) {
-  std::unique_lock<std::mutex> lock(mu_);
-  waiting_.push_back(&job);
-  while (!job.done) {
-    if (running_) {
-      cv_.wait(lock);
-      continue;
-    }
-    // No batch runs: this caller runs the oldest waiting counts, its own among them or not.
-    running_ = true;
-    const size_t n = std::min(waiting_.size(), max_batch_);
-    std::vector<Job*> batch(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(n));
-    lock.unlock();
-    Error failed;
-    try {
-      failed = run_(batch);
-    } catch (...) {
-      lock.lock();
-      running_ = false;
-      // The batch's counts did not commit: their callers must not wait for ever. This caller
-      // leaves with the exception, so its own job, if still waiting, leaves the queue too.
-      for (Job* j : batch) {
-        j->result = Error::Plain("count batch aborted");
-        j->done = true;
-      }
-      std::erase(waiting_, &job);
-      cv_.notify_all();
-      throw;
-    }
-    lock.lock();
-    running_ = false;
-    for (Job* j : batch) {
-      if (failed) j->result = failed;
-      j->done = true;
-    }
-    cv_.notify_all();
+CountQueue::CountQueue(Runner run, size_t max_batch)
+    : run_(std::move(run)), max_batch_(max_batch), writer_([this] { Write(); }) {}
+
+CountQueue::~CountQueue() {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
   }
-  return std::move(job.result);
+  cv_.notify_all();
+  writer_.join();
+}
+
+Error CountQueue::Wait(const Ctx& ctx, std::shared_ptr<Job> job) {
+  WaitFor(ctx, [&](Waiter::Wake wake) {
+    // Told under the lock: once the job is seen waiting, the queue is no longer needed here.
+    std::lock_guard<std::mutex> lock(mu_);
+    waiting_.push_back({job, std::move(wake)});
+    cv_.notify_one();
+  });
+  return std::move(job->result);
 }
 
 size_t CountQueue::Pending() {
   std::lock_guard<std::mutex> lock(mu_);
   return waiting_.size();
+}
+
+void CountQueue::Write() {
+  std::unique_lock<std::mutex> lock(mu_);
+  for (;;) {
+    cv_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    // The oldest waiting counts, as many as a batch holds.
+    const auto n = static_cast<std::ptrdiff_t>(std::min(waiting_.size(), max_batch_));
+    std::vector<Queued> batch(std::make_move_iterator(waiting_.begin()),
+                              std::make_move_iterator(waiting_.begin() + n));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + n);
+    lock.unlock();
+
+    std::vector<Job*> jobs;
+    jobs.reserve(batch.size());
+    for (const Queued& q : batch) jobs.push_back(q.job.get());
+    Error failed;
+    try {
+      failed = run_(jobs);
+    } catch (...) {
+      // The batch's counts did not commit, whatever each of them had answered.
+      for (Job* j : jobs) j->result = Error::Plain("count batch aborted");
+    }
+    for (Queued& q : batch) {
+      if (failed) q.job->result = failed;
+      q.done();
+    }
+    batch.clear();
+    lock.lock();
+  }
 }
 
 }  // namespace lr::data::frontend

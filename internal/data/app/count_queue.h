@@ -1,16 +1,19 @@
 // Counts that arrive together share one write transaction. SQLite lets one writer in at a time,
-// so counts made one transaction each wait in line for a commit apiece; here the first count
-// that finds no batch running runs every count waiting at that moment (up to a bound) in one
-// transaction, while the next ones gather behind it. Each caller answers only once the batch
-// holding its count has ended: its own result when the batch committed, the batch's failure
-// (every count rolled back) when it did not.
+// so counts made one transaction each wait in line for a commit apiece; here a writer thread of
+// the queue's own runs every count waiting when it is free (up to a bound) in one transaction,
+// while the next ones gather behind it. A caller learns its count's outcome only once the batch
+// holding it has ended: its own result when the batch committed, the batch's failure (every
+// count rolled back) when it did not. It waits for that through its context's waiter, so that a
+// request gives its serving thread back meanwhile.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "common/base/ctx.h"
@@ -20,32 +23,44 @@ namespace lr::data::frontend {
 
 class CountQueue {
  public:
-  // One count waiting for its batch. result is the count's own outcome, set by the runner.
+  // One count waiting for its batch. It owns what it counts: the writer runs it after its
+  // caller's call has begun to wait.
   struct Job {
     // The count, run by the runner inside the batch's transaction (the context carries it).
     std::function<Error(const Ctx& tx)> apply;
-    Error result;
-    bool done = false;  // guarded by the queue's mutex
+    Error result;  // the count's own outcome, set by the runner; final once the batch ended
   };
   // Runs a batch in one transaction and answers its commit: a failure there fails every job of
   // the batch, whatever their own results.
   using Runner = std::function<Error(std::span<Job* const> jobs)>;
 
-  CountQueue(Runner run, size_t max_batch) : run_(std::move(run)), max_batch_(max_batch) {}
+  CountQueue(Runner run, size_t max_batch);
+  // Runs every job still queued, then ends the writer.
+  ~CountQueue();
+  CountQueue(const CountQueue&) = delete;
+  CountQueue& operator=(const CountQueue&) = delete;
 
-  // Queues the job and waits until a batch holding it has run; its outcome.
-  Error Submit(Job& job);
+  // Queues the job and waits, through ctx's waiter, until a batch holding it has ended; its
+  // outcome.
+  Error Wait(const Ctx& ctx, std::shared_ptr<Job> job);
 
   // How many jobs wait for a batch now.
   size_t Pending();
 
  private:
+  struct Queued {
+    std::shared_ptr<Job> job;
+    std::function<void()> done;
+  };
+  void Write();
+
   const Runner run_;
   const size_t max_batch_;
   std::mutex mu_;
   std::condition_variable cv_;
-  std::vector<Job*> waiting_;  // guarded by mu_
-  bool running_ = false;       // guarded by mu_: a batch is being run
+  std::vector<Queued> waiting_;  // guarded by mu_
+  bool stopping_ = false;        // guarded by mu_
+  std::thread writer_;           // last: it starts once the rest is made
 };
 
 }  // namespace lr::data::frontend

@@ -107,30 +107,23 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
   cmd::CreateOrUpdatePopCmd first = c;
   // With an identifier the list is not counted.
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
-  auto count = [&](const Ctx& tx) -> Error {
-    if (Error e = doChangePop(tx, first, *v)) return e;
-    if (c.module != constant::kModulePerson) return Error();
-    cmd::CreateOrUpdatePopCmd role = first;
-    role.res_id = c.role_id;
-    role.res_id_list.clear();
-    role.module = constant::kModuleRole;
-    role.role_id = 0;
-    return doChangePop(tx, role, *v);
-  };
   // Inside a caller's transaction the count joins it, and a lost conflict ends that
   // transaction: no second try.
   const bool outer = ctx.tx() && !ctx.tx()->done();
   Error err;
   if (counts_ && !outer) {
-    // The count's own lines keep this request's context; the transaction is the batch's.
-    QueuedCount job;
-    job.apply = [&](const Ctx& tx) { return count(ctx.WithTx(tx.tx())); };
-    job.count = first;
-    job.value = *v;
-    err = counts_->Submit(job);
+    // The job owns its count and a copy of this request's context, whose lines the count keeps;
+    // the transaction is the batch's.
+    auto job = std::make_shared<QueuedCount>();
+    job->apply = [this, ctx, first, v = *v](const Ctx& tx) {
+      return applyCount(ctx.WithTx(tx.tx()), first, v);
+    };
+    job->count = std::move(first);
+    job->value = *v;
+    err = counts_->Wait(ctx, std::move(job));
   } else {
     for (int attempt = 1; attempt <= kCountTries; ++attempt) {
-      err = data_->ExecTx(ctx, count);
+      err = data_->ExecTx(ctx, [&](const Ctx& tx) { return applyCount(tx, first, *v); });
       if (!err || err.category() != ErrCategory::kBusy || outer) break;
     }
   }
@@ -139,6 +132,17 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
   // A step's failure is InternalServerErr already; a failed begin or commit is answered the same
   // way, so that no database text reaches the client.
   return xerror::InternalServerErr.Error();
+}
+
+Error SqlAppRepo::applyCount(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {
+  if (Error e = doChangePop(tx, c, v)) return e;
+  if (c.module != constant::kModulePerson) return Error();
+  cmd::CreateOrUpdatePopCmd role = c;
+  role.res_id = c.role_id;
+  role.res_id_list.clear();
+  role.module = constant::kModuleRole;
+  role.role_id = 0;
+  return doChangePop(tx, role, v);
 }
 
 Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {

@@ -93,6 +93,9 @@ class SqlAppRepo final : public repo::AppRepo {
   Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
                                             const cmd::RowSink<model::Video>* each) const;
 
+  // One count as its transaction applies it: the resources and, for a person, the role
+  // (popularity.cpp). c's list is already without repeats; v is its popularity value.
+  Error applyCount(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;
   // The steps of one count, each on the open transaction (popularity.cpp). v is the count's
   // popularity value; a command without an identifier or list changes nothing.
   Error doChangePop(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const;

@@ -6,6 +6,7 @@
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/reply_gzip.h"
 #include "internal/server/http/reply_spool.h"
+#include "internal/server/http/request_fiber.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::http {
@@ -32,6 +33,7 @@ HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
   transport->remote_addr = req.remote_addr;
   transport->headers = req.headers;
   transport->reply_headers = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+  transport->waiter = RequestWaiter();
   auto reply_headers = transport->reply_headers;
   Ctx ctx = base.WithTransport(transport).WithOperation(op_.name);
 

@@ -19,6 +19,7 @@
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/heap_release.h"
 #include "internal/server/http/reply_gate.h"
+#include "internal/server/http/request_fiber.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/status_text.h"
 #include "internal/server/http/url_path.h"
@@ -50,9 +51,6 @@ constexpr auto kHandleLimit = std::chrono::hours(24);
 // 40 ms) on a kept-alive connection. The file path reads through a buffer of this size anyway
 // (the library's chunk for sockets of our own type), so this costs no more memory.
 constexpr uint64_t kOneWriteFileBody = restinio::sendfile_default_chunk_size;
-
-// The fewest serving threads when the count is not given.
-constexpr size_t kMinServingThreads = 64;
 
 // Replies that may hold a whole table built at once (see ReplyGate).
 constexpr size_t kUnboundedWidth = 2;
@@ -159,6 +157,8 @@ class HttpServer::Impl {
 
   restinio::request_handling_status_t Handle(const restinio::request_handle_t& req);
   HttpReply Serve(const RouteMatch& match, const HttpRequest& hr);
+  // Serves an API request on a fiber of this thread (see RunOnFiber) and answers it.
+  void ServeApi(const restinio::request_handle_t& req, HttpRequest hr, RouteMatch match);
   // Serves a request that holds a place of the gate, gives the place back and answers.
   void ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
                       const RouteMatch& match);
@@ -237,8 +237,14 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       asio::io_context* io = serving_io;
       unbounded_.Run([this, req, hr, match = std::move(match), io]() {
         if (io == nullptr) return ServeUnbounded(req, hr, match);
-        asio::post(*io, [this, req, hr, match] { ServeUnbounded(req, hr, match); });
+        asio::post(*io, [this, req, hr, match, io] {
+          RunOnFiber(io, [this, req, hr, match] { ServeUnbounded(req, hr, match); });
+        });
       });
+      return restinio::request_accepted();
+    }
+    if (match.kind == RouteMatch::Kind::kApi) {
+      ServeApi(req, std::move(hr), std::move(match));
       return restinio::request_accepted();
     }
     Answer(req, hr, Serve(match, hr));
@@ -284,6 +290,19 @@ HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr
   } catch (...) {
   }
   return PlainTextReply(500, "500 Internal Server Error");
+}
+
+void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpRequest hr,
+                                RouteMatch match) {
+  // A request that waits for another thread (its count's commit) gives this thread back to its
+  // other connections meanwhile, and is answered from the task that wakes it.
+  RunOnFiber(serving_io, [this, req, hr = std::move(hr), match = std::move(match)] {
+    try {
+      Answer(req, hr, Serve(match, hr));
+    } catch (...) {
+      Answer(req, HttpRequest(), PlainTextReply(500, "500 Internal Server Error"));
+    }
+  });
 }
 
 void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
@@ -366,11 +385,9 @@ Error HttpServer::Impl::Start() {
   KeepLargeBlocksOutOfTheHeap();
   size_t hw = std::max<size_t>(1, std::thread::hardware_concurrency());
   size_t accept_threads = deps_.io_threads ? deps_.io_threads : 1;
-  // A thread that waits (for a connection, a page read, a shared count's commit) holds its other
-  // connections' requests meanwhile, and those waits outweigh computing on every route that
-  // writes: the floor keeps enough requests in flight to fill a shared count's batch.
-  size_t serving =
-      deps_.worker_threads ? deps_.worker_threads : std::max<size_t>(kMinServingThreads, 2 * hw);
+  // A request waiting for its count's commit holds no thread (see ServeApi); twice the
+  // processors cover the waits that do hold one (a connection of the pool, a page read).
+  size_t serving = deps_.worker_threads ? deps_.worker_threads : 2 * hw;
 
   accept_io_ = std::make_unique<asio::io_context>(static_cast<int>(accept_threads));
   work_.push_back(asio::make_work_guard(*accept_io_));

@@ -44,7 +44,7 @@ struct HttpServerDeps {
   std::shared_ptr<applog::Logger> log;          // null: the process-wide application log
   std::function<bool()> maintenance;            // true while the platform says enable 2
   std::size_t io_threads = 0;                   // the listener's threads; 0: one
-  std::size_t worker_threads = 0;               // serving threads; 0: twice the processors, >= 64
+  std::size_t worker_threads = 0;               // serving threads; 0: twice the processors
   std::uint64_t max_body_bytes = 32u << 20;     // larger bodies are refused with 413
   std::chrono::steady_clock::duration stop_timeout = std::chrono::seconds(10);
 };

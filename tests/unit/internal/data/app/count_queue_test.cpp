@@ -1,6 +1,8 @@
 // The queue that lets concurrent counts share a transaction: every job runs in exactly one
-// batch, a caller answers only after its batch ended, counts waiting together run together
-// (within the bound), and a failed batch fails each of its jobs while the others keep theirs.
+// batch, on the queue's writer and never on a caller's thread; a caller answers only after its
+// batch ended, waiting through its context's waiter; counts waiting together run together
+// (within the bound); a failed batch fails each of its jobs while the others keep theirs; and
+// the end of the queue runs what still waits.
 #include "internal/data/app/count_queue.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +10,15 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
+
+#include "common/base/waiter.h"
 
 namespace lr::data::frontend {
 namespace {
@@ -24,7 +31,14 @@ struct Log {
   std::vector<std::vector<int>> batches;
   std::map<int, int> batch_of;  // job number -> batch index
   std::vector<bool> ended;      // per batch: the runner returned
+  std::set<std::thread::id> runners;
 };
+
+std::shared_ptr<CountQueue::Job> JobOf(std::function<Error(const Ctx&)> apply) {
+  auto job = std::make_shared<CountQueue::Job>();
+  job->apply = std::move(apply);
+  return job;
+}
 
 // Waits (bounded) until pred holds.
 template <class Pred>
@@ -49,6 +63,7 @@ TEST(CountQueueTest, CountsWaitingTogetherShareABatchAndAnswerAfterIt) {
           index = log.batches.size();
           log.batches.emplace_back();
           log.ended.push_back(false);
+          log.runners.insert(std::this_thread::get_id());
         }
         if (index == 0) {
           // The first batch holds the turn until the others have queued behind it.
@@ -69,16 +84,20 @@ TEST(CountQueueTest, CountsWaitingTogetherShareABatchAndAnswerAfterIt) {
   std::vector<Error> answers(kJobs);
   std::vector<int> answered_after(kJobs, -1);  // did the job's batch end before its answer
   std::vector<std::thread> threads;
+  std::set<std::thread::id> callers;
   auto submit = [&](int n) {
-    CountQueue::Job job;
-    job.apply = [&, n](const Ctx&) -> Error {
+    {
+      std::lock_guard<std::mutex> lock(log.mu);
+      callers.insert(std::this_thread::get_id());
+    }
+    auto job = JobOf([&, n](const Ctx&) -> Error {
       std::lock_guard<std::mutex> lock(log.mu);
       log.batches.back().push_back(n);
       log.batch_of[n] = static_cast<int>(log.batches.size()) - 1;
       // Job 5 fails alone; the others of its batch keep their success.
       return n == 5 ? Error::Plain("job 5 failed") : Error();
-    };
-    answers[static_cast<size_t>(n)] = queue_ptr->Submit(job);
+    });
+    answers[static_cast<size_t>(n)] = queue_ptr->Wait(Ctx(), job);
     std::lock_guard<std::mutex> lock(log.mu);
     answered_after[static_cast<size_t>(n)] =
         log.ended[static_cast<size_t>(log.batch_of[n])] ? 1 : 0;
@@ -99,6 +118,9 @@ TEST(CountQueueTest, CountsWaitingTogetherShareABatchAndAnswerAfterIt) {
     for (int n : log.batches[b]) ++seen[static_cast<size_t>(n)];
   }
   ++seen[0];
+  // One writer ran every batch, and no caller's thread ran one.
+  ASSERT_EQ(log.runners.size(), 1u);
+  EXPECT_EQ(callers.count(*log.runners.begin()), 0u);
   for (int n = 0; n < kJobs; ++n) {
     EXPECT_EQ(seen[static_cast<size_t>(n)], 1) << "job " << n << " runs exactly once";
     EXPECT_EQ(answered_after[static_cast<size_t>(n)], 1) << "job " << n << " answered early";
@@ -127,9 +149,8 @@ TEST(CountQueueTest, AFailedCommitFailsEveryJobOfItsBatchOnly) {
   std::vector<Error> answers(kJobs);
   std::vector<std::thread> threads;
   auto submit = [&](int n) {
-    CountQueue::Job job;
-    job.apply = [](const Ctx&) { return Error(); };
-    answers[static_cast<size_t>(n)] = queue_ptr->Submit(job);
+    answers[static_cast<size_t>(n)] =
+        queue_ptr->Wait(Ctx(), JobOf([](const Ctx&) { return Error(); }));
   };
   threads.emplace_back(submit, 0);
   ASSERT_TRUE(Eventually([&] { return batches.load() == 1; }));
@@ -142,6 +163,73 @@ TEST(CountQueueTest, AFailedCommitFailsEveryJobOfItsBatchOnly) {
   for (int n = 1; n < kJobs; ++n) {
     EXPECT_EQ(answers[static_cast<size_t>(n)].message(), "commit failed") << "job " << n;
   }
+}
+
+// A waiter that records its wait, as the HTTP server's would park the request instead.
+class RecordingWaiter final : public Waiter {
+ public:
+  void Wait(const Start& start) override {
+    std::promise<std::thread::id> woken;
+    start([&woken] { woken.set_value(std::this_thread::get_id()); });
+    waker = woken.get_future().get();
+    ++waits;
+  }
+  int waits = 0;
+  std::thread::id waker;
+};
+
+TEST(CountQueueTest, ACallerWaitsThroughItsContextsWaiter) {
+  std::thread::id runner;
+  CountQueue queue(
+      [&](std::span<CountQueue::Job* const> jobs) -> Error {
+        runner = std::this_thread::get_id();
+        for (CountQueue::Job* j : jobs) j->result = j->apply(Ctx());
+        return Error();
+      },
+      8);
+  auto waiter = std::make_shared<RecordingWaiter>();
+  auto transport = std::make_shared<Transport>();
+  transport->waiter = waiter;
+  const Ctx ctx = Ctx().WithTransport(transport);
+  Error got = queue.Wait(ctx, JobOf([](const Ctx&) { return Error::Plain("its own outcome"); }));
+  EXPECT_EQ(got.message(), "its own outcome");
+  EXPECT_EQ(waiter->waits, 1);
+  // Woken by the writer once its batch ended, not by the caller itself.
+  EXPECT_EQ(waiter->waker, runner);
+  EXPECT_NE(waiter->waker, std::this_thread::get_id());
+}
+
+TEST(CountQueueTest, TheQueuesEndRunsTheJobsStillWaiting) {
+  std::atomic<bool> release{false};
+  std::atomic<int> batches{0}, applied{0};
+  auto queue = std::make_unique<CountQueue>(
+      [&](std::span<CountQueue::Job* const> jobs) -> Error {
+        if (batches++ == 0) {
+          while (!release) std::this_thread::sleep_for(1ms);
+        }
+        for (CountQueue::Job* j : jobs) j->result = j->apply(Ctx());
+        return Error();
+      },
+      64);
+  auto apply = [&](const Ctx&) {
+    ++applied;
+    return Error();
+  };
+  constexpr int kJobs = 6;
+  std::vector<std::future<Error>> answers;
+  answers.push_back(
+      std::async(std::launch::async, [&] { return queue->Wait(Ctx(), JobOf(apply)); }));
+  ASSERT_TRUE(Eventually([&] { return batches.load() == 1; }));
+  for (int n = 1; n < kJobs; ++n) {
+    answers.push_back(
+        std::async(std::launch::async, [&] { return queue->Wait(Ctx(), JobOf(apply)); }));
+  }
+  ASSERT_TRUE(Eventually([&] { return queue->Pending() == kJobs - 1; }));
+  auto ended = std::async(std::launch::async, [&] { queue.reset(); });
+  release = true;
+  ended.get();
+  EXPECT_EQ(applied.load(), kJobs);
+  for (auto& a : answers) EXPECT_FALSE(a.get());
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ std::string Base64Url(const std::string& s) {
 
 }  // namespace
 
+std::unique_ptr<http::HttpServer> StartedServer(http::HttpServerDeps deps) {
+  auto server = http::NewHTTPServer(std::move(deps));
+  if (!server.ok()) throw std::runtime_error("NewHTTPServer: " + server.error().message());
+  if (Error e = (*server)->Start()) throw std::runtime_error("Start: " + e.message());
+  return std::move(server).value();
+}
+
 std::string ValidToken(const std::string& id) {
   auto t = util::GenJwtToken(id, kJwtKey, Now());
   if (!t.ok()) throw std::runtime_error("GenJwtToken failed");

@@ -79,6 +79,9 @@ class TestServer {
   bool released_ = false;
 };
 
+// A server over deps, started; throws when it cannot be built or started.
+std::unique_ptr<http::HttpServer> StartedServer(http::HttpServerDeps deps);
+
 // Tokens made with the test key.
 std::string ValidToken(const std::string& id = "7");
 std::string ExpiredToken();
