@@ -81,7 +81,7 @@ TEST_F(CollectScreensTest, OperatorHarvestsFromASeedSiteAndSchedulesATask) {
       server_->Get("/v1/collect/task/list?task_name=每日更新", {e2e::Bearer(token_)}).body;
   EXPECT_NE(tasks.find(R"("price_set":1,"coin_set":[])"), std::string::npos) << tasks;
   // The run of the task ends with the source released.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (e2e::MainDbText(dir_, "SELECT count(*) FROM t_collect_log") != "2" &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

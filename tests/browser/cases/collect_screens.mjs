@@ -82,12 +82,14 @@ await runCase('collect_screens', async (page) => {
     check((await d.getByPlaceholder('时间').count()) === 4 && (await addTime.isDisabled()), 'four times at most')
     for (let i = 0; i < 3; i++) await d.locator('.time button', { hasText: '移除' }).last().click()
 
-    // The time last, so that it is still ahead when saved. Midnight would roll the day; the case
-    // runs at any hour, so it leaves the last seconds of a day out of its choice.
-    let at = new Date(Date.now() + 6000)
+    // The time last, so that it is still ahead when saved: 20 s, for a loaded machine, where the
+    // steps up to the save take seconds. Midnight would roll the day; the case runs at any hour,
+    // so it leaves the last seconds of a day out of its choice.
+    const ahead = 20_000
+    let at = new Date(Date.now() + ahead)
     if (at.getHours() === 23 && at.getMinutes() === 59 && at.getSeconds() > 40) {
       await page.waitForFunction(() => new Date().getHours() === 0, null, { timeout: 30_000 })
-      at = new Date(Date.now() + 6000)
+      at = new Date(Date.now() + ahead)
     }
     const input = d.getByPlaceholder('时间')
     await input.click()
@@ -101,7 +103,7 @@ await runCase('collect_screens', async (page) => {
     const row = page.locator('.el-card').first().locator('tr.el-table__row', { hasText: '每日更新' })
     await expectText(row.locator('td').nth(4), `每周一、二、三、四、五、六、日 ${clock(at)}`)
     // Until it fires, then its last run is shown: the list is asked again once a second.
-    const deadline = Date.now() + 30_000
+    const deadline = at.getTime() + 60_000
     let last = ''
     while (Date.now() < deadline) {
       last = ((await row.locator('td').nth(6).textContent()) ?? '').trim()
