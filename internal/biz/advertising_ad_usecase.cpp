@@ -28,6 +28,19 @@ std::vector<int64_t> StoredPositions(const Ctx& ctx, const std::string& text) {
   return std::move(*ids);
 }
 
+model::Advertising AdvertisingRow(const AdvertisingFields& fields) {
+  model::Advertising row;
+  row.name = fields.name;
+  row.image_type = fields.img_type;
+  row.image = fields.img_url;
+  row.world_style = fields.word_style;
+  row.show_time = fields.show_time;
+  row.show_position = EncodeShowPosition(fields.show_position);
+  row.jump_addr = fields.jump_addr;
+  row.status = fields.status;
+  return row;
+}
+
 }  // namespace
 
 Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd& cmd) const {
@@ -42,11 +55,12 @@ Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd
   if (kind == 0) return xerror::RequestParamErr.ErrWithMsg("广告类型不能为空");
   // A failed lookup counts as "free".
   if (adv_repo_
-          ->GetAdvertising(ctx, {.library_id = cmd.library_id, .name = cmd.name, .adv_type = kind})
+          ->GetAdvertising(
+              ctx, {.library_id = cmd.library_id, .name = cmd.fields.name, .adv_type = kind})
           .ok()) {
     return xerror::RequestParamErr.ErrWithMsg("该广告名称已存在");
   }
-  if (cmd.status == constant::kStatusEnabled) {
+  if (cmd.fields.status == constant::kStatusEnabled) {
     const int64_t enabled = adv_repo_->CountAdvertising(
         ctx, {.library_id = cmd.library_id, .status = constant::kStatusEnabled, .adv_type = kind});
     if (enabled > 0) {
@@ -54,19 +68,11 @@ Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd
     }
   }
 
-  const std::vector<int64_t>& positions = cmd.show_position;
-  model::Advertising row;
+  const std::vector<int64_t>& positions = cmd.fields.show_position;
+  model::Advertising row = AdvertisingRow(cmd.fields);
   row.library_id = cmd.library_id;
-  row.name = cmd.name;
-  row.image_type = cmd.img_type;
-  row.image = cmd.img_url;
-  row.world_style = cmd.word_style;
-  row.show_time =
-      kind == constant::kAdvCarousel ? library->carousel_adv_durationdv_duration : cmd.show_time;
-  row.show_position = EncodeShowPosition(positions);
-  row.jump_addr = cmd.jump_addr;
+  if (kind == constant::kAdvCarousel) row.show_time = library->carousel_adv_durationdv_duration;
   row.type = kind;
-  row.status = cmd.status;
   Error err = util::WithDrawnIds([&](const auto& draw) {
     return tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
       row.id = draw();
@@ -82,16 +88,17 @@ Error AdvertisingUseCase::AddAdvertising(const Ctx& ctx, const AddAdvertisingCmd
 Error AdvertisingUseCase::UpdateAdvertising(const Ctx& ctx, const UpdateAdvertisingCmd& cmd) const {
   auto stored = adv_repo_->GetAdvertising(ctx, {.id = cmd.id});
   if (!stored.ok()) return xerror::ResourceNotFound.ErrWithMsg("更新广告不存在");
-  if (cmd.name != stored->name &&
+  if (cmd.fields.name != stored->name &&
       adv_repo_
           ->GetAdvertising(
-              ctx, {.library_id = stored->library_id, .name = cmd.name, .adv_type = stored->type})
+              ctx,
+              {.library_id = stored->library_id, .name = cmd.fields.name, .adv_type = stored->type})
           .ok()) {
     return xerror::RequestParamErr.ErrWithMsg("该广告名称已存在");
   }
   // Enabling through the edit is held to the same limit as the status switch; an advertisement
   // that is enabled already is not counted against itself.
-  if (cmd.status == constant::kStatusEnabled && stored->status != constant::kStatusEnabled) {
+  if (cmd.fields.status == constant::kStatusEnabled && stored->status != constant::kStatusEnabled) {
     const int64_t enabled = adv_repo_->CountAdvertising(ctx, {.library_id = stored->library_id,
                                                               .status = constant::kStatusEnabled,
                                                               .adv_type = stored->type});
@@ -100,17 +107,9 @@ Error AdvertisingUseCase::UpdateAdvertising(const Ctx& ctx, const UpdateAdvertis
     }
   }
 
-  const std::vector<int64_t>& positions = cmd.show_position;
-  model::Advertising row;
+  const std::vector<int64_t>& positions = cmd.fields.show_position;
+  model::Advertising row = AdvertisingRow(cmd.fields);
   row.id = cmd.id;
-  row.name = cmd.name;
-  row.image_type = cmd.img_type;
-  row.image = cmd.img_url;
-  row.world_style = cmd.word_style;
-  row.show_time = cmd.show_time;
-  row.jump_addr = cmd.jump_addr;
-  row.status = cmd.status;
-  row.show_position = EncodeShowPosition(positions);
   const int32_t kind = stored->type;
   Error err = tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     if (Error e = adv_repo_->UpdateAdvertising(tx, row)) return e;

@@ -11,6 +11,19 @@
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
+namespace {
+
+model::AdvertisingLibrary LibraryRow(const AdvLibraryFields& fields) {
+  model::AdvertisingLibrary row;
+  row.name = fields.name;
+  row.icon_url = fields.icon_url;
+  row.icon_type = fields.icon_type;
+  row.intro = fields.intro;
+  row.status = fields.status;
+  return row;
+}
+
+}  // namespace
 
 AdvertisingUseCase::AdvertisingUseCase(std::shared_ptr<const repo::AdvertisingRepo> adv_repo,
                                        std::shared_ptr<const repo::AdminRepo> admin_repo,
@@ -34,12 +47,7 @@ Error AdvertisingUseCase::AddAdvertisingLibrary(const Ctx& ctx, const AddAdvLibr
   if (*count >= kMaxLibraries) {
     return xerror::RequestErr.ErrWithMsg("新建失败，广告库数量已达到100个上限");
   }
-  model::AdvertisingLibrary row;
-  row.name = cmd.name;
-  row.icon_url = cmd.icon_url;
-  row.icon_type = cmd.icon_type;
-  row.intro = cmd.intro;
-  row.status = cmd.status;
+  model::AdvertisingLibrary row = LibraryRow(cmd);
   row.order = adv_repo_->GetAdvertisingLibraryMaxOrder(ctx, 0) + 1;
   row.create_user = admin->username;
   row.create_id = admin_id;
@@ -54,17 +62,12 @@ Error AdvertisingUseCase::AddAdvertisingLibrary(const Ctx& ctx, const AddAdvLibr
 
 Error AdvertisingUseCase::UpdateAdvertisingLibrary(const Ctx& ctx,
                                                    const UpdateAdvLibraryCmd& cmd) const {
-  auto same_name = adv_repo_->GetAdvertisingLibrary(ctx, {.name = cmd.name});
+  auto same_name = adv_repo_->GetAdvertisingLibrary(ctx, {.name = cmd.fields.name});
   if (same_name.ok() && same_name->id != cmd.id) {
     return xerror::RequestParamErr.ErrWithMsg("该广告库名称已存在");
   }
-  model::AdvertisingLibrary row;
+  model::AdvertisingLibrary row = LibraryRow(cmd.fields);
   row.id = cmd.id;
-  row.name = cmd.name;
-  row.icon_url = cmd.icon_url;
-  row.icon_type = cmd.icon_type;
-  row.intro = cmd.intro;
-  row.status = cmd.status;
   if (adv_repo_->UpdateAdvertisingLibrary(ctx, row)) return xerror::DbOperationErr.Error();
   return {};
 }

@@ -13,7 +13,8 @@
 
 namespace lr::biz {
 
-struct AddAdvLibraryCmd {
+// What the operator edits of a library, on an add and on an update alike.
+struct AdvLibraryFields {
   std::string name;
   std::string icon_url;
   int32_t icon_type = 0;
@@ -21,14 +22,12 @@ struct AddAdvLibraryCmd {
   int32_t status = 0;
 };
 
+using AddAdvLibraryCmd = AdvLibraryFields;
+
 // Empty or zero fields keep what is stored.
 struct UpdateAdvLibraryCmd {
   int64_t id = 0;
-  std::string name;
-  std::string icon_url;
-  int32_t icon_type = 0;
-  std::string intro;
-  int32_t status = 0;
+  AdvLibraryFields fields;
 };
 
 // id is the request's decimal text (empty: no filter); name is contained.
@@ -59,9 +58,8 @@ struct AdvPositionCount {
   int32_t count = 0;
 };
 
-struct AddAdvertisingCmd {
-  int64_t library_id = 0;
-  int32_t adv_type = 0;
+// What the operator edits of an advertisement, on an add and on an update alike.
+struct AdvertisingFields {
   std::string name;
   int32_t img_type = 0;
   std::string img_url;
@@ -72,16 +70,16 @@ struct AddAdvertisingCmd {
   int32_t status = 0;
 };
 
+// The library and the kind are chosen once, on the add.
+struct AddAdvertisingCmd {
+  int64_t library_id = 0;
+  int32_t adv_type = 0;
+  AdvertisingFields fields;
+};
+
 struct UpdateAdvertisingCmd {
   int64_t id = 0;
-  std::vector<int64_t> show_position;
-  std::string name;
-  int32_t img_type = 0;
-  std::string img_url;
-  std::string word_style;
-  std::string jump_addr;
-  int32_t show_time = 0;
-  int32_t status = 0;
+  AdvertisingFields fields;
 };
 
 // id is the request's decimal text (empty: no filter); name is contained.

@@ -29,6 +29,34 @@ void LogStatus(const Ctx& ctx, long status) {
   log::Warn(ctx, "msg", "请求返回状态码：" + std::to_string(status));
 }
 
+// What a step answers when the overview's reply fails; the transport's failure is answered alike.
+struct OverviewAnswers {
+  Error status;
+  Error unreadable;
+  Error undecodable;
+};
+
+// Logs a failed overview and gives the step's answer; none for a good one.
+Error OverviewFailure(const Ctx& ctx, const SeedOverview& overview, const OverviewAnswers& a) {
+  switch (overview.outcome) {
+    case SeedOverview::Outcome::kTransport:
+      log::Warn(ctx, "err", overview.error);
+      return xerror::SystemErr.ErrWithMsg(kSeedFailed);
+    case SeedOverview::Outcome::kStatus:
+      LogStatus(ctx, overview.status);
+      return a.status;
+    case SeedOverview::Outcome::kUnreadable:
+      log::Warn(ctx, "err", overview.error);
+      return a.unreadable;
+    case SeedOverview::Outcome::kUndecodable:
+      log::Warn(ctx, "err", overview.error);
+      return a.undecodable;
+    case SeedOverview::Outcome::kOk:
+      break;
+  }
+  return {};
+}
+
 }  // namespace
 
 const SeedSiteLimits& CollectUseCase::SeedLimits() const {
@@ -58,19 +86,12 @@ Result<SeedCategoryBinds> CollectUseCase::GetSourceCategory(
   const CategoryBindMap map(binds);
   const SeedOverview overview =
       FetchSeedOverview(ctx, SeedUrl::Make(addr, kSeedOverviewPath, kinds, key), SeedLimits());
-  switch (overview.outcome) {
-    case SeedOverview::Outcome::kTransport:
-      log::Warn(ctx, "err", overview.error);
-      return xerror::SystemErr.ErrWithMsg(kSeedFailed);
-    case SeedOverview::Outcome::kStatus:
-      LogStatus(ctx, overview.status);
-      return xerror::SystemErr.ErrWithMsg("获取种源数据失败，请检查采集地址是否正确");
-    case SeedOverview::Outcome::kUnreadable:
-    case SeedOverview::Outcome::kUndecodable:
-      log::Warn(ctx, "err", overview.error);
-      return xerror::SystemErr.ErrWithMsg("解析数据失败");
-    case SeedOverview::Outcome::kOk:
-      break;
+  if (Error failed = OverviewFailure(
+          ctx, overview,
+          {.status = xerror::SystemErr.ErrWithMsg("获取种源数据失败，请检查采集地址是否正确"),
+           .unreadable = xerror::SystemErr.ErrWithMsg("解析数据失败"),
+           .undecodable = xerror::SystemErr.ErrWithMsg("解析数据失败")})) {
+    return failed;
   }
   SeedCategoryBinds out;
   for (const auto& e : overview.reply.film_overview_list) {
@@ -98,21 +119,12 @@ Result<std::vector<SeedCategoryGroup>> CollectUseCase::GetSeedCategory(const Ctx
   const SeedOverview overview = FetchSeedOverview(
       ctx, SeedUrl::Make(row->collect_addr, kSeedOverviewPath, *kinds, row->seed_key),
       SeedLimits());
-  switch (overview.outcome) {
-    case SeedOverview::Outcome::kTransport:
-      log::Warn(ctx, "err", overview.error);
-      return xerror::SystemErr.ErrWithMsg(kSeedFailed);
-    case SeedOverview::Outcome::kStatus:
-      LogStatus(ctx, overview.status);
-      return xerror::RequestParamErr.ErrWithMsg("请求接口失败，请检查接口地址是否正确");
-    case SeedOverview::Outcome::kUnreadable:
-      log::Warn(ctx, "err", overview.error);
-      return xerror::SystemErr.ErrWithMsg("读取数据失败");
-    case SeedOverview::Outcome::kUndecodable:
-      log::Warn(ctx, "err", overview.error);
-      return xerror::SystemErr.ErrWithMsg("解析数据失败");
-    case SeedOverview::Outcome::kOk:
-      break;
+  if (Error failed = OverviewFailure(
+          ctx, overview,
+          {.status = xerror::RequestParamErr.ErrWithMsg("请求接口失败，请检查接口地址是否正确"),
+           .unreadable = xerror::SystemErr.ErrWithMsg("读取数据失败"),
+           .undecodable = xerror::SystemErr.ErrWithMsg("解析数据失败")})) {
+    return failed;
   }
   // Categories in the order first met; their sub-categories in reply order.
   std::vector<SeedCategoryGroup> out;

@@ -20,6 +20,25 @@ Error NotFoundOr(const Error& err, const xerror::XError& value, const std::strin
   return xerror::DbOperationErr.Error();
 }
 
+// The form's columns over a new or a stored row. An interface type of 0 is written too: an add
+// stores the column's default for it.
+void FillSource(const SaveCollectCmd& cmd, const std::string& site_name, model::Collect* row) {
+  row->name = cmd.name;
+  row->resource_type = cmd.resource_type;
+  row->video_resource_type = collectjson::EncodeInts(cmd.video_resource_type);
+  row->content_type = cmd.content_type;
+  row->collect_addr = cmd.collect_addr;
+  row->seed_key = cmd.seed_key;
+  row->other_param = cmd.other_param;
+  row->data_handing = cmd.data_handing;
+  row->interface_type = cmd.interface_type;
+  row->site_id = cmd.site_id;
+  row->site_name = site_name;
+  row->status = cmd.status;
+  row->category_bind = collectjson::EncodeBinds(cmd.binds);
+  row->res_description = cmd.res_description;
+}
+
 }  // namespace
 
 CollectUseCase::CollectUseCase(CollectUseCaseDeps deps)
@@ -55,21 +74,8 @@ Error CollectUseCase::AddCollect(const Ctx& ctx, const SaveCollectCmd& cmd) cons
 
   model::Collect row;
   row.id = util::GenerateId10();
-  row.name = cmd.name;
-  row.resource_type = cmd.resource_type;
-  row.video_resource_type = collectjson::EncodeInts(cmd.video_resource_type);
-  row.content_type = cmd.content_type;
-  row.collect_addr = cmd.collect_addr;
-  row.seed_key = cmd.seed_key;
-  row.other_param = cmd.other_param;
-  row.data_handing = cmd.data_handing;
-  row.interface_type = cmd.interface_type;  // 0 stores the column's default
-  row.site_id = cmd.site_id;
-  row.site_name = site->site_name;
-  row.status = cmd.status;
+  FillSource(cmd, site->site_name, &row);
   row.order = deps_.collect_repo->GetCollectMaxOrder(ctx) + 1;
-  row.category_bind = collectjson::EncodeBinds(cmd.binds);
-  row.res_description = cmd.res_description;
   if (deps_.collect_repo->AddCollect(ctx, row)) return xerror::DbOperationErr.Error();
   return {};
 }
@@ -86,20 +92,7 @@ Error CollectUseCase::UpdateCollect(const Ctx& ctx, const SaveCollectCmd& cmd) c
   if (!site.ok()) return NotFoundOr(site.error(), xerror::RequestParamErr, "绑定站点不存在");
 
   model::Collect row = std::move(*stored);
-  row.name = cmd.name;
-  row.resource_type = cmd.resource_type;
-  row.video_resource_type = collectjson::EncodeInts(cmd.video_resource_type);
-  row.content_type = cmd.content_type;
-  row.collect_addr = cmd.collect_addr;
-  row.seed_key = cmd.seed_key;
-  row.other_param = cmd.other_param;
-  row.data_handing = cmd.data_handing;
-  row.interface_type = cmd.interface_type;  // 0 included
-  row.site_id = cmd.site_id;
-  row.site_name = site->site_name;
-  row.status = cmd.status;
-  row.category_bind = collectjson::EncodeBinds(cmd.binds);
-  row.res_description = cmd.res_description;
+  FillSource(cmd, site->site_name, &row);
   row.updated_at = 0;  // the write stamps it
   if (deps_.collect_repo->SaveCollect(ctx, row)) return xerror::DbOperationErr.Error();
   return {};

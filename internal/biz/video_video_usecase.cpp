@@ -75,6 +75,17 @@ repo::EditKeywordCmd VideoKeywords(const VideoForm& form, int64_t id) {
           .module = constant::kModuleVideo};
 }
 
+// The film's actors, then its directors, each list replacing the stored one.
+Error EditCredits(const Ctx& tx, const repo::PersonRepo& persons, const VideoForm& form,
+                  int64_t id) {
+  if (Error e = persons.EditVideoPerson(
+          tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
+    return e;
+  }
+  return persons.EditVideoPerson(
+      tx, {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector});
+}
+
 }  // namespace
 
 VideoVideoUseCase::VideoVideoUseCase(VideoVideoUseCaseDeps deps) : d_(std::move(deps)) {}
@@ -170,15 +181,7 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
           .album_ids = form.album_ids, .res_id = id, .module = constant::kModuleVideo};
       if (Error e = d_.album_repo->EditResAlbum(tx, albums)) return e;
     }
-    if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
-      return e;
-    }
-    if (Error e = d_.person_repo->EditVideoPerson(
-            tx,
-            {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector})) {
-      return e;
-    }
+    if (Error e = EditCredits(tx, *d_.person_repo, form, id)) return e;
     if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id))) return e;
     if (!form.tags.empty()) {
       if (Error e = d_.tag_repo->EditResTag(tx, VideoTags(form, id))) return e;
@@ -216,15 +219,7 @@ Error VideoVideoUseCase::UpdateVideo(const Ctx& ctx, const VideoForm& form) cons
     if (albums) return albums;
     if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id))) return e;
     if (Error e = d_.tag_repo->EditResTag(tx, VideoTags(form, id))) return e;
-    if (Error e = d_.person_repo->EditVideoPerson(
-            tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
-      return e;
-    }
-    if (Error e = d_.person_repo->EditVideoPerson(
-            tx,
-            {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector})) {
-      return e;
-    }
+    if (Error e = EditCredits(tx, *d_.person_repo, form, id)) return e;
     if (Error e = d_.keyword_repo->EditKeyword(tx, VideoKeywords(form, id))) return e;
     const auto star = TenthsOf(form.pop_add_star, kMaxStar);
     if (!star) return BadStar();

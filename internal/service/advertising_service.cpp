@@ -13,6 +13,28 @@ std::vector<int64_t> ToVector(const google::protobuf::RepeatedField<int64_t>& id
   return {ids.begin(), ids.end()};
 }
 
+// The edited fields, named alike in the add and the update request.
+template <class Req>
+biz::AdvLibraryFields LibraryFieldsOf(const Req& req) {
+  return {.name = req.name(),
+          .icon_url = req.icon_url(),
+          .icon_type = req.icon_type(),
+          .intro = req.intro(),
+          .status = req.status()};
+}
+
+template <class Req>
+biz::AdvertisingFields AdvertisingFieldsOf(const Req& req) {
+  return {.name = req.name(),
+          .img_type = req.img_type(),
+          .img_url = req.img_url(),
+          .word_style = req.word_style(),
+          .jump_addr = req.jump_addr(),
+          .show_time = req.show_time(),
+          .show_position = ToVector(req.show_position()),
+          .status = req.status()};
+}
+
 void FillLibrary(const model::AdvertisingLibrary& row, adv_api::AdvertisingLibrary* m) {
   m->set_id(row.id);
   m->set_name(row.name);
@@ -67,23 +89,13 @@ AdvertisingSrvService::AdvertisingSrvService(std::shared_ptr<const biz::Advertis
 
 Result<adv_api::AddAdvLibraryRes> AdvertisingSrvService::AddAdvertisingLibrary(
     const Ctx& ctx, const adv_api::AddAdvLibraryReq& req) const {
-  return Empty<adv_api::AddAdvLibraryRes>(
-      uc_->AddAdvertisingLibrary(ctx, {.name = req.name(),
-                                       .icon_url = req.icon_url(),
-                                       .icon_type = req.icon_type(),
-                                       .intro = req.intro(),
-                                       .status = req.status()}));
+  return Empty<adv_api::AddAdvLibraryRes>(uc_->AddAdvertisingLibrary(ctx, LibraryFieldsOf(req)));
 }
 
 Result<adv_api::UpdateAdvLibraryRes> AdvertisingSrvService::UpdateAdvertisingLibrary(
     const Ctx& ctx, const adv_api::UpdateAdvLibraryReq& req) const {
   return Empty<adv_api::UpdateAdvLibraryRes>(
-      uc_->UpdateAdvertisingLibrary(ctx, {.id = req.id(),
-                                          .name = req.name(),
-                                          .icon_url = req.icon_url(),
-                                          .icon_type = req.icon_type(),
-                                          .intro = req.intro(),
-                                          .status = req.status()}));
+      uc_->UpdateAdvertisingLibrary(ctx, {.id = req.id(), .fields = LibraryFieldsOf(req)}));
 }
 
 Result<adv_api::DeleteRes> AdvertisingSrvService::DeleteAdvLibrary(
@@ -134,28 +146,13 @@ Result<adv_api::AddAdvertisingRes> AdvertisingSrvService::AddAdvertising(
   return Empty<adv_api::AddAdvertisingRes>(
       uc_->AddAdvertising(ctx, {.library_id = req.library_id(),
                                 .adv_type = req.adv_type(),
-                                .name = req.name(),
-                                .img_type = req.img_type(),
-                                .img_url = req.img_url(),
-                                .word_style = req.word_style(),
-                                .jump_addr = req.jump_addr(),
-                                .show_time = req.show_time(),
-                                .show_position = ToVector(req.show_position()),
-                                .status = req.status()}));
+                                .fields = AdvertisingFieldsOf(req)}));
 }
 
 Result<adv_api::UpdateAdvertisingRes> AdvertisingSrvService::UpdateAdvertising(
     const Ctx& ctx, const adv_api::UpdateAdvertisingReq& req) const {
   return Empty<adv_api::UpdateAdvertisingRes>(
-      uc_->UpdateAdvertising(ctx, {.id = req.id(),
-                                   .show_position = ToVector(req.show_position()),
-                                   .name = req.name(),
-                                   .img_type = req.img_type(),
-                                   .img_url = req.img_url(),
-                                   .word_style = req.word_style(),
-                                   .jump_addr = req.jump_addr(),
-                                   .show_time = req.show_time(),
-                                   .status = req.status()}));
+      uc_->UpdateAdvertising(ctx, {.id = req.id(), .fields = AdvertisingFieldsOf(req)}));
 }
 
 Result<adv_api::DeleteRes> AdvertisingSrvService::DeleteAdvertising(

@@ -29,28 +29,35 @@ void Fill(const std::vector<std::string>& from,
   for (const std::string& s : from) to->Add()->assign(s);
 }
 
-// The atlas and article messages carry the same fields.
-template <class Msg>
-settings::CollectContentSetting ContentOf(const Msg& m) {
-  return {.sync_cover = m.sync_cover(),
-          .put_in_time = m.put_in_time(),
-          .random_popularity = m.random_popularity(),
-          .random_play = List(m.random_play()),
-          .random_score = List(m.random_score()),
-          .put_rule = List(m.put_rule()),
-          .update_rule = List(m.update_rule()),
-          .title_filter = m.title_filter(),
-          .title_replace = m.title_replace()};
+// The harvest settings of videos, atlases, articles and persons share their field names on both
+// sides; each kind's record declares the ones it keeps.
+template <class Setting, class Msg>
+Setting CollectSettingOf(const Msg& m) {
+  Setting s;
+  s.sync_cover = m.sync_cover();
+  if constexpr (requires { s.put_in_time; }) s.put_in_time = m.put_in_time();
+  if constexpr (requires { s.update_type; }) s.update_type = m.update_type();
+  s.random_popularity = m.random_popularity();
+  if constexpr (requires { s.random_play; }) s.random_play = List(m.random_play());
+  if constexpr (requires { s.random_score; }) s.random_score = List(m.random_score());
+  if constexpr (requires { s.random_views; }) s.random_views = List(m.random_views());
+  s.put_rule = List(m.put_rule());
+  s.update_rule = List(m.update_rule());
+  s.title_filter = m.title_filter();
+  s.title_replace = m.title_replace();
+  return s;
 }
 
-template <class Msg>
-Msg ContentMessage(const settings::CollectContentSetting& s) {
+template <class Msg, class Setting>
+Msg CollectMessageOf(const Setting& s) {
   Msg m;
   m.set_sync_cover(s.sync_cover);
-  m.set_put_in_time(s.put_in_time);
+  if constexpr (requires { s.put_in_time; }) m.set_put_in_time(s.put_in_time);
+  if constexpr (requires { s.update_type; }) m.set_update_type(s.update_type);
   m.set_random_popularity(s.random_popularity);
-  Fill(s.random_play, m.mutable_random_play());
-  Fill(s.random_score, m.mutable_random_score());
+  if constexpr (requires { s.random_play; }) Fill(s.random_play, m.mutable_random_play());
+  if constexpr (requires { s.random_score; }) Fill(s.random_score, m.mutable_random_score());
+  if constexpr (requires { s.random_views; }) Fill(s.random_views, m.mutable_random_views());
   Fill(s.put_rule, m.mutable_put_rule());
   Fill(s.update_rule, m.mutable_update_rule());
   m.set_title_filter(s.title_filter);
@@ -89,34 +96,19 @@ settings::BaseSetting SettingOf(const system_api::BaseConfSet& m) {
 }
 
 settings::CollectVideoSetting SettingOf(const system_api::CollectVideoSet& m) {
-  return {.sync_cover = m.sync_cover(),
-          .put_in_time = m.put_in_time(),
-          .update_type = m.update_type(),
-          .random_popularity = m.random_popularity(),
-          .random_play = List(m.random_play()),
-          .random_score = List(m.random_score()),
-          .put_rule = List(m.put_rule()),
-          .update_rule = List(m.update_rule()),
-          .title_filter = m.title_filter(),
-          .title_replace = m.title_replace()};
+  return CollectSettingOf<settings::CollectVideoSetting>(m);
 }
 
 settings::CollectContentSetting SettingOf(const system_api::CollectAtlasSet& m) {
-  return ContentOf(m);
+  return CollectSettingOf<settings::CollectContentSetting>(m);
 }
 
 settings::CollectContentSetting SettingOf(const system_api::CollectArticleSet& m) {
-  return ContentOf(m);
+  return CollectSettingOf<settings::CollectContentSetting>(m);
 }
 
 settings::CollectPersonSetting SettingOf(const system_api::CollectPersonSet& m) {
-  return {.sync_cover = m.sync_cover(),
-          .random_popularity = m.random_popularity(),
-          .random_views = List(m.random_views()),
-          .put_rule = List(m.put_rule()),
-          .update_rule = List(m.update_rule()),
-          .title_filter = m.title_filter(),
-          .title_replace = m.title_replace()};
+  return CollectSettingOf<settings::CollectPersonSetting>(m);
 }
 
 settings::PreferencesSetting SettingOf(const system_api::PreferencesSetReq& m) {
@@ -163,38 +155,19 @@ system_api::BaseConfSet BaseConfSetOf(const settings::BaseSetting& s) {
 }
 
 system_api::CollectVideoSet CollectVideoSetOf(const settings::CollectVideoSetting& s) {
-  system_api::CollectVideoSet m;
-  m.set_sync_cover(s.sync_cover);
-  m.set_put_in_time(s.put_in_time);
-  m.set_update_type(s.update_type);
-  m.set_random_popularity(s.random_popularity);
-  Fill(s.random_play, m.mutable_random_play());
-  Fill(s.random_score, m.mutable_random_score());
-  Fill(s.put_rule, m.mutable_put_rule());
-  Fill(s.update_rule, m.mutable_update_rule());
-  m.set_title_filter(s.title_filter);
-  m.set_title_replace(s.title_replace);
-  return m;
+  return CollectMessageOf<system_api::CollectVideoSet>(s);
 }
 
 system_api::CollectAtlasSet CollectAtlasSetOf(const settings::CollectContentSetting& s) {
-  return ContentMessage<system_api::CollectAtlasSet>(s);
+  return CollectMessageOf<system_api::CollectAtlasSet>(s);
 }
 
 system_api::CollectArticleSet CollectArticleSetOf(const settings::CollectContentSetting& s) {
-  return ContentMessage<system_api::CollectArticleSet>(s);
+  return CollectMessageOf<system_api::CollectArticleSet>(s);
 }
 
 system_api::CollectPersonSet CollectPersonSetOf(const settings::CollectPersonSetting& s) {
-  system_api::CollectPersonSet m;
-  m.set_sync_cover(s.sync_cover);
-  m.set_random_popularity(s.random_popularity);
-  Fill(s.random_views, m.mutable_random_views());
-  Fill(s.put_rule, m.mutable_put_rule());
-  Fill(s.update_rule, m.mutable_update_rule());
-  m.set_title_filter(s.title_filter);
-  m.set_title_replace(s.title_replace);
-  return m;
+  return CollectMessageOf<system_api::CollectPersonSet>(s);
 }
 
 system_api::PreferencesSetReq PreferencesSetOf(const settings::PreferencesSetting& s) {

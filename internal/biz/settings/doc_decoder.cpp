@@ -89,6 +89,16 @@ class Decoder {
     }
     return Syntax(where);
   }
+  // After a member or an element: a ',' sets *more, the closing mark clears it; anything else
+  // fails.
+  bool Next(char close, std::string_view where, bool* more) {
+    SkipSpace();
+    if (AtEnd()) return Fail("unexpected end of JSON input");
+    *more = s_[i_] == ',';
+    if (!*more && s_[i_] != close) return Syntax(where);
+    ++i_;
+    return true;
+  }
 
   // A whole object: the document's own fields (top), or skipped.
   bool Object(bool top, int depth) {
@@ -96,7 +106,7 @@ class Decoder {
     ++i_;  // '{'
     SkipSpace();
     if (!AtEnd() && s_[i_] == '}') return (++i_, true);
-    for (;;) {
+    for (bool more = true; more;) {
       SkipSpace();
       if (AtEnd() || s_[i_] != '"') return Syntax("looking for beginning of object key string");
       std::string key;
@@ -105,15 +115,9 @@ class Decoder {
       SkipSpace();
       const DocSlot* f = top ? SlotFor(key) : nullptr;
       if (f != nullptr ? !Field(*f, depth) : !Skip(depth + 1)) return false;
-      SkipSpace();
-      if (AtEnd()) return Fail("unexpected end of JSON input");
-      if (s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (s_[i_] == '}') return (++i_, true);
-      return Syntax("after object key:value pair");
+      if (!Next('}', "after object key:value pair", &more)) return false;
     }
+    return true;
   }
 
   // Any value, checked and dropped.
@@ -128,17 +132,11 @@ class Decoder {
         ++i_;
         SkipSpace();
         if (!AtEnd() && s_[i_] == ']') return (++i_, true);
-        for (;;) {
+        for (bool more = true; more;) {
           if (!Skip(depth + 1)) return false;
-          SkipSpace();
-          if (AtEnd()) return Fail("unexpected end of JSON input");
-          if (s_[i_] == ',') {
-            ++i_;
-            continue;
-          }
-          if (s_[i_] == ']') return (++i_, true);
-          return Syntax("after array element");
+          if (!Next(']', "after array element", &more)) return false;
         }
+        return true;
       }
       case '"': {
         std::string ignored;
@@ -231,18 +229,12 @@ class Decoder {
     ++i_;
     SkipSpace();
     if (!AtEnd() && s_[i_] == ']') return (++i_, true);
-    for (;;) {
+    for (bool more = true; more;) {
       SkipSpace();
       if (!Value(f, depth + 1, true)) return false;
-      SkipSpace();
-      if (AtEnd()) return Fail("unexpected end of JSON input");
-      if (s_[i_] == ',') {
-        ++i_;
-        continue;
-      }
-      if (s_[i_] == ']') return (++i_, true);
-      return Syntax("after array element");
+      if (!Next(']', "after array element", &more)) return false;
     }
+    return true;
   }
 
   static bool IsList(const DocSlot& f) {
