@@ -5,8 +5,8 @@
 // nothing; a repository failure comes back unchanged. The operations live in one file per area
 // (taxonomy.cpp, advertising.cpp, person.cpp, popularity.cpp, video.cpp, content.cpp,
 // resource.cpp). An operation of several steps stops at the first failure and answers it alone;
-// a view counted before it stays counted. A list that may hold a whole table goes out through
-// the RowStream given for it, when one is, instead of being held.
+// a view counted before it stays counted. A reply list that may hold a whole table goes to the
+// ListOut given for it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/biz/app/row_stream.h"
+#include "internal/biz/app/list_out.h"
 #include "internal/biz/app/views.h"
 #include "internal/repo/app/app_repo.h"
 
@@ -54,7 +54,7 @@ class AppUseCase final {
   template <class R>
   using List = app::List<R>;
   template <class R>
-  using Stream = app::RowStream<R>;
+  using Out = app::ListOut<R>;
 
   explicit AppUseCase(std::shared_ptr<const repo::AppRepo> app);
 
@@ -64,21 +64,18 @@ class AppUseCase final {
   Result<List<model::Advertising>> AdvertisingList(const Ctx& ctx,
                                                    const repo::app::AdvertisingListCmd& c) const;
   Result<model::Template> GetTemplate(const Ctx& ctx, int64_t id) const;
-  Result<List<model::Person>> ActorList(const Ctx& ctx, const repo::app::ActorListCmd& c,
-                                        Stream<model::Person>* out = nullptr) const;
+  Error ActorList(const Ctx& ctx, const repo::app::ActorListCmd& c, Out<model::Person>& out) const;
   // The public route never counts a role.
   Error UpdatePopularity(const Ctx& ctx, repo::app::CreateOrUpdatePopCmd c) const;
 
+  // The latest and hot lists go to their outs, the groups to the view.
   Result<app::VideoRecommendView> VideoRecommend(const Ctx& ctx, const VideoRecommendQuery& q,
-                                                 Stream<model::Video>* latest = nullptr,
-                                                 Stream<model::Video>* hot = nullptr) const;
+                                                 Out<model::Video>& latest,
+                                                 Out<model::Video>& hot) const;
   Result<app::VideoNavigationView> VideoNavigation(const Ctx& ctx, int64_t site_id) const;
-  Result<List<model::Video>> VideoList(const Ctx& ctx, const repo::app::VideoListCmd& c,
-                                       Stream<model::Video>* out = nullptr) const;
-  // Both lists complete; streamed (both or neither) in the reply's order, videos first.
-  Result<app::SearchView> Search(const Ctx& ctx, int64_t site_id, const std::string& keyword,
-                                 Stream<model::Video>* videos = nullptr,
-                                 Stream<model::Person>* persons = nullptr) const;
+  Error VideoList(const Ctx& ctx, const repo::app::VideoListCmd& c, Out<model::Video>& out) const;
+  Error Search(const Ctx& ctx, int64_t site_id, const std::string& keyword,
+               Out<model::Video>& videos, Out<model::Person>& persons) const;
   Result<app::VideoFilterView> VideoFilter(const Ctx& ctx, int64_t site_id,
                                            int64_t category_id) const;
   Result<app::VideoDetail> GetVideo(const Ctx& ctx, const VideoDetailQuery& q) const;
@@ -95,8 +92,8 @@ class AppUseCase final {
                                                      int32_t free_limit, int32_t hot_limit,
                                                      int32_t category_limit) const;
   Result<app::ContentFilterView> PictureFilter(const Ctx& ctx, int64_t site_id) const;
-  Result<List<model::Picture>> PictureList(const Ctx& ctx, const repo::app::ContentListCmd& c,
-                                           Stream<model::Picture>* out = nullptr) const;
+  Error PictureList(const Ctx& ctx, const repo::app::ContentListCmd& c,
+                    Out<model::Picture>& out) const;
   Result<app::PictureDetail> GetPicture(const Ctx& ctx, int64_t id, int64_t site_id) const;
   Result<List<model::PictureChapter>> PictureChapterList(const Ctx& ctx, int64_t picture_id,
                                                          int32_t limit, int32_t offset) const;
@@ -107,8 +104,8 @@ class AppUseCase final {
                                                      int32_t free_limit,
                                                      int32_t category_limit) const;
   Result<app::ContentFilterView> ArticleFilter(const Ctx& ctx, int64_t site_id) const;
-  Result<List<model::Article>> ArticleList(const Ctx& ctx, const repo::app::ContentListCmd& c,
-                                           Stream<model::Article>* out = nullptr) const;
+  Error ArticleList(const Ctx& ctx, const repo::app::ContentListCmd& c,
+                    Out<model::Article>& out) const;
   Result<app::ArticleDetail> GetArticle(const Ctx& ctx, int64_t id, int64_t site_id) const;
   Result<List<model::ArticleChapter>> ArticleChapterList(const Ctx& ctx, int64_t article_id,
                                                          int32_t limit, int32_t offset) const;
@@ -127,6 +124,13 @@ class AppUseCase final {
       const std::vector<app::ResourceItem>& items) const;
 
   // ---- steps the views are built from ----
+  // The lists of the routes above, held whole.
+  Result<List<model::Person>> ActorList(const Ctx& ctx, const repo::app::ActorListCmd& c) const;
+  Result<List<model::Video>> VideoList(const Ctx& ctx, const repo::app::VideoListCmd& c) const;
+  Result<List<model::Picture>> PictureList(const Ctx& ctx,
+                                           const repo::app::ContentListCmd& c) const;
+  Result<List<model::Article>> ArticleList(const Ctx& ctx,
+                                           const repo::app::ContentListCmd& c) const;
   // The resource's popularity record as stored (the reply applies its compensation).
   Result<model::Extra> getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const;
   // One view of the resource, counted in a transaction of its own.

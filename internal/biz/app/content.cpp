@@ -4,7 +4,6 @@
 #include "common/base/count_memo.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/command_rules.h"
-#include "internal/biz/app/stream_rows.h"
 #include "internal/biz/app/tagged.h"
 
 namespace lr::biz {
@@ -13,10 +12,9 @@ namespace cmd = repo::app;
 
 namespace {
 
-// A list with a zero limit holds every row from the offset on: streamed where a stream is given.
-// A draw stays short.
-bool Streams(const void* out, const cmd::ContentListCmd& c) {
-  return out != nullptr && c.limit == 0 && c.order != "random";
+// A page or a draw is short; any other list runs from its offset to the end of the table.
+bool IsShort(const cmd::ContentListCmd& c) {
+  return c.limit != 0 || c.order == "random";
 }
 
 }  // namespace
@@ -81,12 +79,18 @@ Result<app::ContentFilterView> AppUseCase::PictureFilter(const Ctx& ctx, int64_t
   return contentFilter(ctx, constant::kModulePicture, site_id);
 }
 
-Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
-                                                          const cmd::ContentListCmd& c,
-                                                          Stream<model::Picture>* out) const {
+Error AppUseCase::PictureList(const Ctx& ctx, const cmd::ContentListCmd& c,
+                              Out<model::Picture>& out) const {
   if (Error e = app::Checked(app::CheckPictureList(c))) return e;
-  if (!Streams(out, c)) return app_->PictureList(ctx, c);
-  return app::StreamRows(*out, [&](const auto& each) { return app_->EachPicture(ctx, c, each); });
+  if (IsShort(c)) return out.Put(app_->PictureList(ctx, c));
+  return out.Read([&] { return app_->PictureList(ctx, c); },
+                  [&](const auto& each) { return app_->EachPicture(ctx, c, each); });
+}
+
+Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
+                                                          const cmd::ContentListCmd& c) const {
+  if (Error e = app::Checked(app::CheckPictureList(c))) return e;
+  return app_->PictureList(ctx, c);
 }
 
 Result<app::PictureDetail> AppUseCase::GetPicture(const Ctx& ctx, int64_t id,
@@ -153,12 +157,18 @@ Result<app::ContentFilterView> AppUseCase::ArticleFilter(const Ctx& ctx, int64_t
   return contentFilter(ctx, constant::kModuleArticle, site_id);
 }
 
-Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
-                                                          const cmd::ContentListCmd& c,
-                                                          Stream<model::Article>* out) const {
+Error AppUseCase::ArticleList(const Ctx& ctx, const cmd::ContentListCmd& c,
+                              Out<model::Article>& out) const {
   if (Error e = app::Checked(app::CheckArticleList(c))) return e;
-  if (!Streams(out, c)) return app_->ArticleList(ctx, c);
-  return app::StreamRows(*out, [&](const auto& each) { return app_->EachArticle(ctx, c, each); });
+  if (IsShort(c)) return out.Put(app_->ArticleList(ctx, c));
+  return out.Read([&] { return app_->ArticleList(ctx, c); },
+                  [&](const auto& each) { return app_->EachArticle(ctx, c, each); });
+}
+
+Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
+                                                          const cmd::ContentListCmd& c) const {
+  if (Error e = app::Checked(app::CheckArticleList(c))) return e;
+  return app_->ArticleList(ctx, c);
 }
 
 Result<app::ArticleDetail> AppUseCase::GetArticle(const Ctx& ctx, int64_t id,

@@ -7,17 +7,24 @@
 
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/command_rules.h"
-#include "internal/biz/app/stream_rows.h"
 
 namespace lr::biz {
 
 namespace cmd = repo::app;
 
-Result<app::List<model::Person>> AppUseCase::ActorList(const Ctx& ctx, const cmd::ActorListCmd& c,
-                                                       Stream<model::Person>* out) const {
+Error AppUseCase::ActorList(const Ctx& ctx, const cmd::ActorListCmd& c,
+                            Out<model::Person>& out) const {
   if (Error e = app::Checked(app::Check(c))) return e;
-  if (out == nullptr || c.limit != 0) return app_->ActorList(ctx, c);
-  return app::StreamRows(*out, [&](const auto& each) { return app_->EachActor(ctx, c, each); });
+  // A page is short; a list without a limit runs from its offset to the end of the table.
+  if (c.limit != 0) return out.Put(app_->ActorList(ctx, c));
+  return out.Read([&] { return app_->ActorList(ctx, c); },
+                  [&](const auto& each) { return app_->EachActor(ctx, c, each); });
+}
+
+Result<app::List<model::Person>> AppUseCase::ActorList(const Ctx& ctx,
+                                                       const cmd::ActorListCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
+  return app_->ActorList(ctx, c);
 }
 
 Result<model::Person> AppUseCase::GetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const {

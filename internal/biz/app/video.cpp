@@ -4,7 +4,6 @@
 #include "common/base/count_memo.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/biz/app/command_rules.h"
-#include "internal/biz/app/stream_rows.h"
 #include "internal/biz/app/tagged.h"
 
 namespace lr::biz {
@@ -19,27 +18,17 @@ Result<app::Tagged<model::Video>> AppUseCase::getVideo(const Ctx& ctx,
 
 Result<app::VideoRecommendView> AppUseCase::VideoRecommend(const Ctx& ctx,
                                                            const VideoRecommendQuery& q,
-                                                           Stream<model::Video>* latest_out,
-                                                           Stream<model::Video>* hot_out) const {
+                                                           Out<model::Video>& latest,
+                                                           Out<model::Video>& hot) const {
   app::VideoRecommendView view;
   const int64_t site = q.site_id;
   // The latest and hot lists hold the same videos in two orders: one count gives both totals.
   const Ctx shared = SharingCounts(ctx);
-  // The latest and hottest lists without a limit hold every video: streamed where a stream is
-  // given. The groups' lists are held.
   const cmd::VideoListCmd latest_cmd{
       .limit = q.latest_limit, .sort = "updated_at", .site_id = site};
-  auto latest = VideoList(shared, latest_cmd, latest_out);
-  if (!latest.ok()) return latest.TakeError();
-  view.latest = std::move(*latest);
-  // A hot list streamed after a latest page finds the page in its place.
-  if (latest_out != nullptr && latest_cmd.limit != 0) {
-    view.latest = app::HandOver(*latest_out, std::move(view.latest));
-  }
-  auto hot =
-      VideoList(shared, {.limit = q.hot_limit, .sort = "popularity", .site_id = site}, hot_out);
-  if (!hot.ok()) return hot.TakeError();
-  view.hot = std::move(*hot);
+  const cmd::VideoListCmd hot_cmd{.limit = q.hot_limit, .sort = "popularity", .site_id = site};
+  if (Error e = VideoList(shared, latest_cmd, latest)) return e;
+  if (Error e = VideoList(shared, hot_cmd, hot)) return e;
 
   // Each group's list is the one VideoList would give it, all groups read at once.
   auto categs = CategoryList(ctx, {.limit = q.category_limit,
@@ -92,38 +81,27 @@ Result<app::VideoNavigationView> AppUseCase::VideoNavigation(const Ctx& ctx,
   return view;
 }
 
-Result<app::List<model::Video>> AppUseCase::VideoList(const Ctx& ctx, const cmd::VideoListCmd& c,
-                                                      Stream<model::Video>* out) const {
+Error AppUseCase::VideoList(const Ctx& ctx, const cmd::VideoListCmd& c,
+                            Out<model::Video>& out) const {
   if (Error e = app::Checked(app::Check(c))) return e;
-  // Every row from the offset on is streamed as it is read; a draw stays short.
-  if (out == nullptr || c.limit != 0 || c.order == "random") return app_->VideoList(ctx, c);
-  return app::StreamRows(*out, [&](const auto& each) { return app_->EachVideo(ctx, c, each); });
+  // A page or a draw is short; any other list runs from its offset to the end of the table.
+  if (c.limit != 0 || c.order == "random") return out.Put(app_->VideoList(ctx, c));
+  return out.Read([&] { return app_->VideoList(ctx, c); },
+                  [&](const auto& each) { return app_->EachVideo(ctx, c, each); });
 }
 
-Result<app::SearchView> AppUseCase::Search(const Ctx& ctx, int64_t site_id,
-                                           const std::string& keyword,
-                                           Stream<model::Video>* videos_out,
-                                           Stream<model::Person>* persons_out) const {
-  // No paging, sort or order: both lists are complete.
-  app::SearchView view;
-  const cmd::ActorListCmd persons_cmd{.keyword = keyword, .site_id = site_id};
-  const cmd::VideoListCmd videos_cmd{.keyword = keyword, .site_id = site_id};
-  if (videos_out != nullptr && persons_out != nullptr) {
-    auto videos = VideoList(ctx, videos_cmd, videos_out);
-    if (!videos.ok()) return videos.TakeError();
-    view.videos = std::move(*videos);
-    auto persons = ActorList(ctx, persons_cmd, persons_out);
-    if (!persons.ok()) return persons.TakeError();
-    view.persons = std::move(*persons);
-    return view;
-  }
-  auto persons = ActorList(ctx, persons_cmd);
-  if (!persons.ok()) return persons.TakeError();
-  view.persons = std::move(*persons);
-  auto videos = VideoList(ctx, videos_cmd);
-  if (!videos.ok()) return videos.TakeError();
-  view.videos = std::move(*videos);
-  return view;
+Result<app::List<model::Video>> AppUseCase::VideoList(const Ctx& ctx,
+                                                      const cmd::VideoListCmd& c) const {
+  if (Error e = app::Checked(app::Check(c))) return e;
+  return app_->VideoList(ctx, c);
+}
+
+Error AppUseCase::Search(const Ctx& ctx, int64_t site_id, const std::string& keyword,
+                         Out<model::Video>& videos, Out<model::Person>& persons) const {
+  // No paging, sort or order: both lists are complete. They are read in the reply's order, so
+  // that both can go out as they are read.
+  if (Error e = VideoList(ctx, {.keyword = keyword, .site_id = site_id}, videos)) return e;
+  return ActorList(ctx, {.keyword = keyword, .site_id = site_id}, persons);
 }
 
 Result<app::VideoFilterView> AppUseCase::VideoFilter(const Ctx& ctx, int64_t site_id,

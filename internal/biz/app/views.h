@@ -1,5 +1,5 @@
 // What the front-end operations answer: rows of the catalogue, grouped the way each view shows
-// them. A list that went out through a RowStream holds no rows, only its total.
+// them. The lists that may hold a whole table go to the ListOut given for them instead.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +24,8 @@ struct AlbumVideos {
   List<model::Video> videos{};
 };
 
+// The home's groups; its latest and hot lists go to their outs.
 struct VideoRecommendView {
-  List<model::Video> latest{};
-  List<model::Video> hot{};
   std::vector<CategVideos> categories{};
   std::vector<AlbumVideos> albums{};
 };
@@ -34,11 +33,6 @@ struct VideoRecommendView {
 struct VideoNavigationView {
   List<model::Categ> categories{};
   List<model::Album> albums{};
-};
-
-struct SearchView {
-  List<model::Video> videos{};
-  List<model::Person> persons{};
 };
 
 // A site without such an option list has no year or lang.

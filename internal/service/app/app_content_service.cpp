@@ -3,7 +3,7 @@
 
 #include "internal/service/app/app_service.h"
 #include "internal/service/app/convert.h"
-#include "internal/service/app/streamed_list.h"
+#include "internal/service/app/reply_list.h"
 
 namespace lr::service {
 
@@ -67,10 +67,8 @@ Result<app_api::PictureFilterRes> AppService::PictureFilterApp(
 Result<app_api::PictureList> AppService::PictureListApp(const Ctx& ctx,
                                                         const app_api::PictureListReq& req) const {
   app_api::PictureList res;
-  auto stream = StreamOf<model::Picture>(ctx, res, &res);
-  auto list = uc_->PictureList(ctx, ListCmdOf(req), stream.get());
-  if (!list.ok()) return list.TakeError();
-  appconv::FillList(std::move(*list), &res);
+  auto out = ReplyListOf<model::Picture>(ctx, res, &res);
+  if (Error e = uc_->PictureList(ctx, ListCmdOf(req), out)) return e;
   return res;
 }
 
@@ -123,10 +121,8 @@ Result<app_api::ArticleFilterRes> AppService::ArticleFilterApp(
 Result<app_api::ArticleList> AppService::ArticleListApp(const Ctx& ctx,
                                                         const app_api::ArticleListReq& req) const {
   app_api::ArticleList res;
-  auto stream = StreamOf<model::Article>(ctx, res, &res);
-  auto list = uc_->ArticleList(ctx, ListCmdOf(req), stream.get());
-  if (!list.ok()) return list.TakeError();
-  appconv::FillList(std::move(*list), &res);
+  auto out = ReplyListOf<model::Article>(ctx, res, &res);
+  if (Error e = uc_->ArticleList(ctx, ListCmdOf(req), out)) return e;
   return res;
 }
 

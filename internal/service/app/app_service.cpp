@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "internal/service/app/convert.h"
-#include "internal/service/app/streamed_list.h"
+#include "internal/service/app/reply_list.h"
 
 namespace lr::service {
 
@@ -65,8 +65,8 @@ Result<app_api::UpdatePopularityRes> AppService::UpdatePopularity(
 Result<app_api::PersonList> AppService::ActorListApp(const Ctx& ctx,
                                                      const app_api::ActorListReq& req) const {
   app_api::PersonList res;
-  auto stream = StreamOf<model::Person>(ctx, res, &res);
-  auto list = uc_->ActorList(ctx,
+  auto out = ReplyListOf<model::Person>(ctx, res, &res);
+  Error err = uc_->ActorList(ctx,
                              {.limit = req.limit(),
                               .offset = req.offset(),
                               .sort = req.sort(),
@@ -75,9 +75,8 @@ Result<app_api::PersonList> AppService::ActorListApp(const Ctx& ctx,
                               .nationality = req.nationality(),
                               .category_id = req.categ_id(),
                               .site_id = req.site_id()},
-                             stream.get());
-  if (!list.ok()) return list.TakeError();
-  appconv::FillList(std::move(*list), &res);
+                             out);
+  if (err) return err;
   return res;
 }
 

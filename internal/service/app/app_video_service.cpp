@@ -3,15 +3,15 @@
 
 #include "internal/service/app/app_service.h"
 #include "internal/service/app/convert.h"
-#include "internal/service/app/streamed_list.h"
+#include "internal/service/app/reply_list.h"
 
 namespace lr::service {
 
 Result<app_api::VideoRecommendRes> AppService::VideoRecommendApp(
     const Ctx& ctx, const app_api::VideoRecommendReq& req) const {
   app_api::VideoRecommendRes res;
-  auto latest = StreamOf<model::Video>(ctx, res, res.mutable_latest_list());
-  auto hot = StreamOf<model::Video>(ctx, res, res.mutable_hot_list());
+  auto latest = ReplyListOf<model::Video>(ctx, res, res.mutable_latest_list());
+  auto hot = ReplyListOf<model::Video>(ctx, res, res.mutable_hot_list());
   auto view = uc_->VideoRecommend(ctx,
                                   {.site_id = req.site_id(),
                                    .latest_limit = req.latest_limit(),
@@ -20,10 +20,8 @@ Result<app_api::VideoRecommendRes> AppService::VideoRecommendApp(
                                    .category_video_limit = req.category_video_limit(),
                                    .album_limit = req.album_limit(),
                                    .album_video_limit = req.album_video_limit()},
-                                  latest.get(), hot.get());
+                                  latest, hot);
   if (!view.ok()) return view.TakeError();
-  appconv::FillList(std::move(view->latest), res.mutable_latest_list());
-  appconv::FillList(std::move(view->hot), res.mutable_hot_list());
   res.mutable_category_list()->Reserve(static_cast<int>(view->categories.size()));
   for (biz::app::CategVideos& group : view->categories) {
     auto* now = res.add_category_list();
@@ -52,8 +50,8 @@ Result<app_api::VideoNavigationRes> AppService::VideoNavigationApp(
 Result<app_api::VideoList> AppService::VideoListApp(const Ctx& ctx,
                                                     const app_api::VideoListReq& req) const {
   app_api::VideoList res;
-  auto stream = StreamOf<model::Video>(ctx, res, &res);
-  auto list = uc_->VideoList(ctx,
+  auto out = ReplyListOf<model::Video>(ctx, res, &res);
+  Error err = uc_->VideoList(ctx,
                              {.limit = req.limit(),
                               .offset = req.offset(),
                               .sort = req.sort(),
@@ -69,9 +67,8 @@ Result<app_api::VideoList> AppService::VideoListApp(const Ctx& ctx,
                               .types = req.types(),
                               .album_id = req.album_id(),
                               .price_type = req.price_type()},
-                             stream.get());
-  if (!list.ok()) return list.TakeError();
-  appconv::FillList(std::move(*list), &res);
+                             out);
+  if (err) return err;
   return res;
 }
 
@@ -79,12 +76,9 @@ Result<app_api::SearchRes> AppService::SearchApp(const Ctx& ctx,
                                                  const app_api::SearchReq& req) const {
   // Paging, sort and order of the request are not applied.
   app_api::SearchRes res;
-  auto videos = StreamOf<model::Video>(ctx, res, res.mutable_video_list());
-  auto persons = StreamOf<model::Person>(ctx, res, res.mutable_actor_list());
-  auto view = uc_->Search(ctx, req.site_id(), req.keyword(), videos.get(), persons.get());
-  if (!view.ok()) return view.TakeError();
-  appconv::FillList(std::move(view->videos), res.mutable_video_list());
-  appconv::FillList(std::move(view->persons), res.mutable_actor_list());
+  auto videos = ReplyListOf<model::Video>(ctx, res, res.mutable_video_list());
+  auto persons = ReplyListOf<model::Person>(ctx, res, res.mutable_actor_list());
+  if (Error e = uc_->Search(ctx, req.site_id(), req.keyword(), videos, persons)) return e;
   return res;
 }
 

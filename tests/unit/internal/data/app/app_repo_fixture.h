@@ -12,11 +12,28 @@
 #include <utility>
 #include <vector>
 
+#include "internal/biz/app/list_out.h"
 #include "internal/data/app/sql_app_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::testing {
+
+// A reply list as a reply built whole holds it.
+template <class Row>
+struct HeldList final : biz::app::ListOut<Row> {
+  using List = typename biz::app::ListOut<Row>::List;
+  Error Put(Result<List> read) override {
+    if (!read.ok()) return read.TakeError();
+    list = std::move(*read);
+    return Error();
+  }
+  Error Read(const typename biz::app::ListOut<Row>::WholeRead& whole,
+             const typename biz::app::ListOut<Row>::EachRead&) override {
+    return Put(whole());
+  }
+  List list;
+};
 
 class AppRepoTest : public EngineFixture {
  protected:

@@ -4,6 +4,7 @@
 // other conditions, and other requests, count their own.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/base/count_memo.h"
@@ -51,10 +52,17 @@ class SharedTotalsTest : public AppRepoTest {
     return n;
   }
 
-  Result<biz::app::VideoRecommendView> Home(int32_t latest, int32_t hot) {
+  struct HomeLists {
+    biz::app::List<model::Video> latest, hot;
+  };
+
+  Result<HomeLists> Home(int32_t latest, int32_t hot) {
     TakeStatementTexts();
-    return biz::AppUseCase(counted_).VideoRecommend(
-        Ctx(), {.site_id = 1, .latest_limit = latest, .hot_limit = hot}, nullptr, nullptr);
+    HeldList<model::Video> latest_out, hot_out;
+    auto view = biz::AppUseCase(counted_).VideoRecommend(
+        Ctx(), {.site_id = 1, .latest_limit = latest, .hot_limit = hot}, latest_out, hot_out);
+    if (!view.ok()) return view.TakeError();
+    return HomeLists{std::move(latest_out.list), std::move(hot_out.list)};
   }
 };
 

@@ -185,12 +185,13 @@ TEST_P(VideoGroupsTest, RefusalsAndFailuresAreThoseOfTheList) {
   album.id = 100, album.module = 1, album.status = 1, album.site_id = 1, album.position = 2;
   Put(std::vector<model::Album>{album});
   const biz::AppUseCase uc(repo_);
-  auto big = uc.VideoRecommend(Ctx(), {.site_id = 1, .category_video_limit = 501});
+  HeldList<model::Video> latest, hot;
+  auto big = uc.VideoRecommend(Ctx(), {.site_id = 1, .category_video_limit = 501}, latest, hot);
   ASSERT_FALSE(big.ok());
   auto one = uc.VideoList(Ctx(), {.limit = 501, .category_id = 10, .site_id = 1});
   ASSERT_FALSE(one.ok());
   EXPECT_EQ(Described(big.error()), Described(one.error()));
-  auto big_albums = uc.VideoRecommend(Ctx(), {.site_id = 1, .album_video_limit = 501});
+  auto big_albums = uc.VideoRecommend(Ctx(), {.site_id = 1, .album_video_limit = 501}, latest, hot);
   ASSERT_FALSE(big_albums.ok());
   auto one_album = uc.VideoList(Ctx(), {.limit = 501, .site_id = 1, .album_id = 100});
   ASSERT_FALSE(one_album.ok());
