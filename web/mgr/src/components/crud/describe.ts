@@ -133,6 +133,11 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   order?: { prop: keyof Row & string; group?: keyof Row & string; move: (row: Row, position: string, to: Row) => Promise<unknown> }
 }
 
+/** A route that answers every row at once, as the one page its screen shows. */
+export function allRows<Row>(rows: Row[]): Page<Row> {
+  return { list: rows, total: rows.length }
+}
+
 /** The identifier column: wide enough for the ten digits of a drawn id. */
 export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
   return { prop, label: 'ID', width: 136, show: 'id' }
