@@ -148,6 +148,12 @@ export const statusChoices: Choice[] = [
   { value: 2, label: '禁用' },
 ]
 
+/** The filters of a list whose items carry a `name` and a `status`. */
+export const nameStatusFilters: Filter[] = [
+  { key: 'name', label: '名称', kind: 'text' },
+  { key: 'status', label: '状态', kind: 'select', choices: statusChoices },
+]
+
 /** The row buttons "启用" (status 1) and "禁用" (status 2), each shown while the row is in the other. */
 export function onOffActions<Row extends { status: number }>(
   act: (what: () => Promise<unknown>, done: string) => Promise<unknown>,
