@@ -143,6 +143,16 @@ export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
   return { prop, label: 'ID', width: 136, show: 'id' }
 }
 
+/** The popularity column, sorted by the list route's "popularity" key. */
+export function popularityColumn<Row>(prop: keyof Row & string): Column<Row> {
+  return { prop, label: '人气', width: 90, sortable: true, sortKey: 'popularity' }
+}
+
+/** The request of a paged, sorted list route by site: the page, its sort, the site and the filters. */
+export function siteQuery({ offset, limit, sort, order, site, filters }: ListQuery) {
+  return { offset, limit, sort, order, site_id: site, ...filters }
+}
+
 export const statusChoices: Choice[] = [
   { value: 1, label: '启用' },
   { value: 2, label: '禁用' },
