@@ -133,14 +133,35 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   order?: { prop: keyof Row & string; group?: keyof Row & string; move: (row: Row, position: string, to: Row) => Promise<unknown> }
 }
 
+/** A route that answers every row at once, as the one page its screen shows. */
+export function allRows<Row>(rows: Row[]): Page<Row> {
+  return { list: rows, total: rows.length }
+}
+
 /** The identifier column: wide enough for the ten digits of a drawn id. */
 export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
   return { prop, label: 'ID', width: 136, show: 'id' }
 }
 
+/** The popularity column, sorted by the list route's "popularity" key. */
+export function popularityColumn<Row>(prop: keyof Row & string): Column<Row> {
+  return { prop, label: '人气', width: 90, sortable: true, sortKey: 'popularity' }
+}
+
+/** The request of a paged, sorted list route by site: the page, its sort, the site and the filters. */
+export function siteQuery({ offset, limit, sort, order, site, filters }: ListQuery) {
+  return { offset, limit, sort, order, site_id: site, ...filters }
+}
+
 export const statusChoices: Choice[] = [
   { value: 1, label: '启用' },
   { value: 2, label: '禁用' },
+]
+
+/** The filters of a list whose items carry a `name` and a `status`. */
+export const nameStatusFilters: Filter[] = [
+  { key: 'name', label: '名称', kind: 'text' },
+  { key: 'status', label: '状态', kind: 'select', choices: statusChoices },
 ]
 
 /** The row buttons "启用" (status 1) and "禁用" (status 2), each shown while the row is in the other. */

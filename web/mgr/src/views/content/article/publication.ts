@@ -3,7 +3,7 @@
 import type { Component } from 'vue'
 import type { RuledMessage } from '@lumenreel/shared/form_rules'
 import type { Page } from '@lumenreel/shared/paged_list'
-import { describe, idColumn, statusChoices, type Choice, type Field, type ListQuery } from '../../../components/crud/describe'
+import { describe, idColumn, popularityColumn, statusChoices, type Choice, type Field, type ListQuery } from '../../../components/crud/describe'
 import { priceTypeChoices } from '../modules'
 import CategPicker from '../video/CategPicker.vue'
 import TagPicker from '../video/TagPicker.vue'
@@ -117,7 +117,7 @@ export function publicationDesc(k: PublicationKind) {
       { prop: `${p}_chapter_count`, label: '章节数', width: 80 },
       { prop: `${p}_album`, label: '专辑', width: 120, text: (r) => ((r[`${p}_album`] as { album_name: string }[]) ?? []).map((x) => x.album_name).join('、') },
       { prop: `${p}_price_type`, label: '价格类型', width: 100, show: 'choice', choices: priceTypeChoices },
-      { prop: `${p}_popularity`, label: '人气', width: 90, sortable: true, sortKey: 'popularity' },
+      popularityColumn(`${p}_popularity`),
       { prop: 'updated_at', label: '更新时间', width: 170, show: 'time' },
     ],
     list: k.list,

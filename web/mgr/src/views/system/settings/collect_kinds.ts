@@ -21,6 +21,23 @@ const ownedRules: [number, string][] = [
   [2, '作者'],
 ]
 
+// Atlases and articles differ only in what their body is called.
+function owned(body: string): CollectKindInfo {
+  return {
+    putRules: ownedRules,
+    updateRules: [
+      [0, body],
+      [1, '封面'],
+      [2, '标签'],
+      [3, '简介'],
+    ],
+    updateType: false,
+    putInTime: true,
+    randomLabel: '随机播放量',
+    score: 'int',
+  }
+}
+
 export const collectKinds: Record<CollectKind, CollectKindInfo> = {
   video: {
     putRules: [
@@ -57,32 +74,8 @@ export const collectKinds: Record<CollectKind, CollectKindInfo> = {
     randomLabel: '随机播放量',
     score: 'float',
   },
-  atlas: {
-    putRules: ownedRules,
-    updateRules: [
-      [0, '图片资源'],
-      [1, '封面'],
-      [2, '标签'],
-      [3, '简介'],
-    ],
-    updateType: false,
-    putInTime: true,
-    randomLabel: '随机播放量',
-    score: 'int',
-  },
-  article: {
-    putRules: ownedRules,
-    updateRules: [
-      [0, '内容'],
-      [1, '封面'],
-      [2, '标签'],
-      [3, '简介'],
-    ],
-    updateType: false,
-    putInTime: true,
-    randomLabel: '随机播放量',
-    score: 'int',
-  },
+  atlas: owned('图片资源'),
+  article: owned('内容'),
   person: {
     putRules: [
       [0, '姓名'],
