@@ -3,8 +3,8 @@
 // cover and two lines, adds the seed site (LR_SEED_ADDR) as a source and harvests its action
 // films into the category, makes a template from the shipped style, retitles a block in the
 // editor, saves and publishes it, and opens the address "在 H5 中打开" gives on a phone: the
-// style's blocks show the videos, and the video made by hand offers its two lines. The API is
-// only read, to check.
+// style's blocks show the videos, and the video made by hand offers its two lines under the
+// style's detail blocks. The API is only read, to check.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { baseURL, check, expectText, expectCrumbs, operatorToken, runCase, signInThroughForm, ui, waitForRow } from '../lib/console.mjs'
@@ -171,6 +171,10 @@ await runCase('first_hour', async (page) => {
   await page.locator('[data-test=episode]').first().waitFor()
   const tabs = (await page.locator('.van-tab').allInnerTexts()).map((x) => x.trim())
   check(JSON.stringify(tabs) === '["高清","备用"]', `the two lines, saw ${JSON.stringify(tabs)}`)
+  // Below the details the style's own 「猜你喜欢」 block, and no second one from the page itself.
+  await page.locator('[data-test=design-video_detail] .lr-vgrid', { hasText: '猜你喜欢' }).locator('.lr-vgrid__item').first().waitFor()
+  const liked = await page.getByText('猜你喜欢', { exact: true }).count()
+  check(liked === 1, `「猜你喜欢」 once on the video page, shown ${liked} times`)
 
   const app = await (await fetch(`${baseURL}/v1/app/template?id=${id}`)).json()
   check(app.data?.includes('本周新片'), 'the apps read the published design')

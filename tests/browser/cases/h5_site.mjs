@@ -56,8 +56,9 @@ await runCase('h5_site', async (page) => {
   await expectText(page.locator('[data-test=like]'), '已赞 1')
   await page.locator('[data-test=favourite]').click()
   await expectText(page.locator('[data-test=favourite]'), '已收藏 1')
-  // The design's video detail page below the details.
+  // The design's video detail page below the details, in place of the page's own like list.
   await page.locator('[data-test=design-video_detail] .lr-vlist', { hasText: '大家都在看' }).locator('.lr-vlist__row', { hasText: '海底两万里' }).waitFor()
+  check((await page.locator('[data-test=like-list]').count()) === 0, 'no like list of the page under the designed one')
   // A share copies the address (no share sheet on this browser), naming the template so that a
   // phone that never opened the site sees the same one.
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write'], { origin: baseURL })

@@ -1,6 +1,6 @@
 // The design being edited with its history. Every edit goes through `change`, which keeps the
 // state before it for undo; edits of one property in a row (typing a title) count as one step.
-import { computed, ref, shallowRef } from 'vue'
+import { computed, ref, shallowRef, type ShallowRef } from 'vue'
 import type { Design } from '@lumenreel/shared/design/schema'
 
 export function useDoc(initial: Design) {
@@ -21,23 +21,17 @@ export function useDoc(initial: Design) {
     edit(design.value)
   }
 
-  function undo() {
-    const prev = undoStack.value.at(-1)
-    if (prev === undefined) return
-    undoStack.value = undoStack.value.slice(0, -1)
-    redoStack.value = [...redoStack.value, text.value]
-    design.value = JSON.parse(prev) as Design
+  // One step back or on: the state on top of `from` comes back, the one on screen goes onto `to`.
+  function step(from: ShallowRef<string[]>, to: ShallowRef<string[]>) {
+    const state = from.value.at(-1)
+    if (state === undefined) return
+    from.value = from.value.slice(0, -1)
+    to.value = [...to.value, text.value]
+    design.value = JSON.parse(state) as Design
     lastTag = ''
   }
-
-  function redo() {
-    const next = redoStack.value.at(-1)
-    if (next === undefined) return
-    redoStack.value = redoStack.value.slice(0, -1)
-    undoStack.value = [...undoStack.value, text.value]
-    design.value = JSON.parse(next) as Design
-    lastTag = ''
-  }
+  const undo = () => step(undoStack, redoStack)
+  const redo = () => step(redoStack, undoStack)
 
   /** Replaces the whole design as one step (starting over from a blank design). */
   function replace(d: Design) {
