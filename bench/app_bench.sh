@@ -232,7 +232,7 @@ app_bench() {
   cp /usr/share/uap-core/regexes.yaml "$APP_DIR/share/file/data_ip/regexes.yaml"
   "$BUILD_DIR/tools/ipdb_gen" --default "$APP_DIR/share/file/data_ip/data_ip.dat" >/dev/null
   app_config "$APP_DIR" "$seed" error "$APP_PORT"
-  (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+  (cd "$APP_DIR" && exec "$SERVER_BIN" -conf ./configs/config.yaml \
     >"$APP_DIR/server.log" 2>&1) & pids+=($!)
   local app_pid=$!
   wait_port "$APP_PORT"
@@ -305,7 +305,7 @@ app_bench() {
       mkdir -p "$eng_dir"
       db=$(engine_seed "$engine" "$BENCH_VIDEOS" "$eng_dir") || { log "seeding $engine failed"; continue; }
       app_config "$APP_DIR" "$eng_dir" error "$APP_PORT" "$engine" "$db"
-      (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+      (cd "$APP_DIR" && exec "$SERVER_BIN" -conf ./configs/config.yaml \
         >"$APP_DIR/$engine.log" 2>&1) & pids+=($!)
       eng_pid=$!
       wait_port "$APP_PORT"
@@ -319,7 +319,7 @@ app_bench() {
   # Statements per request: one request at a time to a server that logs every statement.
   COUNT_PORT=$((APP_PORT + 1))
   app_config "$APP_DIR" "$seed" info "$COUNT_PORT"
-  (cd "$APP_DIR" && exec "$BUILD_DIR/cmd/lumenreel/lumenreel" -conf ./configs/config.yaml \
+  (cd "$APP_DIR" && exec "$SERVER_BIN" -conf ./configs/config.yaml \
     >"$APP_DIR/counted.log" 2>&1) & pids+=($!)
   local count_pid=$!
   wait_port "$COUNT_PORT"
