@@ -222,8 +222,8 @@ void WriteLinks(const std::vector<Link>& links, int64_t Link::*id, std::string L
 
 void WriteAlbums(const std::vector<model::AlbumCollection>& links, Message* m,
                  const FieldDescriptor* list) {
-  WriteLinks(links, &model::AlbumCollection::album_id, &model::AlbumCollection::album_name,
-             "album", m, list);
+  WriteLinks(links, &model::AlbumCollection::album_id, &model::AlbumCollection::album_name, "album",
+             m, list);
 }
 
 }  // namespace
@@ -241,8 +241,7 @@ biz::ChapteredForm ChapteredFormOf(const Message& req, const ChapteredWire& w) {
   form.album_ids = Ids(req, Own(w.module, "album_ids"));
   form.type_ids = Ids(req, "type_ids");
   EachOf(req, Own(w.module, "tags"), [&](const Message& t) {
-    form.tags.push_back(
-        {GetNamed<int64_t>(t, "tag_id"), GetNamed<std::string>(t, "tag_name")});
+    form.tags.push_back({GetNamed<int64_t>(t, "tag_id"), GetNamed<std::string>(t, "tag_name")});
   });
   EachOf(req, "chapters", [&](const Message& c) {
     form.chapters.push_back({GetNamed<std::string>(c, w.chapter_text),
