@@ -9,6 +9,5 @@ import { images, initApi } from './api'
 import { router } from './router'
 import './style.css'
 
-const settings = await loadAppSettings(import.meta.env.BASE_URL + 'app.json')
-initApi(settings.baseURL, router)
+initApi(loadAppSettings(import.meta.env.BASE_URL + 'app.json'), router)
 createApp(App).use(ElementPlus, { locale: zhCn }).use(router).provide(imageServiceKey, images).mount('#app')
