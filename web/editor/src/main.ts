@@ -1,7 +1,8 @@
 import { createApp } from 'vue'
-import ElementPlus from 'element-plus'
+import { ElMessage, ElMessageBox, provideGlobalConfig } from 'element-plus'
 import zhCn from 'element-plus/es/locale/lang/zh-cn.mjs'
-import 'element-plus/dist/index.css'
+import 'element-plus/es/components/message/style/css'
+import 'element-plus/es/components/message-box/style/css'
 import { loadAppSettings } from '@lumenreel/shared/app_settings'
 import App from './App.vue'
 import { imageServiceKey } from '@lumenreel/shared/api/form'
@@ -11,4 +12,7 @@ import './style.css'
 // The editor is one with the console: it calls the API the console's settings name.
 const settings = await loadAppSettings('/mgr/app.json')
 initApi(settings.baseURL)
-createApp(App).use(ElementPlus, { locale: zhCn }).provide(imageServiceKey, images).mount('#app')
+const app = createApp(App)
+// The kit's texts in Chinese; the message and dialog calls take the app's context for them.
+provideGlobalConfig({ locale: zhCn }, app, true)
+app.use(ElMessage).use(ElMessageBox).provide(imageServiceKey, images).mount('#app')
