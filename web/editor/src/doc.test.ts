@@ -53,4 +53,16 @@ describe('the edit history', () => {
     doc.undo()
     expect(doc.dirty.value).toBe(true)
   })
+
+  it('marks saved what a save sent, not what was typed while it was under way', () => {
+    const doc = useDoc(blankDesign())
+    const rename = (name: string) => doc.change('page-1.name', (d) => (d.pages[0]!.name = name))
+    rename('首')
+    const sent = doc.snapshot()
+    rename('首页')
+    doc.markSaved(sent)
+    expect(doc.dirty.value, 'the later keys are not in the template').toBe(true)
+    rename('首')
+    expect(doc.dirty.value, 'back to what was sent').toBe(false)
+  })
 })

@@ -47,8 +47,11 @@ export function useDoc(initial: Design) {
     canUndo: computed(() => undoStack.value.length > 0),
     canRedo: computed(() => redoStack.value.length > 0),
     dirty: computed(() => text.value !== saved.value),
-    markSaved: () => {
-      saved.value = text.value
+    /** The design as a save sends it now; edits made while the save is under way come after it. */
+    snapshot: () => text.value,
+    /** The template holds `sent` (a snapshot taken when the save was sent; by default what is on screen). */
+    markSaved: (sent: string = text.value) => {
+      saved.value = sent
       lastTag = ''
     },
     /** What is on screen is no longer what the template holds, whatever the edits (starting over). */

@@ -13,7 +13,7 @@ export function jumpOf(addr: string, page: string): Jump {
   return { to: u.origin === new URL(page).origin ? 'here' : 'outside', url: u.href }
 }
 
-/** Whether a play address may reach the player: http, https, or relative to the page. */
+/** Whether a play address may reach the player: http, https, or a path (the server's, see play.ts). */
 export function playable(addr: string): boolean {
   return parse(addr, 'http://page.invalid/') !== null
 }

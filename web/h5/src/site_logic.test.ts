@@ -53,6 +53,12 @@ describe('play lines', () => {
     expect(playLines(text)).toEqual([{ number: 2, name: '线路二', episodes: [{ name: '正片', url: 'http://v/1.mp4' }] }])
   })
 
+  it('hands the player a path of the server from the server\'s root, whatever page shows it', () => {
+    const urls = ['share/static/upload/1.mp4', '/share/static/hls/index.m3u8', 'https://v.example/2.m3u8', '//cdn.example/3.mp4']
+    const text = JSON.stringify([{ number: 1, name: '线路一', urls: urls.map((url, i) => ({ name: `第${i + 1}集`, url, order: i + 1 })) }])
+    expect(playLines(text)[0]!.episodes.map((e) => e.url)).toEqual(['/share/static/upload/1.mp4', '/share/static/hls/index.m3u8', 'https://v.example/2.m3u8', '//cdn.example/3.mp4'])
+  })
+
   it('reads empty or broken text as no lines', () => {
     for (const t of ['', '[]', 'not json', '{"number":1}', '[null,3]']) expect(playLines(t)).toEqual([])
   })
