@@ -2,6 +2,9 @@ import { createRouter, createWebHistory, type RouteRecordRaw } from 'vue-router'
 import { screens } from './menu'
 import { signedIn } from './session'
 import { loadBranding, pageTitle } from './branding'
+// In the entry, not a chunk of its own: the sign-in is the first screen of most visits, and a
+// chunk would be fetched only once the entry has run.
+import Login from './views/Login.vue'
 
 const children: RouteRecordRaw[] = screens().map(({ entry, trail }) => ({
   path: entry.path!.slice(1),
@@ -12,7 +15,7 @@ const children: RouteRecordRaw[] = screens().map(({ entry, trail }) => ({
 export const router = createRouter({
   history: createWebHistory(import.meta.env.BASE_URL),
   routes: [
-    { path: '/login', name: 'login', component: () => import('./views/Login.vue'), meta: { open: true, title: '登录' } },
+    { path: '/login', name: 'login', component: Login, meta: { open: true, title: '登录' } },
     { path: '/', component: () => import('./layout/Frame.vue'), redirect: '/home', children },
     { path: '/:rest(.*)*', redirect: '/home' },
   ],
