@@ -43,6 +43,7 @@ HttpReply BundleFileReply(const HttpRequest& req, const resource::BundleFile& fi
   if (conditional && req.HasHeader("if-none-match") &&
       ListsEntityTag(req.Header("if-none-match"), etag)) {
     r.status = 304;
+    r.unmodified_size = form.bytes.size();
   } else {
     r.status = 200;
     r.SetHeader("Content-Type", std::string(type));

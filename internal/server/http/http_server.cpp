@@ -336,7 +336,9 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const Reply
     reply.body = reply.file->ReadAll();
     reply.file.reset();
   }
-  resp.set_content_length(static_cast<size_t>(reply.BodySize()));
+  // The library writes a Content-Length in every answer: a 304's is the 200's, not its own 0.
+  resp.set_content_length(
+      static_cast<size_t>(reply.status == 304 ? reply.unmodified_size : reply.BodySize()));
   // A HEAD answer has the headers of the GET answer and no body.
   if (!terms.head && reply.status != 304) {
     if (reply.file) {

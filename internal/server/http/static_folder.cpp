@@ -195,6 +195,7 @@ HttpReply ServeFile(const HttpRequest& req, const std::string& real, const std::
     }
     if (unchanged) {
       r.status = 304;
+      r.unmodified_size = size;
       return r;
     }
   }

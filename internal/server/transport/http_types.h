@@ -70,6 +70,8 @@ struct HttpReply {
   // Bytes that live as long as the program (the embedded bundles), sent instead of body when set.
   std::string_view static_body;
   std::shared_ptr<FileBody> file;  // when set, the body is this file part
+  // A 304's: the length of the content a 200 would carry, which its Content-Length must state.
+  uint64_t unmodified_size = 0;
 
   // Replaces a header of the same name (compared without letter case) or adds it.
   void SetHeader(std::string name, std::string value);

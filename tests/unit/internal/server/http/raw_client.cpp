@@ -59,7 +59,7 @@ RawResponse Parse(const std::string& raw, bool head) {
     while (!value.empty() && value.back() == ' ') value.pop_back();
     r.headers.emplace(Lower(line.substr(0, colon)), value);
   }
-  r.body = head ? std::string() : raw.substr(end + 4);
+  r.body = head || r.status == 304 ? std::string() : raw.substr(end + 4);
   if (r.HasHeader("content-length") && !head) {
     size_t len = std::strtoull(r.Header("content-length").c_str(), nullptr, 10);
     if (r.body.size() > len) r.body.resize(len);
@@ -107,7 +107,8 @@ std::vector<RawResponse> SplitResponses(const std::string& raw, const std::vecto
     const bool head = std::find(heads.begin(), heads.end(), out.size()) != heads.end();
     RawResponse r = Parse(raw.substr(at, end + 4 - at), true);
     size_t length = 0;
-    if (!head && r.HasHeader("content-length")) {
+    // A 304 ends with its head, whatever length it states.
+    if (!head && r.status != 304 && r.HasHeader("content-length")) {
       length = std::strtoull(r.Header("content-length").c_str(), nullptr, 10);
     }
     if (end + 4 + length > raw.size()) break;

@@ -226,6 +226,44 @@ TEST_F(StaticFolderTest, RangesAndConditionalRequests) {
   }
 }
 
+// A 304 has no body, but the Content-Length it carries (the server always sends one) is that of
+// the content a 200 would carry, never 0: a cache may take the 304's fields for its stored answer.
+TEST_F(StaticFolderTest, ANotModifiedAnswerCarriesTheLengthOfWhatItStandsFor) {
+  struct Case {
+    const char* name;
+    std::string target;
+    Headers headers;
+  } cases[] = {
+      {"a file of the folder", Url("/a.txt"), {}},
+      {"a page of a bundle", "/mgr/", {}},
+      {"a page of a bundle, gzip-coded", "/mgr/", {{"Accept-Encoding", "gzip"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawResponse first = Send(port(), "GET", c.target, c.headers);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_FALSE(first.body.empty());
+    const std::string length = std::to_string(first.body.size());
+    ASSERT_EQ(first.Header("content-length"), length);
+    std::vector<Headers> conditionals = {c.headers};
+    conditionals.back().emplace_back("If-None-Match", first.Header("etag"));
+    if (first.HasHeader("last-modified")) {
+      conditionals.push_back(c.headers);
+      conditionals.back().emplace_back("If-Modified-Since", first.Header("last-modified"));
+    }
+    for (const Headers& h : conditionals) {
+      SCOPED_TRACE(h.back().first);
+      for (const char* method : {"GET", "HEAD"}) {
+        SCOPED_TRACE(method);
+        RawResponse again = Send(port(), method, c.target, h);
+        EXPECT_EQ(again.status, 304);
+        EXPECT_EQ(again.Header("content-length"), length);
+        EXPECT_TRUE(again.body.empty());
+      }
+    }
+  }
+}
+
 // The tag changes when the file is written again, even within the same second and at the same
 // size.
 TEST_F(StaticFolderTest, TheEntityTagFollowsTheFile) {
