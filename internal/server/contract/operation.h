@@ -28,6 +28,10 @@ struct Operation {
   // True for a request whose reply may hold a whole table; such replies are built a few at a
   // time. Unset: never.
   std::function<bool(const Message&)> unbounded = nullptr;
+  // True for an operation that may wait for another thread's work (a view count's commit): it
+  // runs on a stack of its own, so that the wait frees its serving thread. Elsewhere a wait
+  // blocks the thread, which only costs the thread's other connections their turn.
+  bool waits = false;
 };
 
 // --- codecs (codec.cpp) ---

@@ -145,6 +145,10 @@ void Registry::MarkUnbounded(std::string_view method_full_name,
   operations_[Index(method_full_name)].unbounded = std::move(when);
 }
 
+void Registry::MarkWaiting(std::string_view method_full_name) {
+  operations_[Index(method_full_name)].waits = true;
+}
+
 void Registry::Fail(const std::string& why) {
   std::fprintf(stderr, "contract registry: %s\n", why.c_str());
   std::abort();

@@ -68,6 +68,13 @@ class Registry {
     MarkUnbounded(MethodOf(Request::descriptor(), MemberName<Method>()), std::move(when));
   }
 
+  // Marks Method, bound before, as one that may wait for another thread (see Operation).
+  template <auto Method>
+  void MarkWaiting() {
+    using Request = typename HandlerOf<decltype(Method)>::Request;
+    MarkWaiting(MethodOf(Request::descriptor(), MemberName<Method>()));
+  }
+
   // Binds fn of svc to the method "package.Service.Method". svc must outlive the registry's
   // operations. A method that is unknown, has no route or takes other messages stops start-up.
   template <class Svc, class Req, class Res>
@@ -93,6 +100,7 @@ class Registry {
   // Marks the requests of a method whose replies may hold a whole table (see Operation). An
   // unknown method stops start-up.
   void MarkUnbounded(std::string_view method_full_name, std::function<bool(const Message&)> when);
+  void MarkWaiting(std::string_view method_full_name);
 
   // The declared methods (full names) that have no handler yet.
   std::vector<std::string> UnboundMethods() const;

@@ -26,6 +26,8 @@ using namespace std::chrono_literals;
 
 constexpr char kWaitPath[] = "/v1/test/wait";  // waits until the test wakes it
 constexpr char kEchoGet[] = "/v1/test/echo";   // answers its name at once
+// The same wait in an operation not marked as one that waits: its serving thread blocks.
+constexpr char kUnmarkedWaitPath[] = "/v1/test/wait_unmarked";
 
 // What the waiting handler is woken with: the name it answers, or its failure.
 struct Outcome {
@@ -47,6 +49,11 @@ class WaitingRequestTest : public ::testing::Test {
     // Open operations: no token involved.
     deps.operations.push_back(
         {"GET", kWaitPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
+         &EchoReq::default_instance(),
+         [this](const Ctx& ctx, const contract::Message&) { return Wait(ctx); }});
+    deps.operations.back().waits = true;
+    deps.operations.push_back(
+        {"GET", kUnmarkedWaitPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
          &EchoReq::default_instance(),
          [this](const Ctx& ctx, const contract::Message&) { return Wait(ctx); }});
     deps.operations.push_back(
@@ -136,6 +143,26 @@ TEST_F(WaitingRequestTest, TheThreadServesOthersAndTheWaiterAnswersAfterItsWake)
   EXPECT_NE(answers[0].body.find(R"("name":"woken")"), std::string::npos) << answers[0].body;
   EXPECT_EQ(answers[1].status, 200);
   EXPECT_NE(answers[1].body.find(R"("name":"behind")"), std::string::npos) << answers[1].body;
+}
+
+TEST_F(WaitingRequestTest, AnOperationNotMarkedAsWaitingBlocksItsThreadAndStillAnswers) {
+  const uint16_t p = port();
+  auto waiting = std::async(std::launch::async, [p] {
+    return Send(p, "GET", std::string(kUnmarkedWaitPath) + "?name=u");
+  });
+  ASSERT_TRUE(WaitForWaiter());
+  // The one serving thread is held: the other connection is answered only after the wake.
+  auto other = std::async(std::launch::async,
+                          [p] { return Send(p, "GET", std::string(kEchoGet) + "?name=other"); });
+  EXPECT_EQ(other.wait_for(200ms), std::future_status::timeout) << "answered beside a blocked wait";
+
+  Wake({.name = "woken"});
+  RawResponse answer = waiting.get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find(R"("name":"woken")"), std::string::npos) << answer.body;
+  RawResponse later = other.get();
+  EXPECT_EQ(later.status, 200);
+  EXPECT_NE(later.body.find(R"("name":"other")"), std::string::npos) << later.body;
 }
 
 TEST_F(WaitingRequestTest, AWaitThatEndsInFailureAnswersItsErrorAndLogsIt) {
