@@ -55,7 +55,7 @@ else()
     COMMENT "API types for the web apps"
     VERBATIM)
 
-  file(GLOB_RECURSE web_shared_sources CONFIGURE_DEPENDS ${LR_WEB_SRC}/shared/src/*)
+  file(GLOB_RECURSE web_shared_sources CONFIGURE_DEPENDS ${LR_WEB_SRC}/shared/src/* ${LR_WEB_SRC}/shared/build/*)
   list(FILTER web_shared_sources EXCLUDE REGEX "\\.test\\.ts$")
 endif()
 

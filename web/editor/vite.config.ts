@@ -1,13 +1,11 @@
 import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
-import components from 'unplugin-vue-components/vite'
-import { ElementPlusResolver } from 'unplugin-vue-components/resolvers'
+import { elementPlusOnDemand } from '../shared/build/element_plus'
 
 // The server serves this bundle under "/web/"; the build writes where CMake says (--outDir).
 export default defineConfig({
   base: '/web/',
-  // The Element Plus components (and their styles) the templates name, not the whole kit.
-  plugins: [vue(), components({ resolvers: [ElementPlusResolver({ importStyle: 'css' })], dts: false })],
+  plugins: [vue(), elementPlusOnDemand()],
   // `npm run dev`: the API of a server started apart (LR_API, default the shipped address).
   server: {
     proxy: { '/v1': process.env.LR_API ?? 'http://127.0.0.1:8000' },

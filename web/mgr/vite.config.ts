@@ -3,8 +3,7 @@ import { join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { defineConfig, type Plugin } from 'vite'
 import vue from '@vitejs/plugin-vue'
-import components from 'unplugin-vue-components/vite'
-import { ElementPlusResolver } from 'unplugin-vue-components/resolvers'
+import { elementPlusOnDemand } from '../shared/build/element_plus'
 import { docs } from './src/docs/pages.ts'
 
 const here = (name: string) => fileURLToPath(new URL(name, import.meta.url))
@@ -39,10 +38,7 @@ function docPages(): Plugin {
 // The server serves this bundle under "/mgr/"; the build writes where CMake says (--outDir).
 export default defineConfig({
   base: '/mgr/',
-  // Each screen's chunk imports the Element Plus components (and their styles) its templates
-  // name, instead of the whole kit in the entry: a repeat visit's first paint waited on
-  // compiling a megabyte of script.
-  plugins: [vue(), components({ resolvers: [ElementPlusResolver({ importStyle: 'css' })], dts: false }), docPages()],
+  plugins: [vue(), elementPlusOnDemand(), docPages()],
   // `npm run dev`: the API of a server started apart (LR_API, default the shipped address).
   server: {
     proxy: { '/v1': process.env.LR_API ?? 'http://127.0.0.1:8000' },

@@ -1,8 +1,5 @@
 import { createApp } from 'vue'
-import { ElMessage, ElMessageBox, provideGlobalConfig } from 'element-plus'
-import zhCn from 'element-plus/es/locale/lang/zh-cn.mjs'
-import 'element-plus/es/components/message/style/css'
-import 'element-plus/es/components/message-box/style/css'
+import { installElementKit } from '@lumenreel/shared/element_kit'
 import { loadAppSettings } from '@lumenreel/shared/app_settings'
 import App from './App.vue'
 import { imageServiceKey } from '@lumenreel/shared/api/form'
@@ -11,7 +8,4 @@ import { router } from './router'
 import './style.css'
 
 initApi(loadAppSettings(import.meta.env.BASE_URL + 'app.json'), router)
-const app = createApp(App)
-// The kit's texts in Chinese; the message and dialog calls take the app's context for them.
-provideGlobalConfig({ locale: zhCn }, app, true)
-app.use(ElMessage).use(ElMessageBox).use(router).provide(imageServiceKey, images).mount('#app')
+installElementKit(createApp(App)).use(router).provide(imageServiceKey, images).mount('#app')
