@@ -15,12 +15,14 @@
 #include <restinio/all.hpp>
 
 #include "common/log/log.h"
+#include "internal/server/http/accept_retry.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/heap_release.h"
 #include "internal/server/http/reply_gate.h"
 #include "internal/server/http/request_fiber.h"
 #include "internal/server/http/router.h"
+#include "internal/server/http/server_traits.h"
 #include "internal/server/http/status_text.h"
 #include "internal/server/http/url_path.h"
 #include "internal/server/middleware/access_log.h"
@@ -35,10 +37,6 @@ namespace lr::http {
 
 namespace {
 
-// A connection lives on one serving thread, which alone runs its handlers: no strand needed.
-struct ServerTraits : restinio::traits_t<restinio::asio_timer_manager_t, GuardLogger,
-                                         restinio::default_request_handler_t,
-                                         restinio::noop_strand_t, GuardedSocket> {};
 using RestinioServer = restinio::http_server_t<ServerTraits>;
 
 // Connection time limits of the transport; the request deadline lives in the context instead.
@@ -404,8 +402,15 @@ Error HttpServer::Impl::Start() {
     spread.push_back(serve_io_.back().get());
   }
 
+  // One warning for each run of failed accepts (no descriptor free): the accepts go on.
+  auto accept_retry = std::make_shared<AcceptRetry>([log = deps_.log](const std::string& err) {
+    applog::Logger& out = log ? *log : applog::Global();
+    out.Warn(Ctx::Background(), "msg", "[HTTP] accept failed, retrying", "err", err);
+  });
+
   restinio::server_settings_t<ServerTraits> settings;
-  settings.address(where->address)
+  settings.logger(std::move(accept_retry))
+      .address(where->address)
       .port(where->port)
       .protocol(where->address.is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4())
       // One accepting socket per serving context: connections go to the threads in turn.
