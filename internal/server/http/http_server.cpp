@@ -16,6 +16,7 @@
 
 #include "common/log/log.h"
 #include "internal/server/http/accept_retry.h"
+#include "internal/server/http/client_socket.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/heap_release.h"
@@ -159,7 +160,10 @@ class HttpServer::Impl {
   void ServeApi(const restinio::request_handle_t& req, HttpRequest hr, RouteMatch match);
   // Serves a request that holds a place of the gate, gives the place back and answers.
   void ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
-                      const RouteMatch& match);
+                      const RouteMatch& match, int client);
+  // Ends a request whose client is gone without an answer; its connection goes with it, on its
+  // own thread (io; null: here).
+  void Drop(restinio::request_handle_t req, asio::io_context* io);
   // Hands the reply of a request served inside the connection's request handler to the
   // connection once that handler has returned (see Answer in the implementation).
   void Answer(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
@@ -233,12 +237,19 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       // Resumed on this thread, since the connection belongs to it; posted, so that a place
       // handed over by a Leave on this same thread does not nest one request in another.
       asio::io_context* io = serving_io;
-      unbounded_.Run([this, req, hr, match = std::move(match), io]() {
-        if (io == nullptr) return ServeUnbounded(req, hr, match);
-        asio::post(*io, [this, req, hr, match, io] {
-          RunOnFiber(io, [this, req, hr, match] { ServeUnbounded(req, hr, match); });
+      const int client = ClientSocket(req);
+      ReplyGate::Turn turn;
+      turn.start = [this, req, hr, match = std::move(match), io, client]() {
+        if (io == nullptr) return ServeUnbounded(req, hr, match, client);
+        asio::post(*io, [this, req, hr, match, io, client] {
+          RunOnFiber(io,
+                     [this, req, hr, match, client] { ServeUnbounded(req, hr, match, client); });
         });
-      });
+      };
+      // A client that hung up while its request waited gets nothing: the work is not done.
+      turn.gone = [client] { return ClientGone(client); };
+      turn.drop = [this, req, io] { Drop(req, io); };
+      unbounded_.Run(std::move(turn));
       return restinio::request_accepted();
     }
     if (match.kind == RouteMatch::Kind::kApi) {
@@ -307,7 +318,7 @@ void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpReque
 }
 
 void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
-                                      const RouteMatch& match) {
+                                      const RouteMatch& match, int client) {
   HttpReply reply;
   try {
     reply = Serve(match, hr);
@@ -317,9 +328,27 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, con
   unbounded_.Leave();
   // Its rows and messages are gone; only the text stays until it is written.
   ReleaseFreeHeap();
+  // Nothing written would reach a client that hung up meanwhile.
+  if (ClientGone(client)) {
+    reply = HttpReply();
+    return Drop(req, serving_io);
+  }
   try {
     // Run from a task of its own, after the connection's request handler has returned.
     Finish(req, TermsOf(hr), std::move(reply));
+  } catch (...) {
+    RequestDone();
+  }
+}
+
+void HttpServer::Impl::Drop(restinio::request_handle_t req, asio::io_context* io) {
+  auto end = [this, req = std::move(req)]() mutable {
+    req.reset();
+    RequestDone();
+  };
+  if (io == nullptr || io == serving_io) return end();
+  try {
+    asio::post(*io, std::move(end));
   } catch (...) {
     RequestDone();
   }

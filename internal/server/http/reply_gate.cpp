@@ -5,31 +5,49 @@
 namespace lr::http {
 
 void ReplyGate::Run(std::function<void()> start) {
+  Run(Turn{std::move(start), nullptr, nullptr});
+}
+
+void ReplyGate::Run(Turn turn) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (free_ == 0) {
-      line_.push_back(std::move(start));
+      line_.push_back(std::move(turn));
       return;
     }
     --free_;
     ++busy_;
   }
-  start();
+  if (!Begin(std::move(turn))) Leave();
 }
 
 void ReplyGate::Leave() {
-  std::function<void()> next;
-  {
-    std::lock_guard<std::mutex> lock(mu_);
-    if (line_.empty()) {
-      ++free_;
-      --busy_;
-      return;
+  for (;;) {
+    Turn next;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      if (line_.empty()) {
+        ++free_;
+        --busy_;
+        return;
+      }
+      next = std::move(line_.front());
+      line_.pop_front();
     }
-    next = std::move(line_.front());
-    line_.pop_front();
+    // The place stays taken while it passes on.
+    if (Begin(std::move(next))) return;
   }
-  next();
+}
+
+bool ReplyGate::Begin(Turn turn) {
+  if (!turn.gone || !turn.gone()) {
+    turn.start();
+    return true;
+  }
+  std::function<void()> drop = std::move(turn.drop);
+  turn = Turn{};
+  if (drop) drop();
+  return false;
 }
 
 size_t ReplyGate::Busy() const {

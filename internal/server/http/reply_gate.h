@@ -2,7 +2,9 @@
 // that ignores paging, a list without a limit) is held as rows, as messages and as text before
 // it is written; many of them side by side would take the memory of the machine. Beyond the
 // gate's width a request waits its turn without holding its thread, so the thread's other
-// connections, and the replies they are writing, go on meanwhile.
+// connections, and the replies they are writing, go on meanwhile. A request whose client has
+// left by its turn is dropped instead of served, so clients that hang up cost the ones that
+// wait nothing.
 #pragma once
 
 #include <cstddef>
@@ -14,14 +16,23 @@ namespace lr::http {
 
 class ReplyGate {
  public:
+  // One request's turn.
+  struct Turn {
+    std::function<void()> start;  // owns a place and must end with Leave()
+    std::function<bool()> gone;   // asked just before start would run; null: never gone
+    std::function<void()> drop;   // runs instead of start when gone; holds no place
+  };
+
   explicit ReplyGate(size_t width) : free_(width) {}
   ReplyGate(const ReplyGate&) = delete;
   ReplyGate& operator=(const ReplyGate&) = delete;
 
   // Runs start at once when a place is free, else later, from the Leave that hands it a place.
-  // start owns the place and must end with Leave().
   void Run(std::function<void()> start);
-  // Gives the place back, or over to the first in line.
+  // The same, or drop when the request is gone by then. start and gone are released before drop
+  // runs, so that what drop holds is the last of the request. gone runs outside the gate's lock.
+  void Run(Turn turn);
+  // Gives the place back, or over to the first in line that is not gone.
   void Leave();
 
   // Places taken and requests in line (tests).
@@ -29,10 +40,13 @@ class ReplyGate {
   size_t Waiting() const;
 
  private:
+  // Starts the turn that holds a place, or drops it and says so.
+  static bool Begin(Turn turn);
+
   mutable std::mutex mu_;
   size_t free_;
   size_t busy_ = 0;
-  std::deque<std::function<void()>> line_;
+  std::deque<Turn> line_;
 };
 
 }  // namespace lr::http

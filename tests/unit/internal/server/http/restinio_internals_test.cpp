@@ -1,6 +1,7 @@
 // What the server takes from inside the connection library (RESTinio 0.6), checked on the
 // library's own server with the server's traits, so that an upgrade that changes it fails here
-// first: the accepting loop that keeps going after an accept fails for want of descriptors.
+// first: the accepting loop that keeps going after an accept fails for want of descriptors, and
+// the way from a request to its client's socket.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "internal/server/http/accept_retry.h"
+#include "internal/server/http/client_socket.h"
 #include "internal/server/http/server_traits.h"
 #include "tests/unit/support/wait.h"
 
@@ -157,6 +160,54 @@ TEST_F(RestinioInternals, AcceptsAgainOnceDescriptorsAreFree) {
     ::close(more);
   }
   EXPECT_EQ(served.load(), 5);
+}
+
+TEST_F(RestinioInternals, RequestLeadsToItsClientsSocket) {
+  std::mutex mu;
+  restinio::request_handle_t held;
+  Open([&](restinio::request_handle_t req) {
+    std::lock_guard<std::mutex> lock(mu);
+    held = std::move(req);
+    return restinio::request_accepted();
+  });
+  EXPECT_EQ(ClientSocket(nullptr), -1);
+  EXPECT_FALSE(ClientGone(-1));
+
+  int client = Client();
+  ASSERT_TRUE(lr::testing::WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(mu);
+    return held != nullptr;
+  }));
+  const int fd = ClientSocket(held);
+  ASSERT_GE(fd, 0);
+  sockaddr_in peer{}, mine{};
+  socklen_t peer_len = sizeof peer, mine_len = sizeof mine;
+  ASSERT_EQ(::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peer_len), 0);
+  ASSERT_EQ(::getsockname(client, reinterpret_cast<sockaddr*>(&mine), &mine_len), 0);
+  EXPECT_EQ(ntohs(peer.sin_port), ntohs(mine.sin_port));
+  EXPECT_EQ(ntohs(peer.sin_port), held->remote_endpoint().port());
+  EXPECT_FALSE(ClientGone(fd));
+
+  // More bytes from a client still there leave it there.
+  ASSERT_EQ(::send(client, "G", 1, MSG_NOSIGNAL), 1);
+  ASSERT_TRUE(lr::testing::WaitUntil([&] {
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 1;
+  }));
+  EXPECT_FALSE(ClientGone(fd));
+  char byte;
+  ASSERT_EQ(::recv(fd, &byte, 1, 0), 1);
+
+  ::close(client);
+  EXPECT_TRUE(lr::testing::WaitUntil([&] { return ClientGone(fd); }));
+  // The request goes on the server's thread, which owns the connection.
+  std::promise<void> dropped;
+  asio::post(io_, [&] {
+    std::lock_guard<std::mutex> lock(mu);
+    held.reset();
+    dropped.set_value();
+  });
+  dropped.get_future().wait();
 }
 
 }  // namespace

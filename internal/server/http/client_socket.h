@@ -1,0 +1,21 @@
+// Whether the client of a request is still there. A request that waits for its turn (see
+// ReplyGate) is not read past by its connection, which so learns of a client that hung up only
+// when it writes the reply; the socket itself tells at once.
+//
+// Included only by the server's implementation files: it pulls in the networking headers.
+#pragma once
+
+#include <restinio/request_handler.hpp>
+
+namespace lr::http {
+
+// The descriptor of the connection a request of the server came on; -1 when it has none. Valid
+// while the request holds its connection, that is until its answer is made.
+int ClientSocket(const restinio::request_handle_t& req);
+
+// True when the client closed or reset the connection: nothing written reaches it any more. A
+// client that only shut its sending side down counts as gone too, as it does for the library
+// when it reads. False for -1 and while bytes are still to be read.
+bool ClientGone(int fd);
+
+}  // namespace lr::http
