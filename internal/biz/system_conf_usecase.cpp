@@ -1,15 +1,14 @@
 #include "internal/biz/system_conf_usecase.h"
 
 #include <ctime>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "common/log/log.h"
 #include "internal/biz/settings/doc_decoder.h"
 #include "internal/biz/settings/doc_encoder.h"
 #include "internal/biz/settings/setting_kinds.h"
+#include "internal/biz/tx_outcome.h"
 #include "internal/constant/types.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/id/drawn_ids.h"
@@ -87,43 +86,6 @@ Result<std::string> Encoded(const Ctx& ctx, const settings::DocShape<Doc>& shape
     return xerror::SystemErr.Error();
   }
   return text;
-}
-
-// ---- play lines
-// ----------------------------------------------------------------------------------
-
-// The checks a create and an update share.
-Error CheckPairs(const repo::PlayLineCmd& cmd) {
-  if (cmd.domain_seed.empty()) {
-    return xerror::RequestParamErr.ErrWithMsg("播放线路域名对应种源标识不能为空");
-  }
-  std::set<std::string> marks;
-  for (const auto& p : cmd.domain_seed) {
-    if (!marks.insert(p.seed_mark).second) {
-      return xerror::RequestParamErr.ErrWithMsg("同一线路下，种源服务器标识不可重复");
-    }
-  }
-  return {};
-}
-
-repo::PlayLineInfo LineOf(const model::PlayLine& row) {
-  repo::PlayLineInfo line;
-  line.line_name = row.name;
-  line.status = row.status;
-  line.order = row.order;
-  line.remark = row.remark;
-  return line;
-}
-
-repo::DomainSeed PairOf(const model::PlayLine& row) {
-  return {.id = row.id, .domain = row.domain, .seed_mark = row.seed_mark};
-}
-
-// What a request answers for a transaction's outcome: the use case's own failures as they are;
-// a failure of the transaction itself (begin or commit) as a database failure.
-Error Replied(Error err) {
-  if (err && err.reason().empty()) return xerror::DbOperationErr.Error();
-  return err;
 }
 
 }  // namespace
@@ -382,102 +344,6 @@ Result<repo::CustomSet> SystemConfUseCase::GetCustomSet(const Ctx& ctx, int64_t 
     return xerror::SystemErr.Error();
   }
   return set;
-}
-
-// ---- play lines
-// ----------------------------------------------------------------------------------
-
-Error SystemConfUseCase::AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const {
-  if (Error err = CheckPairs(cmd)) return err;
-  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    if (sys_repo_->LockPlayLines(tx)) return xerror::DbOperationErr.Error();
-    // A failed look-up counts as no row.
-    if (sys_repo_->GetPlayLine(tx, {.name = cmd.line_name}).ok()) {
-      return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
-    }
-    const int32_t order = sys_repo_->GetPlayLineMaxOrder(tx) + 1;
-    std::vector<model::PlayLine> rows;
-    rows.reserve(cmd.domain_seed.size());
-    for (const auto& p : cmd.domain_seed) {
-      rows.push_back({.name = cmd.line_name,
-                      .domain = p.domain,
-                      .seed_mark = p.seed_mark,
-                      .order = order,
-                      .status = constant::kStatusEnabled,
-                      .remark = cmd.remark});
-    }
-    if (InsertPlayLines(tx, std::move(rows))) return xerror::DbOperationErr.Error();
-    return {};
-  }));
-}
-
-Error SystemConfUseCase::UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const {
-  if (Error err = CheckPairs(cmd)) return err;
-  return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
-    if (sys_repo_->LockPlayLines(tx)) return xerror::DbOperationErr.Error();
-    auto line = sys_repo_->GetPlayLine(tx, {.id = 0, .name = "", .order = cmd.order});
-    if (!line.ok()) return xerror::RequestParamErr.ErrWithMsg("更新播放线路不存在");
-    if (cmd.line_name != line->name && sys_repo_->GetPlayLine(tx, {.name = cmd.line_name}).ok()) {
-      return xerror::RequestParamErr.ErrWithMsg("播放线路名称已存在");
-    }
-    for (const auto& p : cmd.domain_seed) {
-      // The status is left alone: 0 writes nothing, and a new pair is stored with 1.
-      model::PlayLine row{.id = p.id,
-                          .name = cmd.line_name,
-                          .domain = p.domain,
-                          .seed_mark = p.seed_mark,
-                          .order = cmd.order,
-                          .remark = cmd.remark};
-      if (p.id != 0) {
-        if (!sys_repo_->GetPlayLine(tx, {.id = p.id, .name = "", .order = 0}).ok()) {
-          return xerror::RequestParamErr.ErrWithMsg("更新播放线路域名不存在");
-        }
-        if (sys_repo_->UpdatePlayLine(tx, row)) return xerror::DbOperationErr.Error();
-      } else if (InsertPlayLines(tx, {row})) {
-        return xerror::DbOperationErr.Error();
-      }
-    }
-    return {};
-  }));
-}
-
-Error SystemConfUseCase::DeletePlayLine(const Ctx& ctx, int64_t id,
-                                        const std::string& line_name) const {
-  if (sys_repo_->DeletePlayLine(ctx, {.id = id, .name = line_name})) {
-    return xerror::DbOperationErr.Error();
-  }
-  return {};
-}
-
-Result<repo::PlayLineInfo> SystemConfUseCase::GetPlayLine(const Ctx& ctx,
-                                                          const std::string& line_name) const {
-  auto rows = sys_repo_->ListPlayLine(ctx, {.name = line_name});
-  if (!rows.ok()) return xerror::DbOperationErr.Error();
-  if (rows->empty()) return xerror::RequestParamErr.ErrWithMsg("播放线路不存在");
-  repo::PlayLineInfo line = LineOf(rows->front());
-  line.domain_seed.reserve(rows->size());
-  for (const auto& row : *rows) line.domain_seed.push_back(PairOf(row));
-  return line;
-}
-
-Result<std::vector<repo::PlayLineInfo>> SystemConfUseCase::GetPlayLineList(const Ctx& ctx) const {
-  auto rows = sys_repo_->ListPlayLine(ctx, {});
-  if (!rows.ok()) return xerror::DbOperationErr.Error();
-  std::vector<repo::PlayLineInfo> lines;
-  std::unordered_map<std::string, size_t> by_name;
-  for (const auto& row : *rows) {
-    auto [it, added] = by_name.try_emplace(row.name, lines.size());
-    if (added) lines.push_back(LineOf(row));
-    lines[it->second].domain_seed.push_back(PairOf(row));
-  }
-  return lines;
-}
-
-Error SystemConfUseCase::InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const {
-  return util::WithDrawnIds([&](const auto& draw) {
-    for (auto& r : rows) r.id = draw();
-    return tx_->ExecTx(ctx, [&](const Ctx& c) { return sys_repo_->AddPlayLine(c, rows); });
-  });
 }
 
 }  // namespace lr::biz

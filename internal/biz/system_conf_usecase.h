@@ -1,6 +1,6 @@
 // The settings use case: setting documents saved and read in their stored form (with each
-// kind's defaults when nothing is stored), their effect on the platform-link values, custom
-// sets with at most one enabled, and play lines.
+// kind's defaults when nothing is stored), their effect on the platform-link values, and custom
+// sets with at most one enabled.
 #pragma once
 
 #include <cstdint>
@@ -69,18 +69,6 @@ class SystemConfUseCase final {
   Result<std::vector<repo::CustomSet>> ListCustomSet(const Ctx& ctx) const;
   Result<repo::CustomSet> GetCustomSet(const Ctx& ctx, int64_t id) const;
 
-  // Play lines. A create takes the next line number; an update changes and adds pairs of the
-  // line with cmd.order. Each runs its checks and writes in one transaction under the rule's
-  // lock, so two of them, in any server process on the database, never take the same name or
-  // number, and a refused update changes nothing.
-  Error AddPlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const;
-  Error UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd& cmd) const;
-  // id alone: that pair; line_name alone: the whole line; both: the pair if it has that name.
-  Error DeletePlayLine(const Ctx& ctx, int64_t id, const std::string& line_name) const;
-  Result<repo::PlayLineInfo> GetPlayLine(const Ctx& ctx, const std::string& line_name) const;
-  // One entry per line name, in the order the names first occur.
-  Result<std::vector<repo::PlayLineInfo>> GetPlayLineList(const Ctx& ctx) const;
-
  private:
   // How a reader answers a stored document that does not decode.
   enum class BadDoc { kSystemErr, kLoggedSystemErr, kLoggedDecoderErr };
@@ -97,7 +85,6 @@ class SystemConfUseCase final {
   Error CheckNoOtherEnabled(const Ctx& ctx, int64_t except_id) const;
   // Inserts row under a fresh identifier, drawing again when the drawn one is taken.
   Error InsertConf(const Ctx& ctx, model::SystemConfig row) const;
-  Error InsertPlayLines(const Ctx& ctx, std::vector<model::PlayLine> rows) const;
 
   const std::shared_ptr<const repo::Transactor> tx_;
   const std::shared_ptr<const repo::SystemConfigRepo> sys_repo_;

@@ -55,9 +55,11 @@ repo::PlayLineCmd PlayLineCmdOf(const Req& req) {
 }  // namespace
 
 SystemSrvService::SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use,
+                                   std::shared_ptr<const biz::PlayLineUseCase> play_lines,
                                    std::shared_ptr<const biz::UpgradeUseCase> upgrade_use,
                                    std::shared_ptr<const biz::DomainReplaceUseCase> domain_use)
     : sys_use_(std::move(sys_use)),
+      play_lines_(std::move(play_lines)),
       upgrade_use_(std::move(upgrade_use)),
       domain_use_(std::move(domain_use)) {}
 
@@ -227,25 +229,25 @@ Result<system_api::GetCustomSetRes> SystemSrvService::GetCustomSet(
 
 Result<system_api::AddPlayLineRes> SystemSrvService::CreatePlayLine(
     const Ctx& ctx, const system_api::AddPlayLineReq& req) const {
-  return Empty<system_api::AddPlayLineRes>(sys_use_->AddPlayLine(ctx, PlayLineCmdOf(req)));
+  return Empty<system_api::AddPlayLineRes>(play_lines_->AddPlayLine(ctx, PlayLineCmdOf(req)));
 }
 
 Result<system_api::DeletePlayLineRes> SystemSrvService::DeletePlayLine(
     const Ctx& ctx, const system_api::DeletePlayLineReq& req) const {
   return Empty<system_api::DeletePlayLineRes>(
-      sys_use_->DeletePlayLine(ctx, req.id(), req.line_name()));
+      play_lines_->DeletePlayLine(ctx, req.id(), req.line_name()));
 }
 
 Result<system_api::UpdatePlayLineRes> SystemSrvService::UpdatePlayLine(
     const Ctx& ctx, const system_api::UpdatePlayLineReq& req) const {
   repo::PlayLineCmd cmd = PlayLineCmdOf(req);
   cmd.order = req.order();
-  return Empty<system_api::UpdatePlayLineRes>(sys_use_->UpdatePlayLine(ctx, cmd));
+  return Empty<system_api::UpdatePlayLineRes>(play_lines_->UpdatePlayLine(ctx, cmd));
 }
 
 Result<system_api::GetPlayLineRes> SystemSrvService::GetPlayLine(
     const Ctx& ctx, const system_api::GetPlayLineReq& req) const {
-  auto line = sys_use_->GetPlayLine(ctx, req.line_name());
+  auto line = play_lines_->GetPlayLine(ctx, req.line_name());
   if (!line.ok()) return line.TakeError();
   system_api::GetPlayLineRes res;
   FillPlayLine(*line, res.mutable_play_line());
@@ -254,7 +256,7 @@ Result<system_api::GetPlayLineRes> SystemSrvService::GetPlayLine(
 
 Result<system_api::GetPlayLineListRes> SystemSrvService::GetPlayLineList(
     const Ctx& ctx, const system_api::GetPlayLineListReq&) const {
-  auto lines = sys_use_->GetPlayLineList(ctx);
+  auto lines = play_lines_->GetPlayLineList(ctx);
   if (!lines.ok()) return lines.TakeError();
   system_api::GetPlayLineListRes res;
   for (const auto& l : *lines) FillPlayLine(l, res.add_list());

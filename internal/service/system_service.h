@@ -7,6 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/domain_replace_usecase.h"
+#include "internal/biz/play_line_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/biz/upgrade_usecase.h"
 #include "lumenreel/v1/system/system.pb.h"
@@ -18,6 +19,7 @@ namespace system_api = ::api::duvevi_vovi::v1::system;
 class SystemSrvService final {
  public:
   SystemSrvService(std::shared_ptr<const biz::SystemConfUseCase> sys_use,
+                   std::shared_ptr<const biz::PlayLineUseCase> play_lines,
                    std::shared_ptr<const biz::UpgradeUseCase> upgrade_use,
                    std::shared_ptr<const biz::DomainReplaceUseCase> domain_use);
 
@@ -99,6 +101,7 @@ class SystemSrvService final {
 
  private:
   const std::shared_ptr<const biz::SystemConfUseCase> sys_use_;
+  const std::shared_ptr<const biz::PlayLineUseCase> play_lines_;
   const std::shared_ptr<const biz::UpgradeUseCase> upgrade_use_;
   const std::shared_ptr<const biz::DomainReplaceUseCase> domain_use_;
 };

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "internal/service/taxonomy_services.h"
+#include "internal/service/taxonomy_messages.h"
 
 namespace lr::service {
 

@@ -56,8 +56,14 @@ class Registry {
   // registry's operations.
   template <auto Method>
   void Bind(const typename HandlerOf<decltype(Method)>::Service& svc) {
+    BindAs<Method>(MemberName<Method>(), svc);
+  }
+  // The same for the method called name: a member of a class template that serves several
+  // contracts, whose operations carry each module's word.
+  template <auto Method>
+  void BindAs(std::string_view name, const typename HandlerOf<decltype(Method)>::Service& svc) {
     using Request = typename HandlerOf<decltype(Method)>::Request;
-    Bind(MethodOf(Request::descriptor(), MemberName<Method>()), svc, Method);
+    Bind(MethodOf(Request::descriptor(), name), svc, Method);
   }
   // The same for a method whose replies may hold a whole table (see MarkUnbounded).
   template <auto Method>

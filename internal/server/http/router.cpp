@@ -5,22 +5,10 @@
 #include "internal/server/http/bundle_fallback.h"
 #include "internal/server/http/cors_filter.h"
 #include "internal/server/http/plain_endpoints.h"
+#include "internal/server/http/redirect.h"
 #include "internal/server/http/url_path.h"
 
 namespace lr::http {
-
-namespace {
-
-HttpReply RedirectTo(const HttpRequest& req, const std::string& path) {
-  HttpReply r;
-  r.status = 301;
-  std::string location = EscapePath(path);
-  if (!req.raw_query.empty()) location += "?" + req.raw_query;
-  r.SetHeader("Location", location);
-  return r;
-}
-
-}  // namespace
 
 const ApiRoute* Router::ApiByVerb::Find(std::string_view verb) const {
   if (verb == "GET") return get;
@@ -91,7 +79,7 @@ RouteMatch Router::Route(const HttpRequest& req) const {
   std::string clean = CleanRequestPath(req.path);
   if (clean != req.path) {
     m.kind = RouteMatch::Kind::kAnswered;
-    m.answer = RedirectTo(req, clean);
+    m.answer = Redirect(req, clean);
     return m;
   }
   if (static_folder_ && static_folder_->Matches(req.path)) {
@@ -109,7 +97,7 @@ RouteMatch Router::Route(const HttpRequest& req) const {
   }
   if (!without_slash.empty() && FindPlain(without_slash) != nullptr) {
     m.kind = RouteMatch::Kind::kAnswered;
-    m.answer = RedirectTo(req, std::string(without_slash));
+    m.answer = Redirect(req, std::string(without_slash));
     return m;
   }
   if (const ApiRoute* a = FindApi(req.method, path)) {
@@ -119,7 +107,7 @@ RouteMatch Router::Route(const HttpRequest& req) const {
   }
   if (!without_slash.empty() && FindApi(req.method, without_slash) != nullptr) {
     m.kind = RouteMatch::Kind::kAnswered;
-    m.answer = RedirectTo(req, std::string(without_slash));
+    m.answer = Redirect(req, std::string(without_slash));
     return m;
   }
   // Unknown paths, and API paths called with another method, end here.

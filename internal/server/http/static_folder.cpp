@@ -16,6 +16,7 @@
 #include "internal/server/http/entity_tag.h"
 #include "internal/server/http/http_date.h"
 #include "internal/server/http/mime_types.h"
+#include "internal/server/http/redirect.h"
 #include "internal/server/http/url_path.h"
 
 namespace lr::http {
@@ -28,15 +29,6 @@ HttpReply NotFound() {
   r.SetHeader("Content-Type", "text/plain; charset=utf-8");
   r.SetHeader("X-Content-Type-Options", "nosniff");
   r.body = "404 page not found\n";
-  return r;
-}
-
-HttpReply Redirect(const HttpRequest& req, const std::string& path) {
-  HttpReply r;
-  r.status = 301;
-  std::string location = EscapePath(path);
-  if (!req.raw_query.empty()) location += "?" + req.raw_query;
-  r.SetHeader("Location", location);
   return r;
 }
 

@@ -23,14 +23,10 @@
 #include "internal/data/sql_system_config_repo.h"
 #include "internal/data/sql_tag_repo.h"
 #include "internal/data/sql_types_repo.h"
-#include "internal/service/article_album_service.h"
-#include "internal/service/article_categ_service.h"
 #include "internal/service/article_service.h"
-#include "internal/service/article_type_service.h"
-#include "internal/service/picture_album_service.h"
-#include "internal/service/picture_categ_service.h"
+#include "internal/service/article_taxonomy_services.h"
 #include "internal/service/picture_service.h"
-#include "internal/service/picture_type_service.h"
+#include "internal/service/picture_taxonomy_services.h"
 #include "tests/unit/internal/biz/catalogue/catalogue_fixture.h"
 
 namespace lr::cataloguetest {
@@ -157,20 +153,18 @@ class ChapteredTwinTest : public CatalogueFixture {
     if (IsSkipped() || HasFatalFailure()) return;
     auto pictures = data::NewPictureRepo(data_);
     using P = service::PictureSrvService;
-    picture_ = std::make_unique<
-        ModuleOf<P, &P::AddPicture, &P::UpdatePicture, &P::DelPicture, &P::PictureList,
-                 service::PictureCategServiceService, service::PictureTypeServiceService,
-                 service::PictureAlbumServiceService,
-                 &service::PictureAlbumServiceService::AlbumGetPicture>>(
+    picture_ = std::make_unique<ModuleOf<
+        P, &P::AddPicture, &P::UpdatePicture, &P::DelPicture, &P::PictureList,
+        service::PictureCategServiceService, service::PictureTypeServiceService,
+        service::PictureAlbumServiceService, &service::PictureAlbumServiceService::Members>>(
         "picture", UseCase(biz::kPictureChaptered, biz::NewPictureItems(pictures)),
         Taxonomy(biz::kPictureTaxonomy, biz::NewPictureTaxonomyContent(pictures)));
     auto articles = data::NewArticleRepo(data_);
     using A = service::ArticleSrvService;
-    article_ = std::make_unique<
-        ModuleOf<A, &A::AddArticle, &A::UpdateArticle, &A::DelArticle, &A::ArticleList,
-                 service::ArticleCategServiceService, service::ArticleTypeServiceService,
-                 service::ArticleAlbumServiceService,
-                 &service::ArticleAlbumServiceService::AlbumGetArticle>>(
+    article_ = std::make_unique<ModuleOf<
+        A, &A::AddArticle, &A::UpdateArticle, &A::DelArticle, &A::ArticleList,
+        service::ArticleCategServiceService, service::ArticleTypeServiceService,
+        service::ArticleAlbumServiceService, &service::ArticleAlbumServiceService::Members>>(
         "article", UseCase(biz::kArticleChaptered, biz::NewArticleItems(articles)),
         Taxonomy(biz::kArticleTaxonomy, biz::NewArticleTaxonomyContent(articles)));
   }

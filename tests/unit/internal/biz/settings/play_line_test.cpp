@@ -42,7 +42,7 @@ std::vector<Error> AtOnce(const std::vector<std::string>& names, const Call& cal
 TEST_P(PlayLineTest, ParallelCreatesOfOneNameLetExactlyOneThrough) {
   const std::vector<std::string> names(6, "same");
   auto errors =
-      AtOnce(names, [&](const std::string& n) { return usecase_->AddPlayLine(Ctx(), Line(n)); });
+      AtOnce(names, [&](const std::string& n) { return play_lines_->AddPlayLine(Ctx(), Line(n)); });
   int passed = 0;
   for (const Error& err : errors) {
     if (!err) {
@@ -58,8 +58,8 @@ TEST_P(PlayLineTest, ParallelCreatesOfOneNameLetExactlyOneThrough) {
 
 TEST_P(PlayLineTest, ParallelCreatesOfDifferentNamesTakeDifferentNumbers) {
   const std::vector<std::string> names = {"l1", "l2", "l3", "l4", "l5", "l6"};
-  for (const Error& err :
-       AtOnce(names, [&](const std::string& n) { return usecase_->AddPlayLine(Ctx(), Line(n)); })) {
+  for (const Error& err : AtOnce(
+           names, [&](const std::string& n) { return play_lines_->AddPlayLine(Ctx(), Line(n)); })) {
     EXPECT_FALSE(err) << err.message();
   }
   std::set<int64_t> orders;
@@ -70,13 +70,13 @@ TEST_P(PlayLineTest, ParallelCreatesOfDifferentNamesTakeDifferentNumbers) {
 }
 
 TEST_P(PlayLineTest, ParallelRenamesToOneNameLetExactlyOneThrough) {
-  ASSERT_FALSE(usecase_->AddPlayLine(Ctx(), Line("a")));
-  ASSERT_FALSE(usecase_->AddPlayLine(Ctx(), Line("b")));
+  ASSERT_FALSE(play_lines_->AddPlayLine(Ctx(), Line("a")));
+  ASSERT_FALSE(play_lines_->AddPlayLine(Ctx(), Line("b")));
   // Line 1 and line 2 both try to become "c".
   auto errors = AtOnce({"1", "2"}, [&](const std::string& order) {
     repo::PlayLineCmd cmd = Line("c");
     cmd.order = std::stoi(order);
-    return usecase_->UpdatePlayLine(Ctx(), cmd);
+    return play_lines_->UpdatePlayLine(Ctx(), cmd);
   });
   EXPECT_EQ(!errors[0] + !errors[1], 1) << errors[0].message() << " / " << errors[1].message();
   EXPECT_EQ(Int("SELECT COUNT(DISTINCT f_order) FROM t_play_line WHERE f_name = 'c'"), 1);

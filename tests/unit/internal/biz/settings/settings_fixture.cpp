@@ -10,6 +10,7 @@ void SettingsFixture::SetUp() {
   repo_ = data::NewSystemRepo(data_);
   state_ = std::make_shared<global::PlatformState>();
   usecase_ = std::make_shared<biz::SystemConfUseCase>(data_, repo_, state_);
+  play_lines_ = std::make_shared<biz::PlayLineUseCase>(data_, repo_);
 }
 
 std::vector<std::string> SettingsFixture::StoredValues(int32_t kind) {

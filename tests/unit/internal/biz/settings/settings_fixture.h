@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/db/value.h"
+#include "internal/biz/play_line_usecase.h"
 #include "internal/biz/system_conf_usecase.h"
 #include "internal/repo/system_config_repo.h"
 #include "tests/unit/support/engine_fixture.h"
@@ -27,6 +28,7 @@ class SettingsFixture : public lr::testing::EngineFixture {
   void InsertRow(int64_t id, int32_t kind, const std::string& value, int64_t created_at = 100);
   std::shared_ptr<repo::SystemConfigRepo> repo_;
   std::shared_ptr<biz::SystemConfUseCase> usecase_;
+  std::shared_ptr<biz::PlayLineUseCase> play_lines_;
   std::shared_ptr<global::PlatformState> state_;  // where the use case puts what it saves
 };
 

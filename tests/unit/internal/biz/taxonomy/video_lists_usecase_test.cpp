@@ -17,9 +17,9 @@
 #include "internal/data/sql_area_repo.h"
 #include "internal/data/sql_option_repo.h"
 #include "internal/data/sql_video_repo.h"
-#include "internal/service/video_album_service.h"
 #include "internal/service/video_area_service.h"
 #include "internal/service/video_option_service.h"
+#include "internal/service/video_taxonomy_services.h"
 #include "tests/unit/internal/biz/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
@@ -234,7 +234,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
   add.set_album_id(album);
   add.add_video_id(a);
   add.add_video_id(b);
-  ASSERT_TRUE(albums_->AddVideo(Ctx(), add).ok());
+  ASSERT_TRUE(albums_->AddMembers(Ctx(), add).ok());
 
   struct Case {
     std::string video_id;
@@ -255,7 +255,7 @@ TEST_P(VideoListsUsecaseTest, TheMemberListReadsTheVideoIdAsDecimalText) {
     album_api::AlbumGetVideoReq req;
     req.set_album_id(album);
     req.set_video_id(c.video_id);
-    auto res = albums_->AlbumGetVideo(Ctx(), req);
+    auto res = albums_->Members(Ctx(), req);
     if (c.members < 0) {
       ASSERT_FALSE(res.ok());
       EXPECT_EQ(res.error().code(), 400);

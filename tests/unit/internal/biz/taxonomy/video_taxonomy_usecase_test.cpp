@@ -12,8 +12,7 @@
 #include "internal/biz/taxonomy_usecase.h"
 #include "internal/data/sql_album_repo.h"
 #include "internal/data/sql_video_repo.h"
-#include "internal/service/video_categ_service.h"
-#include "internal/service/video_type_service.h"
+#include "internal/service/video_taxonomy_services.h"
 #include "tests/unit/internal/biz/taxonomy/taxonomy_fixture.h"
 
 namespace lr::taxonomytest {
