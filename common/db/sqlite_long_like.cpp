@@ -112,7 +112,9 @@ class RunFinder {
   }
 
  private:
-  static void Set(std::vector<uint64_t>& bits, size_t i) { bits[i / 64] |= uint64_t{1} << (i % 64); }
+  static void Set(std::vector<uint64_t>& bits, size_t i) {
+    bits[i / 64] |= uint64_t{1} << (i % 64);
+  }
   static bool Get(const std::vector<uint64_t>& bits, size_t i) {
     return (bits[i / 64] >> (i % 64)) & 1;
   }
@@ -188,8 +190,8 @@ bool SqliteLikeMatch(std::string_view text, std::string_view pattern) {
 
 bool RegisterSqliteLongLike(sqlite3* db) {
   return sqlite3_create_function_v2(db, kSqliteLongLike, 2,
-                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-                                    nullptr, &LongLike, nullptr, nullptr, nullptr) == SQLITE_OK;
+                                    SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                    &LongLike, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 }  // namespace lr::db

@@ -71,10 +71,14 @@ TEST_P(KeywordProbesTest, OddKeywordsAreMatchedAsTheirText) {
       {"longer than any text", std::string(50'000, 'x'), {}, {}},
       {"long, at the end of a text", t.substr(t.size() - 50'001), {1}, {}},
       {"long, just inside what every engine's LIKE takes", t.substr(5'000, 49'998), {1}, {}},
-      {"long, with a percent inside", t.substr(100, 25'000) + "%" + t.substr(30'000, 25'000), {1},
+      {"long, with a percent inside",
+       t.substr(100, 25'000) + "%" + t.substr(30'000, 25'000),
+       {1},
        {}},
-      {"long, with an underscore inside", t.substr(0, 25'000) + "_" + t.substr(25'001, 25'000),
-       {1}, {}},
+      {"long, with an underscore inside",
+       t.substr(0, 25'000) + "_" + t.substr(25'001, 25'000),
+       {1},
+       {}},
       {"long, found nowhere", changed, {}, {}},
       {"a NUL byte", std::string(1, '\0'), {}, {}},
       {"a NUL byte inside a name", std::string("ax\0b", 4), {}, {}},
@@ -100,8 +104,8 @@ TEST_P(KeywordProbesTest, OddKeywordsAreMatchedAsTheirText) {
       const std::set<int>& found = route.by_name ? c.found_by_name : c.found;
       ASSERT_EQ(res.status, 200) << res.body.substr(0, 300);
       for (int id = 1; id <= 3; ++id) {
-        const bool listed = res.body.find("\"" + route.id_key + "\":\"" + std::to_string(id) + "\"") !=
-                            std::string::npos;
+        const bool listed = res.body.find("\"" + route.id_key + "\":\"" + std::to_string(id) +
+                                          "\"") != std::string::npos;
         EXPECT_EQ(listed, found.count(id) > 0) << "video " << id;
       }
     }

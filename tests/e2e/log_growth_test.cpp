@@ -1,5 +1,6 @@
-// Outside requests of about a megabyte, most of them failing, leave log lines of a few KiB each: the text a
-// line quotes of a request, or of the failure it caused, is cut and says how long it was.
+// Outside requests of about a megabyte, most of them failing, leave log lines of a few KiB each:
+// the text a line quotes of a request, or of the failure it caused, is cut and says how long it
+// was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -67,10 +68,10 @@ TEST(LogGrowthTest, MegabyteBodiesLeaveSmallLines) {
        "{\"backups_name\":\"" + controls + "\"}", 401,
        "/api.duvevi_vovi.v1.backups.BackupsSrv/CreateBackups"},
       {"a long list of texts to a management route without a token", "/v1/backups/create",
-       LongList("tables_name", "\"t\""), 401, "/api.duvevi_vovi.v1.backups.BackupsSrv/CreateBackups"},
-      {"a long list of messages to a public route that answers it",
-       "/v1/app/resource_basic_list", LongList("list", "{}"), 200,
-       "/api.duvevi_vovi.v1.app.App/ResourceBasicList"},
+       LongList("tables_name", "\"t\""), 401,
+       "/api.duvevi_vovi.v1.backups.BackupsSrv/CreateBackups"},
+      {"a long list of messages to a public route that answers it", "/v1/app/resource_basic_list",
+       LongList("list", "{}"), 200, "/api.duvevi_vovi.v1.app.App/ResourceBasicList"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -86,9 +87,9 @@ TEST(LogGrowthTest, MegabyteBodiesLeaveSmallLines) {
     const std::string line = AccessLine(server.Stderr(), c.operation);
     ASSERT_FALSE(line.empty()) << c.operation;
     size_t last = 0;
-    for (const char* key : {"\"kind\":\"server\"", "\"component\":\"http\"", "\"operation\":",
-                            "\"args\":", "\"code\":", "\"reason\":", "\"stack\":",
-                            "\"latency\":"}) {
+    for (const char* key :
+         {"\"kind\":\"server\"", "\"component\":\"http\"", "\"operation\":", "\"args\":",
+          "\"code\":", "\"reason\":", "\"stack\":", "\"latency\":"}) {
       const size_t at = line.find(key);
       ASSERT_NE(at, std::string::npos) << key << " in " << line.substr(0, 600);
       EXPECT_GT(at, last) << key;

@@ -17,14 +17,14 @@ TEST(SqliteLongLikeTest, AgreesWithSqliteOnEveryTextAndPattern) {
   sqlite3_stmt* st = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT ?1 LIKE ?2 ESCAPE '\\'", -1, &st, nullptr), SQLITE_OK);
   const std::vector<std::string> texts = {
-      "",    "a",   "abc",    "ABC",       "a%c",      "a_c",  "a\\c", "aXc", "日本語",
-      "x日y", "aaa", "ababab", "mississip", "Straße", "é",    "É",    "\x80z",
+      "",     "a",   "abc",    "ABC",       "a%c",    "a_c", "a\\c", "aXc",   "日本語",
+      "x日y", "aaa", "ababab", "mississip", "Straße", "é",   "É",    "\x80z",
   };
   const std::vector<std::string> patterns = {
-      "",     "%",     "%%",        "_",         "___",     "a",      "A",      "a%",
-      "%c",   "%b%",   "a_c",       "A_C",       "a\\%c",   "a\\_c",  "a\\\\c", "\\",
-      "ab\\", "%日%",  "x_y",       "%%a%%",     "a%b%c",   "%ab%ab%", "_%_",   "%ss%ss%",
-      "%s_s%ip", "STRASSE", "stra_e", "é",   "%\\",     "\\a\\b\\c", "_z",   "%ab%",
+      "",        "%",       "%%",     "_",     "___",   "a",         "A",      "a%",
+      "%c",      "%b%",     "a_c",    "A_C",   "a\\%c", "a\\_c",     "a\\\\c", "\\",
+      "ab\\",    "%日%",    "x_y",    "%%a%%", "a%b%c", "%ab%ab%",   "_%_",    "%ss%ss%",
+      "%s_s%ip", "STRASSE", "stra_e", "é",     "%\\",   "\\a\\b\\c", "_z",     "%ab%",
   };
   for (const std::string& t : texts) {
     for (const std::string& p : patterns) {
