@@ -11,6 +11,8 @@
 #include <limits>
 #include <utility>
 
+#include "common/db/sqlite_long_like.h"
+
 namespace lr::db {
 namespace {
 
@@ -114,6 +116,11 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
     return Error::Plain(std::move(text), CategoryOf(rc));
   }
   sqlite3_extended_result_codes(raw, 1);
+  if (!RegisterSqliteLongLike(raw)) {
+    std::string text = sqlite3_errmsg(raw);
+    sqlite3_close_v2(raw);
+    return Error::Plain("sqlite: " + text);
+  }
   sqlite3_busy_timeout(raw, static_cast<int>(busy_timeout.count()));
   std::unique_ptr<SqliteConn> conn(new SqliteConn(raw, busy_timeout));
   // WAL lets readers go on while one writer works; the pragma answers the mode it ended in.

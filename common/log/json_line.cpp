@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "common/log/clip.h"
 #include "common/text/escape.h"
 
 namespace lr::log {
@@ -115,7 +116,13 @@ void JsonLine::Add(std::string_view key, const Value& value) {
     void operator()(int64_t i) const { AppendInt(out, i); }
     void operator()(uint64_t u) const { AppendInt(out, u); }
     void operator()(double d) const { AppendDouble(out, d); }
-    void operator()(const std::string& s) const { text::AppendQuoted(&out, s, text::kLogLine); }
+    void operator()(const std::string& s) const {
+      if (s.size() > kLineValueMax) {
+        text::AppendQuoted(&out, Clip(s, kLineValueMax), text::kLogLine);
+      } else {
+        text::AppendQuoted(&out, s, text::kLogLine);
+      }
+    }
   };
   std::visit(Visitor{out_}, value);
 }

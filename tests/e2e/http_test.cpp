@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/token.h"
 #include "tests/support/content_coding/content_coding.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 
@@ -208,6 +209,50 @@ TEST_F(HttpTest, ProtectedRouteWithoutTokenAnswers401WithTraceIdAndAccessLog) {
     if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(logged) << server_->Stderr();
+}
+
+TEST_F(HttpTest, ConsoleRepliesAreNeverStoredAndPublicOnesKeepTheirHeaders) {
+  const std::string token = MakeOperatorToken(*dir_);
+  const std::vector<std::pair<std::string, std::string>> json = {
+      {"Content-Type", "application/json"}};
+  struct Case {
+    const char* what;
+    HttpResponse res;
+    int status;
+    bool console;
+  } cases[] = {
+      {"a list with a token", server_->Get("/v1/admin/list?offset=0&limit=10", {Bearer(token)}),
+       200, true},
+      {"a list without a token", server_->Get("/v1/admin/list?offset=0&limit=10"), 401, true},
+      {"a body that does not decode", server_->Post("/v1/admin/add", "{", json), 400, true},
+      {"a body that breaks a rule", server_->Post("/v1/video/add", "{}", json), 400, true},
+      {"the sign-in captcha", server_->Get("/v1/admin/login/code"), 200, true},
+      {"a refused sign-in", server_->Post("/v1/admin/login", R"({"username":"nobody"})", json), 0,
+       true},
+      {"an import without a token", server_->Post("/v1/tag/batchadd", "", json), 0, true},
+      {"a public list", server_->Get("/v1/app/video?site_id=1"), 200, false},
+      {"a public refusal", server_->Get("/v1/app/video"), 400, false},
+      {"a public body that does not decode", server_->Post("/v1/app/update_popularity", "{", json),
+       400, false},
+      {"a template download", server_->Get("/v1/tag/template"), 0, false},
+      {"the fallback", server_->Get("/v1/nothing/here"), 404, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.status != 0) {
+      EXPECT_EQ(c.res.status, c.status) << c.res.body;
+    }
+    if (c.console) {
+      EXPECT_EQ(c.res.Header("cache-control"), "no-store");
+      EXPECT_EQ(c.res.Header("x-content-type-options"), "nosniff");
+    } else {
+      EXPECT_FALSE(c.res.HasHeader("cache-control")) << c.res.Header("cache-control");
+    }
+  }
+  // The bundles keep their own rules.
+  auto index = server_->Get("/");
+  EXPECT_EQ(index.status, 200);
+  EXPECT_EQ(index.Header("cache-control"), "no-cache");
 }
 
 TEST_F(HttpTest, UnknownTokenAnswersLoginExpired) {

@@ -7,12 +7,16 @@
 #include "internal/server/http/reply_gzip.h"
 #include "internal/server/http/reply_spool.h"
 #include "internal/server/http/request_fiber.h"
+#include "internal/server/middleware/open_operations.h"
+#include "internal/server/transport/operator_reply.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::http {
 
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain)
-    : op_(std::move(op)), handler_(middleware::Chain(chain, op_.handler)) {}
+    : op_(std::move(op)),
+      handler_(middleware::Chain(chain, op_.handler)),
+      operator_route_(middleware::IsOperatorOperation(op_.name)) {}
 
 bool ApiRoute::Unbounded(const HttpRequest& req) const {
   if (!op_.unbounded) return false;
@@ -24,6 +28,12 @@ bool ApiRoute::Unbounded(const HttpRequest& req) const {
 }
 
 HttpReply ApiRoute::Serve(const Ctx& base, const HttpRequest& req) const {
+  HttpReply reply = Answer(base, req);
+  if (operator_route_) MarkOperatorReply(&reply);
+  return reply;
+}
+
+HttpReply ApiRoute::Answer(const Ctx& base, const HttpRequest& req) const {
   auto transport = std::make_shared<Transport>();
   transport->kind = "http";
   transport->method = req.method;

@@ -22,8 +22,11 @@ class ApiRoute {
   HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
 
  private:
+  HttpReply Answer(const Ctx& ctx, const HttpRequest& req) const;
+
   contract::Operation op_;
   middleware::Handler handler_;
+  bool operator_route_;  // a console operation: no cache keeps its replies
 };
 
 }  // namespace lr::http

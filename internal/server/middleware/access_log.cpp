@@ -3,21 +3,25 @@
 #include <chrono>
 #include <utility>
 
+#include "common/log/clip.h"
 #include "internal/server/middleware/message_text.h"
 
 namespace lr::middleware {
 
 std::string ErrorDetails(const Error& err) {
+  // The message and the cause may quote what the request sent.
+  using lr::log::Clip;
   std::string out = "error: code = " + std::to_string(err.HttpStatus()) +
-                    " reason = " + err.reason() + " message = " + err.message() + " metadata = {";
+                    " reason = " + err.reason() + " message = " + Clip(err.message()) +
+                    " metadata = {";
   bool first = true;
   for (const auto& [k, v] : err.metadata()) {
     if (!first) out += ", ";
     first = false;
-    out += k + ": " + v;
+    out += k + ": " + Clip(v);
   }
   out += "} cause = ";
-  out += err.cause().empty() ? "<nil>" : err.cause();
+  out += err.cause().empty() ? std::string("<nil>") : Clip(err.cause());
   return out;
 }
 

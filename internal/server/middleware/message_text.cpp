@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/log/clip.h"
 #include "common/text/escape.h"
 
 namespace lr::middleware {
@@ -15,13 +16,56 @@ namespace {
 
 namespace pb = google::protobuf;
 
+// Keeps the first bytes of the text and only counts the rest, so that a large message costs
+// time linear in its size and no memory past the kept part. The text form repeats a field's
+// name for every element of a list, which makes it many times longer than the request.
+class BoundedText {
+ public:
+  explicit BoundedText(size_t limit) : limit_(limit) {}
+
+  BoundedText& operator+=(std::string_view s) {
+    total_ += s.size();
+    // One character past the limit tells Finish whether anything was cut.
+    const size_t room = limit_ + 4;
+    if (kept_.size() < room) kept_.append(s.substr(0, room - kept_.size()));
+    return *this;
+  }
+  BoundedText& operator+=(char c) { return *this += std::string_view(&c, 1); }
+
+  // The text escaped between quotes, a piece at a time: the policy escapes byte by byte, so the
+  // pieces join to the escaped whole.
+  void AppendQuoted(std::string_view s) {
+    constexpr size_t kPiece = 4096;
+    *this += '"';
+    std::string piece;
+    for (size_t at = 0; at < s.size(); at += kPiece) {
+      piece.clear();
+      text::AppendEscaped(&piece, s.substr(at, kPiece), text::kLogMessage);
+      *this += piece;
+    }
+    *this += '"';
+  }
+
+  std::string Finish() && {
+    if (total_ <= limit_) return std::move(kept_);
+    kept_.resize(lr::log::Utf8Prefix(kept_, limit_));
+    kept_ += lr::log::ClipMarker(total_);
+    return std::move(kept_);
+  }
+
+ private:
+  size_t limit_;
+  uint64_t total_ = 0;
+  std::string kept_;
+};
+
 bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-void AppendMessage(std::string& out, const pb::Message& msg);
+void AppendMessage(BoundedText& out, const pb::Message& msg);
 
-void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescriptor* f,
+void AppendValue(BoundedText& out, const pb::Message& msg, const pb::FieldDescriptor* f,
                  int index) {
   const pb::Reflection* r = msg.GetReflection();
   bool rep = f->is_repeated();
@@ -59,14 +103,14 @@ void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescri
     case pb::FieldDescriptor::CPPTYPE_ENUM: {
       const pb::EnumValueDescriptor* v =
           rep ? r->GetRepeatedEnum(msg, f, index) : r->GetEnum(msg, f);
-      out += v != nullptr ? v->name() : std::string("0");
+      out += v != nullptr ? std::string_view(v->name()) : std::string_view("0");
       break;
     }
     case pb::FieldDescriptor::CPPTYPE_STRING: {
       std::string scratch;
       const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
                                  : r->GetStringReference(msg, f, &scratch);
-      text::AppendQuoted(&out, s, text::kLogMessage);
+      out.AppendQuoted(s);
       break;
     }
     case pb::FieldDescriptor::CPPTYPE_MESSAGE:
@@ -77,7 +121,7 @@ void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescri
   }
 }
 
-void AppendMessage(std::string& out, const pb::Message& msg) {
+void AppendMessage(BoundedText& out, const pb::Message& msg) {
   std::vector<const pb::FieldDescriptor*> fields;
   msg.GetReflection()->ListFields(msg, &fields);
   bool first = true;
@@ -115,9 +159,9 @@ bool IsSecretField(std::string_view field_name) {
 }
 
 std::string RedactedText(const contract::Message& msg) {
-  std::string out;
+  BoundedText out(lr::log::kQuotedMax);
   AppendMessage(out, msg);
-  return out;
+  return std::move(out).Finish();
 }
 
 }  // namespace lr::middleware

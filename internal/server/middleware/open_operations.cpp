@@ -57,6 +57,11 @@ bool IsOpenOperation(std::string_view operation) {
   return OpenSet().count(operation) > 0;
 }
 
+bool IsOperatorOperation(std::string_view operation) {
+  constexpr std::string_view kFrontEnd = "/api.duvevi_vovi.v1.app.App/";
+  return !IsOpenOperation(operation) || operation.substr(0, kFrontEnd.size()) != kFrontEnd;
+}
+
 TokenCheckMatcher NewWhiteListMatcher() {
   return [](const Ctx&, std::string_view operation) { return !IsOpenOperation(operation); };
 }

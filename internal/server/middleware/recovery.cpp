@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "common/log/clip.h"
 #include "internal/server/middleware/message_text.h"
 
 namespace lr::middleware {
@@ -54,7 +55,7 @@ Middleware Recovery(std::shared_ptr<applog::Logger> log) {
       try {
         return next(ctx, req);
       } catch (...) {
-        std::string text = Describe(std::current_exception());
+        std::string text = lr::log::Clip(Describe(std::current_exception()));
         text += ": ";
         text += RedactedText(req);
         text += '\n';

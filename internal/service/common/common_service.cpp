@@ -7,6 +7,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/system_conf_usecase.h"
+#include "internal/server/transport/operator_reply.h"
 #include "internal/service/common/image_store.h"
 #include "internal/service/common/multipart.h"
 #include "internal/service/common/package_body.h"
@@ -52,6 +53,18 @@ http::PlainHandler Guarded(const CommonService* s,
       log::Warn(ctx, "msg", "common endpoint failed");
     }
     return ReturnErr(xerror::SystemErr.Error());
+  };
+}
+
+// The endpoints behind the operator token answer as the management API does.
+http::PlainHandler OperatorGuarded(const CommonService* s,
+                                   http::HttpReply (CommonService::*fn)(const Ctx&,
+                                                                        const http::HttpRequest&)
+                                       const) {
+  return [inner = Guarded(s, fn)](const Ctx& ctx, const http::HttpRequest& req) {
+    http::HttpReply reply = inner(ctx, req);
+    http::MarkOperatorReply(&reply);
+    return reply;
   };
 }
 
@@ -308,11 +321,13 @@ std::vector<http::PlainEndpoint> CommonService::PlainEndpoints() const {
   auto import_limit = [this](const http::HttpRequest& head) { return ImportBodyLimit(head); };
   auto package_rule = [this](const http::HttpRequest&) { return PackageBodyRule(); };
   return {
-      {"/v1/common/img/upload", Guarded(this, &CommonService::UploadImageHandler), image_limit},
-      {"/v1/common/img/multi_upload", Guarded(this, &CommonService::MultiUploadImageHandler),
+      {"/v1/common/img/upload", OperatorGuarded(this, &CommonService::UploadImageHandler),
        image_limit},
-      {"/v1/tag/batchadd", Guarded(this, &CommonService::BatchAddTagHandler), import_limit},
-      {"/v1/video/area/batchadd", Guarded(this, &CommonService::BatchAddAreaHandler), import_limit},
+      {"/v1/common/img/multi_upload",
+       OperatorGuarded(this, &CommonService::MultiUploadImageHandler), image_limit},
+      {"/v1/tag/batchadd", OperatorGuarded(this, &CommonService::BatchAddTagHandler), import_limit},
+      {"/v1/video/area/batchadd", OperatorGuarded(this, &CommonService::BatchAddAreaHandler),
+       import_limit},
       {"/v1/tag/template", Guarded(this, &CommonService::GetTagTemplate), {}},
       {"/v1/video/area/template", Guarded(this, &CommonService::GetAreaTemplate), {}},
       {"/v1/common/access_token/get", Guarded(this, &CommonService::GetAccessToken), {}},

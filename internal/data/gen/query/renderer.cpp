@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "common/db/sqlite_long_like.h"
 #include "internal/data/gen/query/mysql_renderer.h"
 #include "internal/data/gen/query/pg_renderer.h"
 #include "internal/data/gen/query/sqlite_renderer.h"
@@ -44,6 +45,13 @@ const char* OpText(Op op) {
       return " / ";
   }
   return " ";
+}
+
+// The bound pattern of a LIKE or NOT LIKE node; nullptr for any other node.
+const std::string* LikePattern(const Node& n) {
+  if (n.op != Op::kLike && n.op != Op::kNotLike) return nullptr;
+  const Node& rhs = *n.children[1];
+  return rhs.kind == Node::Kind::kValue ? std::get_if<std::string>(&rhs.value) : nullptr;
 }
 
 const char* AggText(Aggregate a) {
@@ -154,6 +162,31 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
         // Nothing is a member of an empty list; not every engine accepts "IN ()".
         out.text += n->op == Op::kIn ? "1 = 0" : "1 = 1";
         return;
+      }
+      if (const std::string* p = LikePattern(*n)) {
+        if (p->find('\0') != std::string::npos) {
+          // No stored text holds a NUL: PostgreSQL cannot store one, and SQLite's LIKE ends the
+          // pattern there, which would match every row.
+          if (n->op == Op::kLike) {
+            out.text += "1 = 0";
+          } else {
+            Expr(out, n->children[0], sc);
+            out.text += " IS NOT NULL";
+          }
+          return;
+        }
+        if (p->size() > db::kSqliteLikePatternMax &&
+            dynamic_cast<const SqliteRenderer*>(this) != nullptr) {
+          // SQLite's own LIKE refuses the pattern; its stand-in matches the same way.
+          if (n->op == Op::kNotLike) out.text += "NOT ";
+          out.text += db::kSqliteLongLike;
+          out.text += '(';
+          Expr(out, n->children[0], sc);
+          out.text += ", ";
+          Expr(out, rhs, sc);
+          out.text += ')';
+          return;
+        }
       }
       for (size_t side = 0; side < 2; ++side) {
         if (side) out.text += Operator(*n);
