@@ -2,7 +2,7 @@
 // forms upload their picture with a preview, as every other image field does, and start enabled
 // with an upload chosen. The five-tab video form: Esc inside a text field and a click outside ask
 // before the typed work goes; a field failing on another tab marks that tab and brings it
-// forward; the release date is picked from a calendar; 取消 asks as well.
+// forward; the release date is picked from a calendar; the close button asks as well.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
 import { check, expectText, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
@@ -88,14 +88,19 @@ await runCase('console_forms', async (page) => {
   await field(video, '简介').locator('.el-form-item__error').waitFor({ state: 'visible' })
   check((await video.locator('.el-tabs__item [data-failing]').count()) === 1, 'only the failing tab is marked')
 
-  // 取消 asks too; 放弃修改 closes the form.
-  await video.locator('button', { hasText: '取消' }).click()
+  // The close button asks too; 放弃修改 closes the form.
+  await video.locator('.el-dialog__headerbtn').click()
   await box(page).locator('button', { hasText: '放弃修改' }).click()
   await video.waitFor({ state: 'hidden' })
-  // Opened again untouched, it closes at once.
+  // Opened again untouched, it closes at once; changed, 取消 is the operator's own word and closes it.
   await ui.button(page, '新增视频').click()
   await dialog(page, '新增视频').locator('.el-form-item').first().waitFor()
   await page.keyboard.press('Escape')
   await dialog(page, '新增视频').waitFor({ state: 'hidden' })
   check((await box(page).count()) === 0, 'no question for an untouched form')
+  await ui.button(page, '新增视频').click()
+  await field(dialog(page, '新增视频'), '片名').locator('input').fill('近水')
+  await dialog(page, '新增视频').locator('button', { hasText: '取消' }).click()
+  await dialog(page, '新增视频').waitFor({ state: 'hidden' })
+  check((await box(page).count()) === 0, 'no question after 取消')
 })
