@@ -87,5 +87,11 @@ TEST_F(ConsoleFormsTest, FormsUploadAndKeepWork) {
   EXPECT_EQ(ad[0][3], "1") << "a start advertisement";
 }
 
+// Every screen of the menu and the first video edit after a load, without a page or console error.
+TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
+  Seed();
+  RunCase("console_tour");
+}
+
 }  // namespace
 }  // namespace lr::browser
