@@ -1,5 +1,6 @@
 // Every screen of the side menu, opened through the menu as an operator does, and the first edit
-// of a video after the page loaded: not one page error and not one console error on the way.
+// of a video after the page loaded: not one page error and not one console error on the way. At
+// 1440 px the fixed 操作 column of the big lists covers none of their columns.
 import { check, expectText, openSignedIn, rowWith, runCase, waitForRow } from '../lib/console.mjs'
 
 await runCase('console_tour', async (page) => {
@@ -33,6 +34,21 @@ await runCase('console_tour', async (page) => {
     await page.waitForTimeout(200)
     clean(title)
   }
+
+  // At 1440 px the lists' own columns stay clear of the fixed 操作 column.
+  await page.setViewportSize({ width: 1440, height: 900 })
+  for (const path of ['/video/list', '/video/album', '/video/person', '/site']) {
+    await openSignedIn(page, path)
+    await page.locator('.el-table__header th', { hasText: '操作' }).first().waitFor()
+    await page.waitForLoadState('networkidle')
+    const heads = await page.locator('.el-table__header-wrapper th').evaluateAll((ths) =>
+      ths.map((th) => ({ text: th.textContent.trim(), left: th.getBoundingClientRect().left, right: th.getBoundingClientRect().right })),
+    )
+    const op = heads.find((h) => h.text === '操作')
+    const covered = heads.filter((h) => h !== op && h.right > op.left + 1).map((h) => h.text)
+    check(covered.length === 0, `${path}: nothing under 操作 at 1440 px, covered ${JSON.stringify(covered)} (${JSON.stringify(heads)})`)
+  }
+  await page.setViewportSize({ width: 1366, height: 900 })
 
   // The first video edit after a load.
   await openSignedIn(page, '/video/list')

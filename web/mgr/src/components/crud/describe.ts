@@ -146,7 +146,7 @@ export function allRows<Row>(rows: Row[]): Page<Row> {
 
 /** The identifier column: wide enough for the ten digits of a drawn id. */
 export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
-  return { prop, label: 'ID', width: 136, show: 'id' }
+  return { prop, label: 'ID', width: 112, show: 'id' }
 }
 
 /** The popularity column, sorted by the list route's "popularity" key. */
