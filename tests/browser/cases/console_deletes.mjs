@@ -6,7 +6,8 @@
 import { baseURL, check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const box = (page) => page.locator('.el-message-box')
-const boxButton = (page, text) => box(page).locator('button', { hasText: text })
+// The newest box's button: an older one may still be fading out.
+const boxButton = (page, text) => box(page).locator('button', { hasText: text }).last()
 
 await runCase('console_deletes', async (page) => {
   const sent = []
@@ -27,8 +28,9 @@ await runCase('console_deletes', async (page) => {
     await box(page).locator('.el-message-box__message', { hasText: '须经平台确认' }).waitFor()
     await boxButton(page, '删除').click()
     // The reason, in a box that stays, not the bare "系统内部错误" of the reply.
-    const reason = box(page).locator('.el-message-box__message')
-    await reason.filter({ hasText: '与平台的连接尚未建立' }).waitFor()
+    // (The question's box may still be fading out beside it.)
+    const reason = box(page).locator('.el-message-box__message').filter({ hasText: '与平台的连接尚未建立' })
+    await reason.waitFor()
     const text = (await reason.textContent()) ?? ''
     check(text.includes(`删除${d.noun}须经平台确认`) && text.includes('系统设置 › 基础设置'), `${d.noun}: the reason names the rule and the screen, saw "${text}"`)
     check(sent.filter((p) => p === d.route).length === 1, `${d.noun}: one delete sent, sent ${JSON.stringify(sent)}`)
