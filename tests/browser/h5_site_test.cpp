@@ -205,6 +205,61 @@ void H5SeedHarvested(const e2e::Workdir& dir) {
       {kH5HarvestAdvLib, kH5HarvestAdvLib, std::string("javascript:document.title='x'")});
 }
 
+// A phone's first visit to a site made from the shipped style: its video list page holds a grid
+// naming no category, two categories hold a film and an anime, an atlas chapter holds three
+// uploaded pictures (one address a line) and the library a pop-up but no start advertisement.
+constexpr int64_t kH5PhoneTemplate = 33, kH5PhoneAdvLib = 23, kH5PhoneAtlas = 84;
+
+void H5SeedPhone(const e2e::Workdir& dir) {
+  auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {
+    e2e::MainDbRows(dir, sql, args);
+  };
+  const std::string design =
+      H5Design(R"("video_site_id":"11","article_site_id":"0","picture_site_id":"13",)"
+               R"("adv_lib_id":"23")",
+               R"({"id":"home","kind":"home","name":"首页","components":[)"
+               R"({"id":"g","type":"video_grid","title":"最新上线","source":"latest",)"
+               R"("category_id":"0","album_id":"0","count":6,"columns":3}]},)"
+               R"({"id":"video-list","kind":"video_list","name":"影视列表","components":[)"
+               R"({"id":"video-list-grid","type":"video_grid","title":"全部","source":"latest",)"
+               R"("category_id":"0","album_id":"0","count":30,"columns":3}]})");
+  run("INSERT INTO t_template (f_id, f_name, f_type, f_style, f_video_site_id, f_article_site_id, "
+      "f_picture_site_id, f_adv_lib_id, f_create_admin_id, f_data, f_publish_status, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES (?, '掌上影院', 1, 'style1', ?, 0, ?, ?, "
+      "1, ?, 2, 1, 1, 1, 0)",
+      {kH5PhoneTemplate, kH5VideoSite, kH5PictureSite, kH5PhoneAdvLib, design});
+  run("INSERT INTO t_categ (f_id, f_module, f_name, f_cover, f_parent_id, f_order, f_status, "
+      "f_site_id, f_position, f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(41, 1, '电影', '', 0, 9, 1, ?, 3, 1, 1, 0), (44, 1, '动漫', '', 0, 8, 1, ?, 3, 1, 1, 0), "
+      "(42, 2, '风光', '', 0, 1, 1, ?, 3, 1, 1, 0)",
+      {kH5VideoSite, kH5VideoSite, kH5PictureSite});
+  run("INSERT INTO t_video (f_id, f_name, f_categ_id, f_categ_name, f_introduction, "
+      "f_cover_vertical, f_cover_horizontal, f_status, f_area, f_year, f_lang, f_actors, "
+      "f_play_url, f_price, f_price_type, f_site_id, f_popularity, f_score, f_created_at, "
+      "f_updated_at, f_deleted_at) VALUES "
+      "(51, '星际远航', 41, '电影', '', 'resource/images/bg.jpg', '', 1, '中国', '2024', '', '', "
+      "'[]', 0, 1, ?, 5, 80, 100, 100, 0), "
+      "(54, '机甲少年', 44, '动漫', '', 'resource/images/bg.jpg', '', 1, '日本', '2025', '', '', "
+      "'[]', 0, 1, ?, 9, 90, 300, 300, 0)",
+      {kH5VideoSite, kH5VideoSite});
+  run("INSERT INTO t_picture (f_id, f_name, f_categ_id, f_categ_name, f_status, f_price_type, "
+      "f_site_id, f_chapter_count, f_picture_count, f_cover_vertical, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (?, '山间四季', 42, '风光', 1, 1, ?, 1, 3, 'resource/images/bg.jpg', "
+      "1, "
+      "1, 0)",
+      {kH5PhoneAtlas, kH5PictureSite});
+  run("INSERT INTO t_picture_chapter (f_id, f_picture_id, f_name, f_number, f_url, f_created_at, "
+      "f_updated_at, f_deleted_at) VALUES (85, ?, '春', 1, ?, 1, 1, 0)",
+      {kH5PhoneAtlas, std::string("resource/images/bg.jpg\nresource/images/style1.png\n"
+                                  "resource/images/轮播广告-推荐.jpg")});
+  run("INSERT INTO t_advertising (f_id, f_type, f_order, f_name, f_library_id, f_image_type, "
+      "f_image, f_world_style, f_show_position, f_show_time, f_jump_addr, f_status, "
+      "f_created_at, f_updated_at, f_deleted_at) VALUES "
+      "(1301, 2, 1, '新人福利', ?, 1, 'resource/images/轮播广告-推荐.jpg', '', '[]', 5, '', 1, 1, "
+      "1, 0)",
+      {kH5PhoneAdvLib});
+}
+
 std::string H5Counts(const e2e::Workdir& dir, int64_t id, int module) {
   return e2e::MainDbText(dir,
                          "SELECT f_pop_view || ' ' || f_pop_like || ' ' || f_pop_collection || "
@@ -243,6 +298,15 @@ TEST_F(H5SiteTest, ViewerMeetsOnlyWhatTheSiteMayHandOn) {
   H5SeedHarvested(dir_);
   RunCase("h5_harvested", {{"LR_H5_TEMPLATE", std::to_string(kH5HarvestTemplate)},
                            {"LR_H5_VIDEO", std::to_string(kH5Harvested)}});
+}
+
+// On a phone: the pop-up advertisement opens on the home page though the library has no start
+// advertisement, a category page shows that category's videos only, and an atlas chapter of three
+// pictures swipes through all three.
+TEST_F(H5SiteTest, ViewerOnAPhoneSeesEachKindAndPicture) {
+  H5SeedPhone(dir_);
+  RunCase("h5_phone", {{"LR_H5_TEMPLATE", std::to_string(kH5PhoneTemplate)},
+                       {"LR_H5_ATLAS", std::to_string(kH5PhoneAtlas)}});
 }
 
 }  // namespace

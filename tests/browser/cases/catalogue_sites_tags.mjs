@@ -46,7 +46,10 @@ await runCase('catalogue_sites_tags', async (page) => {
   await rowWith(page, '华东站').locator('.el-switch').click()
   await expectText(ui.message(page).last(), '已禁用')
   await rowWith(page, '华东站').locator('button', { hasText: '删除' }).click()
-  await expectText(ui.dialog(page).locator('.el-message-box__message'), '确定删除站点“华东站”吗？')
+  await expectText(
+    ui.dialog(page).locator('.el-message-box__message'),
+    '确定删除站点“华东站”吗？站点内有启用的视频、图集或文章时不会删除；删除前须经平台确认站点没有被定制应用使用。',
+  )
   await ui.dialog(page).locator('button', { hasText: '删除' }).click()
   await expectText(ui.message(page).last(), '删除失败，站点有定制应用在使用中，不允许被删除')
   await waitForRow(page, (c) => c[2] === '华东站', '华东站 still there')

@@ -21,7 +21,7 @@ export function designPage(kind: PageKind) {
 
 const or = (a: string, b: string) => (a && a !== '0' ? a : b)
 
-export function useDesignPage(kind: MaybeRefOrGetter<PageKind>) {
+export function useDesignPage(kind: MaybeRefOrGetter<PageKind>, category: MaybeRefOrGetter<string> = '') {
   const router = useRouter()
   const page = computed(() => designPage(toValue(kind)))
 
@@ -38,6 +38,7 @@ export function useDesignPage(kind: MaybeRefOrGetter<PageKind>) {
         adv_lib_id: or(d.global.adv_lib_id, site.advLib),
       },
       open,
+      category: toValue(category) || undefined,
     }
   })
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest'
+import { atlasPictures } from './atlas'
 import { readConfig } from './config'
 import { isHls, playLines } from './play'
 import { templateIdFrom } from './site'
@@ -68,5 +69,20 @@ describe('play lines', () => {
     expect(isHls('https://v/x.M3U8?token=1')).toBe(true)
     expect(isHls('https://v/x.mp4')).toBe(false)
     expect(isHls('https://v/m3u8/x.mp4')).toBe(false)
+  })
+})
+
+describe('atlas pictures', () => {
+  const chapter = (id: string, number: number, url: string) => ({ id, picture_id: '80', name: `第${number}章`, number: String(number), url, created_at: '0', updated_at: '0' })
+  const cases: [string, ReturnType<typeof chapter>[], string[]][] = [
+    ['one address a line, each a picture', [chapter('1', 1, 'a.jpg\nb.jpg\nc.jpg')], ['a.jpg', 'b.jpg', 'c.jpg']],
+    ['a trailing newline and blank lines are no picture', [chapter('1', 1, 'a.jpg\n\n b.jpg \r\n')], ['a.jpg', 'b.jpg']],
+    ['chapters in their order, whatever the reply order', [chapter('2', 2, 'c.jpg'), chapter('1', 1, 'a.jpg\nb.jpg')], ['a.jpg', 'b.jpg', 'c.jpg']],
+    ['an empty chapter adds nothing', [chapter('1', 1, ''), chapter('2', 2, 'a.jpg')], ['a.jpg']],
+  ]
+  it.each(cases)('%s', (_, chapters, want) => {
+    const got = atlasPictures(chapters as never)
+    expect(got.map((p) => p.url)).toEqual(want)
+    expect(new Set(got.map((p) => p.key)).size).toBe(got.length)
   })
 })

@@ -20,6 +20,13 @@ export interface RenderContext {
   open?: (target: OpenTarget) => void
   /** The server the stored picture paths are relative to; empty or left out: the page's origin. */
   base?: string
+  /** On a category's list page, that category: a block that names none lists this one. */
+  category?: string
+}
+
+/** The category a block lists: its own, else the page's, else "0" (every category). */
+export function categoryOf(ctx: RenderContext, own: string): string {
+  return own !== '0' && own !== '' ? own : ctx.category || '0'
 }
 
 /** The site a module's content comes from; "0" when the design sets none. */

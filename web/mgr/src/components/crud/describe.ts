@@ -43,7 +43,7 @@ export interface Filter {
 export interface Field {
   key: string
   label: string
-  kind: 'text' | 'textarea' | 'number' | 'select' | 'multiselect' | 'radio' | 'checks' | 'image' | 'custom'
+  kind: 'text' | 'textarea' | 'number' | 'select' | 'multiselect' | 'radio' | 'checks' | 'image' | 'date' | 'custom'
   choices?: Choices
   placeholder?: string
   /** Shown only in the add form or only in the edit form. */
@@ -67,6 +67,8 @@ export interface Field {
   required?: boolean
   /** select: the value meaning "nothing chosen" (an id field's '0'), shown empty. */
   none?: string | number
+  /** Shown only while the form's values say so (an image field while 上传图片 is chosen). */
+  when?: (form: Record<string, unknown>) => boolean
 }
 
 export interface ListQuery extends PageQuery {
@@ -122,6 +124,10 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   /** The delete route; several ids at once make the batch delete. */
   remove?: (ids: string[]) => Promise<unknown>
   batchRemove?: boolean
+  /** What the server requires before it deletes, said in the question. */
+  removeNote?: (rows: Row[]) => string
+  /** Why the server will refuse to delete these rows as they stand; the delete is then not offered. */
+  removeRefusal?: (rows: Row[]) => string
   /** The kind the status route takes for these items and the row's status field. */
   status?: { kind: number; prop: keyof Row & string }
   actions?: RowAction<Row>[]
@@ -140,7 +146,7 @@ export function allRows<Row>(rows: Row[]): Page<Row> {
 
 /** The identifier column: wide enough for the ten digits of a drawn id. */
 export function idColumn<Row>(prop: keyof Row & string): Column<Row> {
-  return { prop, label: 'ID', width: 136, show: 'id' }
+  return { prop, label: 'ID', width: 112, show: 'id' }
 }
 
 /** The popularity column, sorted by the list route's "popularity" key. */

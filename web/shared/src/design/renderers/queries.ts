@@ -2,7 +2,7 @@
 import type { app } from '../../api/index'
 import type { RenderContext } from '../context'
 import { moduleNumber, type ModuleName, type VideoSource } from '../schema'
-import { siteOf } from '../context'
+import { categoryOf, siteOf } from '../context'
 import { useLoad, type Load } from './load'
 
 export const noSite: Record<ModuleName, string> = {
@@ -22,9 +22,11 @@ export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string 
   const site_id = siteOf(ctx.global, 'video')
   if (site_id === '0') return { notice: noSite.video }
   const req: Partial<app.VideoListReq> = { site_id, limit: n.count, order: 'desc' }
+  // The block's own category counts only with the category source (the editor hides it otherwise).
+  const category_id = categoryOf(ctx, n.source === 'category' ? n.category_id : '0')
   if (n.source === 'category') {
-    if (n.category_id === '0') return { notice: '请在属性中选择分类' }
-    req.category_id = n.category_id
+    if (category_id === '0') return { notice: '请在属性中选择分类' }
+    req.category_id = category_id
     req.sort = 'created_at'
   } else if (n.source === 'album') {
     if (n.album_id === '0') return { notice: '请在属性中选择专辑' }
@@ -32,6 +34,7 @@ export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string 
     req.sort = 'created_at'
   } else {
     req.sort = n.source === 'hottest' ? 'popularity' : 'created_at'
+    if (category_id !== '0') req.category_id = category_id
   }
   return ctx.api.call('/v1/app/video', req).then((r) => r.list)
 }
@@ -39,7 +42,7 @@ export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string 
 /** The videos of a video block, read again when the block or the video site changes. */
 export function useVideos(props: { node: VideoBlock; ctx: RenderContext }): Load<app.Video[]> {
   return useLoad<app.Video[]>(
-    () => [props.node.source, props.node.category_id, props.node.album_id, props.node.count, props.ctx.global.video_site_id],
+    () => [props.node.source, props.node.category_id, props.node.album_id, props.node.count, props.ctx.global.video_site_id, props.ctx.category],
     () => readVideos(props.node, props.ctx),
   )
 }
@@ -50,22 +53,23 @@ interface LatestBlock {
 }
 
 // The newest items of a site, of one category when the block names one.
-function latest(n: LatestBlock, site_id: string): Partial<app.PictureListReq & app.ArticleListReq> {
+function latest(n: LatestBlock, site_id: string, ctx: RenderContext): Partial<app.PictureListReq & app.ArticleListReq> {
   const req: Partial<app.PictureListReq & app.ArticleListReq> = { site_id, limit: n.count, sort: 'created_at', order: 'desc' }
-  if (n.category_id !== '0') req.category_id = n.category_id
+  const category_id = categoryOf(ctx, n.category_id)
+  if (category_id !== '0') req.category_id = category_id
   return req
 }
 
 export function readPictures(n: LatestBlock, ctx: RenderContext): { notice: string } | Promise<app.Picture[]> {
   const site_id = ctx.global.picture_site_id
   if (site_id === '0') return { notice: noSite.atlas }
-  return ctx.api.call('/v1/app/picture', latest(n, site_id)).then((r) => r.list)
+  return ctx.api.call('/v1/app/picture', latest(n, site_id, ctx)).then((r) => r.list)
 }
 
 export function readArticles(n: LatestBlock, ctx: RenderContext): { notice: string } | Promise<app.Article[]> {
   const site_id = ctx.global.article_site_id
   if (site_id === '0') return { notice: noSite.article }
-  return ctx.api.call('/v1/app/article', latest(n, site_id)).then((r) => r.list)
+  return ctx.api.call('/v1/app/article', latest(n, site_id, ctx)).then((r) => r.list)
 }
 
 export function readCategories(m: ModuleName, count: number, ctx: RenderContext): { notice: string } | Promise<app.Categ[]> {
