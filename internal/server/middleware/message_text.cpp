@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/text/escape.h"
@@ -19,10 +21,21 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-void AppendMessage(std::string& out, const pb::Message& msg);
+// The text grows up to limit bytes; what would pass it is left out.
+struct Bounded {
+  std::string out;
+  std::size_t limit;
+  bool cut = false;
+  bool Full() {
+    if (out.size() >= limit) cut = true;
+    return cut;
+  }
+};
 
-void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescriptor* f,
-                 int index) {
+void AppendMessage(Bounded& b, const pb::Message& msg);
+
+void AppendValue(Bounded& b, const pb::Message& msg, const pb::FieldDescriptor* f, int index) {
+  std::string& out = b.out;
   const pb::Reflection* r = msg.GetReflection();
   bool rep = f->is_repeated();
   switch (f->cpp_type()) {
@@ -66,24 +79,33 @@ void AppendValue(std::string& out, const pb::Message& msg, const pb::FieldDescri
       std::string scratch;
       const std::string& s = rep ? r->GetRepeatedStringReference(msg, f, index, &scratch)
                                  : r->GetStringReference(msg, f, &scratch);
-      text::AppendQuoted(&out, s, text::kLogMessage);
+      // Only as much of a long text as can be shown.
+      std::size_t room = b.limit > out.size() ? b.limit - out.size() : 0;
+      if (s.size() > room) {
+        b.cut = true;
+        // Cut between characters.
+        while (room > 0 && (static_cast<unsigned char>(s[room]) & 0xC0) == 0x80) --room;
+      }
+      text::AppendQuoted(&out, std::string_view(s).substr(0, room), text::kLogMessage);
       break;
     }
     case pb::FieldDescriptor::CPPTYPE_MESSAGE:
       out += "{";
-      AppendMessage(out, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f));
+      AppendMessage(b, rep ? r->GetRepeatedMessage(msg, f, index) : r->GetMessage(msg, f));
       out += "}";
       break;
   }
 }
 
-void AppendMessage(std::string& out, const pb::Message& msg) {
+void AppendMessage(Bounded& b, const pb::Message& msg) {
+  std::string& out = b.out;
   std::vector<const pb::FieldDescriptor*> fields;
   msg.GetReflection()->ListFields(msg, &fields);
   bool first = true;
   for (const pb::FieldDescriptor* f : fields) {
     int count = f->is_repeated() ? msg.GetReflection()->FieldSize(msg, f) : 1;
     for (int i = 0; i < count; ++i) {
+      if (b.Full()) return;
       if (!first) out += ' ';
       first = false;
       out += f->name();
@@ -91,7 +113,7 @@ void AppendMessage(std::string& out, const pb::Message& msg) {
         out += ": \"***\"";
       } else {
         out += f->cpp_type() == pb::FieldDescriptor::CPPTYPE_MESSAGE ? " " : ": ";
-        AppendValue(out, msg, f, i);
+        AppendValue(b, msg, f, i);
       }
     }
   }
@@ -114,10 +136,11 @@ bool IsSecretField(std::string_view field_name) {
   return n.find("secret") != std::string::npos || n.find("password") != std::string::npos;
 }
 
-std::string RedactedText(const contract::Message& msg) {
-  std::string out;
-  AppendMessage(out, msg);
-  return out;
+std::string RedactedText(const contract::Message& msg, std::size_t limit) {
+  Bounded b{.out = {}, .limit = limit};
+  AppendMessage(b, msg);
+  if (b.cut) b.out += " ...";
+  return std::move(b.out);
 }
 
 }  // namespace lr::middleware

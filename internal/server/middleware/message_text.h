@@ -2,6 +2,7 @@
 // token and secret fields show as "***" at any depth.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,7 +14,11 @@ namespace lr::middleware {
 // "key", "seed_key", "access_token", "secret" ...).
 bool IsSecretField(std::string_view field_name);
 
-// field: value pairs separated by blanks, nested messages in braces.
-std::string RedactedText(const contract::Message& msg);
+// A log line quotes only the start of a long request.
+inline constexpr std::size_t kLoggedMessageBytes = 4096;
+
+// field: value pairs separated by blanks, nested messages in braces. A text longer than limit
+// bytes (give or take the last value and its escapes) ends with " ..." where it stops.
+std::string RedactedText(const contract::Message& msg, std::size_t limit = kLoggedMessageBytes);
 
 }  // namespace lr::middleware
