@@ -49,8 +49,8 @@ class DecodeThreads {
 // Made once and never destroyed: its threads live as long as the process, and a request may
 // wait on one of them while the process ends.
 DecodeThreads& Threads() {
-  static DecodeThreads* const threads = new DecodeThreads(
-      std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4));
+  static DecodeThreads* const threads =
+      new DecodeThreads(std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8));
   return *threads;
 }
 
