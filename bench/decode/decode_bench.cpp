@@ -58,7 +58,8 @@ double Seconds(const Codec& c, const std::string& body) {
     UpdatePopularityReq m;
     const auto start = std::chrono::steady_clock::now();
     const lr::Error err = lr::contract::DecodeBody(c.content_type, body, &m);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (err) {
       std::fprintf(stderr, "%s: %s\n", c.name, err.message().c_str());
       return -1;
@@ -78,8 +79,7 @@ int main() {
                                      {"form", "application/x-www-form-urlencoded", Form}};
   constexpr int kValues = 1000000;
   double baseline = 0;
-  std::printf("%-18s %10s %10s %10s %12s\n", "decode", "body MB", "seconds", "ratio",
-              "per byte x");
+  std::printf("%-18s %10s %10s %10s %12s\n", "decode", "body MB", "seconds", "ratio", "per byte x");
   for (const Codec& c : codecs) {
     const std::string body = c.body(kValues);
     const std::string quarter = c.body(kValues / 4);
@@ -87,8 +87,8 @@ int main() {
     const double q = Seconds(c, quarter);
     if (s < 0 || q < 0) return 1;
     if (baseline == 0) baseline = s;
-    const double per_byte = (s / static_cast<double>(body.size())) /
-                            (q / static_cast<double>(quarter.size()));
+    const double per_byte =
+        (s / static_cast<double>(body.size())) / (q / static_cast<double>(quarter.size()));
     std::printf("%-18s %10.2f %10.4f %10.1f %12.2f\n", c.name,
                 static_cast<double>(body.size()) / 1e6, s, s / baseline, per_byte);
   }

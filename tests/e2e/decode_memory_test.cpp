@@ -82,8 +82,7 @@ TEST(DecodeMemoryTest, LongPopularityListsAreReadAtASmallMultipleOfTheirSize) {
       {"YAML flow list", path, "application/yaml", "module: 1\nresource_id_list: [3, 3]\n",
        "module: 1\npop_view: 1\nresource_id_list: [" + Items("7", kValues) + "]\n", 200, "{}"},
       {"JSON list", path, "application/json", R"({"module":1,"resource_id_list":[3,3]})",
-       R"({"module":1,"pop_view":1,"resource_id_list":[)" + Items("7", kValues) + "]}", 200,
-       "{}"},
+       R"({"module":1,"pop_view":1,"resource_id_list":[)" + Items("7", kValues) + "]}", 200, "{}"},
   };
   for (const Case& c : cases) Measure(c);
 }

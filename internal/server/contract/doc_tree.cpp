@@ -11,7 +11,8 @@ DocTree::Index DocTree::Resolve(Index i) const {
 
 bool DocTree::AddScalar(std::string_view text, Index parent) {
   uint32_t offset = 0;
-  return Text(text, &offset) && Add(Kind::kScalar, offset, static_cast<uint32_t>(text.size()), parent);
+  return Text(text, &offset) &&
+         Add(Kind::kScalar, offset, static_cast<uint32_t>(text.size()), parent);
 }
 
 namespace {

@@ -23,7 +23,7 @@ class DocTree {
   // children are its keys and values in turn.
   enum class Kind : uint8_t { kNull, kScalar, kList, kMap, kAlias };
 
-  // The most nodes or text bytes one tree holds.
+  // The most nodes, and text bytes, one tree holds.
   static constexpr std::size_t kMaxNodes = std::size_t{1} << 29;
   static constexpr std::size_t kMaxTextBytes = UINT32_MAX;
 
@@ -49,7 +49,7 @@ class DocTree {
   // A map key: a scalar whose text is kept once for all keys that spell it.
   bool AddKey(std::string_view text, Index parent);
   bool AddAlias(Index target, Index parent) { return Add(Kind::kAlias, target, 0, parent); }
-  // Opens a list or map; Close ends the last one opened that is still open.
+  // Opens a list or map at next(); Close(i) ends the one opened at i once its children are in.
   bool Open(Kind kind, Index parent) { return Add(kind, 0, 0, parent); }
   void Close(Index i) { node(i).head |= static_cast<uint32_t>(size_ - i); }
   // The index the next node will have.

@@ -50,8 +50,7 @@ std::size_t ElementBytes(const FD* f) {
 
 class Estimate {
  public:
-  Estimate(pb::MessageFactory* factory, std::size_t limit)
-      : factory_(factory), limit_(limit) {}
+  Estimate(pb::MessageFactory* factory, std::size_t limit) : factory_(factory), limit_(limit) {}
 
   // False once the estimate passes the limit.
   bool Message(const char* p, const char* end, const pb::Descriptor* d, int depth) {

@@ -54,10 +54,18 @@ void* operator new[](std::size_t n) {
   if (void* p = Take(n)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { Give(p); }
-void operator delete[](void* p) noexcept { Give(p); }
-void operator delete(void* p, std::size_t) noexcept { Give(p); }
-void operator delete[](void* p, std::size_t) noexcept { Give(p); }
+void operator delete(void* p) noexcept {
+  Give(p);
+}
+void operator delete[](void* p) noexcept {
+  Give(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  Give(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  Give(p);
+}
 
 namespace lr::contracttest {
 namespace {

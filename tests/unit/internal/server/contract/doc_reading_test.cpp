@@ -71,8 +71,9 @@ TEST(DocReading, YamlScalarsListsAndMaps) {
       // Only the first document is read; keys that are no plain value name no field.
       {kYaml, "site_id: 1\n---\nsite_id: 2\n", "site_id: 1"},
       {kYaml, "~: 5\n[a]: 6\n{b: 1}: 7\nsite_id: 3\n", "site_id: 3"},
-      {kYaml, "counts: {a: 1, b: 2, a: 3}\n", "counts { key: \"a\" value: 3 } counts { key: \"b\" "
-                                              "value: 2 }",
+      {kYaml, "counts: {a: 1, b: 2, a: 3}\n",
+       "counts { key: \"a\" value: 3 } counts { key: \"b\" "
+       "value: 2 }",
        &Reply::default_instance()},
       // A map field takes a map; XML's entries are maps of their own.
       {kYaml, "counts:\n  - key: k\n    value: 4\n", "", &Reply::default_instance()},
@@ -86,8 +87,8 @@ TEST(DocReading, YamlScalarsListsAndMaps) {
 }
 
 TEST(DocReading, YamlEmptyDocuments) {
-  for (const std::string body : {"  \n", "# only a comment\n", "---\n", "~\n", "null\n", "{}\n",
-                                 "--- {}\n...\n"}) {
+  for (const std::string body :
+       {"  \n", "# only a comment\n", "---\n", "~\n", "null\n", "{}\n", "--- {}\n...\n"}) {
     CheckRead({kYaml, body, ""});
   }
 }
@@ -134,15 +135,15 @@ TEST(DocReading, XmlElementsTextsAndEntities) {
       {kXml, "<R><video_name/><limit/><hot></hot><site_id> 4 </site_id></R>", "site_id: 4"},
       {kXml, "<R><words>a</words><limit>2</limit><words>b</words><nope><x>1</x></nope></R>",
        R"(limit: 2 words: "a" words: "b")"},
-      {kXml, "<R><url><urls><name>a</name></urls><urls><name>b</name><order>3</order></urls></url></R>",
+      {kXml,
+       "<R><url><urls><name>a</name></urls><urls><name>b</name><order>3</order></urls></url></R>",
        R"(url { urls { name: "a" } urls { name: "b" order: 3 } })"},
       {kXml, "<R><origins>RES_ORIGIN_COLLECT</origins><origins> 1 </origins></R>",
        "origins: RES_ORIGIN_COLLECT origins: RES_ORIGIN_LOCAL"},
       {kXml,
        "<Reply><counts><key>a</key><value>1</value></counts><counts><b>5</b></counts>"
        "<counts><key>a</key><value>7</value></counts></Reply>",
-       R"(counts { key: "a" value: 7 } counts { key: "b" value: 5 })",
-       &Reply::default_instance()},
+       R"(counts { key: "a" value: 7 } counts { key: "b" value: 5 })", &Reply::default_instance()},
       {kXml, "<R>text only</R>", "!"},
       {kXml, "<R><limit>x</limit></R>", "!"},
       {kXml, "<R><limit>1</limit>", "!"},
