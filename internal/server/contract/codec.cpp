@@ -12,9 +12,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "internal/server/contract/doc_json.h"
 #include "internal/server/contract/doc_node.h"
 #include "internal/server/contract/form_binder.h"
 #include "internal/server/contract/json_filter.h"
+#include "internal/server/contract/message_budget.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/contract/xml_doc.h"
 #include "internal/server/contract/yaml_doc.h"
@@ -107,15 +109,20 @@ class KeptTypes final : public pb::util::TypeResolver {
   std::unordered_map<std::string, pb::Enum> enums_;
 };
 
-// JsonStringToMessage, with the type descriptions kept.
+// JsonStringToMessage, with the type descriptions kept, refusing a message over limit bytes.
 pb::util::Status JsonToMessage(pb::StringPiece json, Message* msg,
-                               const pb::util::JsonParseOptions& opts) {
+                               const pb::util::JsonParseOptions& opts, std::size_t limit) {
   const pb::Descriptor* d = msg->GetDescriptor();
+  // About as long as the text, so that it is rarely made twice while it grows.
   std::string binary;
+  binary.reserve(json.size());
   pb::util::Status st = pb::util::JsonToBinaryString(
       &KeptTypes::For(d->file()->pool()), std::string(kTypeUrlPrefix) + "/" + d->full_name(), json,
       &binary, opts);
-  if (st.ok() && !msg->ParseFromString(binary)) {
+  if (!st.ok()) return st;
+  if (!FitsMessageBudget(binary, *msg, limit))
+    return pb::util::InvalidArgumentError(kMessageTooLarge);
+  if (!msg->ParseFromString(binary)) {
     st = pb::util::InvalidArgumentError("JSON transcoder produced invalid protobuf output.");
   }
   return st;
@@ -124,7 +131,7 @@ pb::util::Status JsonToMessage(pb::StringPiece json, Message* msg,
 // The JSON path: unknown keys dropped and the shape of list fields checked first, then the
 // strict protobuf parser, so that an enumeration name the type does not declare is refused
 // rather than silently dropped.
-std::string ParseJson(std::string_view body, Message* msg) {
+std::string ParseJson(std::string_view body, Message* msg, std::size_t limit) {
   pb::util::JsonParseOptions opts;
   opts.ignore_unknown_fields = false;
   const FilteredJson filtered = FilterJson(body, msg->GetDescriptor());
@@ -135,7 +142,7 @@ std::string ParseJson(std::string_view body, Message* msg) {
   const pb::util::Status st =
       JsonToMessage(filtered.fault.empty() ? pb::StringPiece(filtered.text)
                                            : pb::StringPiece(body.data(), body.size()),
-                    msg, opts);
+                    msg, opts, limit);
   if (st.ok() && filtered.fault.empty()) return {};
   msg->Clear();
   if (st.ok()) return filtered.fault;
@@ -199,10 +206,11 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
   const std::optional<Codec> codec = CodecFor(content_type);
   if (!codec) return CodecError("unregister Content-Type: " + std::string(content_type));
   if (body.empty()) return Error();
+  const std::size_t limit = MessageBudget(body.size());
   std::string err;
   switch (*codec) {
     case Codec::kJson:
-      err = ParseJson(body, msg);
+      err = ParseJson(body, msg, limit);
       break;
     case Codec::kForm: {
       FormValues values;
@@ -211,19 +219,24 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
       break;
     }
     case Codec::kProto:
-      if (!msg->ParseFromArray(body.data(), static_cast<int>(body.size()))) {
+      if (!FitsMessageBudget(body, *msg, limit)) {
+        err = kMessageTooLarge;
+      } else if (!msg->ParseFromArray(body.data(), static_cast<int>(body.size()))) {
         err = "cannot parse invalid wire-format data";
       }
       break;
     case Codec::kXml:
     case Codec::kYaml: {
-      DocNode doc;
+      DocTree doc;
       const bool xml = *codec == Codec::kXml;
       err = xml ? ParseXml(body, &doc) : ParseYaml(body, &doc);
       if (err.empty()) {
-        err = ParseJson(DocToJson(doc, msg->GetDescriptor(),
-                                  xml ? ListForm::kRepeatedNames : ListForm::kSequence),
-                        msg);
+        std::string json = DocToJson(doc, msg->GetDescriptor(),
+                                     xml ? ListForm::kRepeatedNames : ListForm::kSequence);
+        // Only the text is needed from here on, without the room it grew into.
+        doc = DocTree{};
+        json.shrink_to_fit();
+        err = ParseJson(json, msg, limit);
       }
       break;
     }

@@ -1,10 +1,11 @@
-// A neutral document tree for the XML and YAML codecs. Decoding maps a tree onto the JSON
-// path (the same field names, numbers and enumeration rules as JSON bodies); encoding writes a
-// reply as a tree with the values of the JSON reply mapping.
+// The tree a reply is written from by the XML and YAML codecs, with the values of the JSON reply
+// mapping. (Bodies are read into the smaller DocTree.)
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "internal/server/contract/doc_tree.h"
 
 namespace google::protobuf {
 class Descriptor;
@@ -28,17 +29,6 @@ struct DocMember {
   std::string name;
   DocNode node;
 };
-
-constexpr int kMaxDocDepth = 100;
-
-// How a document gives a list field: XML repeats the element, so one element is a list of one;
-// YAML writes a sequence, so a single value or a map is not a list (JSON's rule).
-enum class ListForm { kRepeatedNames, kSequence };
-
-// The JSON text that the protobuf JSON parser reads into message type d. Names that no field
-// has are left out; a name given several times fills a list. A value that cannot be a list
-// field by the form is written as it is, for the JSON path to refuse.
-std::string DocToJson(const DocNode& doc, const google::protobuf::Descriptor* d, ListForm form);
 
 // The reply mapping of msg as a tree: every field, zero values included, 64-bit integers and
 // enumerations as decimal text, absent messages as null. Map fields become a list of

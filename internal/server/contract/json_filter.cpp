@@ -12,7 +12,8 @@ constexpr int kMaxFilterDepth = 100;
 
 class Filter {
  public:
-  explicit Filter(std::string_view in) : in_(in) {}
+  // The text only loses keys: it never outgrows the body.
+  explicit Filter(std::string_view in) : in_(in) { out_.reserve(in.size()); }
 
   FilteredJson Run(const pb::Descriptor* d) {
     FilteredJson r;

@@ -11,29 +11,44 @@ namespace {
 
 using Kind = DocNode::Kind;
 
-bool Convert(const pugi::xml_node& el, DocNode* out, int depth) {
-  if (depth > kMaxDocDepth) return false;
+enum class Read { kDone, kTooDeep, kTooLarge };
+
+// Element el as the node of parent: an element with child elements is a map of them, any other
+// its text.
+Read Convert(const pugi::xml_node& el, DocTree* out, DocTree::Index parent, int depth) {
+  if (depth > kMaxDocDepth) return Read::kTooDeep;
   bool has_children = false;
+  int texts = 0;
   for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
     if (c.type() == pugi::node_element) {
       has_children = true;
       break;
     }
+    if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) ++texts;
   }
   if (!has_children) {
-    out->kind = Kind::kScalar;
+    std::string joined;
+    std::string_view text;
     for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
-      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) out->text += c.value();
+      if (c.type() != pugi::node_pcdata && c.type() != pugi::node_cdata) continue;
+      if (texts == 1) {
+        text = c.value();
+      } else {
+        joined += c.value();
+        text = joined;
+      }
     }
-    return true;
+    return out->AddScalar(text, parent) ? Read::kDone : Read::kTooLarge;
   }
-  out->kind = Kind::kMap;
+  const DocTree::Index map = out->next();
+  if (!out->Open(DocTree::Kind::kMap, parent)) return Read::kTooLarge;
   for (pugi::xml_node c = el.first_child(); c; c = c.next_sibling()) {
     if (c.type() != pugi::node_element) continue;
-    out->members.push_back(DocMember{c.name(), DocNode{}});
-    if (!Convert(c, &out->members.back().node, depth + 1)) return false;
+    if (!out->AddKey(c.name(), map)) return Read::kTooLarge;
+    if (Read r = Convert(c, out, map, depth + 1); r != Read::kDone) return r;
   }
-  return true;
+  out->Close(map);
+  return Read::kDone;
 }
 
 // XML 1.0 cannot carry most control characters, even escaped; like other XML writers we put
@@ -87,14 +102,17 @@ void Write(const DocNode& n, pugi::xml_node el) {
 
 }  // namespace
 
-std::string ParseXml(std::string_view text, DocNode* out) {
+std::string ParseXml(std::string_view text, DocTree* out) {
+  // The reader's tree goes as soon as ours is made from it.
   pugi::xml_document doc;
   pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
   if (!res) return std::string(res.description()) + " at offset " + std::to_string(res.offset);
   pugi::xml_node root = doc.document_element();
   if (!root) return "no root element";
-  if (!Convert(root, out, 0)) return "document nested too deeply";
-  return {};
+  const Read r = Convert(root, out, DocTree::kNone, 0);
+  if (r == Read::kDone) return {};
+  *out = DocTree{};
+  return r == Read::kTooDeep ? "document nested too deeply" : "document too large";
 }
 
 std::string WriteXml(const DocNode& doc, const std::string& root) {

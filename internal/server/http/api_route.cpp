@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "internal/server/http/decode_threads.h"
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/reply_gzip.h"
 #include "internal/server/http/reply_spool.h"
@@ -13,10 +14,37 @@
 
 namespace lr::http {
 
+namespace {
+
+// The request message from the query string (GET) or the body; a long body is decoded on a
+// decoding thread while the request waits through its transport's waiter.
+Error Decode(const contract::Operation& op, const HttpRequest& req, const Transport* transport,
+             contract::Message* msg) {
+  if (op.verb == "GET") return contract::DecodeQuery(req.raw_query, msg);
+  const std::string content_type = req.Header("content-type");
+  if (req.body.size() < kDecodeAsideBytes || transport == nullptr || !transport->waiter) {
+    return contract::DecodeBody(content_type, req.body, msg);
+  }
+  Error err;
+  transport->waiter->Wait([&](Waiter::Wake wake) {
+    RunOnDecodeThread([&, wake = std::move(wake)] {
+      err = contract::DecodeBody(content_type, req.body, msg);
+      wake();  // the waiting side's locals may be gone from here on
+    });
+  });
+  return err;
+}
+
+}  // namespace
+
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain)
     : op_(std::move(op)),
       handler_(middleware::Chain(chain, op_.handler)),
       operator_route_(middleware::IsOperatorOperation(op_.name)) {}
+
+bool ApiRoute::DecodesAside(const HttpRequest& req) const {
+  return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
+}
 
 bool ApiRoute::Unbounded(const HttpRequest& req) const {
   if (!op_.unbounded) return false;
@@ -49,9 +77,7 @@ HttpReply ApiRoute::Answer(const Ctx& base, const HttpRequest& req) const {
 
   std::string accept = req.Header("accept");
   contract::MessagePtr msg(op_.request_prototype->New());
-  Error decode_err = op_.verb == "GET"
-                         ? contract::DecodeQuery(req.raw_query, msg.get())
-                         : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
+  Error decode_err = Decode(op_, req, transport.get(), msg.get());
   if (decode_err) return ErrorReply(accept, decode_err);
 
   // A reply that may hold a whole table is written to a file as it is made, when it is JSON;

@@ -15,6 +15,10 @@ class ApiRoute {
 
   const contract::Operation& operation() const { return op_; }
 
+  // Whether the request's body is long enough to be decoded on a thread of its own; it is
+  // served on a fiber then (see RunOnFiber), so that its serving thread goes on meanwhile.
+  bool DecodesAside(const HttpRequest& req) const;
+
   // Whether the request asks for a reply that may hold a whole table (see Operation).
   bool Unbounded(const HttpRequest& req) const;
 

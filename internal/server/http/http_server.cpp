@@ -303,6 +303,11 @@ HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr
 
 void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpRequest hr,
                                 RouteMatch match) {
+  // A request that waits for another thread (its count's commit, or the decoding of its long
+  // body) gives this thread back to its other connections meanwhile, and is answered from the
+  // task that wakes it. The others need no stack of their own (switching to one costs system
+  // calls).
+  const bool on_fiber = match.api->operation().waits || match.api->DecodesAside(hr);
   auto serve = [this, req, hr = std::move(hr), match = std::move(match)] {
     try {
       Answer(req, hr, Serve(match, hr));
@@ -310,10 +315,7 @@ void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpReque
       Answer(req, HttpRequest(), PlainTextReply(500, "500 Internal Server Error"));
     }
   };
-  // A request that waits for another thread (its count's commit) gives this thread back to its
-  // other connections meanwhile, and is answered from the task that wakes it. The others need
-  // no stack of their own (switching to one costs system calls).
-  if (match.api->operation().waits) return RunOnFiber(serving_io, std::move(serve));
+  if (on_fiber) return RunOnFiber(serving_io, std::move(serve));
   serve();
 }
 

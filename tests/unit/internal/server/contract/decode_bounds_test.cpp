@@ -76,6 +76,38 @@ TEST(DecodeBounds, YamlDocumentsWithinTheirBudgetStillRead) {
   }
 }
 
+std::string Varint(std::size_t v) {
+  std::string out;
+  for (; v >= 0x80; v >>= 7) out += static_cast<char>((v & 0x7f) | 0x80);
+  return out + static_cast<char>(v);
+}
+
+// A field of the wire form: its tag byte and its bytes.
+std::string Delimited(char tag, const std::string& bytes) {
+  return tag + Varint(bytes.size()) + bytes;
+}
+
+// A list item costs the message tens of bytes however short it is in the body; a body that would
+// make more than many times its size is refused before it is read, while real lists still read.
+TEST(DecodeBounds, BodiesStandingForLargeMessagesAreRefused) {
+  constexpr int kItems = 300000;
+  const std::string too_large = "body unmarshal document too large for the message it fills";
+  // url { urls {} urls {} ... }: two bytes an episode.
+  ExpectCodec("application/proto", Delimited('\x52', Repeat(std::string("\x12\x00", 2), kItems)),
+              too_large);
+
+  VideoListReq named;
+  ASSERT_FALSE(contract::DecodeBody(
+      "application/json",
+      R"({"url":{"urls":[)" + Repeat(R"({"name":"ep","order":2},)", kItems / 3) + "{}]}}", &named));
+  EXPECT_EQ(named.url().urls_size(), kItems / 3 + 1);
+  // A packed list of one-byte values: four bytes each once read.
+  VideoListReq packed;
+  ASSERT_FALSE(contract::DecodeBody("application/proto",
+                                    Delimited('\x22', std::string(4 * kItems, '\x01')), &packed));
+  EXPECT_EQ(packed.origins_size(), 4 * kItems);
+}
+
 TEST(DecodeBounds, XmlEntitiesNeverExpand) {
   std::string dtd = "<!DOCTYPE VideoListReq [<!ENTITY e0 \"lol\">";
   for (int i = 1; i < 10; ++i) {

@@ -2,17 +2,20 @@
 // server of one serving thread: the thread serves other connections meanwhile, the waiting
 // request goes on where it stopped once woken and answers what it made after the wake (or its
 // failure, with the access log's error line), pipelined requests behind it keep their order,
-// and a stop waits for it.
+// and a stop waits for it. A long body waits the same way for its decoding.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/base/waiter.h"
+#include "internal/server/http/decode_threads.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -28,6 +31,7 @@ constexpr char kWaitPath[] = "/v1/test/wait";  // waits until the test wakes it
 constexpr char kEchoGet[] = "/v1/test/echo";   // answers its name at once
 // The same wait in an operation not marked as one that waits: its serving thread blocks.
 constexpr char kUnmarkedWaitPath[] = "/v1/test/wait_unmarked";
+constexpr char kEchoPost[] = "/v1/test/echo_post";  // answers the name of its body at once
 
 // What the waiting handler is woken with: the name it answers, or its failure.
 struct Outcome {
@@ -58,6 +62,13 @@ class WaitingRequestTest : public ::testing::Test {
          [this](const Ctx& ctx, const contract::Message&) { return Wait(ctx); }});
     deps.operations.push_back(
         {"GET", kEchoGet, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
+         &EchoReq::default_instance(), [](const Ctx&, const contract::Message& m) {
+           auto res = std::make_unique<EchoRes>();
+           res->set_name(static_cast<const EchoReq&>(m).name());
+           return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
+         }});
+    deps.operations.push_back(
+        {"POST", kEchoPost, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
          &EchoReq::default_instance(), [](const Ctx&, const contract::Message& m) {
            auto res = std::make_unique<EchoRes>();
            res->set_name(static_cast<const EchoReq&>(m).name());
@@ -163,6 +174,38 @@ TEST_F(WaitingRequestTest, AnOperationNotMarkedAsWaitingBlocksItsThreadAndStillA
   RawResponse later = other.get();
   EXPECT_EQ(later.status, 200);
   EXPECT_NE(later.body.find(R"("name":"other")"), std::string::npos) << later.body;
+}
+
+TEST_F(WaitingRequestTest, ALongBodyIsDecodedAsideWhileTheThreadServesOthers) {
+  // Every decoding thread held, so that the long body's decoding cannot start.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<std::size_t> holding{0};
+  for (std::size_t i = 0; i < http::DecodeThreadCount(); ++i) {
+    http::RunOnDecodeThread([released, &holding] {
+      ++holding;
+      released.wait();
+    });
+  }
+  ASSERT_TRUE(lr::testing::WaitUntil([&] { return holding == http::DecodeThreadCount(); }));
+
+  const uint16_t p = port();
+  const std::string body =
+      R"({"name":"long","pad":")" + std::string(http::kDecodeAsideBytes, 'x') + R"("})";
+  auto long_body = std::async(std::launch::async, [p, &body] {
+    return Send(p, "POST", kEchoPost, {{"Content-Type", "application/json"}}, body);
+  });
+  // Time for the long body to arrive; the request then waits for a decoding thread.
+  std::this_thread::sleep_for(100ms);
+  RawResponse other = Send(p, "GET", std::string(kEchoGet) + "?name=other");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_NE(other.body.find(R"("name":"other")"), std::string::npos) << other.body;
+  EXPECT_EQ(long_body.wait_for(0s), std::future_status::timeout) << "decoded in place";
+
+  release.set_value();
+  RawResponse answer = long_body.get();
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_NE(answer.body.find(R"("name":"long")"), std::string::npos) << answer.body;
 }
 
 TEST_F(WaitingRequestTest, AWaitThatEndsInFailureAnswersItsErrorAndLogsIt) {
