@@ -148,9 +148,12 @@ void BodyFilter::Begin() {
   const bool sized = parser_.content_length != ULLONG_MAX && parser_.content_length > 0;
   if ((!chunked && !sized) || parser_.upgrade) return;
   declared_ = sized ? parser_.content_length : 0;
+  // An HTTP/1.0 client is never sent an interim answer.
   bool expects = false;
+  const bool interim =
+      parser_.http_major > 1 || (parser_.http_major == 1 && parser_.http_minor > 0);
   for (const auto& [name, value] : head_.headers) {
-    if (IEquals(name, "expect") && IEquals(value, "100-continue")) expects = true;
+    if (interim && IEquals(name, "expect") && IEquals(value, "100-continue")) expects = true;
   }
   std::optional<BodyRule> rule;
   if (policy_) {

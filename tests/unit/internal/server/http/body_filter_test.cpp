@@ -242,6 +242,7 @@ TEST(BodyFilterTest, ContinueIsDueOnlyForARequestAcceptedFromItsHeadBeforeItsBod
       {"the body of a file came with the head", head("/a", kThreshold + 1) + "x", false},
       {"no body", head("/a", 0), false},
       {"a refused head", "POST /a HTTP/1.1\r\n" + expect + "Content-Length: 5\r\n\r\n", false},
+      {"an HTTP/1.0 client", "POST /a HTTP/1.0\r\n" + expect + "Content-Length: 5\r\n\r\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
