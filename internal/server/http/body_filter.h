@@ -66,7 +66,8 @@ class BodyFilter {
 
   // Takes bytes read from the peer and appends what the parser is to see to *out. Returns how
   // many bytes were taken: it stops after each rewritten request, so that request's outcome is
-  // taken before the next one is read; the caller feeds the rest later.
+  // taken before the next one is read, and after each body held in memory, so that its share of
+  // the budget is given back before the next one takes one; the caller feeds the rest later.
   size_t Feed(const char* data, size_t size, std::string* out);
 
   // How many leading bytes are whole, sound requests without a body, which pass exactly as they
