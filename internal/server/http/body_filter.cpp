@@ -6,11 +6,18 @@
 #include <climits>
 #include <string_view>
 
+#include "internal/server/http/head_check.h"
+
 namespace lr::http {
 namespace {
 
-// A head longer than this is not held back: it passes on, under the server's usual limits.
+// A head longer than this is refused: every head is held until it has been checked.
 constexpr size_t kMaxHeldHead = 1u << 20;
+
+// What the parser is handed after a refusal made here: no request starts with it, so the parser
+// fails on it at once, and the connection answers its refusal and closes (see
+// connection_guard.h).
+constexpr std::string_view kUnreadable = "\x7f";
 
 bool IEquals(const std::string& a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
@@ -33,9 +40,9 @@ bool ContainsFolded(std::string_view text, std::string_view word) {
 }
 
 // The length of the request head at the start of data when that head can carry no body, so
-// that the request ends with it: a complete head, every line ended by CR LF, naming no body
-// length, no chunked coding and no protocol change anywhere, and no CONNECT. 0 otherwise: the
-// parser decides. The words are looked for anywhere in the head, so a value holding one sends
+// that the request ends with it: a complete, sound head, every line ended by CR LF, naming no
+// body length, no chunked coding and no protocol change anywhere, and no CONNECT. 0 otherwise:
+// the parser decides. The words are looked for anywhere in the head, so a value holding one sends
 // the request to the parser too: a head passed here is one the server's own parser reads as
 // ending at its blank line.
 size_t BodilessHeadLength(const char* data, size_t size) {
@@ -50,13 +57,14 @@ size_t BodilessHeadLength(const char* data, size_t size) {
   for (std::string_view word : {"content-length", "transfer-encoding", "upgrade"}) {
     if (ContainsFolded(head, word)) return 0;
   }
+  if (!HeadIsSound(head)) return 0;
   return head.size();
 }
 
 }  // namespace
 
-BodyFilter::BodyFilter(BodyPolicy policy, std::string key)
-    : policy_(std::move(policy)), key_(std::move(key)) {
+BodyFilter::BodyFilter(BodyPolicy policy, std::string key, MemoryBodies memory)
+    : policy_(std::move(policy)), key_(std::move(key)), memory_(memory) {
   http_parser_init(&parser_, HTTP_REQUEST);
   parser_.data = this;
   http_parser_settings_init(&settings_);
@@ -87,6 +95,11 @@ void BodyFilter::Reset() {
   watch_.reset();
   received_ = 0;
   body_.reset();
+  own_spool_ = false;
+  share_.reset();
+  continue_ = false;
+  body_begun_ = false;
+  head_done_ = false;
 }
 
 int BodyFilter::OnMessageBegin(http_parser* p) {
@@ -123,41 +136,66 @@ int BodyFilter::OnHeadersComplete(http_parser* p) {
   BodyFilter* f = Self(p);
   f->headers_done_ = true;
   f->head_.method = http_method_str(static_cast<http_method>(p->method));
-  const bool chunked = (p->flags & F_CHUNKED) != 0;
-  const bool sized = p->content_length != ULLONG_MAX && p->content_length > 0;
+  // Nothing of the request is used before its head is checked (see Feed).
+  f->head_done_ = true;
+  http_parser_pause(p, 1);
+  return 0;
+}
+
+void BodyFilter::Begin() {
+  mode_ = Mode::kPass;
+  const bool chunked = (parser_.flags & F_CHUNKED) != 0;
+  const bool sized = parser_.content_length != ULLONG_MAX && parser_.content_length > 0;
+  if ((!chunked && !sized) || parser_.upgrade) return;
+  declared_ = sized ? parser_.content_length : 0;
+  // An HTTP/1.0 client is never sent an interim answer.
+  bool expects = false;
+  const bool interim =
+      parser_.http_major > 1 || (parser_.http_major == 1 && parser_.http_minor > 0);
+  for (const auto& [name, value] : head_.headers) {
+    if (interim && IEquals(name, "expect") && IEquals(value, "100-continue")) expects = true;
+  }
   std::optional<BodyRule> rule;
-  if ((chunked || sized) && !p->upgrade) {
+  if (policy_) {
     try {
-      rule = f->policy_(f->head_);
+      rule = policy_(head_);
     } catch (...) {
       rule.reset();
     }
   }
-  if (!rule) {
-    f->mode_ = Mode::kPass;
-    return 0;
-  }
-  f->mode_ = Mode::kSpool;
-  f->limit_ = rule->limit;
-  f->ceiling_ = rule->ceiling();
-  if (f->ceiling_ > f->limit_) f->watch_ = rule->watch;
-  f->declared_ = sized ? p->content_length : 0;
-  if (sized && p->content_length > f->ceiling_) {
-    f->refused_ = true;
-    http_parser_pause(p, 1);
-    return 0;
+  if (rule) {
+    mode_ = Mode::kSpool;
+    limit_ = rule->limit;
+    ceiling_ = rule->ceiling();
+    if (ceiling_ > limit_) watch_ = rule->watch;
+    if (sized && declared_ > ceiling_) {
+      refused_ = true;
+      return;
+    }
+  } else if (memory_.budget == nullptr) {
+    continue_ = expects;
+    return;
+  } else {
+    // Past the server's limit: the parser refuses it from its head.
+    if (sized && declared_ > memory_.limit) return;
+    if (sized && declared_ <= memory_.threshold) {
+      share_ = memory_.budget->Take(declared_);
+      if (share_) {
+        continue_ = expects;
+        return;
+      }
+    }
+    mode_ = Mode::kSpool;
+    own_spool_ = true;
+    limit_ = ceiling_ = memory_.limit;
   }
   auto body = SpooledBody::Create();
   if (!body.ok()) {
-    f->failed_ = true;
-    http_parser_pause(p, 1);
-    return 0;
+    failed_ = true;
+    return;
   }
-  f->body_ = std::move(body).value();
-  for (const auto& [name, value] : f->head_.headers) {
-    if (IEquals(name, "expect") && IEquals(value, "100-continue")) f->continue_ = true;
-  }
-  return 0;
+  body_ = std::move(body).value();
+  continue_ = expects;
 }
 
 void BodyFilter::Watch(const char* at, size_t n) {
@@ -175,6 +213,7 @@ void BodyFilter::Watch(const char* at, size_t n) {
 
 int BodyFilter::OnBody(http_parser* p, const char* at, size_t n) {
   BodyFilter* f = Self(p);
+  f->body_begun_ = true;
   if (f->mode_ != Mode::kSpool) return 0;
   if (f->watch_) f->Watch(at, n);
   // Without the proof a declared length past the limit is refused without reading on to it.
@@ -239,6 +278,14 @@ size_t BodyFilter::PassThrough(const char* data, size_t size) const {
   return passed;
 }
 
+void BodyFilter::Refuse(int status, std::string* out) {
+  refusal_ = status;
+  stopped_ = true;
+  body_.reset();
+  share_.reset();
+  out->append(kUnreadable);
+}
+
 size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
   if (stopped_) return size;
   size_t taken = 0;
@@ -254,34 +301,36 @@ size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
       taken += passed;
       continue;
     }
+    const Mode mode = mode_;
     const size_t used = http_parser_execute(&parser_, &settings_, at, left);
     const auto err = static_cast<http_errno>(HTTP_PARSER_ERRNO(&parser_));
-    switch (mode_) {
-      case Mode::kHead:
-        raw_.append(at, used);
-        if (raw_.size() > kMaxHeldHead) {
-          // Left to the server's own limits; from here on everything passes as it came.
-          out->append(raw_);
-          raw_.clear();
-          mode_ = Mode::kRaw;
-        }
-        break;
-      case Mode::kPass:
-        out->append(raw_);
-        raw_.clear();
-        out->append(at, used);
-        break;
-      case Mode::kSpool:  // the head is rewritten, the body went to the file
-        raw_.clear();
-        break;
-      case Mode::kRaw:
-        break;
-    }
     taken += used;
-    if (mode_ == Mode::kRaw) continue;
+    if (mode == Mode::kHead) {
+      // Held until the head is checked.
+      raw_.append(at, used);
+      if (raw_.size() > kMaxHeldHead) {
+        Refuse(400, out);
+        return size;
+      }
+    } else if (mode == Mode::kPass) {
+      out->append(at, used);
+    }  // kSpool: the body went to the file
     if (err == HPE_PAUSED) {
       http_parser_pause(&parser_, 0);
+      if (std::exchange(head_done_, false)) {
+        if (!HeadIsSound(raw_)) {
+          Refuse(400, out);
+          return size;
+        }
+        Begin();
+        if (mode_ == Mode::kPass) out->append(raw_);
+        raw_.clear();  // a spooled request's head is rewritten once its body is in
+      }
       if (refused_ || failed_) {
+        if (own_spool_) {
+          Refuse(413, out);
+          return size;
+        }
         Conclude(refused_ ? BodyState::kTooLarge : BodyState::kUnstored, out);
         stopped_ = true;
         return size;
@@ -289,14 +338,25 @@ size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
       if (message_done_) {
         const bool rewritten = mode_ == Mode::kSpool;
         if (rewritten) Conclude(BodyState::kSpooled, out);
+        // A body in memory keeps its share until the parser is done with its request, so the
+        // request after it waits for that.
+        const bool held = share_.has_value();
+        if (held) done_share_ = std::move(share_);
         Reset();
-        if (rewritten) return taken;
+        if (rewritten || held) return taken;
       }
       continue;
     }
+    if (err != HPE_OK && mode_ != Mode::kPass) {
+      // The parser behind has not seen this request: what follows the fault must not reach it
+      // as a request of its own.
+      Refuse(400, out);
+      return size;
+    }
     if (err != HPE_OK || parser_.upgrade) {
-      // Not a request this filter can follow (the parser behind refuses it, or the connection
-      // changes protocol): everything from here on passes as it came.
+      // Not a request this filter can follow (the parser behind, which has read the same bytes,
+      // refuses it too, or the connection changes protocol): everything from here on passes as
+      // it came.
       out->append(raw_);
       raw_.clear();
       mode_ = Mode::kRaw;

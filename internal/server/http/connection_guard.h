@@ -7,8 +7,10 @@
 // sockets it accepts into are spread over the serving threads' contexts, so every connection is
 // read, served and answered on one thread of its own and no request changes threads.
 //
-// The socket also hands what it reads to a BodyFilter when the server streams the bodies of
-// some routes to files (see body_filter.h): the request parser then reads the filter's output.
+// The socket also hands what it reads to a BodyFilter (see body_filter.h), which checks every
+// head, keeps bodies within the memory budget and streams the others to files: the request
+// parser then reads the filter's output. A refusal the filter makes is answered in the same way
+// as the parser's own.
 //
 // Included only by the server's implementation file: it pulls in the networking headers.
 #pragma once
@@ -35,8 +37,8 @@ inline thread_local int t_refusal = 0;
 // Set by the thread that builds a server: the contexts its accepting sockets go to, in turn.
 inline thread_local const std::vector<asio::io_context*>* t_spread = nullptr;
 inline thread_local std::size_t t_next = 0;
-// Set by the thread that builds a server: the policy of the bodies streamed to files.
-inline thread_local const BodyPolicy* t_policy = nullptr;
+// Set by the thread that builds a server: what the connections' filters are made from.
+inline thread_local const FilterTerms* t_terms = nullptr;
 
 inline asio::io_context& ContextFor(asio::io_context& given) {
   if (t_spread == nullptr || t_spread->empty()) return given;
@@ -45,17 +47,17 @@ inline asio::io_context& ContextFor(asio::io_context& given) {
 }  // namespace guard_detail
 
 // Spreads the sockets made on this thread over the contexts while it lives.
-// The sockets also get the body policy (null: every body is read by the parser).
+// The sockets also get the filter's terms (null: the parser reads the socket itself).
 class SocketSpread {
  public:
-  SocketSpread(const std::vector<asio::io_context*>& contexts, const BodyPolicy* policy) {
+  SocketSpread(const std::vector<asio::io_context*>& contexts, const FilterTerms* terms) {
     guard_detail::t_spread = &contexts;
     guard_detail::t_next = 0;
-    guard_detail::t_policy = policy;
+    guard_detail::t_terms = terms;
   }
   ~SocketSpread() {
     guard_detail::t_spread = nullptr;
-    guard_detail::t_policy = nullptr;
+    guard_detail::t_terms = nullptr;
   }
   SocketSpread(const SocketSpread&) = delete;
   SocketSpread& operator=(const SocketSpread&) = delete;
@@ -98,18 +100,18 @@ class GuardedSocket : public asio::ip::tcp::socket {
   // the same serving thread.
   explicit GuardedSocket(asio::io_context& io)
       : Base(guard_detail::ContextFor(io)),
-        policy_(guard_detail::t_policy ? std::make_shared<BodyPolicy>(*guard_detail::t_policy)
-                                       : nullptr) {}
-  // The accepting slot keeps its policy for the next connection; the reading state is the
+        terms_(guard_detail::t_terms ? std::make_shared<FilterTerms>(*guard_detail::t_terms)
+                                     : nullptr) {}
+  // The accepting slot keeps its terms for the next connection; the reading state is the
   // connection's own.
   GuardedSocket(GuardedSocket&& other) noexcept
-      : Base(std::move(other)), policy_(other.policy_), filter_(std::move(other.filter_)) {
+      : Base(std::move(other)), terms_(other.terms_), filter_(std::move(other.filter_)) {
     pending_.swap(other.pending_);
     unfed_.swap(other.unfed_);
   }
   GuardedSocket& operator=(GuardedSocket&& other) noexcept {
     Base::operator=(std::move(other));
-    policy_ = other.policy_;
+    terms_ = other.terms_;
     filter_ = std::move(other.filter_);
     pending_.swap(other.pending_);
     unfed_.swap(other.unfed_);
@@ -117,15 +119,18 @@ class GuardedSocket : public asio::ip::tcp::socket {
   }
 
   void shutdown(shutdown_type what, asio::error_code& ec) {
-    if (int status = std::exchange(guard_detail::t_refusal, 0)) Refuse(status);
+    if (int status = std::exchange(guard_detail::t_refusal, 0)) {
+      // The parser failed on what the filter handed it after a refusal of its own.
+      Refuse(filter_ && filter_->refusal() ? filter_->refusal() : status);
+    }
     if (filter_ && filter_->stopped()) Drain();
     Base::shutdown(what, ec);
   }
 
-  // The request parser's reads. With a body policy, the bytes go through the filter first.
+  // The request parser's reads. With filter terms, the bytes go through the filter first.
   template <class Buffer, class Handler>
   void async_read_some(const Buffer& buffer, Handler&& handler) {
-    if (!policy_) {
+    if (!terms_) {
       Base::async_read_some(buffer, std::forward<Handler>(handler));
       return;
     }
@@ -133,7 +138,8 @@ class GuardedSocket : public asio::ip::tcp::socket {
       asio::error_code ec;
       auto remote = remote_endpoint(ec);
       auto local = local_endpoint(ec);
-      filter_ = std::make_unique<BodyFilter>(*policy_, SpoolKey(remote, local.port()));
+      filter_ = std::make_unique<BodyFilter>(terms_->policy, SpoolKey(remote, local.port()),
+                                             terms_->memory);
     }
     ReadFiltered(asio::mutable_buffer(buffer),
                  std::decay_t<Handler>(std::forward<Handler>(handler)));
@@ -144,10 +150,14 @@ class GuardedSocket : public asio::ip::tcp::socket {
 
   template <class Handler>
   void ReadFiltered(asio::mutable_buffer buffer, Handler handler) {
-    if (pending_.empty() && !unfed_.empty()) {
-      std::string rest = std::move(unfed_);
-      unfed_.clear();
-      Take(rest.data(), rest.size());
+    if (pending_.empty()) {
+      // The parser asks for more, so it has read all it was given.
+      filter_->ParserCaughtUp();
+      if (!unfed_.empty()) {
+        std::string rest = std::move(unfed_);
+        unfed_.clear();
+        Take(rest.data(), rest.size());
+      }
     }
     if (!pending_.empty()) {
       std::size_t n = Deliver(buffer);
@@ -161,6 +171,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
                  [h = std::move(handler)]() mutable { h(asio::error::operation_aborted, 0); });
       return;
     }
+    SendContinue();
     if (filter_->between_requests() && unfed_.empty()) {
       // Read straight into the parser's buffer: requests without a body are handed on where
       // they lie, and only what follows them goes through the filter.
@@ -210,12 +221,14 @@ class GuardedSocket : public asio::ip::tcp::socket {
   void Take(const char* data, std::size_t n) {
     std::size_t used = filter_->Feed(data, n, &pending_);
     if (used < n) unfed_.append(data + used, n - used);
-    if (filter_->TakeContinue()) {
-      static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-      // The parser reads again only after the previous reply went out: nothing else writes now.
-      (void)::send(native_handle(), kContinue.data(), kContinue.size(),
-                   MSG_DONTWAIT | MSG_NOSIGNAL);
-    }
+  }
+
+  // Before the socket is read for a parser that has all it was given: the parser reads again
+  // only after the previous reply went out, so nothing else writes now.
+  void SendContinue() {
+    if (!filter_->TakeContinue()) return;
+    static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+    (void)::send(native_handle(), kContinue.data(), kContinue.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   }
 
   std::size_t Deliver(asio::mutable_buffer buffer) {
@@ -253,7 +266,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
     Drain();
   }
 
-  std::shared_ptr<const BodyPolicy> policy_;
+  std::shared_ptr<const FilterTerms> terms_;
   std::unique_ptr<BodyFilter> filter_;
   std::string pending_;  // the filter's output not yet read by the parser
   std::string unfed_;    // bytes read but not yet taken by the filter

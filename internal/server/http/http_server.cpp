@@ -218,7 +218,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     });
     hr.body = req->body();
     hr.remote_addr = EndpointText(req->remote_endpoint());
-    if (body_policy_ && hr.HasHeader(std::string(kSpoolHeader))) {
+    if (hr.HasHeader(std::string(kSpoolHeader))) {
       if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_.port()))) {
         hr.body_state = outcome->state;
         hr.body_file = std::move(outcome->body);
@@ -457,7 +457,10 @@ Error HttpServer::Impl::Start() {
       .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& a) { bound_ = a.local_endpoint(); })
       .request_handler([this](restinio::request_handle_t req) { return Handle(req); });
   {
-    SocketSpread spreading(spread, body_policy_ ? &body_policy_ : nullptr);
+    // Bodies without a rule of their route share the process's memory budget.
+    const FilterTerms terms{body_policy_, MemoryBodies{&BodyBudget::Process(), kMemoryBodyThreshold,
+                                                       deps_.max_body_bytes}};
+    SocketSpread spreading(spread, &terms);
     server_ = std::make_unique<RestinioServer>(restinio::external_io_context(*accept_io_),
                                                std::move(settings));
   }

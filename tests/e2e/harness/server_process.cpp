@@ -238,13 +238,27 @@ int OpenFilesUnder(int pid, const std::string& dir) {
   return n;
 }
 
-int64_t ResidentKiB(int pid) {
+namespace {
+
+int64_t StatusKiB(int pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::strtoll(line.c_str() + 6, nullptr, 10);
+    if (line.rfind(field, 0) == 0) {
+      return std::strtoll(line.c_str() + field.size(), nullptr, 10);
+    }
   }
   return -1;
+}
+
+}  // namespace
+
+int64_t ResidentKiB(int pid) {
+  return StatusKiB(pid, "VmRSS:");
+}
+
+int64_t PeakResidentKiB(int pid) {
+  return StatusKiB(pid, "VmHWM:");
 }
 
 }  // namespace lr::e2e

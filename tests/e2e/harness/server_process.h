@@ -102,5 +102,7 @@ int OpenFilesUnder(int pid, const std::string& dir);
 
 // The resident memory of the process pid (VmRSS) in KiB; -1 when it cannot be read.
 int64_t ResidentKiB(int pid);
+// The most resident memory the process pid has had (VmHWM) in KiB; -1 when it cannot be read.
+int64_t PeakResidentKiB(int pid);
 
 }  // namespace lr::e2e

@@ -150,9 +150,10 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
        {{S::kSpooled, "one"}},
        false},
       {"a length named in lower case",
-       "POST " + std::string(kStreamed) + " HTTP/1.1\r\ncontent-length: 3\r\n\r\nabc" + get,
+       "POST " + std::string(kStreamed) + " HTTP/1.1\r\nHost: t\r\ncontent-length: 3\r\n\r\nabc" +
+           get,
        "POST " + std::string(kStreamed) +
-           " HTTP/1.1\r\nContent-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n" + get,
+           " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n" + get,
        {{S::kSpooled, "abc"}},
        false},
       {"lines ended by a bare line feed",
