@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,8 +22,14 @@ using Value = repo::Cache::Value;
 
 enum class Backend { kMemory, kRedis };
 
+const char* Name(Backend b) {
+  return b == Backend::kMemory ? "memory" : "redis";
+}
+void PrintTo(Backend b, std::ostream* os) {
+  *os << Name(b);
+}
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
-  return info.param == Backend::kMemory ? "memory" : "redis";
+  return Name(info.param);
 }
 
 class CacheBackendTest : public ::testing::TestWithParam<Backend> {
