@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "internal/data/memory_cache.h"
 #include "internal/data/redis_cache.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/internal/biz/admin/admin_fixture.h"
@@ -76,6 +77,83 @@ TEST_P(RedisSignInTest, SignInAnswersInTimeWhileTheServerIsAwayAndWorksOnceItIsB
             "密码错误次数达到上限，请24小时后再试");
   EXPECT_EQ(*cache_->GetInt(repo::KeySpace::kLoginFailure, "admin"), 6);
 }
+
+// A memory cache whose chosen operations fail, as a server failing between two calls would.
+class FailingCache final : public repo::Cache {
+ public:
+  bool fail_get_int = false, fail_increment = false, fail_delete = false;
+
+  Error Set(repo::KeySpace s, std::string_view k, Value v,
+            std::optional<Duration> l = std::nullopt) override {
+    return inner_.Set(s, k, std::move(v), l);
+  }
+  Result<bool> Add(repo::KeySpace s, std::string_view k, Value v,
+                   std::optional<Duration> l = std::nullopt) override {
+    return inner_.Add(s, k, std::move(v), l);
+  }
+  Result<std::optional<Value>> Get(repo::KeySpace s, std::string_view k) const override {
+    return inner_.Get(s, k);
+  }
+  Result<std::optional<int64_t>> GetInt(repo::KeySpace s, std::string_view k) const override {
+    if (fail_get_int) return Error::Plain("redis: timed out");
+    return inner_.GetInt(s, k);
+  }
+  Result<std::optional<std::string>> GetText(repo::KeySpace s, std::string_view k) const override {
+    return inner_.GetText(s, k);
+  }
+  Error Delete(repo::KeySpace s, std::string_view k) override {
+    if (fail_delete) return Error::Plain("redis: timed out");
+    return inner_.Delete(s, k);
+  }
+  Result<int64_t> Increment(repo::KeySpace s, std::string_view k, int64_t d,
+                            std::optional<Duration> l = std::nullopt) override {
+    if (fail_increment) return Error::Plain("redis: timed out");
+    return inner_.Increment(s, k, d, l);
+  }
+
+ private:
+  static data::MemoryCache::Options NoSweep() {
+    data::MemoryCache::Options o;
+    o.sweep_interval = {};
+    return o;
+  }
+  data::MemoryCache inner_{NoSweep()};
+};
+
+using PartlyFailingCacheTest = AdminFixture;
+
+TEST_P(PartlyFailingCacheTest, ACountThatCannotBeReadLetsNoGuessThrough) {
+  FailingCache cache;
+  UseCache(cache);
+  struct Case {
+    const char* name;
+    bool get_int, increment, del;
+    const char* password;
+    const char* answer;  // empty: signed in
+  };
+  const Case cases[] = {
+      {"count unreadable, right password", true, false, false, kSuperPassword, "系统内部错误"},
+      {"count unreadable, wrong password", true, false, false, "wrong-pass", "系统内部错误"},
+      {"count not written", false, true, false, "wrong-pass", "密码不正确，请重试"},
+      {"code and count not removed", false, false, true, kSuperPassword, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cache.fail_get_int = c.get_int;
+    cache.fail_increment = c.increment;
+    cache.fail_delete = c.del;
+    auto res = SignIn("admin", c.password);
+    if (*c.answer == '\0') {
+      EXPECT_TRUE(res.ok()) << res.error().message();
+    } else {
+      ASSERT_FALSE(res.ok());
+      EXPECT_EQ(res.error().message(), c.answer);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PartlyFailingCacheTest, ::testing::Values(db::Dialect::kSqlite),
+                         lr::testing::EngineNamer());
 
 INSTANTIATE_TEST_SUITE_P(Engines, RedisSignInTest, ::testing::Values(db::Dialect::kSqlite),
                          lr::testing::EngineNamer());
