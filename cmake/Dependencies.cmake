@@ -15,6 +15,8 @@ pkg_check_modules(MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 pkg_check_modules(JWT REQUIRED IMPORTED_TARGET libjwt)
 pkg_check_modules(RE2 REQUIRED IMPORTED_TARGET re2)
 pkg_check_modules(GDLIB REQUIRED IMPORTED_TARGET gdlib)
+# The shared state of several processes, when the configuration names a Redis server.
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 # The embedding step precompresses the bundles (zlib, brotli); API replies are gzip-coded with
 # libdeflate whole and zlib piece by piece; the tests decode what the server sends.
 find_package(ZLIB REQUIRED)

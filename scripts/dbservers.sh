@@ -1,5 +1,6 @@
-# Starts throw-away PostgreSQL and MariaDB servers on loopback for the test suites and exports
-# LR_TEST_PG_* / LR_TEST_MYSQL_* for them. Each run gets fresh data folders.
+# Starts throw-away PostgreSQL, MariaDB and Redis servers on loopback for the test suites and
+# exports LR_TEST_PG_* / LR_TEST_MYSQL_* / LR_TEST_REDIS_ADDR for them. Each run gets fresh data
+# folders; Redis keeps nothing on disk.
 DB_RUN_DIR="${DB_RUN_DIR:-$(mktemp -d /tmp/lumenreel-db.XXXXXX)}"
 # The servers run as their own users, which must be able to reach their folders inside.
 chmod 755 "$DB_RUN_DIR"
@@ -66,14 +67,40 @@ start_mysql() {
   log "MariaDB on 127.0.0.1:$port"
 }
 
+start_redis() {
+  [ -x /usr/bin/redis-server ] || { log "Redis not installed; skipping"; return 0; }
+  local dir="$DB_RUN_DIR/redis" port pid ready=""
+  mkdir -p "$dir"
+  for _ in 1 2 3; do  # another port when the picked one was taken meanwhile
+    port="$(free_port)"
+    /usr/bin/redis-server --bind 127.0.0.1 --port "$port" --save "" --appendonly no \
+      --daemonize no --dir "$dir" --logfile "$dir/log" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 100); do
+      if redis-cli -h 127.0.0.1 -p "$port" ping 2>/dev/null | grep -q PONG; then ready=1; break; fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    [ -n "$ready" ] && break
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  [ -n "$ready" ] || { log "Redis did not start; see $dir/log"; return 1; }
+  export LR_TEST_REDIS_ADDR="127.0.0.1:$port"
+  REDIS_PID="$pid"
+  log "Redis on 127.0.0.1:$port"
+}
+
 start_db_servers() {
   [ "${LR_SKIP_DB_SERVERS:-}" = "1" ] && return 0
   start_pg
   start_mysql
+  start_redis
 }
 
 stop_db_servers() {
   if [ -n "${PG_DIR:-}" ]; then su postgres -c "$PG_BIN/pg_ctl -D $PG_DIR/data -m immediate stop" >/dev/null 2>&1 || true; fi
   if [ -n "${MY_DIR:-}" ] && [ -f "$MY_DIR/pid" ]; then kill "$(cat "$MY_DIR/pid")" 2>/dev/null || true; fi
+  if [ -n "${REDIS_PID:-}" ]; then kill "$REDIS_PID" 2>/dev/null || true; wait "$REDIS_PID" 2>/dev/null || true; fi
   rm -rf "$DB_RUN_DIR" 2>/dev/null || true
 }

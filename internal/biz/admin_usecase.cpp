@@ -87,24 +87,43 @@ Result<std::string> AdminUseCase::GetVerificationCode(const Ctx& ctx) const {
     return xerror::SystemErr.Error();
   }
   // A live code of the same text is not handed out twice.
-  if (!cache_.Add(KeySpace::kCaptcha, Upper(made->code), int64_t{1}, kCaptchaLifetime)) {
+  auto added = cache_.Add(KeySpace::kCaptcha, Upper(made->code), int64_t{1}, kCaptchaLifetime);
+  if (!added.ok()) {
+    lr::log::Warn(ctx, "err", added.error());
     return xerror::SystemErr.Error();
   }
+  if (!*added) return xerror::SystemErr.Error();
   return std::move(made->png);
 }
 
 int64_t AdminUseCase::AdminLonginIsMaxNum(std::string_view user_name) const {
-  return cache_.GetInt(KeySpace::kLoginFailure, user_name).value_or(0);
+  auto count = FailureCount(user_name);
+  return count.ok() ? *count : 0;
+}
+
+Result<int64_t> AdminUseCase::FailureCount(std::string_view user_name) const {
+  auto count = cache_.GetInt(KeySpace::kLoginFailure, user_name);
+  if (!count.ok()) return count.TakeError();
+  return count->value_or(0);
 }
 
 Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
                                                    const repo::LoginCmd& cmd) const {
-  // The code stays valid until a sign-in with it succeeds or it expires.
+  // The code stays valid until a sign-in with it succeeds or it expires; one the cache cannot
+  // confirm is not taken.
   const std::string code = Upper(cmd.code);
-  if (!cache_.Get(KeySpace::kCaptcha, code)) {
+  auto issued = cache_.Get(KeySpace::kCaptcha, code);
+  if (!issued.ok()) lr::log::Warn(ctx, "err", issued.error());
+  if (!issued.ok() || !*issued) {
     return xerror::InvalidParam.ErrWithMsg("验证码不正确，请重试");
   }
-  if (AdminLonginIsMaxNum(cmd.username) >= kMaxLoginFailures) {
+  // An unreadable count locks nobody out, but lets no guess through either.
+  auto failures = FailureCount(cmd.username);
+  if (!failures.ok()) {
+    lr::log::Warn(ctx, "err", failures.error());
+    return xerror::SystemErr.Error();
+  }
+  if (*failures >= kMaxLoginFailures) {
     return xerror::RequestErr.ErrWithMsg("密码错误次数达到上限，请24小时后再试");
   }
 
@@ -118,8 +137,9 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   model::Admin admin = std::move(*found);
   if (admin.status == kStatusDisabled) return xerror::RequestErr.ErrWithMsg("账号已被禁用");
   if (encrypt::Md5Encrypt(cmd.password) != admin.password) {
-    // One locked step: parallel wrong guesses are each counted.
-    cache_.Increment(KeySpace::kLoginFailure, cmd.username, 1, kFailureLifetime);
+    // One step: parallel wrong guesses are each counted, in every process.
+    auto counted = cache_.Increment(KeySpace::kLoginFailure, cmd.username, 1, kFailureLifetime);
+    if (!counted.ok()) lr::log::Warn(ctx, "err", counted.error());
     return xerror::ResourceNotFound.ErrWithMsg("密码不正确，请重试");
   }
 
@@ -163,8 +183,11 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   last_login.last_login_time = UnixNow();
   if (admin_repo_->UpdateAdmin(ctx, last_login)) return xerror::DbOperationErr.Error();
 
-  cache_.Delete(KeySpace::kCaptcha, code);
-  cache_.Delete(KeySpace::kLoginFailure, cmd.username);
+  // The sign-in has happened: a code or counter left behind lapses with its lifetime.
+  if (Error e = cache_.Delete(KeySpace::kCaptcha, code)) lr::log::Warn(ctx, "err", e);
+  if (Error e = cache_.Delete(KeySpace::kLoginFailure, cmd.username)) {
+    lr::log::Warn(ctx, "err", e);
+  }
 
   admin.last_ip = dev.ip;
   admin.last_addr = dev.addr;

@@ -85,6 +85,8 @@ class AdminUseCase final {
   Result<FirstPageOverview> FirstPage(const Ctx& ctx) const;
 
  private:
+  // The wrong passwords counted for the user name, or the cache's failure.
+  Result<int64_t> FailureCount(std::string_view user_name) const;
   // The caller's account, from the token's ID claim.
   Result<model::Admin> Caller(const Ctx& ctx) const;
   // Runs change and, when revoke is set, the removal of every token of the account in one

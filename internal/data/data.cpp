@@ -5,13 +5,14 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/data/gen/model/table_list.h"
+#include "internal/data/redis_cache.h"
 #include "internal/data/rule_lock.h"
 #include "internal/data/seeds.h"
 
 namespace lr::data {
 
 Data::Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
-           std::shared_ptr<MemoryCache> cache)
+           std::shared_ptr<repo::Cache> cache)
     : db_(std::move(db)), back_db_(std::move(back_db)), cache_(std::move(cache)) {}
 
 Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
@@ -81,6 +82,26 @@ db::DBConfig BackConfig(const lumenreel::conf::Data& section) {
   return out;
 }
 
+// The cache of data.redis when it names a server (which must answer now), else the memory one.
+Result<std::shared_ptr<repo::Cache>> NewCache(const lumenreel::conf::Data& section,
+                                              const DataSettings& settings) {
+  const std::string& address = section.redis().address();
+  if (address.empty()) {
+    return std::shared_ptr<repo::Cache>(std::make_shared<MemoryCache>(settings.cache));
+  }
+  auto endpoint = redis::ParseAddress(address);
+  if (!endpoint.ok()) return endpoint.TakeError();
+  RedisCache::Options options;
+  options.pool.endpoint = std::move(*endpoint);
+  options.pool.endpoint.password = section.redis().password();
+  options.pool.endpoint.db = section.redis().db();
+  options.default_lifetime = settings.cache.default_lifetime;
+  auto cache = std::make_shared<RedisCache>(std::move(options));
+  if (Error e = cache->Ping()) return Error::Plain("redis connect failed: " + e.message());
+  lr::log::Info(Ctx::Background(), "msg", "cache in redis", "addr", cache->Address());
+  return std::shared_ptr<repo::Cache>(std::move(cache));
+}
+
 }  // namespace
 
 Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSettings& settings) {
@@ -121,9 +142,13 @@ Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSetti
     return e;
   }
 
-  auto cache = std::make_shared<MemoryCache>(settings.cache);
+  auto cache = NewCache(*section, settings);
+  if (!cache.ok()) {
+    lr::log::Warn(ctx, "msg", "redis connect failed", "err", cache.error());
+    return cache.TakeError();
+  }
   DataBundle out;
-  out.data = std::make_shared<Data>(std::move(*db), std::move(*back_db), std::move(cache));
+  out.data = std::make_shared<Data>(std::move(*db), std::move(*back_db), std::move(*cache));
   out.cleanup = [] {};
   return out;
 }

@@ -13,6 +13,7 @@
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
 #include "internal/data/memory_cache.h"
+#include "internal/repo/cache.h"
 #include "internal/repo/transactor.h"
 
 namespace lumenreel::conf {
@@ -24,7 +25,7 @@ namespace lr::data {
 class Data final : public repo::Transactor {
  public:
   Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
-       std::shared_ptr<MemoryCache> cache);
+       std::shared_ptr<repo::Cache> cache);
 
   // Runs fn in a write transaction on the main database, handing it a context that carries the
   // transaction. fn's failure rolls back and comes back unchanged; an exception rolls back and
@@ -36,7 +37,7 @@ class Data final : public repo::Transactor {
   // The transaction the context carries, else the main handle.
   std::shared_ptr<db::Executor> DB(const Ctx& ctx) const;
 
-  MemoryCache& GetCache() const { return *cache_; }
+  repo::Cache& GetCache() const { return *cache_; }
 
   // The main handle and the backup catalogue handle, for the work that never joins a
   // transaction.
@@ -46,7 +47,7 @@ class Data final : public repo::Transactor {
  private:
   const std::shared_ptr<db::Handle> db_;
   const std::shared_ptr<db::Handle> back_db_;
-  const std::shared_ptr<MemoryCache> cache_;
+  const std::shared_ptr<repo::Cache> cache_;
 };
 
 // What NewData takes besides the configuration's data section.
@@ -54,7 +55,7 @@ struct DataSettings {
   // The super admin's password when the account is first seeded (a secret setting).
   std::string admin_password = "wxyz.8076";
   db::OpenHooks hooks;         // statement log output (tests)
-  MemoryCache::Options cache;  // lifetimes and sweep
+  MemoryCache::Options cache;  // lifetimes and sweep, when no Redis is configured
 };
 
 struct DataBundle {
@@ -66,7 +67,8 @@ struct DataBundle {
 // and idle now, and statements run.
 void LogCounters(const Data& data);
 
-// Opens both databases, brings their tables up to date, seeds them and makes the cache.
+// Opens both databases, brings their tables up to date, seeds them and makes the cache: in the
+// Redis server that data.redis.address names, which must answer at once, else in memory.
 // section may be null (no data section): "database config is nil".
 Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSettings& settings);
 

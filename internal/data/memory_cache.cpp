@@ -33,15 +33,16 @@ const MemoryCache::Entry* MemoryCache::Live(KeySpace space, std::string_view key
   return &it->second;
 }
 
-void MemoryCache::Set(KeySpace space, std::string_view key, Value value,
-                      std::optional<Duration> lifetime) {
+Error MemoryCache::Set(KeySpace space, std::string_view key, Value value,
+                       std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto expires = Now() + lifetime.value_or(options_.default_lifetime);
   entries_.insert_or_assign(Key(space, std::string(key)), Entry{std::move(value), expires});
+  return Error();
 }
 
-bool MemoryCache::Add(KeySpace space, std::string_view key, Value value,
-                      std::optional<Duration> lifetime) {
+Result<bool> MemoryCache::Add(KeySpace space, std::string_view key, Value value,
+                              std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
   if (Live(space, key, now)) return false;
@@ -51,37 +52,40 @@ bool MemoryCache::Add(KeySpace space, std::string_view key, Value value,
   return true;
 }
 
-std::optional<MemoryCache::Value> MemoryCache::Get(KeySpace space, std::string_view key) const {
+Result<std::optional<MemoryCache::Value>> MemoryCache::Get(KeySpace space,
+                                                           std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
-  if (!e) return std::nullopt;
-  return e->value;
+  if (!e) return std::optional<Value>();
+  return std::optional<Value>(e->value);
 }
 
-std::optional<int64_t> MemoryCache::GetInt(KeySpace space, std::string_view key) const {
+Result<std::optional<int64_t>> MemoryCache::GetInt(KeySpace space, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
-  if (!e) return std::nullopt;
-  if (const auto* n = std::get_if<int64_t>(&e->value)) return *n;
-  return std::nullopt;
+  if (!e) return std::optional<int64_t>();
+  if (const auto* n = std::get_if<int64_t>(&e->value)) return std::optional<int64_t>(*n);
+  return std::optional<int64_t>();
 }
 
-std::optional<std::string> MemoryCache::GetText(KeySpace space, std::string_view key) const {
+Result<std::optional<std::string>> MemoryCache::GetText(KeySpace space,
+                                                        std::string_view key) const {
   std::lock_guard<std::mutex> lock(mu_);
   const Entry* e = Live(space, key, Now());
-  if (!e) return std::nullopt;
-  if (const auto* s = std::get_if<std::string>(&e->value)) return *s;
-  return std::nullopt;
+  if (!e) return std::optional<std::string>();
+  if (const auto* s = std::get_if<std::string>(&e->value)) return std::optional<std::string>(*s);
+  return std::optional<std::string>();
 }
 
-void MemoryCache::Delete(KeySpace space, std::string_view key) {
+Error MemoryCache::Delete(KeySpace space, std::string_view key) {
   std::lock_guard<std::mutex> lock(mu_);
   auto it = entries_.find(std::pair<KeySpace, std::string_view>(space, key));
   if (it != entries_.end()) entries_.erase(it);
+  return Error();
 }
 
-int64_t MemoryCache::Increment(KeySpace space, std::string_view key, int64_t delta,
-                               std::optional<Duration> lifetime) {
+Result<int64_t> MemoryCache::Increment(KeySpace space, std::string_view key, int64_t delta,
+                                       std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
   int64_t current = 0;

@@ -38,17 +38,18 @@ class MemoryCache final : public repo::Cache {
   MemoryCache(const MemoryCache&) = delete;
   MemoryCache& operator=(const MemoryCache&) = delete;
 
-  void Set(KeySpace space, std::string_view key, Value value,
-           std::optional<Duration> lifetime = std::nullopt) override;
-  bool Add(KeySpace space, std::string_view key, Value value,
-           std::optional<Duration> lifetime = std::nullopt) override;
-  std::optional<Value> Get(KeySpace space, std::string_view key) const override;
-  std::optional<int64_t> GetInt(KeySpace space, std::string_view key) const override;
-  std::optional<std::string> GetText(KeySpace space, std::string_view key) const override;
-  void Delete(KeySpace space, std::string_view key) override;
+  // Never fails: every answer is a value.
+  Error Set(KeySpace space, std::string_view key, Value value,
+            std::optional<Duration> lifetime = std::nullopt) override;
+  Result<bool> Add(KeySpace space, std::string_view key, Value value,
+                   std::optional<Duration> lifetime = std::nullopt) override;
+  Result<std::optional<Value>> Get(KeySpace space, std::string_view key) const override;
+  Result<std::optional<int64_t>> GetInt(KeySpace space, std::string_view key) const override;
+  Result<std::optional<std::string>> GetText(KeySpace space, std::string_view key) const override;
+  Error Delete(KeySpace space, std::string_view key) override;
   // Under the one lock, so parallel increments are each counted.
-  int64_t Increment(KeySpace space, std::string_view key, int64_t delta,
-                    std::optional<Duration> lifetime = std::nullopt) override;
+  Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
+                            std::optional<Duration> lifetime = std::nullopt) override;
 
   // Drops expired entries; returns how many.
   size_t Sweep();

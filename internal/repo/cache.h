@@ -1,6 +1,7 @@
-// The process's in-memory cache as the use cases see it: entries with a lifetime each, in
-// separate key spaces, so that equal key texts of different kinds never meet. Implementations
-// are safe for concurrent use.
+// The process's short-lived shared state as the use cases see it: entries with a lifetime each,
+// in separate key spaces, so that equal key texts of different kinds never meet. Held in memory,
+// or in a Redis server that several processes share; the latter can fail, so every operation
+// answers a failure as a value. Implementations are safe for concurrent use.
 #pragma once
 
 #include <chrono>
@@ -9,6 +10,9 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "common/base/error.h"
+#include "common/base/result.h"
 
 namespace lr::repo {
 
@@ -27,20 +31,22 @@ class Cache {
   virtual ~Cache() = default;
 
   // lifetime: the entry's own; absent means the cache's default.
-  virtual void Set(KeySpace space, std::string_view key, Value value,
-                   std::optional<Duration> lifetime = std::nullopt) = 0;
+  virtual Error Set(KeySpace space, std::string_view key, Value value,
+                    std::optional<Duration> lifetime = std::nullopt) = 0;
   // Like Set, but refused (false) while a live entry holds the key.
-  virtual bool Add(KeySpace space, std::string_view key, Value value,
-                   std::optional<Duration> lifetime = std::nullopt) = 0;
-  virtual std::optional<Value> Get(KeySpace space, std::string_view key) const = 0;
+  virtual Result<bool> Add(KeySpace space, std::string_view key, Value value,
+                           std::optional<Duration> lifetime = std::nullopt) = 0;
+  // Absent when there is no live entry.
+  virtual Result<std::optional<Value>> Get(KeySpace space, std::string_view key) const = 0;
   // The entry's integer; absent when there is no live entry or it holds text.
-  virtual std::optional<int64_t> GetInt(KeySpace space, std::string_view key) const = 0;
-  virtual std::optional<std::string> GetText(KeySpace space, std::string_view key) const = 0;
-  virtual void Delete(KeySpace space, std::string_view key) = 0;
+  virtual Result<std::optional<int64_t>> GetInt(KeySpace space, std::string_view key) const = 0;
+  virtual Result<std::optional<std::string>> GetText(KeySpace space,
+                                                     std::string_view key) const = 0;
+  virtual Error Delete(KeySpace space, std::string_view key) = 0;
   // Adds delta to the entry's integer in one step (a missing, expired or text entry counts as
   // 0) and starts its lifetime again. Returns the new value.
-  virtual int64_t Increment(KeySpace space, std::string_view key, int64_t delta,
-                            std::optional<Duration> lifetime = std::nullopt) = 0;
+  virtual Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
+                                    std::optional<Duration> lifetime = std::nullopt) = 0;
 };
 
 }  // namespace lr::repo

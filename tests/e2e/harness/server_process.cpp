@@ -93,8 +93,14 @@ std::string RenderConfig(const ServerConfig& cfg) {
     << "    maxOpenConns: 16\n"
     << "    logLevel: \"error\"\n"
     << "  back_db:\n"
-    << "    dbName: \"" << cfg.back_db_name << "\"\n"
-    << "  sql_path: \"./share/sql\"\n"
+    << "    dbName: \"" << cfg.back_db_name << "\"\n";
+  if (!cfg.redis_address.empty()) {
+    y << "  redis:\n"
+      << "    address: \"" << cfg.redis_address << "\"\n"
+      << "    password: \"" << cfg.redis_password << "\"\n"
+      << "    db: " << cfg.redis_db << "\n";
+  }
+  y << "  sql_path: \"./share/sql\"\n"
     << "log:\n"
     << "  level: \"" << cfg.log_level << "\"\n"
     << "app:\n"

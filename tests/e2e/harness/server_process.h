@@ -46,6 +46,9 @@ struct ServerConfig {
   std::string db_host, db_user, db_password, db_ssl_mode;
   int db_port = 0;
   std::string back_db_name = "./share/lumenreel_back.db";
+  // data.redis; the section is left out when the address is empty.
+  std::string redis_address, redis_password;
+  int redis_db = 0;
   std::string log_level = "info";  // Start reads the address from an info line
   std::string extra_yaml;          // appended verbatim
   // The value of srv_configure, written as a YAML double-quoted text (so "\n" is a line break);

@@ -43,36 +43,36 @@ TEST_F(CacheTest, EntriesLiveTheirOwnLifetimeOrTheDefaultDay) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     now_s_ = 0;
-    cache_.Set(KeySpace::kCaptcha, "K", int64_t{1}, tc.lifetime);
+    ASSERT_FALSE(cache_.Set(KeySpace::kCaptcha, "K", int64_t{1}, tc.lifetime));
     Advance(tc.still_there);
-    EXPECT_EQ(cache_.GetInt(KeySpace::kCaptcha, "K"), 1);
+    EXPECT_EQ(*cache_.GetInt(KeySpace::kCaptcha, "K"), 1);
     now_s_ = 0;
     Advance(tc.gone);
-    EXPECT_FALSE(cache_.Get(KeySpace::kCaptcha, "K").has_value());
+    EXPECT_FALSE(cache_.Get(KeySpace::kCaptcha, "K")->has_value());
   }
 }
 
 TEST_F(CacheTest, KeySpacesNeverMeet) {
-  cache_.Set(KeySpace::kCaptcha, "admin", int64_t{1});
-  cache_.Set(KeySpace::kLoginFailure, "admin", int64_t{5});
-  cache_.Set(KeySpace::kAccessToken, "admin", std::string("tok"));
-  EXPECT_EQ(cache_.GetInt(KeySpace::kCaptcha, "admin"), 1);
-  EXPECT_EQ(cache_.GetInt(KeySpace::kLoginFailure, "admin"), 5);
-  EXPECT_EQ(cache_.GetText(KeySpace::kAccessToken, "admin"), "tok");
-  cache_.Delete(KeySpace::kLoginFailure, "admin");
-  EXPECT_FALSE(cache_.Get(KeySpace::kLoginFailure, "admin").has_value());
-  EXPECT_TRUE(cache_.Get(KeySpace::kCaptcha, "admin").has_value());
-  EXPECT_TRUE(cache_.Get(KeySpace::kAccessToken, "admin").has_value());
-  EXPECT_EQ(cache_.Increment(KeySpace::kCaptcha, "admin", 1), 2);
-  EXPECT_EQ(cache_.GetInt(KeySpace::kLoginFailure, "admin"), std::nullopt);
+  ASSERT_FALSE(cache_.Set(KeySpace::kCaptcha, "admin", int64_t{1}));
+  ASSERT_FALSE(cache_.Set(KeySpace::kLoginFailure, "admin", int64_t{5}));
+  ASSERT_FALSE(cache_.Set(KeySpace::kAccessToken, "admin", std::string("tok")));
+  EXPECT_EQ(*cache_.GetInt(KeySpace::kCaptcha, "admin"), 1);
+  EXPECT_EQ(*cache_.GetInt(KeySpace::kLoginFailure, "admin"), 5);
+  EXPECT_EQ(*cache_.GetText(KeySpace::kAccessToken, "admin"), "tok");
+  ASSERT_FALSE(cache_.Delete(KeySpace::kLoginFailure, "admin"));
+  EXPECT_FALSE(cache_.Get(KeySpace::kLoginFailure, "admin")->has_value());
+  EXPECT_TRUE(cache_.Get(KeySpace::kCaptcha, "admin")->has_value());
+  EXPECT_TRUE(cache_.Get(KeySpace::kAccessToken, "admin")->has_value());
+  EXPECT_EQ(*cache_.Increment(KeySpace::kCaptcha, "admin", 1), 2);
+  EXPECT_EQ(*cache_.GetInt(KeySpace::kLoginFailure, "admin"), std::nullopt);
 }
 
 TEST_F(CacheTest, AddIsRefusedOnlyWhileALiveEntryHoldsTheKey) {
-  EXPECT_TRUE(cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
-  EXPECT_FALSE(cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
-  EXPECT_TRUE(cache_.Add(KeySpace::kLoginFailure, "ABC123", int64_t{1}, 60s));
+  EXPECT_TRUE(*cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
+  EXPECT_FALSE(*cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
+  EXPECT_TRUE(*cache_.Add(KeySpace::kLoginFailure, "ABC123", int64_t{1}, 60s));
   Advance(60s);
-  EXPECT_TRUE(cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
+  EXPECT_TRUE(*cache_.Add(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
 }
 
 TEST_F(CacheTest, IncrementCountsFromZeroAndRestartsTheLifetime) {
@@ -84,22 +84,22 @@ TEST_F(CacheTest, IncrementCountsFromZeroAndRestartsTheLifetime) {
   const Step steps[] = {{0s, 1}, {23h, 2}, {23h, 3}, {24h, 1}};
   for (const Step& s : steps) {
     Advance(s.advance);
-    EXPECT_EQ(cache_.Increment(KeySpace::kLoginFailure, "bob", 1, 24h), s.expect);
+    EXPECT_EQ(*cache_.Increment(KeySpace::kLoginFailure, "bob", 1, 24h), s.expect);
   }
-  cache_.Set(KeySpace::kLoginFailure, "eve", std::string("not a number"));
-  EXPECT_EQ(cache_.GetInt(KeySpace::kLoginFailure, "eve"), std::nullopt);
-  EXPECT_EQ(cache_.Increment(KeySpace::kLoginFailure, "eve", 1), 1);
+  ASSERT_FALSE(cache_.Set(KeySpace::kLoginFailure, "eve", std::string("not a number")));
+  EXPECT_EQ(*cache_.GetInt(KeySpace::kLoginFailure, "eve"), std::nullopt);
+  EXPECT_EQ(*cache_.Increment(KeySpace::kLoginFailure, "eve", 1), 1);
 }
 
 TEST_F(CacheTest, SweepDropsOnlyExpiredEntries) {
-  cache_.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s);
-  cache_.Set(KeySpace::kCaptcha, "b", int64_t{1}, 120s);
-  cache_.Set(KeySpace::kAccessToken, "c", std::string("x"));
+  ASSERT_FALSE(cache_.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s));
+  ASSERT_FALSE(cache_.Set(KeySpace::kCaptcha, "b", int64_t{1}, 120s));
+  ASSERT_FALSE(cache_.Set(KeySpace::kAccessToken, "c", std::string("x")));
   Advance(90s);
   EXPECT_EQ(cache_.Size(), 3u);
   EXPECT_EQ(cache_.Sweep(), 1u);
   EXPECT_EQ(cache_.Size(), 2u);
-  EXPECT_TRUE(cache_.Get(KeySpace::kCaptcha, "b").has_value());
+  EXPECT_TRUE(cache_.Get(KeySpace::kCaptcha, "b")->has_value());
 }
 
 TEST_F(CacheTest, ParallelIncrementsAreAllCounted) {
@@ -107,11 +107,13 @@ TEST_F(CacheTest, ParallelIncrementsAreAllCounted) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
-      for (int i = 0; i < kEach; ++i) cache_.Increment(KeySpace::kLoginFailure, "admin", 1, 24h);
+      for (int i = 0; i < kEach; ++i) {
+        EXPECT_TRUE(cache_.Increment(KeySpace::kLoginFailure, "admin", 1, 24h).ok());
+      }
     });
   }
   for (auto& th : threads) th.join();
-  EXPECT_EQ(cache_.GetInt(KeySpace::kLoginFailure, "admin"), kThreads * kEach);
+  EXPECT_EQ(*cache_.GetInt(KeySpace::kLoginFailure, "admin"), kThreads * kEach);
 }
 
 TEST(CacheSweeper, BackgroundThreadSweepsAndStopsWithTheCache) {
@@ -121,7 +123,7 @@ TEST(CacheSweeper, BackgroundThreadSweepsAndStopsWithTheCache) {
   o.sweep_interval = 1ms;
   o.now = [&] { return start + std::chrono::seconds(now_s.load()); };
   MemoryCache cache(o);
-  cache.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s);
+  ASSERT_FALSE(cache.Set(KeySpace::kCaptcha, "a", int64_t{1}, 60s));
   now_s = 61;
   EXPECT_TRUE(lr::testing::WaitUntil([&] { return cache.Size() == 0; }));
 }

@@ -12,6 +12,7 @@
 #include "internal/data/data.h"
 #include "internal/data/gen/model/table_list.h"
 #include "tests/unit/common/db/temp_folder.h"
+#include "tests/unit/support/redis_server.h"
 #include "tests/unit/support/test_engines.h"
 
 namespace lr::data {
@@ -265,8 +266,8 @@ TEST_F(NewDataTest, StartUpFailuresAreLoggedAndReturned) {
 TEST_F(NewDataTest, CacheAndCleanUpComeWithTheData) {
   auto r = Start();
   ASSERT_TRUE(r.ok());
-  r->data->GetCache().Set(KeySpace::kCaptcha, "ABCDEF", int64_t{1});
-  EXPECT_EQ(r->data->GetCache().GetInt(KeySpace::kCaptcha, "ABCDEF"), 1);
+  ASSERT_FALSE(r->data->GetCache().Set(KeySpace::kCaptcha, "ABCDEF", int64_t{1}));
+  EXPECT_EQ(*r->data->GetCache().GetInt(KeySpace::kCaptcha, "ABCDEF"), 1);
   ASSERT_TRUE(r->cleanup);
   r->cleanup();
   // The handles stay usable after the clean-up.
@@ -274,6 +275,56 @@ TEST_F(NewDataTest, CacheAndCleanUpComeWithTheData) {
 }
 
 LR_ENGINE_SUITE(NewDataEngineTest);
+
+}  // namespace
+}  // namespace lr::data
+
+namespace lr::data {
+namespace {
+
+TEST_F(NewDataTest, ARedisThatDoesNotAnswerStopsTheStartNamingItsAddressOnly) {
+  if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+  // A port where a server was a moment ago: nothing listens there now.
+  std::string address;
+  {
+    lr::testing::PrivateRedis gone;
+    address = gone.Address();
+  }
+  auto* r = section_.mutable_redis();
+  r->set_address(address);
+  r->set_password("never-shown-pass");
+  r->set_db(2);
+  auto started = Start();
+  ASSERT_FALSE(started.ok());
+  const std::string& message = started.error().message();
+  EXPECT_EQ(message.rfind("redis connect failed: ", 0), 0u) << message;
+  EXPECT_NE(message.find(address), std::string::npos) << message;
+  EXPECT_TRUE(Logged("redis connect failed"));
+  EXPECT_TRUE(Logged(address));
+  EXPECT_EQ(message.find("never-shown"), std::string::npos);
+  EXPECT_FALSE(Logged("never-shown"));
+
+  r->set_address("host:port");
+  started = Start();
+  ASSERT_FALSE(started.ok());
+  EXPECT_NE(started.error().message().find("\"host:port\""), std::string::npos);
+}
+
+TEST_F(NewDataTest, TwoDataLayersOnOneRedisShareTheirCache) {
+  if (auto why = lr::testing::MissingRedis(); !why.empty()) GTEST_SKIP() << why;
+  const redis::Endpoint shared = lr::testing::SharedRedis();
+  section_.mutable_redis()->set_address(shared.Address());
+  auto a = MustStart();
+  auto b = MustStart();
+  ASSERT_TRUE(a && b);
+  // A code no other test draws.
+  const std::string code = lr::testing::UniqueRedisPrefix();
+  ASSERT_TRUE(*a->GetCache().Add(KeySpace::kCaptcha, code, int64_t{1}, std::chrono::seconds(60)));
+  EXPECT_FALSE(*b->GetCache().Add(KeySpace::kCaptcha, code, int64_t{1}, std::chrono::seconds(60)));
+  EXPECT_EQ(*b->GetCache().GetInt(KeySpace::kCaptcha, code), 1);
+  ASSERT_FALSE(b->GetCache().Delete(KeySpace::kCaptcha, code));
+  EXPECT_FALSE(a->GetCache().Get(KeySpace::kCaptcha, code)->has_value());
+}
 
 }  // namespace
 }  // namespace lr::data

@@ -12,15 +12,17 @@ void AdminFixture::SetUp() {
   if (IsSkipped() || HasFatalFailure()) return;
   repo_ = data::NewAdminRepo(data_);
 
-  biz::AdminSettings admin;
-  admin.jwt_key = kJwtKey;
-  admin.initial_password = kInitialPassword;
-  admin.make_captcha = [this]() -> Result<captcha::Captcha> {
+  settings_.jwt_key = kJwtKey;
+  settings_.initial_password = kInitialPassword;
+  settings_.make_captcha = [this]() -> Result<captcha::Captcha> {
     std::lock_guard<std::mutex> lock(mu_);
     return captcha::Captcha{"png:" + next_code_, next_code_};
   };
-  usecase_ = std::make_shared<biz::AdminUseCase>(repo_, data_, data_->GetCache(), platform_,
-                                                 std::move(admin));
+  UseCache(data_->GetCache());
+}
+
+void AdminFixture::UseCache(repo::Cache& cache) {
+  usecase_ = std::make_shared<biz::AdminUseCase>(repo_, data_, cache, platform_, settings_);
 }
 
 Ctx AdminFixture::As(int64_t admin_id) {

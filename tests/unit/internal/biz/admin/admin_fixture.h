@@ -45,6 +45,8 @@ class AdminFixture : public lr::testing::EngineFixture {
   void SetNextCode(const std::string& code);
   // Issues a captcha whose code is the given text.
   void IssueCode(const std::string& code);
+  // The use case made again over another cache (the fixture's data layer stays).
+  void UseCache(repo::Cache& cache);
   // Issues a fresh code and signs in with it.
   Result<repo::LoginResult> SignIn(const std::string& user_name, const std::string& password,
                                    const Ctx& ctx = Ctx());
@@ -52,6 +54,7 @@ class AdminFixture : public lr::testing::EngineFixture {
   std::shared_ptr<repo::AdminRepo> repo_;
   std::shared_ptr<FixedPlatformInfo> platform_ = std::make_shared<FixedPlatformInfo>();
   std::shared_ptr<biz::AdminUseCase> usecase_;
+  biz::AdminSettings settings_;
   int64_t next_row_id_ = 5000;  // identifiers for rows a test writes itself
 
  private:

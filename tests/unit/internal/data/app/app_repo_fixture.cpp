@@ -23,7 +23,7 @@ void AppRepoTest::SetUp() {
   auto handle = db::NewDB(config, hooks);
   ASSERT_TRUE(handle.ok()) << handle.error().message();
   counted_data_ = std::make_shared<data::Data>(
-      *handle, data_->BackDB(), std::shared_ptr<data::MemoryCache>(data_, &data_->GetCache()));
+      *handle, data_->BackDB(), std::shared_ptr<repo::Cache>(data_, &data_->GetCache()));
   counted_ = data::NewAppRepo(counted_data_);
   TakeStatements();
 }

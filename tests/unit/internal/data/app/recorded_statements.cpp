@@ -75,7 +75,7 @@ StatementRecorder::StatementRecorder(const EngineDb& database,
   auto handle =
       std::make_shared<db::Handle>(std::move(pool), options.dialect, db::StatementLog::Silent());
   data_ = std::make_shared<data::Data>(handle, base->BackDB(),
-                                       std::shared_ptr<data::MemoryCache>(base, &base->GetCache()));
+                                       std::shared_ptr<repo::Cache>(base, &base->GetCache()));
 }
 
 std::vector<RecordedStatement> StatementRecorder::Take() const {

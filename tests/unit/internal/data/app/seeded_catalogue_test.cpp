@@ -42,7 +42,7 @@ class SeededCatalogueTest : public DataFixture {
     auto handle = db::NewDB(config, hooks);
     ASSERT_TRUE(handle.ok()) << handle.error().message();
     counted_data_ = std::make_shared<data::Data>(
-        *handle, data_->BackDB(), std::shared_ptr<data::MemoryCache>(data_, &data_->GetCache()));
+        *handle, data_->BackDB(), std::shared_ptr<repo::Cache>(data_, &data_->GetCache()));
     usecase_ = std::make_unique<service::AppService>(
         std::make_shared<biz::AppUseCase>(data::NewAppRepo(counted_data_)));
   }

@@ -1,0 +1,56 @@
+// The cache behind repo::Cache in a Redis server, for several processes that must see one
+// another's captcha codes, sign-in failure counters and access tokens. Lifetimes are the
+// server's own (PX), so every process sees an entry expire at the same moment; an increment
+// reads, adds and restarts the lifetime in one script, so parallel ones from any process are
+// each counted. Failures of the server come back as values, each within the pool's time-out.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "common/redis/pool.h"
+#include "internal/repo/cache.h"
+
+namespace lr::data {
+
+using repo::KeySpace;
+
+class RedisCache final : public repo::Cache {
+ public:
+  struct Options {
+    redis::PoolOptions pool;
+    // Before every key, so that other users of the same database are not met.
+    std::string key_prefix = "lumenreel:";
+    Duration default_lifetime = std::chrono::hours(24);
+  };
+
+  explicit RedisCache(Options options);
+
+  // Whether the server answers, for the check at start.
+  Error Ping() const { return pool_.Ping(); }
+  std::string Address() const { return pool_.Address(); }
+
+  Error Set(KeySpace space, std::string_view key, Value value,
+            std::optional<Duration> lifetime = std::nullopt) override;
+  Result<bool> Add(KeySpace space, std::string_view key, Value value,
+                   std::optional<Duration> lifetime = std::nullopt) override;
+  Result<std::optional<Value>> Get(KeySpace space, std::string_view key) const override;
+  Result<std::optional<int64_t>> GetInt(KeySpace space, std::string_view key) const override;
+  Result<std::optional<std::string>> GetText(KeySpace space, std::string_view key) const override;
+  Error Delete(KeySpace space, std::string_view key) override;
+  Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
+                            std::optional<Duration> lifetime = std::nullopt) override;
+
+  // The server's key for an entry (tests read the server directly).
+  std::string StoredKey(KeySpace space, std::string_view key) const;
+
+ private:
+  // Milliseconds of the lifetime; 0 or less: the entry is dead as soon as it is made.
+  int64_t LifetimeMs(std::optional<Duration> lifetime) const;
+
+  const Options options_;
+  redis::Pool pool_;
+};
+
+}  // namespace lr::data
