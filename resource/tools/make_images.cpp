@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "resource/tools/ad_preview.h"
+#include "resource/tools/style_cover.h"
 
 namespace fs = std::filesystem;
 using lr::images::AdPreview;
@@ -55,7 +56,7 @@ uint32_t Hash(const std::string& s) {
   return h;
 }
 
-// The background and the style cover: plain pictures, a colour of their own and a band.
+// The background: a plain picture, a colour of its own and a band.
 gdImagePtr DrawPlain(const Picture& p) {
   gdImagePtr im = gdImageCreateTrueColor(p.width, p.height);
   if (im == nullptr) return nullptr;
@@ -96,11 +97,15 @@ int main(int argc, char** argv) {
     std::cerr << "lr_make_images: " << ec.message() << "\n";
     return 1;
   }
-  for (const Picture& p : {Picture{"bg.jpg", 320, 180}, Picture{"style1.png", 90, 160}}) {
-    if (!Write(DrawPlain(p), dir / p.name)) {
-      std::cerr << "lr_make_images: cannot draw " << p.name << "\n";
-      return 1;
-    }
+  if (!Write(DrawPlain(Picture{"bg.jpg", 320, 180}), dir / "bg.jpg")) {
+    std::cerr << "lr_make_images: cannot draw bg.jpg\n";
+    return 1;
+  }
+  // The colours of resource/template_style/style1.json (theme and page background).
+  if (!Write(lr::images::DrawStyleCover({.theme = 0x1f6feb, .background = 0xffffff}),
+             dir / "style1.png")) {
+    std::cerr << "lr_make_images: cannot draw style1.png\n";
+    return 1;
   }
   for (const AdPreview& p : Previews()) {
     std::string why;

@@ -90,5 +90,23 @@ TEST_F(CollectScreensTest, OperatorHarvestsFromASeedSiteAndSchedulesATask) {
   EXPECT_EQ(e2e::MainDbText(dir_, "SELECT f_status FROM t_collect WHERE f_name = '测试种源'"), "1");
 }
 
+// A manual run of a task shows as its last run, before and after a reload; the form says why the
+// priced modes are closed for a task.
+TEST_F(CollectScreensTest, OperatorRunsATaskByHandAndReadsItsLastRun) {
+  Post("/v1/collect/create",
+       R"({"name":"夜间种源","resource_type":1,"content_type":1,"collect_addr":")" +
+           seed_.Address() +
+           R"(","seed_key":"0123456789abcdef","video_resource_type":["m3u8"],"data_handing":1,)"
+           R"("site_id":)" +
+           site_ + R"(,"status":1})");
+  const std::string source =
+      e2e::MainDbText(dir_, "SELECT f_id FROM t_collect WHERE f_name = '夜间种源'");
+  // Disabled, so that no scheduled run stamps it.
+  Post("/v1/collect/task/add", R"({"task_name":"夜间更新","collect_id":)" + source +
+                                   R"(,"collect_scope":1,"task_rule":1,"task_time":["03:00:00"],)"
+                                   R"("content_distribute":1,"price_set":1,"status":2})");
+  RunCase("collect_feedback", {{"LR_SEED_ADDR", seed_.Address()}});
+}
+
 }  // namespace
 }  // namespace lr::browser

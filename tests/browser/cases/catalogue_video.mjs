@@ -37,6 +37,13 @@ await runCase('catalogue_video', async (page) => {
   check((await up).ok(), 'the cover is stored')
   await page.waitForFunction(() => [...document.querySelectorAll('input[placeholder="图片路径或地址"]')].some((i) => i.value.includes('upload/images/video/')))
   await d.locator('.image-field .preview img').first().waitFor()
+  // The picture stands for the field; its stored path shows on hover, the path box on request.
+  const coverField = field(d, page, '竖版封面')
+  check(!(await coverField.getByPlaceholder('图片路径或地址').isVisible()), 'the cover shown, not its path')
+  const hover = await coverField.locator('[data-test=image-preview]').evaluate((el) => el.title || el.querySelector('img')?.title || '')
+  check(hover.includes('upload/images/video/'), `the path on hover: "${hover}"`)
+  await coverField.locator('[data-test=image-type-path]').click()
+  await coverField.getByPlaceholder('图片路径或地址').waitFor()
   await d.getByPlaceholder('简介', { exact: true }).fill('一艘飞船的远航。')
 
   await d.locator('.el-tabs__item', { hasText: '播放线路' }).click()
@@ -56,7 +63,12 @@ await runCase('catalogue_video', async (page) => {
   await d.locator('.el-tabs__item', { hasText: '演职人员' }).click()
   await field(d, page, '演员').locator('.el-select').click()
   await page.keyboard.type('张三')
-  await page.locator('.el-select-dropdown__item:visible', { hasText: '影人库' }).filter({ hasText: '张三' }).click()
+  // The site's person by name and picture, not by an internal number.
+  const person = page.locator('.el-select-dropdown__item:visible [data-test=person-option]', { hasText: '张三' })
+  await person.waitFor()
+  const shown = ((await person.textContent()) ?? '').trim()
+  check(!/#\d/.test(shown) && (await person.locator('.avatar').count()) === 1, `the person offered as "${shown}"`)
+  await person.click()
   await page.keyboard.press('Escape')
 
   await d.locator('button', { hasText: '确定' }).click()

@@ -102,17 +102,19 @@ await runCase('collect_screens', async (page) => {
 
     const row = page.locator('.el-card').first().locator('tr.el-table__row', { hasText: '每日更新' })
     await expectText(row.locator('td').nth(4), `每周一、二、三、四、五、六、日 ${clock(at)}`)
-    // Until it fires, then its last run is shown: the list is asked again once a second.
+    // Until it fires, then its last run is shown: the list is asked again once a second. The
+    // source's earlier harvest by hand shows before that, so the run is the one at or after `at`.
     const deadline = at.getTime() + 60_000
+    const due = `${day(at)} ${clock(at)}`
     let last = ''
     while (Date.now() < deadline) {
       last = ((await row.locator('td').nth(6).textContent()) ?? '').trim()
-      if (last !== '—' && last !== '') break
+      if (last !== '—' && last !== '' && last >= due) break
       const listed = page.waitForResponse((r) => r.url().includes('/v1/collect/task/list'))
       await page.waitForTimeout(1000)
       await ui.button(page, '搜索').click()
       await listed
     }
-    check(last.startsWith(day(at)), `the task shows its run, saw "${last}"`)
+    check(last.startsWith(day(at)) && last >= due, `the task shows its run, saw "${last}"`)
   }
 })

@@ -12,6 +12,17 @@ export async function templateSteps(page) {
   await d.getByPlaceholder('名称').fill('首页模板')
   const style = d.locator('[data-test=styles] .style', { hasText: 'style1' })
   await page.waitForFunction((img) => img.complete && img.naturalWidth > 0, await style.locator('img').elementHandle())
+  // The cover is a page drawn in the style's colours: its title bar in the theme colour.
+  const cover = await style.locator('img').evaluate((img) => {
+    const c = document.createElement('canvas')
+    c.width = img.naturalWidth
+    c.height = img.naturalHeight
+    const g = c.getContext('2d')
+    g.drawImage(img, 0, 0)
+    const [r, gr, b] = g.getImageData(c.width / 2, 5, 1, 1).data
+    return { w: img.naturalWidth, h: img.naturalHeight, top: [r, gr, b].map((v) => v.toString(16).padStart(2, '0')).join('') }
+  })
+  check(cover.w === 180 && cover.h === 320 && cover.top === '1f6feb', `the style cover: ${JSON.stringify(cover)}`)
   await style.click()
   await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()
   await d.waitFor({ state: 'hidden' })
