@@ -65,6 +65,7 @@
 #include "internal/data/sql_video_repo.h"
 #include "internal/global/platform_link.h"
 #include "internal/global/platform_state.h"
+#include "internal/global/stored_settings.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/middleware/token_check.h"
 #include "internal/server/routes.h"
@@ -501,6 +502,8 @@ Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bc, std::shared_ptr<appl
   auto platform = std::make_shared<global::PlatformState>();
   platform->SetVersion(info.version);
   Chains chains = WireChains(bc, root, platform);
+  // The station check code and the film-data settings come from the table at every use.
+  global::ReadStoredSettings(*platform, chains.system_repo, log);
   auto server = WireHttpServer(bc, chains, platform, log);
   if (!server.ok()) return server.error();
   // The link's loops end before the data layer closes.

@@ -205,7 +205,7 @@ Error Global::GetConfigGateway() {
     const std::string video = PickAddr(douban, &stopping_) + "/api/v1/movies";
     const std::string person = PickAddr(douban, &stopping_) + "/api/v1/persons";
     const std::string cover = PickAddr(douban, &stopping_);
-    state.SetDoubanUrls({video, person, cover});
+    state.SetDoubanUrls({video, person, cover}, true);
   }
   return {};
 }
