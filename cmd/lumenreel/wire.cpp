@@ -53,6 +53,7 @@
 #include "internal/data/sql_domain_replace_repo.h"
 #include "internal/data/sql_extra_repo.h"
 #include "internal/data/sql_keyword_repo.h"
+#include "internal/data/sql_lease.h"
 #include "internal/data/sql_option_repo.h"
 #include "internal/data/sql_person_repo.h"
 #include "internal/data/sql_picture_repo.h"
@@ -457,9 +458,10 @@ Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
 // The platform link, started once the HTTP server is built. Null when the server runs without it.
 Result<std::shared_ptr<global::Global>> WirePlatformLink(
     const lumenreel::conf::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
-    std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log) {
+    std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log,
+    std::shared_ptr<repo::Lease> lease) {
   global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc),
-                        std::move(platform)};
+                        std::move(platform), std::move(lease)};
   auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
   if (!link.ok()) return link.TakeError();
   return std::shared_ptr<global::Global>(std::move(*link));
@@ -507,7 +509,8 @@ Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bc, std::shared_ptr<appl
   auto server = WireHttpServer(bc, chains, platform, log);
   if (!server.ok()) return server.error();
   // The link's loops end before the data layer closes.
-  auto link = WirePlatformLink(bc, chains.system_repo, platform, log);
+  auto link = WirePlatformLink(bc, chains.system_repo, platform, log,
+                               data::NewLease(root, "lumenreel_platform_link"));
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
   if (!chains.stop_before_close.empty()) {
