@@ -54,6 +54,7 @@
 #include "internal/data/sql_domain_replace_repo.h"
 #include "internal/data/sql_extra_repo.h"
 #include "internal/data/sql_keyword_repo.h"
+#include "internal/data/sql_lease.h"
 #include "internal/data/sql_option_repo.h"
 #include "internal/data/sql_person_repo.h"
 #include "internal/data/sql_picture_repo.h"
@@ -66,6 +67,7 @@
 #include "internal/data/sql_video_repo.h"
 #include "internal/global/platform_link.h"
 #include "internal/global/platform_state.h"
+#include "internal/global/stored_settings.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/middleware/token_check.h"
 #include "internal/server/routes.h"
@@ -443,9 +445,10 @@ Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
 // The platform link, started once the HTTP server is built. Null when the server runs without it.
 Result<std::shared_ptr<global::Global>> WirePlatformLink(
     const lumenreel::conf::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
-    std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log) {
+    std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log,
+    std::shared_ptr<repo::Lease> lease) {
   global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc),
-                        std::move(platform)};
+                        std::move(platform), std::move(lease)};
   auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
   if (!link.ok()) return link.TakeError();
   return std::shared_ptr<global::Global>(std::move(*link));
@@ -488,10 +491,13 @@ Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bc, std::shared_ptr<appl
   auto platform = std::make_shared<global::PlatformState>();
   platform->SetVersion(info.version);
   Chains chains = WireChains(bc, root, platform);
+  // The station check code and the film-data settings come from the table at every use.
+  global::ReadStoredSettings(*platform, chains.system_repo, log);
   auto server = WireHttpServer(bc, chains, platform, log);
   if (!server.ok()) return server.error();
   // The link's loops end before the data layer closes.
-  auto link = WirePlatformLink(bc, chains.system_repo, platform, log);
+  auto link = WirePlatformLink(bc, chains.system_repo, platform, log,
+                               data::NewLease(root, "lumenreel_platform_link"));
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
   if (!chains.stop_before_close.empty()) {

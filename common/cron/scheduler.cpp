@@ -22,6 +22,16 @@ lr::Result<EntryId> Scheduler::Add(std::string_view spec, Job job) {
 }
 
 EntryId Scheduler::Add(Schedule schedule, Job job) {
+  return AddTimed(std::move(schedule), [job = std::move(job)](TimePoint) { job(); });
+}
+
+lr::Result<EntryId> Scheduler::AddTimed(std::string_view spec, TimedJob job) {
+  auto schedule = Schedule::Parse(spec);
+  if (!schedule.ok()) return schedule.TakeError();
+  return AddTimed(std::move(schedule).value(), std::move(job));
+}
+
+EntryId Scheduler::AddTimed(Schedule schedule, TimedJob job) {
   std::lock_guard<std::mutex> lock(mu_);
   const EntryId id = next_id_++;
   Entry entry{std::move(schedule), std::move(job), std::nullopt};
@@ -91,19 +101,19 @@ void Scheduler::Loop() {
     const TimePoint now = clock_->Now();
     for (auto& [id, entry] : entries_) {
       if (!entry.next || *entry.next > now) continue;
-      Launch(entry.job);
+      Launch(entry.job, *entry.next);
       entry.next = entry.schedule.Next(now);
     }
   }
 }
 
 // Called with mu_ held.
-void Scheduler::Launch(const Job& job) {
+void Scheduler::Launch(const TimedJob& job, TimePoint at) {
   ++jobs_running_;
   try {
-    std::thread([this, job = Job(job)]() mutable {
+    std::thread([this, job = TimedJob(job), at]() mutable {
       try {
-        job();
+        job(at);
       } catch (const std::exception& e) {
         lr::log::Warn(lr::Ctx::Background(), "err", e.what());
       } catch (...) {

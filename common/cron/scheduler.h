@@ -21,6 +21,9 @@ namespace lr::cron {
 
 using EntryId = int64_t;
 using Job = std::function<void()>;
+// A job told the instant its firing was scheduled for, the same in every process that holds the
+// same schedule.
+using TimedJob = std::function<void(TimePoint)>;
 
 class Scheduler {
  public:
@@ -34,6 +37,8 @@ class Scheduler {
   // Adds an entry; valid before and after Start. Ids start at 1 and are never reused.
   lr::Result<EntryId> Add(std::string_view spec, Job job);
   EntryId Add(Schedule schedule, Job job);
+  lr::Result<EntryId> AddTimed(std::string_view spec, TimedJob job);
+  EntryId AddTimed(Schedule schedule, TimedJob job);
   // Removes an entry; an unknown id changes nothing. A run already started goes on.
   void Remove(EntryId id);
   size_t Size() const;
@@ -49,12 +54,12 @@ class Scheduler {
  private:
   struct Entry {
     Schedule schedule;
-    Job job;
+    TimedJob job;
     std::optional<TimePoint> next;
   };
 
   void Loop();
-  void Launch(const Job& job);
+  void Launch(const TimedJob& job, TimePoint at);
 
   std::shared_ptr<const Clock> clock_;
   mutable std::mutex mu_;

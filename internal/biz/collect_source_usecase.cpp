@@ -6,6 +6,8 @@
 #include "common/log/log.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
+#include "internal/biz/periodic.h"
+#include "internal/biz/task_schedule_seen.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/id/id10.h"
@@ -42,9 +44,15 @@ void FillSource(const SaveCollectCmd& cmd, const std::string& site_name, model::
 }  // namespace
 
 CollectUseCase::CollectUseCase(CollectUseCaseDeps deps)
-    : deps_(std::move(deps)), cron_task_(NewCronTask(deps_.schedule_clock)) {
+    : deps_(std::move(deps)),
+      seen_(std::make_unique<TaskScheduleSeen>()),
+      cron_task_(NewCronTask(deps_.schedule_clock)) {
   cron_task_->Run();
   ScanAllCollectTask(Ctx::Background());
+  if (deps_.schedule_resync.count() > 0) {
+    resync_ = std::make_unique<Periodic>(deps_.schedule_resync,
+                                         [this] { SyncSchedule(Ctx::Background()); });
+  }
 }
 
 CollectUseCase::~CollectUseCase() = default;

@@ -1,7 +1,10 @@
 // Scheduled harvests: a task's times become scheduler entries, and each firing pages through the
 // source's seed site and hands the films to the harvest.
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,7 +13,10 @@
 #include "internal/biz/collect_task_schedule.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
+#include "internal/biz/periodic.h"
 #include "internal/biz/seed_site.h"
+#include "internal/biz/task_schedule_seen.h"
+#include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/timeutil/date.h"
 
@@ -74,6 +80,36 @@ class TaskBackToEnabled {
   int64_t id_;
 };
 
+// The task's expressions, one per readable time of day. A date list that does not read as day
+// numbers gives none, as a refused expression does, and its failure in refused.
+std::vector<std::string> TaskExpressions(const model::CollectTask& task,
+                                         const std::vector<std::string>& times, Error* refused,
+                                         const Ctx* log_ctx) {
+  std::vector<std::string> exprs;
+  for (const std::string& item : times) {
+    const auto at = ReadTaskTime(item);
+    if (!at) continue;
+    auto expr = TaskCronExpression(task.task_rule, task.task_date, *at);
+    if (!expr.ok()) {
+      *refused = expr.TakeError();
+      break;
+    }
+    if (log_ctx != nullptr) log::Info(*log_ctx, "msg", "cron Str:" + *expr + " ");
+    exprs.push_back(std::move(*expr));
+  }
+  return exprs;
+}
+
+// A time list that does not decode counts as none.
+std::vector<std::string> TaskTimes(const model::CollectTask& task) {
+  auto decoded = collectjson::DecodeTexts(task.task_time);
+  return decoded.ok() ? std::move(*decoded) : std::vector<std::string>{};
+}
+
+int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
+}
+
 }  // namespace
 
 void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
@@ -83,6 +119,7 @@ void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
     log::Warn(ctx, "err", task.error());
     return;
   }
+  seen_->SetRow(*task);
   if (task->status == constant::kStatusDisabled) {
     log::Warn(ctx, "msg", "采集任务已经禁用");
     return;
@@ -91,47 +128,105 @@ void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
     log::Warn(ctx, "msg", "采集任务正在采集中");
     return;
   }
-  // A time list that does not decode counts as none.
-  auto decoded = collectjson::DecodeTexts(task->task_time);
-  const std::vector<std::string> times =
-      decoded.ok() ? std::move(*decoded) : std::vector<std::string>{};
+  const std::vector<std::string> times = TaskTimes(*task);
   log::Warn(ctx, "msg", "采集任务:" + std::to_string(task_id) + " 执行时间:" + TimesText(times));
   if (times.empty()) log::Warn(ctx, "msg", "没有配置采集任务执行时间");
 
-  // A date list that does not read as day numbers gives no entries, as a refused expression
-  // does: the task's earlier entries go and the failure is logged.
-  std::vector<std::string> exprs;
+  // The task's earlier entries go whatever this registration meets; its failure is logged.
   Error refused;
-  for (const std::string& item : times) {
-    const auto at = ReadTaskTime(item);
-    if (!at) continue;
-    auto expr = TaskCronExpression(task->task_rule, task->task_date, *at);
-    if (!expr.ok()) {
-      refused = expr.TakeError();
-      break;
-    }
-    log::Info(ctx, "msg", "cron Str:" + *expr + " ");
-    exprs.push_back(std::move(*expr));
-  }
+  const std::vector<std::string> exprs = TaskExpressions(*task, times, &refused, &ctx);
   Error err = cron_task_->AddCollectTask(
-      task_id, exprs, [this, row = *task] { TaskCollect(Ctx::Background(), row); });
+      task_id, exprs,
+      CronTask::TimedJob([this, task_id](const std::string& expr, cron::TimePoint at) {
+        FireTask(task_id, expr, at);
+      }));
   if (refused) err = std::move(refused);
   if (err) {
     log::Warn(ctx, "msg", "添加采集任务 " + std::to_string(task_id) + " 失败:" + err.message());
   }
 }
 
+void CollectUseCase::DropSchedule(int64_t task_id, bool deleted) const {
+  cron_task_->DeleteCollectTask(task_id);
+  if (deleted) {
+    seen_->Forget(task_id);
+  } else {
+    seen_->Set(task_id, {false, ""});
+  }
+}
+
 void CollectUseCase::StopSchedule() const {
+  if (resync_) resync_->Stop();
   cron_task_->Stop();
 }
 
 void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
-  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {.status = constant::kStatusEnabled});
+  // Every live task is read, so that the resync knows the ones start-up leaves alone: a task
+  // left running by an earlier process stays unregistered until it is edited.
+  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {});
   if (!tasks.ok()) {
     log::Warn(ctx, "err", tasks.error());
     return;
   }
-  for (const model::CollectTask& task : tasks->list) CollectTaskByTaskId(task.id);
+  for (const model::CollectTask& task : tasks->list) {
+    if (task.status == constant::kStatusEnabled) {
+      CollectTaskByTaskId(task.id);
+    } else {
+      seen_->SetRow(task);
+    }
+  }
+}
+
+void CollectUseCase::SyncSchedule(const Ctx& ctx) const {
+  auto tasks = deps_.collect_repo->ListCollectTask(ctx, {});
+  if (!tasks.ok()) {
+    log::Warn(ctx, "err", tasks.error());
+    return;
+  }
+  std::map<int64_t, SeenSchedule> gone = seen_->All();
+  for (const model::CollectTask& task : tasks->list) {
+    gone.erase(task.id);
+    const std::optional<SeenSchedule> seen = seen_->Get(task.id);
+    if (task.status == constant::kStatusDisabled) {
+      if (!seen || seen->on) DropSchedule(task.id, false);
+      continue;
+    }
+    // Switched on, or its schedule changed, since this process last looked.
+    const bool changed = !seen || !seen->on || seen->key != ScheduleKey(task);
+    if (!changed) continue;
+    if (task.status == constant::kStatusEnabled) {
+      CollectTaskByTaskId(task.id);
+    }
+    // A task running elsewhere is taken up once its run has ended and it is back at 1.
+  }
+  for (const auto& [id, seen] : gone) DropSchedule(id, true);
+}
+
+void CollectUseCase::FireTask(int64_t task_id, const std::string& expr, cron::TimePoint at) const {
+  const Ctx ctx = Ctx::Background();
+  auto task = deps_.collect_repo->GetCollectTask(ctx, {.id = task_id});
+  if (!task.ok()) {
+    // Deleted elsewhere; a failed read runs nothing either.
+    if (repo::IsNotFound(task.error())) DropSchedule(task_id, true);
+    return;
+  }
+  if (task->status == constant::kStatusDisabled) {
+    DropSchedule(task_id, false);
+    return;
+  }
+  const std::optional<SeenSchedule> seen = seen_->Get(task_id);
+  if (!seen || seen->key != ScheduleKey(*task)) {
+    // Edited elsewhere: the entries follow the stored schedule, and this firing runs only if
+    // the stored schedule still has it.
+    Error refused;
+    const std::vector<std::string> now =
+        TaskExpressions(*task, TaskTimes(*task), &refused, nullptr);
+    if (task->status == constant::kStatusEnabled) CollectTaskByTaskId(task_id);
+    if (std::find(now.begin(), now.end(), expr) == now.end()) return;
+  }
+  auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, UnixSeconds(at));
+  if (!claimed.ok() || !*claimed) return;  // another process runs it (or the claim failed)
+  TaskCollect(ctx, *task);
 }
 
 void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task) const {

@@ -102,7 +102,7 @@ Error CollectUseCase::UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd
   if (row.status == constant::kStatusEnabled) {
     CollectTaskByTaskId(row.id);
   } else if (row.status == constant::kStatusDisabled) {
-    cron_task_->DeleteCollectTask(row.id);
+    DropSchedule(row.id, false);
   }
   return {};
 }
@@ -114,7 +114,7 @@ Error CollectUseCase::DeleteCollectTask(const Ctx& ctx, int64_t id) const {
     return xerror::RequestParamErr.ErrWithMsg("采集中的任务，不能删除");
   }
   if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, id)) return DbFailure(ctx, err);
-  cron_task_->DeleteCollectTask(id);
+  DropSchedule(id, true);
   return {};
 }
 
@@ -128,7 +128,7 @@ Error CollectUseCase::BatchDeleteCollectTask(const Ctx& ctx,
       return xerror::RequestParamErr.ErrWithMsg(FormatId("采集任务id:%d正在采集中，不能删除", id));
     }
     if (auto err = deps_.collect_repo->DeleteCollectTask(ctx, id)) return DbFailure(ctx, err);
-    cron_task_->DeleteCollectTask(id);
+    DropSchedule(id, true);
   }
   return {};
 }
@@ -149,7 +149,7 @@ Error CollectUseCase::SwitchTask(const Ctx& ctx, int64_t id, int32_t status,
   if (status == constant::kStatusEnabled) {
     CollectTaskByTaskId(id);
   } else if (status == constant::kStatusDisabled) {
-    cron_task_->DeleteCollectTask(id);
+    DropSchedule(id, false);
   }
   return {};
 }

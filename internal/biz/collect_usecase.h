@@ -4,6 +4,7 @@
 // file; this header keeps them in separate sections.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "common/cron/clock.h"
+#include "common/cron/schedule.h"
 #include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_types.h"
 #include "internal/biz/harvest_runner.h"
@@ -32,6 +34,8 @@
 namespace lr::biz {
 
 class CronTask;
+class Periodic;
+class TaskScheduleSeen;
 
 // What an operator reads when a seed site cannot be reached or read.
 inline constexpr const char* kSeedFailed =
@@ -58,6 +62,9 @@ struct CollectUseCaseDeps {
 
   // ---- scheduled tasks ----
   std::shared_ptr<const cron::Clock> schedule_clock;  // the task scheduler's; null: the wall clock
+  // How often the schedule is brought in line with the task table, which other processes may
+  // change; zero: never (one process alone).
+  std::chrono::milliseconds schedule_resync{std::chrono::seconds(30)};
 };
 
 class CollectUseCase final {
@@ -154,8 +161,16 @@ class CollectUseCase final {
   void CollectTaskByTaskId(int64_t task_id) const;
   // Registers every enabled task; start-up calls it.
   void ScanAllCollectTask(const Ctx& ctx) const;
-  // One scheduled run over the task row as it was registered: the task is at 3 while the run
-  // pages through the source's seed site and harvests, and at 1 however the run ends.
+  // Brings the entries in line with the task table as other processes left it: tasks enabled,
+  // edited or added elsewhere are registered, tasks disabled or deleted lose their entries. What
+  // this process itself last registered or dropped is not done again.
+  void SyncSchedule(const Ctx& ctx) const;
+  // One firing of the entry expr of the task, scheduled for at. The task is read again: a task
+  // deleted, disabled or edited elsewhere since its registration does not run in its old form.
+  // Of the processes sharing the database only the one that claims the firing runs it.
+  void FireTask(int64_t task_id, const std::string& expr, cron::TimePoint at) const;
+  // One scheduled run over the task row: the task is at 3 while the run pages through the
+  // source's seed site and harvests, and at 1 however the run ends.
   void TaskCollect(const Ctx& ctx, const model::CollectTask& task) const;
 
   // No firing starts after this and the runs under way have ended: for the process's stop,
@@ -186,9 +201,14 @@ class CollectUseCase final {
   Error SwitchTask(const Ctx& ctx, int64_t id, int32_t status, std::string_view missing,
                    std::string_view collecting) const;
 
+  // Drops the task's entries and notes it as seen switched off (or gone).
+  void DropSchedule(int64_t task_id, bool deleted) const;
+
   const CollectUseCaseDeps deps_;
-  // Last: it stops, and its runs end, before the repositories go.
+  const std::unique_ptr<TaskScheduleSeen> seen_;
+  // It stops, and its runs end, before the repositories go.
   const std::unique_ptr<CronTask> cron_task_;
+  std::unique_ptr<Periodic> resync_;  // null without resync
 };
 
 }  // namespace lr::biz

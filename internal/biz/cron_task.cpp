@@ -8,12 +8,18 @@ CronTask::CronTask(std::shared_ptr<const cron::Clock> clock) : cron_(std::move(c
 
 Error CronTask::AddCollectTask(int64_t task_id, const std::vector<std::string>& exprs,
                                const Job& job) {
+  return AddCollectTask(task_id, exprs,
+                        TimedJob([job](const std::string&, cron::TimePoint) { job(); }));
+}
+
+Error CronTask::AddCollectTask(int64_t task_id, const std::vector<std::string>& exprs,
+                               const TimedJob& job) {
   std::lock_guard<std::mutex> lock(lock_);
   std::vector<cron::EntryId>& entries = collect_task_[task_id];
   for (const cron::EntryId id : entries) cron_.Remove(id);
   entries.clear();
   for (const std::string& expr : exprs) {
-    auto id = cron_.Add(expr, job);
+    auto id = cron_.AddTimed(expr, [job, expr](cron::TimePoint at) { job(expr, at); });
     if (!id.ok()) return id.TakeError();
     entries.push_back(*id);
   }

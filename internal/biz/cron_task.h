@@ -20,6 +20,8 @@ namespace lr::biz {
 class CronTask final {
  public:
   using Job = std::function<void()>;
+  // Told which of the task's expressions fired and the instant it was scheduled for.
+  using TimedJob = std::function<void(const std::string& expr, cron::TimePoint at)>;
 
   // Not started; a null clock is the wall clock.
   explicit CronTask(std::shared_ptr<const cron::Clock> clock = nullptr);
@@ -30,6 +32,7 @@ class CronTask final {
   // scheduler refuses, returns its failure: the entries added before it stay, the later ones are
   // not added. No expressions leave the task registered without entries.
   Error AddCollectTask(int64_t task_id, const std::vector<std::string>& exprs, const Job& job);
+  Error AddCollectTask(int64_t task_id, const std::vector<std::string>& exprs, const TimedJob& job);
   // Drops the task's entries; a task without entries changes nothing. A run already started goes
   // on to its end.
   void DeleteCollectTask(int64_t task_id);

@@ -190,6 +190,17 @@ class SqlCollectRepo final : public repo::CollectRepo {
     return Logged(ctx, q.CollectTask.WithContext(ctx).Updates(&copy).error);
   }
 
+  Result<bool> ClaimTaskFiring(const Ctx& ctx, int64_t id, int64_t fire_at) const override {
+    auto q = Root(ctx);
+    // One conditional write: whichever process's statement lands first moves the mark, the
+    // others then match no row.
+    auto res = q.CollectTask.WithContext(ctx)
+                   .Where(q.CollectTask.ID.Eq(id), q.CollectTask.ClaimedFireAt.Lt(fire_at))
+                   .UpdateColumn(q.CollectTask.ClaimedFireAt, fire_at);
+    if (res.error) return Logged(ctx, std::move(res.error));
+    return res.rows_affected == 1;
+  }
+
   // ---- runs and films ----
 
   Result<int64_t> DrawCollectLogId(const Ctx& ctx) const override {

@@ -107,6 +107,20 @@ void Global::Stop() {
   }
   if (lookup_loop_.joinable()) lookup_loop_.join();
   if (report_loop_.joinable()) report_loop_.join();
+  // Another process takes the reports over at its next try.
+  if (deps_.lease) deps_.lease->Release();
+}
+
+bool Global::Holding() {
+  if (!deps_.lease) return true;
+  const int now = deps_.lease->Hold(Ctx::Background()) ? 1 : 0;
+  const int before = holding_.exchange(now);
+  // The first answer is start-up's and goes unsaid; a change after it is logged.
+  if (before >= 0 && before != now) {
+    LogInfo(*deps_.log, now == 1 ? "platform link lease taken: this process reports"
+                                 : "platform link lease lost: another process reports");
+  }
+  return now == 1;
 }
 
 bool Global::Pause(std::chrono::milliseconds pause) {
@@ -119,6 +133,11 @@ void Global::Loop(const char* name, std::chrono::milliseconds pause, Error (Glob
   applog::Logger& log = *deps_.log;
   try {
     while (!stopping_) {
+      // Only the lease's holder runs; the others look again now and then.
+      if (!Holding()) {
+        if (Pause(settings_.lease_every)) return;
+        continue;
+      }
       if (Error err = (this->*run)(); err && !stopping_) {
         LogError(log, failure_text + err.message());
       }
@@ -205,7 +224,7 @@ Error Global::GetConfigGateway() {
     const std::string video = PickAddr(douban, &stopping_) + "/api/v1/movies";
     const std::string person = PickAddr(douban, &stopping_) + "/api/v1/persons";
     const std::string cover = PickAddr(douban, &stopping_);
-    state.SetDoubanUrls({video, person, cover});
+    state.SetDoubanUrls({video, person, cover}, true);
   }
   return {};
 }
@@ -279,8 +298,11 @@ Result<std::unique_ptr<Global>> InitGlobalInfo(const std::string& srv_configure,
     LogError(log, "获取视频平台配置分发网关信息失败: " + err.message());
     return std::unique_ptr<Global>();
   }
-  if (Error err = link->GetDataReport()) {
-    LogError(log, "获取视频平台数据上报接口失败: " + err.message());
+  // Without the lease another process sends the reports; this one takes over should that end.
+  if (link->Holding()) {
+    if (Error err = link->GetDataReport()) {
+      LogError(log, "获取视频平台数据上报接口失败: " + err.message());
+    }
   }
   link->CronGetConfigGateway();
   link->CronDataReport();

@@ -16,6 +16,7 @@
 #include "common/base/error.h"
 #include "common/base/result.h"
 #include "internal/global/platform_state.h"
+#include "internal/repo/lease.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/util/ipdev/local_ip.h"
 
@@ -30,12 +31,17 @@ struct LinkDeps {
   std::shared_ptr<applog::Logger> log;                     // the application log
   std::string link_key;  // the key shared with the platform (a secret: never logged)
   std::shared_ptr<PlatformState> state;  // what the link reads and replaces
+  // Held by one of the processes sharing the database: only its holder sends status reports
+  // and repeats the address lookup. Null: this process alone, always the holder.
+  std::shared_ptr<repo::Lease> lease;
 };
 
 struct LinkSettings {
   // Pauses between the end of one run of a loop and the start of the next.
   std::chrono::milliseconds lookup_every{std::chrono::seconds(180)};
   std::chrono::milliseconds report_every{std::chrono::seconds(20)};
+  // How often a process without the lease tries to take it.
+  std::chrono::milliseconds lease_every{std::chrono::seconds(20)};
   // Where the host's facts come from; empty: the host itself.
   std::function<util::LocalIP()> local_ip;
   std::function<std::string()> host_os;
@@ -60,8 +66,12 @@ class Global {
   void CronGetConfigGateway();
   void CronDataReport();
 
-  // Ends both loops, abandoning an exchange or a pause in progress; safe to call twice.
+  // Ends both loops, abandoning an exchange or a pause in progress, and gives the lease up;
+  // safe to call twice.
   void Stop();
+
+  // Whether this process holds the link's lease (taking it when it is free).
+  bool Holding();
 
  private:
   void Loop(const char* name, std::chrono::milliseconds pause, Error (Global::*run)(),
@@ -72,6 +82,7 @@ class Global {
   const LinkDeps deps_;
   const LinkSettings settings_;
   std::atomic<bool> stopping_{false};
+  std::atomic<int> holding_{-1};  // as the last Holding found it: 1 yes, 0 no, -1 not asked
   std::mutex mu_;
   std::condition_variable wake_;
   std::thread lookup_loop_;

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -38,6 +40,19 @@ struct DoubanUrls {
   std::string cover;
 };
 
+// The film-data settings as stored: interface type 1 names the three addresses itself, any other
+// takes them from the platform's Douban gateways.
+struct StoredFilmData {
+  int32_t interface_type = 0;
+  std::string movie;
+  std::string person;
+  std::string cover;
+};
+
+// Reads what an operator keeps in the database; nothing when the read failed.
+template <class T>
+using StoredSource = std::function<std::optional<T>()>;
+
 // Address lists, each in order of preference.
 using AddrList = std::shared_ptr<const std::vector<std::string>>;  // never null
 
@@ -67,12 +82,22 @@ class PlatformState {
   // True while the platform's last status reply says maintenance.
   bool InMaintenance() const;
 
-  // The film-data addresses. Empty at start; the platform link and a save of the film-data
-  // settings replace all three at once.
-  std::shared_ptr<const DoubanUrls> GetDoubanUrls() const {
-    return douban_urls_.Load();
-  }  // never null
-  void SetDoubanUrls(DoubanUrls urls) { douban_urls_.Store(std::move(urls)); }
+  // Where the values another process may change are read, each time they are used (a read
+  // serves for two seconds). Set before the server takes requests; unset, the values set here
+  // are the ones used. A failed read uses them too.
+  void SetStationCodeSource(StoredSource<std::string> source) {
+    station_code_source_ = std::move(source);
+  }
+  void SetFilmDataSource(StoredSource<StoredFilmData> source) {
+    film_data_source_ = std::move(source);
+  }
+
+  // The film-data addresses. Empty until the platform link or a save of the film-data settings
+  // sets them; then the stored settings decide, as they are when read: their own three
+  // addresses with interface type 1, else those this process picked from the Douban gateways.
+  std::shared_ptr<const DoubanUrls> GetDoubanUrls() const;  // never null
+  // picked: the addresses come from the Douban gateways, not from the stored settings.
+  void SetDoubanUrls(DoubanUrls urls, bool picked = false);
   std::string DoubanUrlVideo() const { return GetDoubanUrls()->video; }
   std::string DoubanUrlPerson() const { return GetDoubanUrls()->person; }
   std::string DoubanUrlCover() const { return GetDoubanUrls()->cover; }
@@ -115,8 +140,8 @@ class PlatformState {
 
   // The station check code (a secret: never logged). Empty at start; set from the stored base
   // settings, replaced by their save and cleared by their delete.
-  std::string CmsStationCheckCode() const { return *station_check_code_.Load(); }
-  void SetCmsStationCheckCode(std::string code) { station_check_code_.Store(std::move(code)); }
+  std::string CmsStationCheckCode() const;
+  void SetCmsStationCheckCode(std::string code);
 
   // The server's own IPv4 address as start-up found it ("nil" when it found none).
   std::string LocalIp() const { return *local_ip_.Load(); }
@@ -147,10 +172,55 @@ class PlatformState {
   };
   using List = std::vector<std::string>;
 
+  // The last read of a stored value and when it was made.
+  template <class T>
+  class Fresh {
+   public:
+    // The value read within the last two seconds, else a new read; nothing when that fails.
+    std::optional<T> Get(const StoredSource<T>& source) const {
+      const auto now = std::chrono::steady_clock::now();
+      uint64_t generation = 0;
+      {
+        std::lock_guard lock(mu_);
+        if (value_ && now - at_ < kFor) return value_;
+        generation = generation_;
+      }
+      std::optional<T> read = source();  // no lock across the database read
+      std::lock_guard lock(mu_);
+      // A read that began before a Drop may hold what the save replaced: not kept.
+      if (read && generation == generation_) {
+        value_ = read;
+        at_ = now;
+      }
+      return read;
+    }
+    void Drop() {
+      std::lock_guard lock(mu_);
+      value_.reset();
+      ++generation_;
+    }
+
+   private:
+    static constexpr std::chrono::seconds kFor{2};
+    mutable std::mutex mu_;
+    mutable std::optional<T> value_;
+    mutable std::chrono::steady_clock::time_point at_{};
+    uint64_t generation_ = 0;
+  };
+  struct DoubanState {
+    DoubanUrls urls;
+    bool set = false;     // by the link or a save
+    bool picked = false;  // from the Douban gateways
+  };
+
   Shared<std::string> version_;
   Shared<std::string> station_check_code_;
   Shared<std::string> local_ip_;
-  Shared<DoubanUrls> douban_urls_;
+  mutable Shared<DoubanState> douban_;  // a read may settle the picks
+  StoredSource<std::string> station_code_source_;
+  StoredSource<StoredFilmData> film_data_source_;
+  Fresh<std::string> station_code_read_;
+  Fresh<StoredFilmData> film_data_read_;
   Shared<List> config_addrs_;
   Shared<List> data_report_addrs_;
   Shared<List> station_master_addrs_;

@@ -143,6 +143,10 @@ class CollectRepo : public CollectTaskCounter {
   // Writes the row's non-zero fields into the live task with the row's id, and the update time.
   // An id of 0 is refused; no such task is no failure.
   virtual Error UpdateCollectTask(const Ctx& ctx, const model::CollectTask& row) const = 0;
+  // Claims the live task's firing scheduled for fire_at (Unix seconds): true for the one caller
+  // that moves the task's last claimed instant up to fire_at, false for every later caller of the
+  // same instant or an earlier one, and for a missing task. The update time stays.
+  virtual Result<bool> ClaimTaskFiring(const Ctx& ctx, int64_t id, int64_t fire_at) const = 0;
 
   // ---- runs and films ----
   // A ten-digit identifier for a new run that no stored run or detail holds yet: details are

@@ -44,4 +44,11 @@ bool OperationsLogHas(const std::string& fragment) {
   return false;
 }
 
+int OperationsLogCount(const std::string& fragment) {
+  std::lock_guard<std::mutex> lock(Captured().mu);
+  int n = 0;
+  for (const auto& line : Captured().lines) n += line.find(fragment) != std::string::npos;
+  return n;
+}
+
 }  // namespace lr::testing

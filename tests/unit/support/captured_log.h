@@ -11,5 +11,7 @@ bool CaptureOperationsLog(const std::string& log_path);
 
 // True when a line captured since the last CaptureOperationsLog holds the fragment.
 bool OperationsLogHas(const std::string& fragment);
+// How many such lines there are.
+int OperationsLogCount(const std::string& fragment);
 
 }  // namespace lr::testing

@@ -29,6 +29,9 @@ struct CollectTask {
   int32_t order = 0;
   int64_t collect_time = 0;
   int64_t next_collect_time = 0;
+  // The scheduled instant (Unix seconds) of the last firing a process claimed, so that of several
+  // processes sharing the database only one runs each firing.
+  int64_t claimed_fire_at = 0;
   int64_t created_at = 0;
   int64_t updated_at = 0;
   uint64_t deleted_at = 0;
@@ -137,6 +140,13 @@ struct Schema<CollectTask> {
        .json_name = "next_collect_time",
        .sql_type = "",
        .type = ValueType::kInt64},
+      {.name = "f_claimed_fire_at",
+       .field = "ClaimedFireAt",
+       .json_name = "claimed_fire_at",
+       .sql_type = "",
+       .type = ValueType::kInt64,
+       .not_null = true,
+       .default_value = "0"},
       {.name = "f_created_at",
        .field = "CreatedAt",
        .json_name = "created_at",
@@ -176,6 +186,7 @@ struct Schema<CollectTask> {
                                                      &CollectTask::order,
                                                      &CollectTask::collect_time,
                                                      &CollectTask::next_collect_time,
+                                                     &CollectTask::claimed_fire_at,
                                                      &CollectTask::created_at,
                                                      &CollectTask::updated_at,
                                                      &CollectTask::deleted_at};

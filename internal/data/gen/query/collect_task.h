@@ -34,11 +34,12 @@ class CollectTaskDesc final : public Descriptor<model::CollectTask, CollectTaskD
   Column<int32_t> Order = Col<14>();
   Column<int64_t> CollectTime = Col<15>();
   Column<int64_t> NextCollectTime = Col<16>();
-  Column<int64_t> CreatedAt = Col<17>();
-  Column<int64_t> UpdatedAt = Col<18>();
-  Column<uint64_t> DeletedAt = Col<19>();
+  Column<int64_t> ClaimedFireAt = Col<17>();
+  Column<int64_t> CreatedAt = Col<18>();
+  Column<int64_t> UpdatedAt = Col<19>();
+  Column<uint64_t> DeletedAt = Col<20>();
 };
 
-static_assert(std::size(model::Schema<model::CollectTask>::kColumns) == 20);
+static_assert(std::size(model::Schema<model::CollectTask>::kColumns) == 21);
 
 }  // namespace lr::query

@@ -3,9 +3,11 @@
 // films that meet a stored row's key.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "internal/data/sql_collect_repo.h"
@@ -316,6 +318,48 @@ TEST_P(CollectRepoTest, TasksListByPositionThenNewestUpdateAndUpdateWritesNonZer
   no_id.status = 2;
   EXPECT_TRUE(repo_->UpdateCollectTask(Ctx(), no_id));
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_task WHERE f_status = 2"), 1);
+}
+
+// Several processes fire the same task at the same scheduled instant: exactly one claims it,
+// later instants are claimed in turn, an earlier or a repeated one never, and the claim is no
+// edit of the task.
+TEST_P(CollectRepoTest, AFiringIsClaimedOnceAndOnlyForwards) {
+  AddTask(Task(1, 9, 1));
+  AddTask(Task(2, 9, 1));
+  AddTask(Task(3, 9, 1));
+  Exec("UPDATE t_collect_task SET f_updated_at = 100");
+  ASSERT_FALSE(repo_->DeleteCollectTask(Ctx(), 3));
+  const struct {
+    int64_t task, at;
+    bool claimed;
+  } steps[] = {
+      {1, 1000, true},   {1, 1000, false}, {1, 999, false}, {2, 1000, true},
+      {1, 1060, true},   {1, 1000, false}, {2, 1060, true}, {3, 1000, false},  // deleted
+      {42, 1000, false},                                                       // missing
+  };
+  for (const auto& s : steps) {
+    auto got = repo_->ClaimTaskFiring(Ctx(), s.task, s.at);
+    ASSERT_TRUE(got.ok()) << got.error().message();
+    EXPECT_EQ(*got, s.claimed) << "task " << s.task << " at " << s.at;
+  }
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_collect_task WHERE f_updated_at <> 100 AND f_id < 3"), 0);
+
+  // Claimants racing for one instant, as the scheduler threads of several processes do.
+  for (int64_t at = 2000; at < 2005; ++at) {
+    std::atomic<int> won{0};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) {
+      threads.emplace_back([&] {
+        auto got = repo_->ClaimTaskFiring(Ctx(), 1, at);
+        if (!got.ok()) ++failed;
+        if (got.ok() && *got) ++won;
+      });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(won.load(), 1) << "instant " << at;
+  }
 }
 
 TEST_P(CollectRepoTest, RunAndFilmListsFilterByTimeAndTextNewestFirst) {

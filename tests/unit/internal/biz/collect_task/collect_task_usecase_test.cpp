@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,7 +15,9 @@
 #include "internal/service/collect_service.h"
 #include "tests/unit/common/cron/fake_clock.h"
 #include "tests/unit/common/log/test_support.h"
+#include "tests/unit/support/captured_log.h"
 #include "tests/unit/support/engine_fixture.h"
+#include "tests/unit/support/wait.h"
 
 namespace lr::biz {
 namespace {
@@ -35,12 +38,17 @@ class CollectTaskUseCaseTest : public lr::testing::EngineFixture {
 
   // Built after the rows it is to find at start-up.
   void Build() {
+    uc_ = Another();
+    srv_ = std::make_shared<service::CollectSrvService>(uc_);
+  }
+  // The use case of a further process on the same database. Resyncs only when asked.
+  std::shared_ptr<CollectUseCase> Another() const {
     CollectUseCaseDeps deps;
     deps.data = data_;
     deps.collect_repo = repo_;
     deps.schedule_clock = clock_;
-    uc_ = std::make_shared<CollectUseCase>(std::move(deps));
-    srv_ = std::make_shared<service::CollectSrvService>(uc_);
+    deps.schedule_resync = std::chrono::milliseconds(0);
+    return std::make_shared<CollectUseCase>(std::move(deps));
   }
 
   int64_t AddSource(int32_t status, const std::string& kinds = "[2]") {
@@ -207,6 +215,69 @@ TEST_P(CollectTaskUseCaseTest, RunsStopBeforeTheTaskOnAnUnusableSource) {
     EXPECT_EQ(Int("SELECT f_status FROM t_collect_task WHERE f_id = ?", {task}), 1);
     EXPECT_EQ(Int("SELECT f_collect_time FROM t_collect_task WHERE f_id = ?", {task}), 0);
   }
+}
+
+// Two use cases on one database stand for two processes. Each task's source is disabled, so a
+// run stops at once with a log line naming the source: the lines count the runs.
+TEST_P(CollectTaskUseCaseTest, TwoProcessesRunAFiringOnceAndHeedTheOthersChanges) {
+  const int64_t once_src = AddSource(2), off_src = AddSource(2), moved_src = AddSource(2),
+                gone_src = AddSource(2);
+  const int64_t once = AddTaskRow(1, 1, "", R"(["12:00:05"])", once_src);
+  const int64_t off = AddTaskRow(1, 1, "", R"(["12:00:05"])", off_src);
+  const int64_t moved = AddTaskRow(1, 1, "", R"(["12:00:05"])", moved_src);
+  const int64_t gone = AddTaskRow(1, 1, "", R"(["12:00:05"])", gone_src);
+  Build();
+  const std::shared_ptr<CollectUseCase> other = Another();
+  const Ctx ctx = Ctx::Background();
+  // The other process switches one off, moves one to 13:00 and deletes one.
+  ASSERT_FALSE(other->UpdateCollectTaskStatus(ctx, off, 2));
+  Exec("UPDATE t_collect_task SET f_task_time = ? WHERE f_id = ?", {R"(["13:00:00"])", moved});
+  ASSERT_FALSE(other->DeleteCollectTask(ctx, gone));
+  ASSERT_EQ(Next(off), (Want{"2024-03-30 12:00:05 Sat"}));  // still registered here
+
+  auto runs = [](int64_t source) {
+    return lr::testing::OperationsLogCount("采集状态不正确,请检查状态是否为启用中 collectId:" +
+                                           std::to_string(source));
+  };
+  clock_->Set(LocalTime(2024, 3, 30, 12, 0, 6));
+  // Here the firings drop what the table no longer holds and follow the move.
+  ASSERT_TRUE(lr::testing::WaitUntil([&] {
+    return runs(once_src) >= 1 && Next(off).empty() && Next(gone).empty() &&
+           Next(moved) == Want{"2024-03-30 13:00:00 Sat"};
+  })) << runs(once_src);
+  // The losing claimant ran nothing; give a second run the time to show.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(runs(once_src), 1);
+  EXPECT_EQ(Next(once), (Want{"2024-03-31 12:00:05 Sun"}));
+  EXPECT_EQ(runs(off_src), 0);
+  EXPECT_EQ(runs(moved_src), 0);
+  EXPECT_EQ(runs(gone_src), 0);
+}
+
+// What another process changed in the table is taken up by the resync; a task left running by
+// an earlier process and stopped since stays unscheduled, as after a restart.
+TEST_P(CollectTaskUseCaseTest, AResyncFollowsTheTableAsAnotherProcessLeftIt) {
+  const int64_t moved = AddTaskRow(1, 1, "", R"(["08:00:00"])");
+  const int64_t gone = AddTaskRow(1, 1, "", R"(["09:00:00"])");
+  const int64_t enabled = AddTaskRow(2, 1, "", R"(["10:00:00"])");
+  const int64_t disabled = AddTaskRow(1, 1, "", R"(["07:00:00"])");
+  const int64_t stuck = AddTaskRow(3, 1, "", R"(["08:00:00"])");
+  Build();
+  Exec("UPDATE t_collect_task SET f_task_time = ? WHERE f_id = ?", {R"(["13:00:00"])", moved});
+  Exec("UPDATE t_collect_task SET f_deleted_at = 1 WHERE f_id = ?", {gone});
+  Exec("UPDATE t_collect_task SET f_status = 1 WHERE f_id IN (?, ?)", {enabled, stuck});
+  Exec("UPDATE t_collect_task SET f_status = 2 WHERE f_id = ?", {disabled});
+  const int64_t added = AddTaskRow(1, 3, "1,15", R"(["23:59:59"])");
+  const std::vector<std::string> before = Next(moved);
+
+  uc_->SyncSchedule(Ctx::Background());
+  EXPECT_EQ(before, (Want{"2024-03-31 08:00:00 Sun"}));
+  EXPECT_EQ(Next(moved), (Want{"2024-03-30 13:00:00 Sat"}));
+  EXPECT_TRUE(Next(gone).empty());
+  EXPECT_EQ(Next(enabled), (Want{"2024-03-31 10:00:00 Sun"}));
+  EXPECT_TRUE(Next(disabled).empty());
+  EXPECT_EQ(Next(added), (Want{"2024-04-01 23:59:59 Mon"}));
+  EXPECT_TRUE(Next(stuck).empty());
 }
 
 LR_ENGINE_SUITE(CollectTaskUseCaseTest);
