@@ -4,7 +4,6 @@
 #include <functional>
 #include <unordered_map>
 
-#include "common/db/sqlite_long_like.h"
 #include "internal/data/gen/query/mysql_renderer.h"
 #include "internal/data/gen/query/pg_renderer.h"
 #include "internal/data/gen/query/sqlite_renderer.h"
@@ -175,18 +174,7 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
           }
           return;
         }
-        if (p->size() > db::kSqliteLikePatternMax &&
-            dynamic_cast<const SqliteRenderer*>(this) != nullptr) {
-          // SQLite's own LIKE refuses the pattern; its stand-in matches the same way.
-          if (n->op == Op::kNotLike) out.text += "NOT ";
-          out.text += db::kSqliteLongLike;
-          out.text += '(';
-          Expr(out, n->children[0], sc);
-          out.text += ", ";
-          Expr(out, rhs, sc);
-          out.text += ')';
-          return;
-        }
+        if (LongLike(out, *n, *p, sc)) return;
       }
       for (size_t side = 0; side < 2; ++side) {
         if (side) out.text += Operator(*n);
@@ -540,6 +528,10 @@ const char* Renderer::Operator(const Node& n) const {
 
 void Renderer::LikeEscape(std::string& out) const {
   out += " ESCAPE '\\'";
+}
+
+bool Renderer::LongLike(Sql&, const Node&, const std::string&, const Scope&) const {
+  return false;
 }
 
 std::vector<const model::Column*> Renderer::FromRefusedRow(const InsertRows& rows,

@@ -101,6 +101,9 @@ class Renderer {
   virtual const char* Operator(const Node& n) const;
   // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.
   virtual void LikeEscape(std::string& out) const;
+  // Writes a LIKE (or NOT LIKE) node whose pattern the engine's own LIKE refuses, and says so;
+  // false: the node is written as usual.
+  virtual bool LongLike(Sql& out, const Node& n, const std::string& pattern, const Scope& sc) const;
 
   // The columns an upsert takes from the refused row: every written column but the key and the
   // creation time for update_all.

@@ -1,5 +1,7 @@
 #include "internal/data/gen/query/sqlite_renderer.h"
 
+#include "common/db/sqlite_long_like.h"
+
 namespace lr::query {
 
 void SqliteRenderer::Ident(std::string& out, std::string_view name) const {
@@ -34,6 +36,19 @@ void SqliteRenderer::KeyOnly(std::string& out, const char* index) const {
   }
   out += " INDEXED BY ";
   Ident(out, index);
+}
+
+bool SqliteRenderer::LongLike(Sql& out, const Node& n, const std::string& pattern,
+                              const Scope& sc) const {
+  if (pattern.size() <= db::kSqliteLikePatternMax) return false;
+  if (n.op == Op::kNotLike) out.text += "NOT ";
+  out.text += db::kSqliteLongLike;
+  out.text += '(';
+  Expr(out, n.children[0], sc);
+  out.text += ", ";
+  Expr(out, n.children[1], sc);
+  out.text += ')';
+  return true;
 }
 
 }  // namespace lr::query

@@ -17,6 +17,9 @@ class SqliteRenderer final : public Renderer {
   // NOT INDEXED still lets the rowid be used, so the joined tables come first in the plan;
   // INDEXED BY an index that starts with the key does the same through that index.
   void KeyOnly(std::string& out, const char* index) const override;
+  // SQLite's own LIKE refuses a long pattern; its stand-in matches the same way.
+  bool LongLike(Sql& out, const Node& n, const std::string& pattern,
+                const Scope& sc) const override;
 };
 
 }  // namespace lr::query
