@@ -446,9 +446,9 @@ Result<std::unique_ptr<http::HttpServer>> WireHttpServer(
 Result<std::shared_ptr<global::Global>> WirePlatformLink(
     const lumenreel::conf::Bootstrap& bc, std::shared_ptr<const repo::SystemConfigRepo> settings,
     std::shared_ptr<global::PlatformState> platform, std::shared_ptr<applog::Logger> log,
-    std::shared_ptr<repo::Lease> lease) {
-  global::LinkDeps deps{std::move(settings), std::move(log), conf::PlatformKey(bc),
-                        std::move(platform), std::move(lease)};
+    std::shared_ptr<repo::Lease> lease, std::shared_ptr<repo::Cache> shared) {
+  global::LinkDeps deps{std::move(settings), std::move(log),   conf::PlatformKey(bc),
+                        std::move(platform), std::move(lease), std::move(shared)};
   auto link = global::InitGlobalInfo(bc.srv_configure(), std::move(deps));
   if (!link.ok()) return link.TakeError();
   return std::shared_ptr<global::Global>(std::move(*link));
@@ -496,8 +496,10 @@ Result<Wired> WireApp(const lumenreel::conf::Bootstrap& bc, std::shared_ptr<appl
   auto server = WireHttpServer(bc, chains, platform, log);
   if (!server.ok()) return server.error();
   // The link's loops end before the data layer closes.
+  // The status reply travels to the processes that do not report through the cache they share.
   auto link = WirePlatformLink(bc, chains.system_repo, platform, log,
-                               data::NewLease(root, "lumenreel_platform_link"));
+                               data::NewLease(root, "lumenreel_platform_link"),
+                               std::shared_ptr<repo::Cache>(root, &root->GetCache()));
   if (!link.ok()) return link.TakeError();
   std::function<void()> data_cleanup = cleanup.Release();
   if (!chains.stop_before_close.empty()) {

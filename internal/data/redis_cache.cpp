@@ -48,6 +48,8 @@ const char* SpaceName(repo::KeySpace space) {
       return "login_failure:";
     case repo::KeySpace::kAccessToken:
       return "access_token:";
+    case repo::KeySpace::kLinkStatus:
+      return "link_status:";
   }
   return "other:";
 }

@@ -68,6 +68,11 @@ std::shared_ptr<const CmsConnectContent> ContentOf(const gw::CMSServerConnectRes
   return c;
 }
 
+// The holder's last status reply, as the others find it in the shared cache. It outlives a few
+// reports, so a holder that ended leaves the others on its last reply until one takes over.
+constexpr char kSharedReplyKey[] = "last";
+constexpr std::chrono::minutes kSharedReplyLife{5};
+
 // The link's own lines carry "module" "global" and the caller's position.
 void LogError(applog::Logger& log, const std::string& msg,
               std::source_location loc = std::source_location::current()) {
@@ -129,12 +134,17 @@ bool Global::Pause(std::chrono::milliseconds pause) {
 }
 
 void Global::Loop(const char* name, std::chrono::milliseconds pause, Error (Global::*run)(),
-                  const char* failure_text) {
+                  const char* failure_text, Error (Global::*follow)()) {
   applog::Logger& log = *deps_.log;
   try {
     while (!stopping_) {
       // Only the lease's holder runs; the others look again now and then.
       if (!Holding()) {
+        if (follow != nullptr) {
+          if (Error err = (this->*follow)(); err && !stopping_) {
+            LogError(log, failure_text + err.message());
+          }
+        }
         if (Pause(settings_.lease_every)) return;
         continue;
       }
@@ -161,7 +171,8 @@ void Global::CronGetConfigGateway() {
 void Global::CronDataReport() {
   if (report_loop_.joinable()) return;
   report_loop_ = std::thread([this] {
-    Loop("CronDataReport", settings_.report_every, &Global::GetDataReport, "数据上报失败 error: ");
+    Loop("CronDataReport", settings_.report_every, &Global::GetDataReport,
+         "数据上报失败 error: ", &Global::FollowDataReport);
   });
 }
 
@@ -270,7 +281,27 @@ Error Global::GetDataReport() {
     return read.TakeError();
   }
   // The HTTP status is not examined: any reply that carries a version is taken whole.
-  if (read->present && reply.has_version()) state.SetCmsConnectContent(ContentOf(reply));
+  if (read->present && reply.has_version()) {
+    state.SetCmsConnectContent(ContentOf(reply));
+    if (deps_.shared) {
+      if (Error err = deps_.shared->Set(repo::KeySpace::kLinkStatus, kSharedReplyKey, res->body,
+                                        kSharedReplyLife)) {
+        LogError(log, "share GetDataReport res err: " + err.message());
+      }
+    }
+  }
+  return {};
+}
+
+Error Global::FollowDataReport() {
+  if (!deps_.shared) return {};
+  auto body = deps_.shared->GetText(repo::KeySpace::kLinkStatus, kSharedReplyKey);
+  if (!body.ok()) return body.TakeError();
+  if (!body->has_value()) return {};  // nothing reported lately: the last reply stays in force
+  gw::CMSServerConnectRes reply;
+  auto read = pbutil::DecodePlain(**body, &reply);
+  if (!read.ok()) return read.TakeError();
+  if (read->present && reply.has_version()) deps_.state->SetCmsConnectContent(ContentOf(reply));
   return {};
 }
 

@@ -16,6 +16,7 @@
 #include "common/base/error.h"
 #include "common/base/result.h"
 #include "internal/global/platform_state.h"
+#include "internal/repo/cache.h"
 #include "internal/repo/lease.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/util/ipdev/local_ip.h"
@@ -34,6 +35,10 @@ struct LinkDeps {
   // Held by one of the processes sharing the database: only its holder sends status reports
   // and repeats the address lookup. Null: this process alone, always the holder.
   std::shared_ptr<repo::Lease> lease;
+  // Where the holder leaves the platform's last status reply, which switches the front end into
+  // maintenance and offers releases, for the processes that do not report to take. Null: this
+  // process alone.
+  std::shared_ptr<repo::Cache> shared;
 };
 
 struct LinkSettings {
@@ -57,8 +62,12 @@ class Global {
   // One address lookup: the first config gateway that answers gives the four gateway lists and,
   // with them, the Douban addresses. A failure changes nothing.
   Error GetConfigGateway();
-  // One status report. A reply with a version replaces CmsConnectContent whole.
+  // One status report. A reply with a version replaces CmsConnectContent whole, and is left in
+  // the shared cache for the other processes.
   Error GetDataReport();
+  // What a process that does not report does instead: takes the reply the holder left, when
+  // there is one, as if it had been its own.
+  Error FollowDataReport();
 
   // Start the lookup loop and the report loop and return at once. Each runs at once, then again
   // its pause after each run ends; a failed run is logged, a fault escaping a run ends that loop
@@ -74,8 +83,9 @@ class Global {
   bool Holding();
 
  private:
+  // Runs run while this process holds the lease, else follow (when given) every lease_every.
   void Loop(const char* name, std::chrono::milliseconds pause, Error (Global::*run)(),
-            const char* failure_text);
+            const char* failure_text, Error (Global::*follow)() = nullptr);
   // Waits for the pause; true when the link is stopping instead.
   bool Pause(std::chrono::milliseconds pause);
 

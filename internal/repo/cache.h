@@ -20,6 +20,7 @@ enum class KeySpace {
   kCaptcha,       // captcha codes, upper case
   kLoginFailure,  // wrong-password counters per user name
   kAccessToken,   // access tokens of the platform link
+  kLinkStatus,    // the platform's last status reply, left by the process that reports
 };
 
 class Cache {

@@ -7,11 +7,14 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/ipparser/ipparser.h"
+#include "internal/data/memory_cache.h"
 #include "internal/global/platform_link.h"
 #include "internal/global/platform_state.h"
+#include "internal/repo/lease.h"
 #include "tests/unit/internal/global/link_fixture.h"
 #include "tools/ipdb/builder.h"
 
@@ -313,6 +316,56 @@ TEST_F(LinkTest, OnlyAReplyWithAVersionReplacesTheStoredOne) {
   }
   EXPECT_TRUE(AppLogged("Unmarshal GetDataReport res err: "));
   EXPECT_TRUE(AppLogged("数据上报服务信息返回: busy"));
+}
+
+// A lease that another process holds for good.
+class HeldElsewhere final : public repo::Lease {
+ public:
+  bool Hold(const Ctx&) override { return false; }
+  void Release() override {}
+};
+
+TEST_F(LinkTest, AProcessThatDoesNotReportTakesTheHoldersLastReply) {
+  auto shared = std::make_shared<data::MemoryCache>();
+  state_->SetSrvDataReportGatewayAddrs({platform_.Address()});
+  state_->SetLocalIp("10.1.2.3");
+  global::LinkDeps holder_deps = Deps();
+  holder_deps.shared = shared;
+  global::Global holder(holder_deps, FixedHost());
+
+  // The other process: its own values, a lease it never gets, the same shared cache.
+  global::LinkDeps other_deps = Deps();
+  other_deps.state = std::make_shared<global::PlatformState>();
+  other_deps.lease = std::make_shared<HeldElsewhere>();
+  other_deps.shared = shared;
+  global::LinkSettings fast = FixedHost();
+  fast.lease_every = std::chrono::milliseconds(5);
+  global::Global other(other_deps, fast);
+  ASSERT_FALSE(other.FollowDataReport()) << "nothing shared yet is no failure";
+  EXPECT_EQ(other_deps.state->GetCmsConnectContent(), nullptr);
+
+  platform_.http().On("POST", kConnectPath,
+                      {200, R"({"enable":2,"version":{"version_name":"1.3.0"}})"});
+  ASSERT_FALSE(holder.GetDataReport());
+  // The other process's report loop follows without reporting itself.
+  const size_t reports = platform_.http().Requests("POST", kConnectPath).size();
+  other.CronDataReport();
+  for (int i = 0; i < 400 && !other_deps.state->InMaintenance(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(other_deps.state->InMaintenance());
+  ASSERT_NE(other_deps.state->GetCmsConnectContent(), nullptr);
+  EXPECT_EQ(other_deps.state->GetCmsConnectContent()->version->version_name, "1.3.0");
+
+  // The holder's next reply ends the maintenance at both.
+  platform_.http().On("POST", kConnectPath, {200, R"({"enable":1,"version":{}})"});
+  ASSERT_FALSE(holder.GetDataReport());
+  for (int i = 0; i < 400 && other_deps.state->InMaintenance(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  other.Stop();
+  EXPECT_FALSE(other_deps.state->InMaintenance());
+  EXPECT_EQ(platform_.http().Requests("POST", kConnectPath).size(), reports + 1);
 }
 
 TEST_F(LinkTest, AReportWithoutAddressOrLocalAddressStillGoesOutOrFailsCleanly) {
