@@ -17,6 +17,8 @@ class SqliteRenderer final : public Renderer {
   // NOT INDEXED still lets the rowid be used, so the joined tables come first in the plan;
   // INDEXED BY an index that starts with the key does the same through that index.
   void KeyOnly(std::string& out, const char* index) const override;
+  // The write transaction (BEGIN IMMEDIATE) already holds the database's one write lock.
+  void LockRows(std::string&) const override {}
 };
 
 }  // namespace lr::query
