@@ -15,6 +15,9 @@ enum class ErrCategory {
   kUniqueViolation,
   kNotFound,
   kBusy,
+  // The engine ended the transaction to settle a conflict with another one (a deadlock victim,
+  // a serialization failure, a lock wait given up): run from its start again, it may succeed.
+  kConflict,
   kOther,
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/db/conflict_retry.h"
 #include "common/db/connector.h"
 #include "common/db/statement_runner.h"
 
@@ -62,20 +63,24 @@ Result<std::shared_ptr<Tx>> Handle::Begin(const Ctx& ctx, bool write) {
 }
 
 Error Handle::Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) {
-  auto tx = Begin(ctx, true);
-  if (!tx.ok()) return tx.TakeError();
-  Error e;
-  try {
-    e = fn(**tx);
-  } catch (...) {
-    IgnoreError((*tx)->Rollback(), "the exception is what the caller must see");
-    throw;
-  }
-  if (e) {
-    IgnoreError((*tx)->Rollback(), "fn's failure is what the caller must see");
-    return e;
-  }
-  return (*tx)->Commit();
+  // fn is the whole transaction here, so a run that lost a conflict can be made again.
+  return RunAgainOnConflict(ctx, [&]() -> TxRun {
+    auto tx = Begin(ctx, true);
+    if (!tx.ok()) return {tx.TakeError()};
+    Error e;
+    try {
+      e = fn(**tx);
+    } catch (...) {
+      IgnoreError((*tx)->Rollback(), "the exception is what the caller must see");
+      throw;
+    }
+    if (e) {
+      IgnoreError((*tx)->Rollback(), "fn's failure is what the caller must see");
+    } else {
+      e = (*tx)->Commit();
+    }
+    return {std::move(e), (*tx)->conflicted()};
+  });
 }
 
 Result<Lease> Handle::Acquire(const Ctx& ctx) {

@@ -36,7 +36,8 @@ class Handle final : public Executor {
                             const RowFn& fn) override;
   Result<int64_t> QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                               const RowFn& fn) override;
-  // A new write transaction of its own.
+  // A new write transaction of its own; run again from its start, fn included, when the engine
+  // ends it over a conflict (RunAgainOnConflict).
   Error Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) override;
 
   // Begins a transaction on a connection of its own. write: take the write lock at once

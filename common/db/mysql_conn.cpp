@@ -27,7 +27,7 @@ ErrCategory CategoryOf(unsigned int code) {
       return ErrCategory::kUniqueViolation;
     case ER_LOCK_DEADLOCK:
     case ER_LOCK_WAIT_TIMEOUT:
-      return ErrCategory::kBusy;
+      return ErrCategory::kConflict;
     default:
       return ErrCategory::kOther;
   }
@@ -148,7 +148,7 @@ Error MySqlConn::StatementFailure(MYSQL_STMT* stmt) {
 
 Error MySqlConn::Lost() const {
   return Error::Plain("mysql: the server rolled the transaction back: " + tx_lost_reason_,
-                      ErrCategory::kBusy);
+                      ErrCategory::kConflict);
 }
 
 void MySqlConn::CheckTransaction() {

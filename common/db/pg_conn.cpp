@@ -30,8 +30,10 @@ constexpr const char* kStatementSavepoint = "lr_stmt";
 
 ErrCategory CategoryOf(std::string_view sqlstate) {
   if (sqlstate == "23505") return ErrCategory::kUniqueViolation;
-  // deadlock, lock not available (lock_timeout), serialization failure
-  if (sqlstate == "40P01" || sqlstate == "55P03" || sqlstate == "40001") return ErrCategory::kBusy;
+  // deadlock victim, serialization failure
+  if (sqlstate == "40P01" || sqlstate == "40001") return ErrCategory::kConflict;
+  // lock not available (lock_timeout)
+  if (sqlstate == "55P03") return ErrCategory::kBusy;
   return ErrCategory::kOther;
 }
 

@@ -24,42 +24,52 @@ bool Tx::done() const {
   return !lease_;
 }
 
+bool Tx::conflicted() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return conflicted_;
+}
+
+Error Tx::Noted(Error e) {
+  if (e.category() == ErrCategory::kConflict) conflicted_ = true;
+  return e;
+}
+
 Result<ResultSet> Tx::Query(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(ctx, *lease_, *log_, sql, args, false);
+  return Noted(detail::RunQuery(ctx, *lease_, *log_, sql, args, false));
 }
 
 Result<ResultSet> Tx::QueryRow(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQuery(ctx, *lease_, *log_, sql, args, true);
+  return Noted(detail::RunQuery(ctx, *lease_, *log_, sql, args, true));
 }
 
 Result<int64_t> Tx::QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                               const RowFn& fn) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn);
+  return Noted(detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn));
 }
 
 Result<int64_t> Tx::QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                                 const RowFn& fn) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn, true);
+  return Noted(detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn, true));
 }
 
 Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return detail::RunExec(ctx, *lease_, *log_, sql, args);
+  return Noted(detail::RunExec(ctx, *lease_, *log_, sql, args));
 }
 
 Error Tx::Commit() {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  Error e = lease_->Commit();
+  Error e = Noted(lease_->Commit());
   if (e) IgnoreError(lease_->Rollback(), "the commit's failure is what the caller must see");
   lease_ = Lease();
   return e;
@@ -77,21 +87,21 @@ Result<std::string> Tx::Savepoint() {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
   std::string name = "sp_" + std::to_string(++savepoints_);
-  if (Error e = lease_->Savepoint(name)) return e;
+  if (Error e = Noted(lease_->Savepoint(name))) return e;
   return name;
 }
 
 Error Tx::ReleaseSavepoint(std::string_view name) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  return lease_->ReleaseSavepoint(name);
+  return Noted(lease_->ReleaseSavepoint(name));
 }
 
 Error Tx::RollbackToSavepoint(std::string_view name) {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  if (Error e = lease_->RollbackToSavepoint(name)) return e;
-  return lease_->ReleaseSavepoint(name);
+  if (Error e = Noted(lease_->RollbackToSavepoint(name))) return e;
+  return Noted(lease_->ReleaseSavepoint(name));
 }
 
 Error Tx::Transaction(const Ctx&, const std::function<Error(Executor&)>& fn) {

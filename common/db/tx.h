@@ -48,6 +48,9 @@ class Tx final : public Executor {
   Error Rollback();
   // True once committed or rolled back.
   bool done() const;
+  // True once a statement of this transaction (or its commit) failed because the engine ended
+  // the transaction over a conflict with another: the whole transaction may be run again.
+  bool conflicted() const;
 
   // Sets a savepoint with a name unique in this transaction ("sp_1", "sp_2", ...).
   Result<std::string> Savepoint();
@@ -57,6 +60,13 @@ class Tx final : public Executor {
 
  private:
   Error Ended() const;
+  // Remembers a conflict among the failures that pass; called with mu_ held.
+  Error Noted(Error e);
+  template <class T>
+  Result<T> Noted(Result<T> r) {
+    if (!r.ok() && r.error().category() == ErrCategory::kConflict) conflicted_ = true;
+    return r;
+  }
 
   const Dialect dialect_;
   const std::shared_ptr<const StatementLog> log_;
@@ -65,6 +75,7 @@ class Tx final : public Executor {
   mutable std::mutex mu_;
   Lease lease_;              // guarded by mu_; empty once ended
   uint64_t savepoints_ = 0;  // guarded by mu_
+  bool conflicted_ = false;  // guarded by mu_
 };
 
 }  // namespace lr::db

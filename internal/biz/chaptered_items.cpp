@@ -70,9 +70,11 @@ class RowItems final : public ChapteredItems {
   explicit RowItems(std::shared_ptr<const repo::ChapteredRepo<Rows>> rows)
       : rows_(std::move(rows)) {}
 
-  Error Add(const Ctx& ctx, const ChapteredItem& item) const override {
-    Row row = RowOf<Row>(item);
-    return rows_->Add(ctx, &row);
+  Error Add(const Ctx& ctx, ChapteredItem* item) const override {
+    Row row = RowOf<Row>(*item);
+    Error e = rows_->Add(ctx, &row);
+    item->id = row.id;
+    return e;
   }
   Error Update(const Ctx& ctx, const ChapteredItem& item) const override {
     Row row = RowOf<Row>(item);

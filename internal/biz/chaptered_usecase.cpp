@@ -162,7 +162,6 @@ Error ChapteredUseCase::WriteAround(const Ctx& ctx, const ChapteredForm& form, i
 
 Error ChapteredUseCase::Add(const Ctx& ctx, const ChapteredForm& form) const {
   if (Error e = Validate(form)) return e;
-  const int64_t id = util::GenerateId10();
   const DuplicateCriteria criteria = ReadDuplicateCriteria(*d_.system_repo, module_.settings_kind);
   return d_.data->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     auto dup = Existed(tx, form, criteria);
@@ -174,10 +173,11 @@ Error ChapteredUseCase::Add(const Ctx& ctx, const ChapteredForm& form) const {
     }
     if (*dup) return xerror::RequestParamErr.ErrWithMsg(module_.exists);
     ChapteredItem row = RowOf(form);
-    row.id = id;
+    row.id = util::GenerateId10();
     row.popularity = AddedPopularity(form);
-    if (Error e = d_.items->Add(tx, row)) return e;
-    return WriteAround(tx, form, id, false);
+    // Drawn again inside when another process holds the id; the rest takes the stored one.
+    if (Error e = d_.items->Add(tx, &row)) return e;
+    return WriteAround(tx, form, row.id, false);
   });
 }
 

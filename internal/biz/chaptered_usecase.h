@@ -62,8 +62,9 @@ inline constexpr ChapteredModule kArticleChaptered{
 class ChapteredItems {
  public:
   virtual ~ChapteredItems() = default;
-  // Category check and name copies, both times stamped, every column with the item's id.
-  virtual Error Add(const Ctx& ctx, const ChapteredItem& item) const = 0;
+  // Category check and name copies, both times stamped, every column with the item's id; an id
+  // a stored row already holds is drawn again, and the item receives the id it was stored under.
+  virtual Error Add(const Ctx& ctx, ChapteredItem* item) const = 0;
   // Every column but the id, site and creation time of the live row with the item's id.
   virtual Error Update(const Ctx& ctx, const ChapteredItem& item) const = 0;
   // The live rows of the list and what hangs off them; none live fails.

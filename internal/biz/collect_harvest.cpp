@@ -352,12 +352,19 @@ Error Harvester::AddVideo(const Ctx& ctx, const Ctx& db, model::Video* video) co
 Error Harvester::SaveVideo(const Ctx& ctx, const Ctx& db, model::Video* video,
                            const model::Extra& extra, const DoubanLinks& links) const {
   Error err = deps_.video_repo->AddVideo(db, video);
-  if (!err) err = deps_.extra_repo->AddExtra(db, extra);
-  if (!err && !links.directors.persons.empty()) {
-    err = deps_.person_repo->EditVideoPerson(db, links.directors);
+  // The repository draws the id again when another process holds it; the rows around the video
+  // follow the id it was stored under.
+  model::Extra own_extra = extra;
+  own_extra.res_id = video->id;
+  DoubanLinks own = links;
+  own.directors.video_id = video->id;
+  own.actors.video_id = video->id;
+  if (!err) err = deps_.extra_repo->AddExtra(db, own_extra);
+  if (!err && !own.directors.persons.empty()) {
+    err = deps_.person_repo->EditVideoPerson(db, own.directors);
   }
-  if (!err && !links.actors.persons.empty()) {
-    err = deps_.person_repo->EditVideoPerson(db, links.actors);
+  if (!err && !own.actors.persons.empty()) {
+    err = deps_.person_repo->EditVideoPerson(db, own.actors);
   }
   if (err) log::Warn(ctx, "err", err);
   return err;

@@ -299,7 +299,7 @@ Error SystemConfUseCase::AddCustomSet(const Ctx& ctx, const repo::CustomSet& set
   return Replied(tx_->ExecTx(ctx, [&](const Ctx& tx) -> Error {
     if (sys_repo_->LockCustomSets(tx)) return xerror::DbOperationErr.Error();
     if (Error err = CheckNoOtherEnabled(tx, 0)) return err;
-    if (InsertConf(tx, std::move(row))) return xerror::DbOperationErr.Error();
+    if (InsertConf(tx, row)) return xerror::DbOperationErr.Error();
     return {};
   }));
 }

@@ -135,7 +135,6 @@ Result<VideoView> VideoVideoUseCase::VideoDetail(const Ctx& ctx, int64_t video_i
 Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
   const model::Video& sent = form.video;
   if (Error e = PriceRule(sent)) return e;
-  const int64_t id = util::GenerateId10();
   // Read before the transaction opens: a pool of one connection would otherwise wait on itself.
   const std::vector<int32_t> rules = VideoPutInRules(ctx, d_.system_repo.get());
   return d_.data->ExecTx(ctx, [&](const Ctx& tx) -> Error {
@@ -172,10 +171,13 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
     const bool counts = form.extra.pop_compensated == constant::kCompensated;
     auto row = VideoRow(form);
     if (!row.ok()) return row.TakeError();
-    row->id = id;
+    row->id = util::GenerateId10();
     row->score = counts ? *add_score : 0;
     row->popularity = AddedPopularity(form.extra);
+    // The repository draws again when another process holds the id; the rows around the video
+    // take the id it was stored under.
     if (Error e = d_.video_repo->AddVideo(tx, &*row)) return e;
+    const int64_t id = row->id;
     if (!form.album_ids.empty()) {
       repo::EditResAlbumCmd albums{
           .album_ids = form.album_ids, .res_id = id, .module = constant::kModuleVideo};

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/db/conflict_retry.h"
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/data/gen/model/table_list.h"
@@ -17,24 +18,28 @@ Data::Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
 
 Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
   if (const auto& outer = ctx.tx(); outer && !outer->done()) {
+    // A savepoint cannot be run again alone: a lost conflict ended the outer transaction, which
+    // its own ExecTx runs again.
     return outer->Transaction(ctx, [&](db::Executor&) { return fn(ctx); });
   }
-  auto begun = db_->Begin(ctx, true);
-  if (!begun.ok()) return begun.TakeError();
-  const std::shared_ptr<db::Tx> tx = std::move(*begun);
-  const Ctx inner = ctx.WithTx(tx);
-  Error e;
-  try {
-    e = fn(inner);
-  } catch (...) {
-    IgnoreError(tx->Rollback(), "the exception is what the caller must see");
-    throw;
-  }
-  if (e) {
-    IgnoreError(tx->Rollback(), "fn's failure is what the caller must see");
-    return e;
-  }
-  return tx->Commit();
+  return db::RunAgainOnConflict(ctx, [&]() -> db::TxRun {
+    auto begun = db_->Begin(ctx, true);
+    if (!begun.ok()) return {begun.TakeError()};
+    const std::shared_ptr<db::Tx> tx = std::move(*begun);
+    Error e;
+    try {
+      e = fn(ctx.WithTx(tx));
+    } catch (...) {
+      IgnoreError(tx->Rollback(), "the exception is what the caller must see");
+      throw;
+    }
+    if (e) {
+      IgnoreError(tx->Rollback(), "fn's failure is what the caller must see");
+    } else {
+      e = tx->Commit();
+    }
+    return {std::move(e), tx->conflicted()};
+  });
 }
 
 std::shared_ptr<db::Executor> Data::DB(const Ctx& ctx) const {

@@ -31,7 +31,10 @@ class Data final : public repo::Transactor {
   // transaction. fn's failure rolls back and comes back unchanged; an exception rolls back and
   // goes on; a failed commit rolls back and is returned. Called with a context that already
   // carries an open transaction, fn runs in a savepoint of that one: SQLite has one writer, so a
-  // second transaction would only wait for the first to end.
+  // second transaction would only wait for the first to end. A transaction of its own that the
+  // engine ends over a conflict (deadlock, serialization failure) is run again from its start,
+  // fn included, a few times (db::RunAgainOnConflict); fn must leave nothing behind outside the
+  // database that a second run would repeat.
   Error ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const override;
 
   // The transaction the context carries, else the main handle.

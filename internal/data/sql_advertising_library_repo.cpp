@@ -4,9 +4,9 @@
 #include <span>
 
 #include "internal/constant/types.h"
+#include "internal/data/drawn_insert.h"
 #include "internal/data/sql_advertising_repo.h"
 #include "internal/data/sql_advertising_repo_impl.h"
-#include "internal/util/id/id10.h"
 
 namespace lr::data {
 namespace {
@@ -170,15 +170,12 @@ Error SqlAdvertisingRepo::AddPositionBind(const Ctx& ctx, int32_t adv_type, int6
   std::vector<model::AdvPositionBind> rows;
   rows.reserve(position_ids.size());
   for (int64_t position : position_ids) {
-    rows.push_back({.id = util::GenerateId10(),
-                    .position_id = position,
-                    .adv_id = adv_id,
-                    .adv_type = adv_type,
-                    .created_at = now});
+    rows.push_back(
+        {.position_id = position, .adv_id = adv_id, .adv_type = adv_type, .created_at = now});
   }
-  auto q = Root(ctx);
-  return Logged(ctx,
-                q.AdvPositionBind.WithContext(ctx).Create(std::span<model::AdvPositionBind>(rows)));
+  return Logged(ctx, InsertDrawnRows(
+                         *data_, ctx, std::span<model::AdvPositionBind>(rows),
+                         [](const query::Query& q) -> const auto& { return q.AdvPositionBind; }));
 }
 
 Error SqlAdvertisingRepo::DelPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id) const {

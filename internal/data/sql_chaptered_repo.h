@@ -14,6 +14,7 @@
 #include "internal/constant/types.h"
 #include "internal/data/album_member_scan.h"
 #include "internal/data/data.h"
+#include "internal/data/drawn_insert.h"
 #include "internal/data/gen/model/album_collection.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
@@ -72,13 +73,15 @@ class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
   explicit SqlChapteredRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error Add(const Ctx& ctx, Row* row) const override {
-    return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
-      if (Error e = CopyNames(tx, ctx, row)) return e;
-      const int64_t now = UnixNow();
-      row->created_at = now;
-      row->updated_at = now;
-      return Logged(ctx, M::Table(tx).WithContext(ctx).Create(row));
-    });
+    return InsertDrawn(
+        *data_, ctx, row, [](const query::Query& q) -> const auto& { return M::Table(q); },
+        [&](const query::Query& tx, Row* r) -> Error {
+          if (Error e = CopyNames(tx, ctx, r)) return e;
+          const int64_t now = UnixNow();
+          r->created_at = now;
+          r->updated_at = now;
+          return Logged(ctx, M::Table(tx).WithContext(ctx).Create(r));
+        });
   }
 
   Error Update(const Ctx& ctx, Row* row) const override {

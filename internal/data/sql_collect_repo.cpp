@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/errors.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
@@ -42,7 +43,9 @@ class SqlCollectRepo final : public repo::CollectRepo {
   // ---- sources ----
 
   Error AddCollect(const Ctx& ctx, const model::Collect& row) const override {
-    return Logged(ctx, InsertDrawn(ctx, row, [](const query::Query& q) { return q.Collect; }));
+    return Logged(ctx,
+                  InsertCopy(
+                      ctx, row, [](const query::Query& q) -> const auto& { return q.Collect; }));
   }
 
   Error DeleteCollect(const Ctx& ctx, int64_t id) const override {
@@ -132,7 +135,9 @@ class SqlCollectRepo final : public repo::CollectRepo {
   // ---- tasks ----
 
   Error AddCollectTask(const Ctx& ctx, const model::CollectTask& row) const override {
-    return Logged(ctx, InsertDrawn(ctx, row, [](const query::Query& q) { return q.CollectTask; }));
+    return Logged(
+        ctx, InsertCopy(
+                 ctx, row, [](const query::Query& q) -> const auto& { return q.CollectTask; }));
   }
 
   Error DeleteCollectTask(const Ctx& ctx, int64_t id) const override {
@@ -239,8 +244,9 @@ class SqlCollectRepo final : public repo::CollectRepo {
   }
 
   Error AddCollectDetail(const Ctx& ctx, const model::CollectDetail& row) const override {
-    return Logged(ctx,
-                  InsertDrawn(ctx, row, [](const query::Query& q) { return q.CollectDetail; }));
+    return Logged(
+        ctx, InsertCopy(
+                 ctx, row, [](const query::Query& q) -> const auto& { return q.CollectDetail; }));
   }
 
   Result<repo::CollectLogList> ListCollectLog(const Ctx& ctx,
@@ -281,21 +287,11 @@ class SqlCollectRepo final : public repo::CollectRepo {
   // The context's transaction, else the main handle.
   query::Query Root(const Ctx& ctx) const { return query::Use(data_->DB(ctx)); }
 
-  // Inserts the row under its own id, drawing another while the id meets a stored row's key
-  // (only the key is unique in these tables). Each attempt in a savepoint when a transaction is
-  // carried: PostgreSQL spoils a transaction at its first failed statement otherwise.
+  // Inserts a copy of the row under its own id, drawn again while a stored row holds it.
   template <class R, class Table>
-  Error InsertDrawn(const Ctx& ctx, const R& row, const Table& table) const {
+  Error InsertCopy(const Ctx& ctx, const R& row, const Table& table) const {
     R copy = row;
-    FirstThenDrawn draw(row.id);
-    return util::WithDrawnIds(
-        [&](const auto& next) -> Error {
-          copy.id = next();
-          return Root(ctx).Transaction([&](const query::Query& sp) -> Error {
-            return table(sp).WithContext(ctx).Create(&copy);
-          });
-        },
-        [&] { return draw(); });
+    return InsertDrawn(*data_, ctx, &copy, table);
   }
 
   int32_t MaxSourceOrder(const Ctx& ctx) const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 
@@ -77,7 +78,10 @@ class SqlExtraRepo final : public repo::ExtraRepo {
     const int64_t now = UnixNow();
     copy.created_at = now;
     copy.updated_at = now;
-    return q.Extra.WithContext(ctx).Create(&copy);
+    // Without an id the database numbers the row; a drawn one is drawn again on a clash.
+    if (copy.id == 0) return q.Extra.WithContext(ctx).Create(&copy);
+    return InsertDrawn(
+        *data_, ctx, &copy, [](const query::Query& r) -> const auto& { return r.Extra; });
   }
 
   const std::shared_ptr<const Data> data_;

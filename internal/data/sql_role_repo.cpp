@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "internal/constant/types.h"
+#include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
-#include "internal/util/id/drawn_ids.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -26,30 +26,16 @@ class SqlRoleRepo final : public repo::RoleRepo {
   explicit SqlRoleRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddRole(const Ctx& ctx, model::Role* role) const override {
-    return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
-      if (Error e = CopyNames(tx, ctx, role)) return e;
-      const int64_t now = UnixNow();
-      role->created_at = now;
-      role->updated_at = now;
-      // The caller's id first; a clash with a stored row (another process drew it) draws again.
-      bool first = true;
-      const int64_t wanted = role->id;
-      auto draw = [&]() -> int64_t {
-        if (first) {
-          first = false;
-          return wanted;
-        }
-        return util::GenerateId10();
-      };
-      return Logged(ctx, util::WithDrawnIds(
-                             [&](const auto& next) -> Error {
-                               role->id = next();
-                               return tx.Transaction([&](const query::Query& sp) -> Error {
-                                 return sp.Role.WithContext(ctx).Create(role);
-                               });
-                             },
-                             draw));
-    });
+    // The caller's id first; a clash with a stored row (another process drew it) draws again.
+    return InsertDrawn(
+        *data_, ctx, role, [](const query::Query& q) -> const auto& { return q.Role; },
+        [&](const query::Query& tx, model::Role* row) -> Error {
+          if (Error e = CopyNames(tx, ctx, row)) return e;
+          const int64_t now = UnixNow();
+          row->created_at = now;
+          row->updated_at = now;
+          return Logged(ctx, tx.Role.WithContext(ctx).Create(row));
+        });
   }
 
   Error DeleteRole(const Ctx& ctx, const std::vector<int64_t>& ids) const override {

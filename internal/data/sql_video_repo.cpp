@@ -7,6 +7,7 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/album_member_scan.h"
+#include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/xerror/xerror.h"
@@ -39,13 +40,15 @@ class SqlVideoRepo final : public repo::VideoRepo {
   explicit SqlVideoRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 
   Error AddVideo(const Ctx& ctx, model::Video* video) const override {
-    return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
-      if (Error e = CopyNames(tx, ctx, video)) return e;
-      const int64_t now = UnixNow();
-      video->created_at = now;
-      video->updated_at = now;
-      return Logged(ctx, tx.Video.WithContext(ctx).Create(video));
-    });
+    return InsertDrawn(
+        *data_, ctx, video, [](const query::Query& q) -> const auto& { return q.Video; },
+        [&](const query::Query& tx, model::Video* row) -> Error {
+          if (Error e = CopyNames(tx, ctx, row)) return e;
+          const int64_t now = UnixNow();
+          row->created_at = now;
+          row->updated_at = now;
+          return Logged(ctx, tx.Video.WithContext(ctx).Create(row));
+        });
   }
 
   Error DeleteVideo(const Ctx& ctx, const std::vector<int64_t>& ids) const override {

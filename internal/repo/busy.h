@@ -1,5 +1,6 @@
 // A write that met another writer's lock and gave up: SQLite's "database is locked", a lock
-// time-out or deadlock on PostgreSQL and MySQL. The drivers mark all of them alike.
+// time-out or deadlock on PostgreSQL and MySQL (one that still lost after the transaction was
+// run again).
 #pragma once
 
 #include "common/base/error.h"
@@ -7,7 +8,7 @@
 namespace lr::repo {
 
 inline bool IsBusy(const Error& err) {
-  return err && err.category() == ErrCategory::kBusy;
+  return err && (err.category() == ErrCategory::kBusy || err.category() == ErrCategory::kConflict);
 }
 
 }  // namespace lr::repo

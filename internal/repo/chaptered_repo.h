@@ -85,7 +85,8 @@ class ChapteredRepo : public ContentCounter<Rows>, public ChapteredStore {
 
   // Checks the category (and, with one, the sub-category under it) when its id is above 0,
   // copying their names into the row ("分类不存在", "子分类不存在" when missing), stamps both
-  // times and inserts all columns with the caller's id.
+  // times and inserts all columns with the caller's id; an id a stored row already holds is
+  // drawn again, and the item receives the id it was stored under.
   virtual Error Add(const Ctx& ctx, Item* item) const = 0;
   // Soft-deletes the module's live items of the list and then their popularity records, keyword
   // rows, type and tag links; chapters and album links go for good. Only this module's rows are

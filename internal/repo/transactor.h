@@ -16,6 +16,9 @@ class Transactor {
   // Runs fn with a context that carries the transaction; every repository call made with that
   // context joins it. fn's failure rolls everything back and comes back unchanged, as does a
   // failed commit. Called inside another ExecTx, fn runs in a savepoint of the outer one.
+  // A transaction that loses a deadlock or a serialization conflict is run again from its start,
+  // fn included, a bounded number of times, so fn writes only through the context's
+  // transaction.
   virtual Error ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const = 0;
 };
 

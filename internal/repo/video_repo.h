@@ -123,8 +123,9 @@ class VideoRepo {
 
   // Checks the category (and, with one, the sub-category under it) and the area when their ids
   // are above 0, copying their names into the row ("分类不存在", "子分类不存在", "地区不存在"
-  // when missing), stamps both times and inserts all columns with the caller's id. The row
-  // receives the names and times.
+  // when missing), stamps both times and inserts all columns with the caller's id (0: one drawn
+  // here); an id a stored row already holds is drawn again. The row receives the names, times
+  // and the id it was stored under.
   virtual Error AddVideo(const Ctx& ctx, model::Video* video) const = 0;
   // Soft-deletes the live videos of the list and then the popularity records, keyword rows, type
   // and tag links of the video module for every id of the list; album links go for good. Person

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -131,6 +132,91 @@ TEST_P(TwoServersTest, TwoPlayLinesOfDifferentNamesAtOnceTakeDifferentNumbers) {
     orders.insert(std::get<int64_t>(row[0]));
   }
   EXPECT_EQ(orders.size(), static_cast<size_t>(2 * kRounds));
+}
+
+// Many threads add videos through both servers at once: both processes draw ids, and none of
+// them may clash with a row the other stored. Every add is answered 200 and stored once.
+TEST_P(TwoServersTest, VideoAddsThroughBothServersAllLand) {
+  constexpr int kThreads = 16, kEach = 40;
+  std::atomic<int> refused{0};
+  std::vector<std::string> seen;
+  std::mutex mu;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string name = "v" + std::to_string(t) + "-" + std::to_string(i);
+        auto res = servers_[t % 2]->Post(
+            "/v1/video/add",
+            R"({"video_name":")" + name +
+                R"(","site_id":1,"video_status":1,"video_price_type":1,"video_origin":1})",
+            {{"Content-Type", "application/json"}, Bearer(token_)});
+        if (res.status != 200 || res.body != "{}") {
+          ++refused;
+          std::lock_guard<std::mutex> lock(mu);
+          if (seen.size() < 3) seen.push_back(std::to_string(res.status) + " " + res.body);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(refused.load(), 0);
+  for (const auto& s : seen) ADD_FAILURE() << s;
+  auto rows = Rows("SELECT COUNT(*), COUNT(DISTINCT f_name) FROM t_video");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], db::Value(int64_t{kThreads * kEach}));
+  EXPECT_EQ(rows[0][1], db::Value(int64_t{kThreads * kEach}));
+}
+
+// Popularity reports that list the same five videos, each thread in an order of its own, sent
+// through both servers at once: every report is answered 200 and counted exactly once.
+TEST_P(TwoServersTest, ListedReportsInEveryOrderThroughBothServersAllCount) {
+  for (int64_t id = 1; id <= 5; ++id) {
+    auto r = handle_->Exec(
+        Ctx(),
+        "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, f_site_id, "
+        "f_popularity, f_score, f_play_url, f_created_at, f_updated_at, f_deleted_at) "
+        "VALUES (?, ?, 0, 1, 1, 1, 10, 0, '[]', 1, 1, 0)",
+        {db::Value(id), db::Value("p" + std::to_string(id))});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+  }
+  const std::vector<std::string> orders = {"[1,2,3,4,5]", "[5,4,3,2,1]", "[3,1,5,2,4]",
+                                           "[2,5,1,4,3]", "[4,3,2,1,5]", "[1,5,2,4,3]",
+                                           "[5,1,4,2,3]", "[2,4,1,5,3]"};
+  constexpr int kThreads = 16, kEach = 10;
+  std::atomic<int> refused{0};
+  std::vector<std::string> seen;
+  std::mutex mu;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string body = R"({"site_id":1,"module":1,"resource_id_list":)" +
+                               orders[t % orders.size()] + R"(,"pop_view":1,"pop_like":1})";
+      for (int i = 0; i < kEach; ++i) {
+        auto res = servers_[t % 2]->Post("/v1/app/update_popularity", body,
+                                         {{"Content-Type", "application/json"}});
+        if (res.status != 200) {
+          ++refused;
+          std::lock_guard<std::mutex> lock(mu);
+          if (seen.size() < 3) seen.push_back(std::to_string(res.status) + " " + res.body);
+        }
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(refused.load(), 0);
+  for (const auto& s : seen) ADD_FAILURE() << s;
+  const int64_t n = kThreads * kEach;
+  for (int64_t id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    const std::string where = " WHERE f_res_id = " + std::to_string(id) + " AND f_module = 1";
+    EXPECT_EQ(Rows("SELECT f_popularity FROM t_video WHERE f_id = " + std::to_string(id)),
+              (std::vector<std::vector<db::Value>>{{db::Value(int64_t{10 + 101 * n})}}));
+    EXPECT_EQ(Rows("SELECT SUM(f_pop_like), SUM(f_pop_total) FROM t_extra" + where),
+              (std::vector<std::vector<db::Value>>{{db::Value(n), db::Value(101 * n)}}));
+    EXPECT_EQ(Rows("SELECT SUM(f_pop_day) FROM t_pop_day" + where),
+              (std::vector<std::vector<db::Value>>{{db::Value(101 * n)}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoServersTest, ::testing::ValuesIn(lr::testing::AllEngines()),

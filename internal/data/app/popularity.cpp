@@ -1,7 +1,7 @@
 // The popularity count: the resource's popularity column, its popularity row of the day and its
 // extra row, raised together in one transaction; and the read of the extra row.
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "internal/data/app/frame.h"
 #include "internal/data/app/shared_counts.h"
@@ -18,8 +18,8 @@ constexpr int64_t kWeight = 100;  // a like, a collection and a share each weigh
 // The text of our own for increments whose weighted sum leaves 64 bits.
 constexpr char kPopOverflow[] = "人气增量超出范围";
 
-// A count that loses a lock conflict is tried again from the start (the engine rolled the whole
-// transaction back): MariaDB's gap locks let two counts of different rows deadlock.
+// A batch that loses a lock conflict is tried again from the start (the engine rolled the whole
+// transaction back).
 constexpr int kCountTries = 3;
 // The most counts one shared transaction holds, so that none of them waits long for it.
 constexpr size_t kCountBatch = 64;
@@ -51,14 +51,12 @@ std::optional<int64_t> PopValue(const cmd::CreateOrUpdatePopCmd& c) {
   return v;
 }
 
-// The identifiers in first-seen order, each once: a resource listed twice counts once.
-std::vector<int64_t> Distinct(const std::vector<int64_t>& ids) {
-  std::vector<int64_t> out;
-  std::unordered_set<int64_t> seen;
-  for (int64_t id : ids) {
-    if (seen.insert(id).second) out.push_back(id);
-  }
-  return out;
+// The identifiers in ascending order, each once: a resource listed twice counts once, and
+// every count takes its rows in the same order whatever order its report gave.
+std::vector<int64_t> Distinct(std::vector<int64_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 // The rows' first (lowest) identifier per resource; rows come in identifier order.
@@ -107,8 +105,7 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
   cmd::CreateOrUpdatePopCmd first = c;
   // With an identifier the list is not counted.
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
-  // Inside a caller's transaction the count joins it, and a lost conflict ends that
-  // transaction: no second try.
+  // Inside a caller's transaction the count joins it.
   const bool outer = ctx.tx() && !ctx.tx()->done();
   Error err;
   if (counts_ && !outer) {
@@ -122,10 +119,8 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
     job->value = *v;
     err = counts_->Wait(ctx, std::move(job));
   } else {
-    for (int attempt = 1; attempt <= kCountTries; ++attempt) {
-      err = data_->ExecTx(ctx, [&](const Ctx& tx) { return applyCount(tx, first, *v); });
-      if (!err || err.category() != ErrCategory::kBusy || outer) break;
-    }
+    // A transaction of its own that loses a deadlock is run again by ExecTx.
+    err = data_->ExecTx(ctx, [&](const Ctx& tx) { return applyCount(tx, first, *v); });
   }
   if (!err) return err;
   log::Warn(ctx, "err", err);
@@ -211,6 +206,9 @@ Error SqlAppRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
   auto raise = [&](const auto& t) {
     auto d = t.WithContext(tx).ByKey();
     d = c.res_id != 0 ? d.Where(t.ID.Eq(c.res_id)) : d.Where(t.ID.In(c.res_id_list));
+    if (c.res_id == 0) {
+      if (Error e = d.LockInKeyOrder()) return e;
+    }
     return d.UpdateColumn(t.Popularity, t.Popularity.Add(v)).error;
   };
   Error err;
@@ -308,8 +306,15 @@ Error SqlAppRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& 
   }
   if (raised.empty()) return Error();
   auto d = t.WithContext(tx);
-  Error e = one ? table.raise(d.Where(t.ID.Eq(raised.front())), t)
-                : table.raise(d.ByKey().Where(t.ID.In(raised)), t);
+  Error e;
+  if (one) {
+    e = table.raise(d.Where(t.ID.Eq(raised.front())), t);
+  } else {
+    std::sort(raised.begin(), raised.end());
+    auto rows = d.ByKey().Where(t.ID.In(raised));
+    e = rows.LockInKeyOrder();
+    if (!e) e = table.raise(rows, t);
+  }
   if (!e) return e;
   log::Warn(tx, "msg", "更新人气失败", "err", e);
   return Failed(e);

@@ -1,5 +1,6 @@
 #include "internal/util/id/id10.h"
 
+#include <random>
 #include <string>
 
 #include "common/snowflake/node.h"
@@ -23,12 +24,16 @@ int64_t Id10Digits(int64_t snowflake_id) {
   return v;
 }
 
-Id10Generator::Id10Generator(Draw draw) : draw_(std::move(draw)) {}
+Id10Generator::Id10Generator(Draw draw, int64_t stride, int64_t slot)
+    : draw_(std::move(draw)),
+      stride_(stride < 1 ? 1 : stride),
+      slot_(((slot % stride_) + stride_) % stride_) {}
 
 int64_t Id10Generator::Next() {
   std::lock_guard<std::mutex> lock(mu_);
   int64_t v = Id10Digits(draw_());
   if (v <= last_) v = last_ + 1;
+  v += ((slot_ - v % stride_) + stride_) % stride_;  // up to the next value of our residue
   last_ = v;
   return v;
 }
@@ -40,8 +45,14 @@ void Id10Generator::Skip(int64_t n) {
 
 namespace {
 
+int64_t RandomSlot() {
+  std::random_device seed;
+  return std::uniform_int_distribution<int64_t>(0, kId10Stride - 1)(seed);
+}
+
 Id10Generator& ProcessGenerator() {
-  static Id10Generator generator([] { return lr::snowflake::Default().Generate(); });
+  static Id10Generator generator([] { return lr::snowflake::Default().Generate(); }, kId10Stride,
+                                 RandomSlot());
   return generator;
 }
 

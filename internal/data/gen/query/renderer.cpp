@@ -107,6 +107,10 @@ bool HasOr(const std::vector<WhereEntry>& ordered) {
 
 void Renderer::KeyOnly(std::string&, const char*) const {}
 
+void Renderer::LockRows(std::string& out) const {
+  out += " FOR UPDATE";
+}
+
 bool Renderer::AddsLiveCondition(const Statement& st) {
   return !st.unscoped && st.SoftDeleted();
 }
@@ -471,6 +475,7 @@ void Renderer::SelectBody(Sql& out, const Statement& st, std::vector<ResultColum
     }
   }
   LimitOffset(out, st.limit, st.offset);
+  if (st.for_update) LockRows(out.text);
 }
 
 SelectSql Renderer::Select(const Statement& st) const {

@@ -97,6 +97,9 @@ class Renderer {
   // Written after the main table of a statement whose joins lead (nothing unless the engine
   // needs a hint to reach the table only by its key, or by its key through index).
   virtual void KeyOnly(std::string& out, const char* index) const;
+  // Written at the end of a read that write-locks its rows (nothing where a write transaction
+  // holds the whole database).
+  virtual void LockRows(std::string& out) const;
   // The operator between the two sides of a binary node, spaces included.
   virtual const char* Operator(const Node& n) const;
   // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.

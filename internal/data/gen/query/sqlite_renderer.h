@@ -20,6 +20,8 @@ class SqliteRenderer final : public Renderer {
   // SQLite's own LIKE refuses a long pattern; its stand-in matches the same way.
   bool LongLike(Sql& out, const Node& n, const std::string& pattern,
                 const Scope& sc) const override;
+  // The write transaction (BEGIN IMMEDIATE) already holds the database's one write lock.
+  void LockRows(std::string&) const override {}
 };
 
 }  // namespace lr::query

@@ -55,6 +55,7 @@ struct Statement {
   bool joins_lead = false;           // the joined tables lead; this one is reached by its key
   const char* lead_index = nullptr;  // with joins_lead: the key is read in this index of ours
   bool by_key = false;               // reached by its primary key alone, joined or not
+  bool for_update = false;           // a read that write-locks the rows it returns
   std::vector<const model::Column*> omit;
   // A derived table made of these statements' rows one after the other (UNION ALL), each with its
   // own order and limit; the rest of this statement is then empty.

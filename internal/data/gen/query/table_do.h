@@ -223,6 +223,13 @@ class TableDo {
     st_.by_key = true;
     return std::move(*this);
   }
+  // Reads that write-lock the rows they return until the transaction ends (FOR UPDATE; nothing
+  // on SQLite, whose write transaction holds the whole database).
+  TableDo ForUpdate() const& { return TableDo(*this).ForUpdate(); }
+  TableDo ForUpdate() && {
+    st_.for_update = true;
+    return std::move(*this);
+  }
   TableDo Unscoped() const& { return TableDo(*this).Unscoped(); }
   TableDo Unscoped() && {
     st_.unscoped = true;
@@ -312,6 +319,12 @@ class TableDo {
   WriteResult Updates(R* row) const;
   // Each entry (column or field name) with its value, zeros included, plus the update time.
   WriteResult Updates(const std::map<std::string, db::Value>& values) const;
+
+  // Inside a transaction, write-locks the rows the conditions select one after another in key
+  // order, so that the update or delete that follows finds them already held: two transactions
+  // that change some of the same rows then wait for each other instead of each holding a row the
+  // other wants. Nothing outside a transaction or on SQLite (one writer holds the database).
+  Error LockInKeyOrder() const;
 
   template <class C, class T>
   requires std::derived_from<C, Field> Error Pluck(const C& column, std::vector<T>* out)

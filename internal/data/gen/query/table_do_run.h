@@ -375,6 +375,23 @@ const {
 }
 
 template <class R>
+Error TableDo<R>::LockInKeyOrder() const {
+  if (!handle_ || !handle_->InTx() || handle_->dialect() == db::Dialect::kSqlite) return Error();
+  Statement st = Final();
+  const int key = Table().PrimaryKeyColumn();
+  if (key < 0) return Error();
+  const NodePtr key_node = node::Column(detail::OwnColumn(st, static_cast<size_t>(key)));
+  st.select = {key_node};
+  st.order = {{key_node, false}};
+  st.for_update = true;
+  auto r = detail::Prepare(handle_, st);
+  if (!r.ok()) return r.TakeError();
+  SelectSql sel = (*r)->Select(st);
+  auto rs = detail::RunQuery(handle_, ctx(), sel.sql, st.debug);
+  return rs.ok() ? Error() : rs.TakeError();
+}
+
+template <class R>
 RowResult TableDo<R>::Row() const {
   Statement st = Final();
   auto r = detail::Prepare(handle_, st);

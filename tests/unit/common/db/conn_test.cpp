@@ -381,7 +381,8 @@ TEST_P(ConnTest, HandedBackWithAnOpenTransactionIsNotHealthy) {
   EXPECT_TRUE(conn_->Rollback().ok());  // nothing open: nothing to do
 }
 
-// A row lock held by another transaction: the waiter gives up with the busy category.
+// A row lock held by another transaction: the waiter gives up. PostgreSQL's lock time-out is
+// busy; MySQL's lock wait time-out counts as a conflict, which a transaction run again may win.
 TEST_P(ConnTest, RowLockHeldElsewhereIsBusy) {
   if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "SQLite locks the file; see SqliteConnTest";
   MustExec("CREATE TABLE t (id BIGINT PRIMARY KEY, n BIGINT)");
@@ -394,16 +395,19 @@ TEST_P(ConnTest, RowLockHeldElsewhereIsBusy) {
   MustExec("UPDATE t SET n = 1 WHERE id = 1");
   auto blocked = other->Exec("UPDATE t SET n = 2 WHERE id = 1", {});
   ASSERT_FALSE(blocked.ok());
-  EXPECT_EQ(blocked.error().category(), ErrCategory::kBusy) << blocked.error().message();
+  EXPECT_EQ(blocked.error().category(),
+            dialect() == Dialect::kMySQL ? ErrCategory::kConflict : ErrCategory::kBusy)
+      << blocked.error().message();
   ASSERT_TRUE(conn_->Commit().ok());
   MustExec(*other, "UPDATE t SET n = 2 WHERE id = 1");
   EXPECT_EQ(Ints(*conn_, "SELECT n FROM t"), std::vector<int64_t>{2});
 }
 
 // Two transactions that each wait for the other's row: the engine breaks the cycle by failing
-// one of them as busy. PostgreSQL undoes only that statement; MySQL undoes the victim's whole
-// transaction, and the driver then refuses the rest of it instead of running it unprotected.
-TEST_P(ConnTest, DeadlockVictimIsBusy) {
+// one of them, with the conflict category (the whole transaction may be run again).
+// PostgreSQL undoes only that statement; MySQL undoes the victim's whole transaction, and the
+// driver then refuses the rest of it, as a conflict too, instead of running it unprotected.
+TEST_P(ConnTest, DeadlockVictimIsAConflict) {
   if (dialect() == Dialect::kSqlite) GTEST_SKIP() << "SQLite has one writer and no deadlock";
   MustExec("CREATE TABLE t (id BIGINT PRIMARY KEY, n BIGINT)");
   MustExec("INSERT INTO t VALUES (1, 0), (2, 0)");
@@ -457,12 +461,12 @@ TEST_P(ConnTest, DeadlockVictimIsBusy) {
   }
   Side* winner = victim == &sides[0] ? &sides[1] : &sides[0];
   victim->thread.join();
-  EXPECT_EQ(victim->failure.category(), ErrCategory::kBusy) << victim->failure.message();
+  EXPECT_EQ(victim->failure.category(), ErrCategory::kConflict) << victim->failure.message();
 
   auto after = victim->conn->Exec("UPDATE t SET n = 9 WHERE id = 9", {});
   if (dialect() == Dialect::kMySQL) {
     ASSERT_FALSE(after.ok());
-    EXPECT_EQ(after.error().category(), ErrCategory::kBusy);
+    EXPECT_EQ(after.error().category(), ErrCategory::kConflict);
     EXPECT_TRUE(victim->conn->Commit());  // nothing left to commit: reported, not swallowed
   } else {
     EXPECT_TRUE(after.ok()) << after.error().message();

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "internal/data/sql_extra_repo.h"
 #include "internal/data/sql_video_repo.h"
 #include "tests/unit/internal/biz/catalogue/catalogue_fixture.h"
 
@@ -480,6 +481,45 @@ TEST_P(VideoWriteTest, AddChecksAndCopiesNames) {
     EXPECT_EQ(Int("SELECT f_origin FROM t_video WHERE f_id = ?", {key}), 2);
     EXPECT_EQ(Int("SELECT f_updated_at FROM t_video WHERE f_id = ?", {key}), v.updated_at);
   }
+}
+
+// An id that a stored row already holds, live or deleted (another process drew it too), is
+// drawn again inside the caller's transaction, which goes on and commits its other rows under
+// the id the video was stored under. A popularity record whose drawn id is held goes the same
+// way.
+TEST_P(VideoWriteTest, AnIdAStoredRowHoldsIsDrawnAgainInsideTheTransaction) {
+  Add(Video(700, "held"));
+  auto gone = Video(701, "gone");
+  gone.deleted_at = 3;
+  Add(gone);
+  model::Extra record = Record(700, 1);
+  record.id = 900;
+  Add(record);
+  const auto extras = data::NewExtraRepo(data_);
+  struct Case {
+    const char* what;
+    int64_t id;
+  } cases[] = {{"a live row", 700}, {"a deleted row", 701}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    model::Video v = Video(c.id, std::string("over ") + c.what);
+    Error e = data_->ExecTx(Ctx(), [&](const Ctx& tx) -> Error {
+      if (Error failed = repo_->AddVideo(tx, &v)) return failed;
+      model::Extra x = Record(v.id, 1);
+      x.id = 900;
+      return extras->AddExtra(tx, x);
+    });
+    ASSERT_FALSE(e) << e.message();
+    EXPECT_NE(v.id, c.id);
+    EXPECT_GE(v.id, 1000000000);
+    EXPECT_LE(v.id, 9999999999);
+    const db::Value key{v.id};
+    EXPECT_EQ(Text("SELECT f_name FROM t_video WHERE f_id = ?", {key}), v.name);
+    EXPECT_EQ(CountWhere("t_extra", "f_res_id = ? AND f_id <> 900", {key}), 1);
+  }
+  EXPECT_EQ(Text("SELECT f_name FROM t_video WHERE f_id = ?", {db::Value(int64_t{700})}), "held");
+  EXPECT_EQ(CountWhere("t_video", "f_id > 0"), 4);
+  EXPECT_EQ(CountWhere("t_extra", "f_id = 900 AND f_res_id = 700"), 1);
 }
 
 TEST_P(VideoWriteTest, UpdateWritesEveryWritableColumnAndNothingElse) {

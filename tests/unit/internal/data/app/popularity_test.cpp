@@ -411,6 +411,43 @@ TEST_P(PopularityTest, ConcurrentCountsThatFailLeaveNothing) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_pop_day"), 0);
 }
 
+// Reports that list the same five videos, each thread giving them in an order of its own, all
+// at once: none fails (a deadlock between two of them is settled, not answered), and every
+// total is exact.
+TEST_P(PopularityTest, ListsInEveryOrderAtOnceAllCount) {
+  for (int64_t id = 1; id <= 5; ++id) Counted(id, 1, 40, 70);
+  const std::vector<std::vector<int64_t>> orders = {
+      {1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {3, 1, 5, 2, 4}, {2, 5, 1, 4, 3},
+      {4, 3, 2, 1, 5}, {1, 5, 2, 4, 3}, {5, 1, 4, 2, 3}, {2, 4, 1, 5, 3, 2}};
+  constexpr int kRounds = 20;
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  for (const auto& order : orders) {
+    threads.emplace_back([&, order] {
+      for (int r = 0; r < kRounds; ++r) {
+        Error e = repo_->CreateOrUpdatePop(
+            Ctx(), {.res_id_list = order, .module = 1, .pop_view = 1, .pop_like = 1});
+        if (e) {
+          ++failed;
+          ADD_FAILURE() << Described(e) << " " << e.cause();
+        }
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  const int64_t n = static_cast<int64_t>(orders.size()) * kRounds;
+  for (int64_t id = 1; id <= 5; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(Popularity(id), 10 + 101 * n);
+    EXPECT_EQ(DaySum(id), 40 + 101 * n);
+    EXPECT_EQ(DayRows(id), 1);
+    EXPECT_EQ(ExtraCol("f_pop_like", id), 3 + n);
+    EXPECT_EQ(ExtraCol("f_pop_total", id), 70 + 101 * n);
+  }
+  EXPECT_EQ(Popularity(6), 10);
+}
+
 LR_ENGINE_SUITE(PopularityTest);
 
 }  // namespace

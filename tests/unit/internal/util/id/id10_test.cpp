@@ -79,5 +79,47 @@ TEST(Id10Test, ConcurrentDrawsAreDistinct) {
   EXPECT_EQ(all.size(), size_t{kThreads} * kEach);
 }
 
+// Generators of two processes that start together see the same clock and the same bursts; with
+// different slots their values never meet, each stays strictly increasing in its own residue,
+// and the jump after a met key keeps the residue too.
+TEST(Id10Test, GeneratorsOfDifferentSlotsNeverMeet) {
+  // Draws that repeat in the kept digits, as in a burst, then climb.
+  auto source = [] {
+    return [n = int64_t{0}]() mutable {
+      ++n;
+      return int64_t{1234567890123456789} + (n % 7 == 0 ? n * 4096 : 0);
+    };
+  };
+  struct Case {
+    int64_t stride, slot_a, slot_b;
+  } cases[] = {{100, 3, 7}, {100, 0, 99}, {7, 1, 8 + 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stride);
+    Id10Generator a(source(), c.stride, c.slot_a), b(source(), c.stride, c.slot_b);
+    std::vector<int64_t> from_a, from_b;
+    for (int i = 0; i < 20000; ++i) {
+      from_a.push_back(a.Next());
+      from_b.push_back(b.Next());
+      if (i == 5000) {
+        a.Skip(kId10RunJump);
+        b.Skip(kId10RunJump);
+      }
+    }
+    ExpectStrictlyIncreasingTenDigits(from_a);
+    ExpectStrictlyIncreasingTenDigits(from_b);
+    for (int64_t v : from_a) ASSERT_EQ(v % c.stride, c.slot_a % c.stride) << v;
+    for (int64_t v : from_b) ASSERT_EQ(v % c.stride, c.slot_b % c.stride) << v;
+    std::set<int64_t> all(from_a.begin(), from_a.end());
+    all.insert(from_b.begin(), from_b.end());
+    EXPECT_EQ(all.size(), from_a.size() + from_b.size());
+  }
+}
+
+// The process's own values keep to the one residue it took at start.
+TEST(Id10Test, TheProcessKeepsToOneResidue) {
+  const int64_t slot = GenerateId10() % kId10Stride;
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(GenerateId10() % kId10Stride, slot);
+}
+
 }  // namespace
 }  // namespace lr::util
