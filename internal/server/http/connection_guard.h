@@ -86,12 +86,6 @@ class GuardLogger {
   }
 };
 
-// The key under which a connection hands its streamed bodies to its handlers.
-inline std::string SpoolKey(const asio::ip::tcp::endpoint& remote, uint16_t local_port) {
-  return remote.address().to_string() + "|" + std::to_string(remote.port()) + "|" +
-         std::to_string(local_port);
-}
-
 class GuardedSocket : public asio::ip::tcp::socket {
   using Base = asio::ip::tcp::socket;
 
@@ -138,7 +132,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
       asio::error_code ec;
       auto remote = remote_endpoint(ec);
       auto local = local_endpoint(ec);
-      filter_ = std::make_unique<BodyFilter>(terms_->policy, SpoolKey(remote, local.port()),
+      filter_ = std::make_unique<BodyFilter>(terms_->policy, SpoolKey(remote, local),
                                              terms_->memory);
     }
     ReadFiltered(asio::mutable_buffer(buffer),

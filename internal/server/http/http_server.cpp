@@ -219,7 +219,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     hr.body = req->body();
     hr.remote_addr = EndpointText(req->remote_endpoint());
     if (hr.HasHeader(std::string(kSpoolHeader))) {
-      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_.port()))) {
+      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_))) {
         hr.body_state = outcome->state;
         hr.body_file = std::move(outcome->body);
         hr.body = hr.body_file ? hr.body_file->view() : std::string_view();
