@@ -7,7 +7,6 @@
 #include <cctype>
 #include <condition_variable>
 #include <future>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,6 +15,7 @@
 
 #include "common/log/log.h"
 #include "internal/server/http/accept_retry.h"
+#include "internal/server/http/body_policy.h"
 #include "internal/server/http/client_socket.h"
 #include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
@@ -525,29 +525,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
 
   using namespace lr::middleware;
-  // The routes that stream their bodies, found by the decoded path of the request's head.
-  std::map<std::string, BodyLimit> streamed;
-  for (const PlainEndpoint& p : deps.plain) {
-    if (p.body_limit) streamed.emplace(p.path, p.body_limit);
-  }
-  BodyPolicy body_policy;
-  if (!streamed.empty()) {
-    body_policy = [streamed =
-                       std::move(streamed)](const RequestHead& head) -> std::optional<BodyRule> {
-      SplitTarget split = SplitRequestTarget(head.target);
-      std::optional<std::string> path = PercentDecode(split.raw_path);
-      if (!path) return std::nullopt;
-      auto it = streamed.find(*path);
-      if (it == streamed.end()) return std::nullopt;
-      HttpRequest hr;
-      hr.method = head.method;
-      hr.target = head.target;
-      hr.path = std::move(*path);
-      hr.raw_query = std::move(split.raw_query);
-      for (const auto& [name, value] : head.headers) hr.headers.emplace(Lower(name), value);
-      return it->second(hr);
-    };
-  }
+  BodyPolicy body_policy = StreamedBodyPolicy(deps.plain);
 
   RouterConfig rc;
   rc.static_dir = deps.static_dir;
