@@ -16,7 +16,7 @@ constexpr size_t kMaxHeldHead = 1u << 20;
 
 // What the parser is handed after a refusal made here: no request starts with it, so the parser
 // fails on it at once, and the connection answers its refusal and closes (see
-// connection_guard.h).
+// guarded_socket.h).
 constexpr std::string_view kUnreadable = "\x7f";
 
 bool IEquals(const std::string& a, std::string_view b) {

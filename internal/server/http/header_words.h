@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <cctype>
+#include <string>
 #include <string_view>
 
 namespace lr::http {
@@ -17,6 +19,13 @@ inline std::string_view TrimOws(std::string_view s) {
 // Whether two names are the same, letter case aside.
 inline bool SameNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The name in lower case, the form in which a request's headers are kept.
+inline std::string LowerName(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
 }
 
 }  // namespace lr::http

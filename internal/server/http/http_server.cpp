@@ -7,7 +7,6 @@
 #include <cctype>
 #include <condition_variable>
 #include <future>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -16,14 +15,16 @@
 
 #include "common/log/log.h"
 #include "internal/server/http/accept_retry.h"
+#include "internal/server/http/body_policy.h"
 #include "internal/server/http/client_socket.h"
-#include "internal/server/http/connection_guard.h"
 #include "internal/server/http/error_writer.h"
 #include "internal/server/http/heap_release.h"
+#include "internal/server/http/listen_address.h"
 #include "internal/server/http/reply_gate.h"
 #include "internal/server/http/request_fiber.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/server_traits.h"
+#include "internal/server/http/socket_spread.h"
 #include "internal/server/http/status_text.h"
 #include "internal/server/http/url_path.h"
 #include "internal/server/middleware/access_log.h"
@@ -71,59 +72,6 @@ ReplyTerms TermsOf(const HttpRequest& hr) {
   t.close = hr.body_state == BodyState::kTooLarge || hr.body_state == BodyState::kUnstored;
   t.large = hr.body.size() >= kLargeBlock;
   return t;
-}
-
-struct ListenAddress {
-  asio::ip::address address;
-  uint16_t port = 0;
-};
-
-Result<ListenAddress> ResolveListenAddress(const std::string& addr) {
-  std::string host, port;
-  if (!addr.empty() && addr[0] == '[') {
-    size_t close = addr.find(']');
-    if (close == std::string::npos || close + 1 >= addr.size() || addr[close + 1] != ':') {
-      return Error::Plain("listen tcp " + addr + ": address " + addr + ": missing port in address");
-    }
-    host = addr.substr(1, close - 1);
-    port = addr.substr(close + 2);
-  } else {
-    size_t colon = addr.rfind(':');
-    if (colon == std::string::npos) {
-      return Error::Plain("listen tcp " + addr + ": address " + addr + ": missing port in address");
-    }
-    host = addr.substr(0, colon);
-    port = addr.substr(colon + 1);
-  }
-  ListenAddress out;
-  if (port.empty() || port.size() > 5 ||
-      !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-      std::stoul(port) > 65535) {
-    return Error::Plain("listen tcp " + addr + ": unknown port");
-  }
-  out.port = static_cast<uint16_t>(std::stoul(port));
-  if (host.empty()) {
-    out.address = asio::ip::address_v4::any();
-    return out;
-  }
-  asio::error_code ec;
-  out.address = asio::ip::make_address(host, ec);
-  if (!ec) return out;
-  asio::io_context io;
-  asio::ip::tcp::resolver resolver(io);
-  auto results = resolver.resolve(host, port, ec);
-  if (ec || results.empty()) {
-    return Error::Plain("listen tcp " + addr + ": lookup " + host + ": " +
-                        (ec ? ec.message() : std::string("no such host")));
-  }
-  out.address = results.begin()->endpoint().address();
-  return out;
-}
-
-std::string EndpointText(const asio::ip::tcp::endpoint& ep) {
-  if (ep.address().is_v6())
-    return "[" + ep.address().to_string() + "]:" + std::to_string(ep.port());
-  return ep.address().to_string() + ":" + std::to_string(ep.port());
 }
 
 std::string Lower(std::string_view s) {
@@ -219,7 +167,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     hr.body = req->body();
     hr.remote_addr = EndpointText(req->remote_endpoint());
     if (hr.HasHeader(std::string(kSpoolHeader))) {
-      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_.port()))) {
+      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_))) {
         hr.body_state = outcome->state;
         hr.body_file = std::move(outcome->body);
         hr.body = hr.body_file ? hr.body_file->view() : std::string_view();
@@ -577,29 +525,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
 
   using namespace lr::middleware;
-  // The routes that stream their bodies, found by the decoded path of the request's head.
-  std::map<std::string, BodyLimit> streamed;
-  for (const PlainEndpoint& p : deps.plain) {
-    if (p.body_limit) streamed.emplace(p.path, p.body_limit);
-  }
-  BodyPolicy body_policy;
-  if (!streamed.empty()) {
-    body_policy = [streamed =
-                       std::move(streamed)](const RequestHead& head) -> std::optional<BodyRule> {
-      SplitTarget split = SplitRequestTarget(head.target);
-      std::optional<std::string> path = PercentDecode(split.raw_path);
-      if (!path) return std::nullopt;
-      auto it = streamed.find(*path);
-      if (it == streamed.end()) return std::nullopt;
-      HttpRequest hr;
-      hr.method = head.method;
-      hr.target = head.target;
-      hr.path = std::move(*path);
-      hr.raw_query = std::move(split.raw_query);
-      for (const auto& [name, value] : head.headers) hr.headers.emplace(Lower(name), value);
-      return it->second(hr);
-    };
-  }
+  BodyPolicy body_policy = StreamedBodyPolicy(deps.plain);
 
   RouterConfig rc;
   rc.static_dir = deps.static_dir;

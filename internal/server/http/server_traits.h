@@ -15,12 +15,13 @@
 #include <restinio/all.hpp>
 
 #include "internal/server/http/accept_retry.h"
-#include "internal/server/http/connection_guard.h"
+#include "internal/server/http/guarded_socket.h"
+#include "internal/server/http/parser_refusal.h"
 
 namespace lr::http {
 
-// The guard's logger, and the listener's answer to failed accepts (none: retried silently).
-class ServerLogger : public GuardLogger {
+// The refusals' logger, and the listener's answer to failed accepts (none: retried silently).
+class ServerLogger : public RefusalLogger {
  public:
   ServerLogger() = default;
   explicit ServerLogger(std::shared_ptr<AcceptRetry> accept_retry)

@@ -1,7 +1,10 @@
 // What the server takes from inside the connection library (RESTinio 0.6), checked on the
 // library's own server with the server's traits, so that an upgrade that changes it fails here
-// first: the accepting loop that keeps going after an accept fails for want of descriptors, and
-// the way from a request to its client's socket.
+// first: the accepting loop that keeps going after an accept fails for want of descriptors; the
+// way from a request to its client's socket; the text of the parser's failures, logged just
+// before the library shuts the socket down by calling the socket type's own shutdown; the reads
+// through the socket type's own async_read_some, on the context the socket was made on; and the
+// raw "100 Continue" written on the socket, which the library never writes itself.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -10,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -18,13 +22,17 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "internal/server/http/accept_retry.h"
 #include "internal/server/http/client_socket.h"
 #include "internal/server/http/server_traits.h"
+#include "internal/server/http/socket_spread.h"
+#include "internal/server/transport/body_spool.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::http {
@@ -38,8 +46,13 @@ constexpr char kRequest[] = "GET /x HTTP/1.1\r\nHost: t\r\nConnection: close\r\n
 // The library's server with the server's traits on a loopback port, run by a thread of its own.
 class RestinioInternals : public ::testing::Test {
  protected:
-  void Open(std::function<restinio::request_handling_status_t(restinio::request_handle_t)> handle) {
-    restinio::server_settings_t<ServerTraits> settings;
+  using Settings = restinio::server_settings_t<ServerTraits>;
+
+  // Made within a SocketSpread, the server's connections take its contexts and filter terms;
+  // without one they stay on the listener's context and read unfiltered.
+  void Open(std::function<restinio::request_handling_status_t(restinio::request_handle_t)> handle,
+            std::function<void(Settings&)> tune = {}) {
+    Settings settings;
     settings
         .logger(std::make_shared<AcceptRetry>([this](const std::string& err) {
           std::lock_guard<std::mutex> lock(mu_);
@@ -51,6 +64,7 @@ class RestinioInternals : public ::testing::Test {
         .acceptor_post_bind_hook(
             [this](asio::ip::tcp::acceptor& a) { port_ = a.local_endpoint().port(); })
         .request_handler(std::move(handle));
+    if (tune) tune(settings);
     server_ = std::make_unique<Server>(restinio::external_io_context(io_), std::move(settings));
     runner_ = std::thread([this] { io_.run(); });
     server_->open_sync();
@@ -76,6 +90,38 @@ class RestinioInternals : public ::testing::Test {
     EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     EXPECT_EQ(::send(fd, kRequest, sizeof kRequest - 1, MSG_NOSIGNAL),
               static_cast<ssize_t>(sizeof kRequest - 1));
+    return fd;
+  }
+
+  // Sends bytes on a connected client.
+  static void Send(int fd, std::string_view bytes) {
+    ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+  }
+
+  // Reads until n bytes came, or the server closed (n = 0: until it closed).
+  static std::string Receive(int fd, size_t n = 0) {
+    std::string got;
+    char buf[4096];
+    while (n == 0 || got.size() < n) {
+      const size_t want = n == 0 ? sizeof buf : std::min(sizeof buf, n - got.size());
+      const ssize_t r = ::recv(fd, buf, want, 0);
+      if (r <= 0) break;
+      got.append(buf, static_cast<size_t>(r));
+    }
+    return got;
+  }
+
+  // A connected client that has sent nothing yet.
+  int Connect() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const timeval limit{lr::testing::kWaitLimit.count(), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port_);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     return fd;
   }
 
@@ -208,6 +254,126 @@ TEST_F(RestinioInternals, RequestLeadsToItsClientsSocket) {
     dropped.set_value();
   });
   dropped.get_future().wait();
+}
+
+// The library logs a parser failure and then shuts the socket down through the socket type, on
+// the connection's thread: the answer is written there, from the log's words alone (no handler
+// runs). A changed log text or a shutdown that bypasses the socket type leaves the client with
+// a bare close, or the wrong status.
+TEST_F(RestinioInternals, ParserRefusalIsAnsweredBeforeTheShutdown) {
+  const std::string too_large =
+      "HTTP/1.1 413 Request Entity Too Large\r\nContent-Type: application/json\r\n"
+      "Connection: close\r\nContent-Length: 90\r\n\r\n"
+      "{\"code\":413,\"reason\":\"REQUEST_TOO_LARGE\",\"message\":\"request body too large\","
+      "\"metadata\":{}}";
+  const std::string bad =
+      "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
+      "Connection: close\r\nContent-Length: 15\r\n\r\n400 Bad Request";
+  struct Case {
+    const char* name;
+    std::string request;
+    const std::string& reply;
+  };
+  const Case cases[] = {
+      // Refused by the header callback (HPE_CB_headers_complete).
+      {"declared length past the limit",
+       "POST /x HTTP/1.1\r\nHost: t\r\nContent-Length: 100\r\n\r\n" + std::string(100, 'a'),
+       too_large},
+      // Refused by the body callback (HPE_CB_body).
+      {"chunked body past the limit",
+       "POST /x HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n20\r\n" +
+           std::string(32, 'a') + "\r\n0\r\n\r\n",
+       too_large},
+      {"unknown method", "ZZZ /x HTTP/1.1\r\nHost: t\r\n\r\n", bad},
+      {"bad length", "POST /x HTTP/1.1\r\nHost: t\r\nContent-Length: 1x\r\n\r\n", bad},
+      {"bad header name", "GET /x HTTP/1.1\r\nHost: t\r\nBad\x01Name: 1\r\n\r\n", bad},
+  };
+  std::atomic<int> served{0};
+  Open(
+      [&](restinio::request_handle_t req) {
+        ++served;
+        return req->create_response().set_body("ok").done();
+      },
+      [](Settings& s) {
+        s.incoming_http_msg_limits(restinio::incoming_http_msg_limits_t{}.max_body_size(16));
+      });
+  for (const Case& c : cases) {
+    int fd = Connect();
+    Send(fd, c.request);
+    EXPECT_EQ(Receive(fd), c.reply) << c.name;
+    ::close(fd);
+  }
+  EXPECT_EQ(served.load(), 0);
+  // A body within the limit is still served: the refusals are the parser's, not every body's.
+  int fd = Connect();
+  Send(fd, "POST /x HTTP/1.1\r\nHost: t\r\nConnection: close\r\nContent-Length: 16\r\n\r\n" +
+               std::string(16, 'a'));
+  EXPECT_EQ(Receive(fd).rfind("HTTP/1.1 200", 0), 0u);
+  ::close(fd);
+}
+
+// A streamed body reaches the handler only if the library reads through the socket type's own
+// async_read_some (the filter there takes the body and marks the head), and the connection is
+// served on the context the socket was made on. The "100 Continue" is written raw on the
+// socket when the parser waits for the body: the client gets exactly one, before its body.
+TEST_F(RestinioInternals, ReadsThroughTheSocketTypeOnItsContext) {
+  asio::io_context serving(1);
+  auto serving_work = asio::make_work_guard(serving);
+  std::thread serving_thread([&] { serving.run(); });
+  const std::thread::id serving_id = serving_thread.get_id();
+
+  std::atomic<bool> on_serving_thread{false};
+  std::mutex mu;
+  std::string body_seen;
+  const std::vector<asio::io_context*> contexts{&serving};
+  const FilterTerms terms{[](const RequestHead& head) -> std::optional<BodyRule> {
+                            if (head.target == "/up") return BodyRule(1024);
+                            return std::nullopt;
+                          },
+                          MemoryBodies{}};
+  {
+    SocketSpread spreading(contexts, &terms);
+    Open([&](restinio::request_handle_t req) {
+      on_serving_thread = std::this_thread::get_id() == serving_id;
+      std::string body = "no outcome";
+      if (req->header().has_field(std::string(kSpoolHeader))) {
+        const asio::ip::tcp::endpoint local(asio::ip::address_v4::loopback(), port_);
+        if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), local))) {
+          body = outcome->body ? std::string(outcome->body->view()) : "no file";
+        }
+      }
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        body_seen = body;
+      }
+      return req->create_response().set_body(body).done();
+    });
+  }
+
+  int fd = Connect();
+  Send(fd,
+       "POST /up HTTP/1.1\r\nHost: t\r\nExpect: 100-continue\r\nContent-Length: 5\r\n"
+       "Connection: close\r\n\r\n");
+  constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+  EXPECT_EQ(Receive(fd, kContinue.size()), kContinue);
+  Send(fd, "hello");
+  const std::string reply = Receive(fd);
+  ::close(fd);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
+  EXPECT_EQ(reply.find("100 Continue"), std::string::npos) << reply;
+  EXPECT_EQ(reply.substr(reply.size() - 5), "hello") << reply;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    EXPECT_EQ(body_seen, "hello");
+  }
+  EXPECT_TRUE(on_serving_thread.load());
+
+  // The connections hold the serving context's work: the server goes before it stops.
+  server_->close_sync();
+  server_.reset();
+  serving_work.reset();
+  serving.stop();
+  serving_thread.join();
 }
 
 }  // namespace
