@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::e2e {
@@ -32,17 +33,7 @@ uint16_t PortOf(const ServerProcess& s) {
 }
 
 int Connect(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return httptest::ConnectLoopback(port);
 }
 
 // Sends the request on fd and reads one answer; its status, 0 when none came within limit.

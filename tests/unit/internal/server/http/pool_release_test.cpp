@@ -138,16 +138,7 @@ class PoolReleaseTest : public lr::testing::DataFixture {
 };
 
 int Connect(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return httptest::ConnectLoopback(port);
 }
 
 void SendAll(int fd, const std::string& bytes) {

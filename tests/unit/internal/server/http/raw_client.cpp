@@ -16,21 +16,9 @@ namespace lr::httptest {
 
 namespace {
 
+// A server that never answers ends the read instead of hanging the test.
 int Connect(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return -1;
-  // A server that never answers ends the read instead of hanging the test.
-  const timeval limit{lr::testing::kWaitLimit.count(), 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  return ConnectLoopback(port, lr::testing::kWaitLimit);
 }
 
 std::string Lower(std::string s) {
@@ -139,6 +127,24 @@ bool CanConnect(uint16_t port) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+int ConnectLoopback(uint16_t port, std::chrono::seconds receive_limit) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return -1;
+  if (receive_limit.count() > 0) {
+    const timeval limit{static_cast<time_t>(receive_limit.count()), 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 }  // namespace lr::httptest

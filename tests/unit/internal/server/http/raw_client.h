@@ -2,6 +2,7 @@
 // (unclean paths, missing headers) and see every byte of the answer.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -44,5 +45,9 @@ RawResponse Send(uint16_t port, const std::string& method, const std::string& ta
 
 // True when a connection to the loopback port is accepted.
 bool CanConnect(uint16_t port);
+
+// A socket connected to the loopback port, or -1 when the connection is refused. With a
+// receive limit, a read that waits longer fails instead of hanging the test.
+int ConnectLoopback(uint16_t port, std::chrono::seconds receive_limit = std::chrono::seconds(0));
 
 }  // namespace lr::httptest

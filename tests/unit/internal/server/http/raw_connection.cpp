@@ -7,21 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::httptest {
 
 RawConnection::RawConnection(uint16_t port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = ConnectLoopback(port);
   if (fd < 0) return;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return;
-  }
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   // A server that stops reading fails the send instead of hanging the test.

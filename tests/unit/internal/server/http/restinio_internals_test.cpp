@@ -33,6 +33,7 @@
 #include "internal/server/http/server_traits.h"
 #include "internal/server/http/socket_spread.h"
 #include "internal/server/transport/body_spool.h"
+#include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::http {
@@ -114,14 +115,8 @@ class RestinioInternals : public ::testing::Test {
 
   // A connected client that has sent nothing yet.
   int Connect() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const timeval limit{lr::testing::kWaitLimit.count(), 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port_);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const int fd = httptest::ConnectLoopback(port_, lr::testing::kWaitLimit);
+    EXPECT_GE(fd, 0);
     return fd;
   }
 
