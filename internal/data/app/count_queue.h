@@ -1,5 +1,7 @@
 // Counts that arrive together share one write transaction. SQLite lets one writer in at a time,
-// so counts made one transaction each wait in line for a commit apiece; here a writer thread of
+// so counts made one transaction each wait in line for a commit apiece, and on PostgreSQL and
+// MySQL the views of one much-viewed row wait on its lock one transaction after another, the
+// more so with every process added on the database; here a writer thread of
 // the queue's own runs every count waiting when it is free (up to a bound) in one transaction,
 // while the next ones gather behind it. A caller learns its count's outcome only once the batch
 // holding it has ended: its own result when the batch committed, the batch's failure (every

@@ -90,12 +90,13 @@ Do InDayWindow(Do d, const Desc& t) {
 }  // namespace
 
 SqlAppRepo::SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()> draw_id)
-    : data_(std::move(data)), draw_id_(std::move(draw_id)) {
-  if (data_->MainDB()->dialect() == db::Dialect::kSqlite) {
-    counts_ = std::make_unique<CountQueue>(
-        [this](std::span<CountQueue::Job* const> jobs) { return runCounts(jobs); }, kCountBatch);
-  }
-}
+    : data_(std::move(data)),
+      draw_id_(std::move(draw_id)),
+      // On every engine: a much-viewed row raised by one transaction per batch, not per view,
+      // so that processes added on one database add throughput instead of waiting on its lock.
+      counts_(std::make_unique<CountQueue>(
+          [this](std::span<CountQueue::Job* const> jobs) { return runCounts(jobs); },
+          kCountBatch)) {}
 
 Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
   if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");

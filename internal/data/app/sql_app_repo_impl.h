@@ -111,9 +111,8 @@ class SqlAppRepo final : public repo::AppRepo {
 
   const std::shared_ptr<const Data> data_;
   const std::function<int64_t()> draw_id_;  // keys of new popularity rows
-  // On SQLite, where writers take turns, counts share transactions; elsewhere null: each count
-  // runs its own transaction beside the others.
-  std::unique_ptr<CountQueue> counts_;
+  // Counts that arrive together share a transaction, on every engine.
+  const std::unique_ptr<CountQueue> counts_;
 };
 
 }  // namespace lr::data::frontend
