@@ -2,7 +2,7 @@
 # app_bench BARE_PORT DURATION CONNECTIONS. Figures are ratios to the bare handler measured here
 # in the same run; memory is the server's peak resident set over its idle one. Loopback only.
 #
-#   BENCH_VIDEOS   catalogue size (default 100000); the seed is kept in $BUILD_DIR/bench-seed-N
+#   BENCH_VIDEOS   catalogue size (default 100000); the seed is kept in $BUILD_DIR/bench-seed2-N
 #   BENCH_ROUTES   0 skips the per-route runs
 #   BENCH_PROBES   0 skips the pathological probes (run first, on the idle server)
 #   BENCH_LIST_FILTERS  the video list filters that also get a row of their own, as
@@ -10,8 +10,8 @@
 #   BENCH_ROUTE_ONLY  the routes (names in app_mix.lua) that get a row of their own (default all)
 #   BENCH_FLOORS   0 skips the floor lines (each hot route against a static twin of its reply)
 #                  and the gzip line (the H5 home's recommendation with and without gzip)
-#   BENCH_WEB      0 skips bench/web_timing (the H5 home and the console's sign-in under
-#                  Chromium's "Slow 4G"); it runs when Chromium and web/node_modules are there
+#   BENCH_WEB      0 skips bench/web_timing (the H5 home, the console's sign-in and its video
+#                  list under Chromium's "Slow 4G"); it runs when Chromium and web/node_modules are there
 #   BENCH_ENGINES  0 leaves out the mix on PostgreSQL and MariaDB; else it runs on each server
 #                  that LR_TEST_PG_* / LR_TEST_MYSQL_* name, over the same catalogue seeded once
 #                  into a database lr_bench_seed_N kept there (a table lr_bench_seed_done marks
@@ -221,7 +221,8 @@ app_bench() {
   APP_DURATION="${2:-10}"
   CONNECTIONS="${3:-64}"
   cmake --build "$BUILD_DIR" --target lumenreel lr_bench_catalogue ipdb_gen -j "$JOBS" >&2
-  local seed="$BUILD_DIR/bench-seed-$BENCH_VIDEOS"
+  # "seed2": the catalogue with its site rows (a kept older seed has none).
+  local seed="$BUILD_DIR/bench-seed2-$BENCH_VIDEOS"
   if [ ! -f "$seed/done" ]; then
     log "seeding $BENCH_VIDEOS videos into $seed"
     rm -rf "$seed" && mkdir -p "$seed"
@@ -283,7 +284,8 @@ app_bench() {
   if [ "${BENCH_WEB:-1}" != 0 ]; then
     if [ -x "${LR_CHROMIUM:-/usr/bin/chromium}" ] && [ -d "$ROOT/web/node_modules/playwright-core" ]; then
       log "web timing under Slow 4G: the H5 home and the console's sign-in"
-      web_out=$(node "$ROOT/bench/web_timing/web_timing.mjs" "http://127.0.0.1:$APP_PORT" 1) ||
+      web_out=$(LR_MAIN_DB="$seed/main.db" LR_JWT_KEY="$(sed -n 's/^ *jwt_key: *"\(.*\)".*/\1/p' "$APP_DIR/configs/config.yaml")" \
+        node "$ROOT/bench/web_timing/web_timing.mjs" "http://127.0.0.1:$APP_PORT" 1) ||
         log "web timing failed"
     else
       log "no Chromium or no web/node_modules: the web timing is left out"

@@ -87,7 +87,7 @@ int64_t SubOf(int64_t i) {
 auto Tables(query::QueryCtx& c) {
   return std::tie(c.Advertising, c.Album, c.AlbumCollection, c.Article, c.ArticleChapter, c.Categ,
                   c.Extra, c.Person, c.Picture, c.PictureChapter, c.PopDay, c.Tag, c.TagRelation,
-                  c.Template, c.TypeRelation, c.Types, c.Video, c.VideoPerson);
+                  c.Site, c.Template, c.TypeRelation, c.Types, c.Video, c.VideoPerson);
 }
 
 // One table's rows in one transaction, in multi-row inserts that stay under every engine's
@@ -452,6 +452,22 @@ Error SeedCatalogue(const data::Data& data, const SeedSize& size) {
     ads.push_back(r);
   }
   LR_TRY(Write(data, ads));
+
+  // The two sites the catalogue belongs to, so that the console's screens list it.
+  std::vector<model::Site> sites;
+  for (int64_t id : {kSite, kOtherSite}) {
+    model::Site r;
+    r.id = id;
+    r.site_name = id == kSite ? "主站" : "分站";
+    r.type = 1;
+    r.status = 1;
+    r.order = id;
+    r.icon_type = 1;
+    r.created_user_name = "admin";
+    r.created_at = r.updated_at = kEpoch;
+    sites.push_back(r);
+  }
+  LR_TRY(Write(data, sites));
 
   std::vector<model::Template> templates(1);
   templates[0].id = 1;

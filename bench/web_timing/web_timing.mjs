@@ -1,13 +1,19 @@
 // What a viewer on a slow phone line waits for: the H5 home's first video card and the console
 // sign-in page's first paint, each for a first visit (a new browser profile) and a repeat visit
 // (a new tab of the same profile, its cache kept), under Chromium's "Slow 4G" network emulation.
+// Then an operator's first visit of the console's video list: from the click on its menu item
+// to the first row of the table, with the scripts that click fetched.
 // Runs against a server that is up, over a seeded catalogue with a published template whose
 // home has no design of its own (the H5 site then shows its default home).
 //
 //   node bench/web_timing/web_timing.mjs BASE_URL [TEMPLATE_ID]
 //
 // Environment: LR_WEB_DIR (the npm workspace holding playwright-core; default web/ beside this
-// folder), LR_CHROMIUM (default /usr/bin/chromium).
+// folder), LR_CHROMIUM (default /usr/bin/chromium). The video list line needs an operator: its
+// token in LR_TOKEN, or LR_MAIN_DB (the server's SQLite main database) and LR_JWT_KEY (its
+// configuration's jwt_key), with which the script stores a token for "admin" as sign-in would.
+import { createHash, createHmac } from 'node:crypto'
+import { execFileSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
@@ -50,17 +56,19 @@ async function visit(context, url, mark) {
   return { ms, bytes, requests: requests.size, cached: cached.size }
 }
 
+const launch = (profile, viewport) => chromium.launchPersistentContext(profile, {
+  executablePath: process.env.LR_CHROMIUM || '/usr/bin/chromium',
+  headless: true,
+  args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  locale: 'zh-CN',
+  viewport,
+})
+
 // A first and a repeat visit in one fresh profile.
 async function twice(url, mark) {
   const profile = mkdtempSync(join(tmpdir(), 'lr-web-timing-'))
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.LR_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-    locale: 'zh-CN',
-    viewport: { width: 390, height: 844 },
-  })
+  const context = await launch(profile, { width: 390, height: 844 })
   try {
     // The first card's moment, taken inside the page as it appears.
     await context.addInitScript(() => {
@@ -92,14 +100,84 @@ const firstPaint = async (page) => {
   return h.jsonValue()
 }
 
+// An HS256 token for the super admin, stored (its SHA-256 digest) as sign-in stores it.
+function mintToken(db, key) {
+  const sql = (q) => execFileSync('sqlite3', [db, q], { encoding: 'utf8' }).trim()
+  const id = sql("SELECT f_id FROM t_admin WHERE f_username = 'admin' AND f_deleted_at = 0 ORDER BY f_id LIMIT 1")
+  if (!id) throw new Error(`no account admin in ${db}`)
+  const now = Math.floor(Date.now() / 1000)
+  const part = (o) => Buffer.from(JSON.stringify(o)).toString('base64url')
+  const body = `${part({ alg: 'HS256', typ: 'JWT' })}.${part({ exp: now + 3600, jti: id })}`
+  const token = `${body}.${createHmac('sha256', key).update(body).digest('base64url')}`
+  const digest = createHash('sha256').update(token).digest('hex')
+  sql(`INSERT OR IGNORE INTO t_token (f_token, f_admin_id, f_created_at) VALUES ('${digest}', ${id}, ${now})`)
+  return { token, id }
+}
+
+function operator() {
+  if (process.env.LR_TOKEN) return { token: process.env.LR_TOKEN, id: process.env.LR_ADMIN_ID || '1' }
+  if (process.env.LR_MAIN_DB && process.env.LR_JWT_KEY) return mintToken(process.env.LR_MAIN_DB, process.env.LR_JWT_KEY)
+  return null
+}
+
+// A signed-in operator's first visit: the home screen loads, then the click on 视频列表 counts
+// until the table's first row shows; the scripts fetched after the click are counted too.
+async function videoListFirstRows({ token, id }) {
+  const profile = mkdtempSync(join(tmpdir(), 'lr-web-timing-'))
+  const context = await launch(profile, { width: 1366, height: 768 })
+  try {
+    await context.addInitScript(([t, a]) => {
+      localStorage.setItem('lumenreel.mgr.token', t)
+      localStorage.setItem('lumenreel.mgr.account', JSON.stringify({ admin_id: a, user_name: 'admin', role: '超级管理员' }))
+    }, [token, String(id)])
+    const page = await context.newPage()
+    const cdp = await context.newCDPSession(page)
+    await cdp.send('Network.enable')
+    await cdp.send('Network.emulateNetworkConditions', slow4g)
+    let counting = false
+    let bytes = 0
+    let scripts = 0
+    const requests = new Set()
+    cdp.on('Network.requestWillBeSent', (e) => {
+      if (!counting) return
+      requests.add(e.requestId)
+      if (e.type === 'Script' || /\.js(\?|$)/.test(e.request.url)) scripts++
+    })
+    cdp.on('Network.loadingFinished', (e) => { if (requests.has(e.requestId)) bytes += e.encodedDataLength })
+    await page.goto(`${base}/mgr/home`, { waitUntil: 'commit', timeout: limitMs })
+    await page.locator('[data-test=account]').waitFor({ timeout: limitMs })
+    await page.waitForLoadState('networkidle', { timeout: limitMs }).catch(() => {})
+    await page.locator('.el-sub-menu__title', { hasText: '视频管理' }).click()
+    const item = page.locator('.el-menu-item', { hasText: '视频列表' })
+    await item.waitFor({ timeout: limitMs })
+    counting = true
+    const clicked = await page.evaluate(() => performance.now())
+    await item.click()
+    await page.locator('.el-table__body tr').first().waitFor({ timeout: limitMs })
+    const shown = await page.evaluate(() => performance.now())
+    return { ms: shown - clicked, bytes, scripts, requests: requests.size }
+  } finally {
+    await context.close()
+    rmSync(profile, { recursive: true, force: true })
+  }
+}
+
 const rows = [
   ['H5 home, first video card', await twice(`${base}/h5/?template=${template}`, firstCard)],
   ['console sign-in, first paint', await twice(`${base}/mgr/`, firstPaint)],
 ]
+const who = operator()
+const list = who && (await videoListFirstRows(who))
 console.log('web timing under Slow 4G (150 ms, 1.6 Mbit/s down, 750 kbit/s up), Chromium')
 console.log(`${'page'.padEnd(30)} ${'first s'.padStart(8)} ${'repeat s'.padStart(9)} ${'first kB'.padStart(9)} ${'repeat kB'.padStart(10)} ${'cached'.padStart(8)}`)
 for (const [name, [a, b]] of rows) {
   console.log(`${name.padEnd(30)} ${(a.ms / 1000).toFixed(2).padStart(8)} ${(b.ms / 1000).toFixed(2).padStart(9)} ` +
     `${Math.round(a.bytes / 1000).toString().padStart(9)} ${Math.round(b.bytes / 1000).toString().padStart(10)} ` +
     `${`${b.cached}/${b.requests}`.padStart(8)}`)
+}
+if (list) {
+  console.log(`${'console video list, first rows'.padEnd(30)} ${(list.ms / 1000).toFixed(2).padStart(8)} ${'-'.padStart(9)} ` +
+    `${Math.round(list.bytes / 1000).toString().padStart(9)} ${'-'.padStart(10)}   ${list.scripts} scripts of ${list.requests} requests after the click`)
+} else {
+  console.log('console video list: left out (no LR_TOKEN, nor LR_MAIN_DB and LR_JWT_KEY)')
 }

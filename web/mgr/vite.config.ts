@@ -4,6 +4,7 @@ import { fileURLToPath } from 'node:url'
 import { defineConfig, type Plugin } from 'vite'
 import vue from '@vitejs/plugin-vue'
 import { elementPlusOnDemand } from '../shared/build/element_plus'
+import { screenChunks } from '../shared/build/screen_chunks'
 import { docs } from './src/docs/pages.ts'
 
 const here = (name: string) => fileURLToPath(new URL(name, import.meta.url))
@@ -52,6 +53,7 @@ export default defineConfig({
         index: here('./index.html'),
         docs: here('./docs.html'),
       },
+      output: { codeSplitting: screenChunks(here('./index.html'), [here('./docs.html')]) },
     },
   },
 })

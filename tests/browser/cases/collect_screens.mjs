@@ -18,6 +18,27 @@ const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('
 const option = (page, text) => page.locator('.el-select-dropdown__item:visible', { hasText: text })
 const fillSource = (page, name) => sourceSteps.fillSource(page, name, seed)
 
+// A form dialog opens without a red field error, also after an edit left its values behind:
+// the operator sees a field's check once they leave it or send the form, which shows `error`.
+async function opensQuiet(page, row, button, title, error) {
+  await row.locator('button', { hasText: '编辑' }).click()
+  const edit = page.locator('.el-dialog:visible', { has: page.locator('.el-dialog__title', { hasText: '编辑' }) })
+  await edit.waitFor()
+  await edit.locator('.el-dialog__footer button', { hasText: '取消' }).click()
+  await edit.waitFor({ state: 'hidden' })
+  await ui.button(page, button).click()
+  const d = page.locator('.el-dialog:visible', { has: page.locator('.el-dialog__title', { hasText: title }) })
+  await d.waitFor()
+  // A field's check runs in a promise: give one that the opening started time to show.
+  await page.waitForTimeout(300)
+  const red = await d.locator('.el-form-item__error').allTextContents()
+  check(red.length === 0, `${title} opens without a field error, saw ${JSON.stringify(red)}`)
+  await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()
+  await expectText(d.locator('.el-form-item__error', { hasText: error }), error)
+  await d.locator('.el-dialog__footer button', { hasText: '取消' }).click()
+  await d.waitFor({ state: 'hidden' })
+}
+
 await runCase('collect_screens', async (page) => {
   await openSignedIn(page, '/collect/sources')
   const d = await fillSource(page, '测试种源')
@@ -37,7 +58,7 @@ await runCase('collect_screens', async (page) => {
   const row = list.locator('tr.el-table__row', { hasText: '测试种源' })
   await row.locator('button', { hasText: '采集' }).first().click()
   const h = dialog(page, '采集：测试种源')
-  await h.locator('.el-radio', { hasText: '只入库分类已绑定的影片' }).click()
+  await h.locator('.el-radio', { hasText: '只入库分类已绑定的视频' }).click()
   await h.locator('button', { hasText: '开始采集' }).click()
   await expectText(h.locator('[data-test=harvest-state]'), '采集完成')
   await expectText(h.locator('[data-test=harvest-counts]'), '成功 2 部，失败 1 部')
@@ -47,6 +68,7 @@ await runCase('collect_screens', async (page) => {
   check(byName['长街旧事']?.[3] === '失败' && byName['长街旧事']?.[4] === '分类未绑定', `the unbound series refused: ${JSON.stringify(films)}`)
   await h.locator('button', { hasText: '关闭' }).click()
   await waitForRows(list, (r) => r.some((c) => c[1] === '测试种源' && c[10] !== '—'), 'the source showing its last harvest')
+  await opensQuiet(page, row, '新增采集源', '新增采集源', '请选择绑定站点')
 
   // The seed-site browse: what the site holds now, by category.
   await row.locator('button', { hasText: '浏览' }).click()
@@ -116,5 +138,6 @@ await runCase('collect_screens', async (page) => {
       await listed
     }
     check(last.startsWith(day(at)) && last >= due, `the task shows its run, saw "${last}"`)
+    await opensQuiet(page, row, '新增任务', '新增采集任务', '请选择采集源')
   }
 })

@@ -103,7 +103,7 @@ await runCase('first_hour', async (page) => {
   const sources = page.locator('.el-card').first()
   await sources.locator('tr.el-table__row', { hasText: '种源站' }).locator('button', { hasText: '采集' }).first().click()
   const h = dialog(page, '采集：种源站')
-  await h.locator('.el-radio', { hasText: '只入库分类已绑定的影片' }).click()
+  await h.locator('.el-radio', { hasText: '只入库分类已绑定的视频' }).click()
   await h.locator('button', { hasText: '开始采集' }).click()
   await expectText(h.locator('[data-test=harvest-state]'), '采集完成')
   await expectText(h.locator('[data-test=harvest-counts]'), '成功 2 部，失败 1 部')

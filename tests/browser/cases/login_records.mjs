@@ -21,7 +21,7 @@ await runCase('login_records', async (page) => {
   // One account.
   await ui.field(page, '账号').locator('.el-select').click()
   await page.locator('.el-select-dropdown__item', { hasText: 'ops_read' }).click()
-  await page.locator('button', { hasText: '查询' }).click()
+  await page.locator('button', { hasText: '搜索' }).click()
   await expectText(page.locator('.el-pagination__total'), '共 1 条')
   check((await tableRows(page))[0][0] === 'ops_read', 'only ops_read')
 
@@ -32,7 +32,7 @@ await runCase('login_records', async (page) => {
   await page.getByPlaceholder('开始日期').fill(day)
   await page.getByPlaceholder('结束日期').fill(day)
   await page.getByPlaceholder('结束日期').press('Enter')
-  await page.locator('button', { hasText: '查询' }).click()
+  await page.locator('button', { hasText: '搜索' }).click()
   await expectText(page.locator('.el-pagination__total'), '共 1 条')
   check((await tableRows(page))[0][1] === local(older.time), 'only the older day')
 })

@@ -14,7 +14,7 @@ async function addAd(page, name, { refused = '' } = {}) {
   await ui.button(page, '新增广告').click()
   const d = dialog(page, '新增广告')
   await d.getByPlaceholder('广告名称').fill(name)
-  await fieldOf(d, '素材类型').locator('.el-radio', { hasText: '图片地址' }).click()
+  await fieldOf(d, '素材类型').locator('.el-radio', { hasText: '外部地址' }).click()
   await d.getByPlaceholder('图片地址').fill('/resource/images/底部浮层广告.jpg')
   await d.getByPlaceholder('跳转地址').fill('https://example.invalid/landing')
   await d.locator('.el-dialog__footer button', { hasText: '确定' }).click()

@@ -112,7 +112,7 @@ export const componentSpecs: { [T in ComponentType]: ComponentSpec<T> } = {
     label: '搜索栏',
     needs: null,
     fields: [{ key: 'placeholder', label: '提示文字', kind: 'text', max: 30 }],
-    defaults: () => ({ placeholder: '搜索影片、演员' }),
+    defaults: () => ({ placeholder: '搜索视频、演员' }),
   },
   carousel_ad: {
     label: '轮播广告',

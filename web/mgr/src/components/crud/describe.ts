@@ -67,7 +67,7 @@ export interface Field {
   required?: boolean
   /** select: the value meaning "nothing chosen" (an id field's '0'), shown empty. */
   none?: string | number
-  /** Shown only while the form's values say so (an image field while 上传图片 is chosen). */
+  /** Shown only while the form's values say so (an image field while 本站 is chosen). */
   when?: (form: Record<string, unknown>) => boolean
 }
 

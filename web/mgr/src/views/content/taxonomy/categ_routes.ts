@@ -31,8 +31,9 @@ export interface CategRoutes {
   /** Its categories have display positions. */
   positions: boolean
   list: (site: string) => Promise<TreeNode[]>
-  add: (site: string, e: CategEdit) => Promise<unknown>
-  addSub: (categ: string, names: string, status: number) => Promise<unknown>
+  /** `order` places it: nextOrder of its level, so that it lists last, as a new type does. */
+  add: (site: string, e: CategEdit, order: string) => Promise<unknown>
+  addSub: (categ: string, names: string, status: number, order: string) => Promise<unknown>
   /** An update writes every column of the category: what it does not edit goes back as listed. */
   update: (n: TreeNode, e: CategEdit) => Promise<unknown>
   updateSub: (n: TreeNode, name: string, status: number) => Promise<unknown>
@@ -92,8 +93,8 @@ export const categRoutes: Record<CategModule, CategRoutes> = {
   video: {
     positions: true,
     list: async (site) => (await call('/v1/video/categ/list', { site_id: site })).categ.map((c) => node(c as never, 'video_count')),
-    add: (site, e) => call('/v1/video/categ/add', { site_id: site, categ_name: e.name, categ_status: e.status, categ_position: e.positions as never }),
-    addSub: (categ, names, status) => call('/v1/video/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status }),
+    add: (site, e, order) => call('/v1/video/categ/add', { site_id: site, categ_order: order, categ_name: e.name, categ_status: e.status, categ_position: e.positions as never }),
+    addSub: (categ, names, status, order) => call('/v1/video/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status, subcateg_order: order }),
     update: (n, e) => call('/v1/video/categ/update', { categ_id: n.id, categ_name: e.name, categ_status: e.status, categ_order: n.order, categ_position: e.positions as never }),
     updateSub: (n, name, status) => call('/v1/video/subcateg/update', { subcateg_id: n.id, subcateg_name: name, subcateg_status: status, subcateg_order: n.order }),
     del: (ids) => call('/v1/video/categ/del', { categ_id: ids }),
@@ -103,8 +104,8 @@ export const categRoutes: Record<CategModule, CategRoutes> = {
   picture: {
     positions: false,
     list: async (site) => (await call('/v1/picture/categ/list', { site_id: site })).categ.map((c) => node(c as never, 'picture_count')),
-    add: (site, e) => call('/v1/picture/categ/add', { site_id: site, categ_name: e.name, categ_status: e.status }),
-    addSub: (categ, names, status) => call('/v1/picture/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status }),
+    add: (site, e, order) => call('/v1/picture/categ/add', { site_id: site, categ_order: order, categ_name: e.name, categ_status: e.status }),
+    addSub: (categ, names, status, order) => call('/v1/picture/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status, subcateg_order: order }),
     update: (n, e) => call('/v1/picture/categ/update', { categ_id: n.id, categ_name: e.name, categ_status: e.status, categ_order: n.order, categ_cover: n.cover ?? '' }),
     updateSub: (n, name, status) => call('/v1/picture/subcateg/update', { subcateg_id: n.id, subcateg_name: name, subcateg_status: status, subcateg_order: n.order }),
     del: (ids) => call('/v1/picture/categ/del', { categ_id: ids }),
@@ -114,8 +115,8 @@ export const categRoutes: Record<CategModule, CategRoutes> = {
   article: {
     positions: false,
     list: async (site) => (await call('/v1/article/categ/list', { site_id: site })).categ.map((c) => node(c as never, 'article_count')),
-    add: (site, e) => call('/v1/article/categ/add', { site_id: site, categ_name: e.name, categ_status: e.status }),
-    addSub: (categ, names, status) => call('/v1/article/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status }),
+    add: (site, e, order) => call('/v1/article/categ/add', { site_id: site, categ_order: order, categ_name: e.name, categ_status: e.status }),
+    addSub: (categ, names, status, order) => call('/v1/article/subcateg/add', { categ_id: categ, subcateg_name: names, subcateg_status: status, subcateg_order: order }),
     update: (n, e) => call('/v1/article/categ/update', { categ_id: n.id, categ_name: e.name, categ_status: e.status, categ_order: n.order, categ_cover: n.cover ?? '' }),
     updateSub: (n, name, status) => call('/v1/article/subcateg/update', { subcateg_id: n.id, subcateg_name: name, subcateg_status: status, subcateg_order: n.order }),
     del: (ids) => call('/v1/article/categ/del', { categ_id: ids }),
