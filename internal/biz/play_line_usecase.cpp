@@ -101,7 +101,7 @@ Error PlayLineUseCase::UpdatePlayLine(const Ctx& ctx, const repo::PlayLineCmd& c
 }
 
 Error PlayLineUseCase::DeletePlayLine(const Ctx& ctx, int64_t id,
-                                        const std::string& line_name) const {
+                                      const std::string& line_name) const {
   if (sys_repo_->DeletePlayLine(ctx, {.id = id, .name = line_name})) {
     return xerror::DbOperationErr.Error();
   }
@@ -109,7 +109,7 @@ Error PlayLineUseCase::DeletePlayLine(const Ctx& ctx, int64_t id,
 }
 
 Result<repo::PlayLineInfo> PlayLineUseCase::GetPlayLine(const Ctx& ctx,
-                                                          const std::string& line_name) const {
+                                                        const std::string& line_name) const {
   auto rows = sys_repo_->ListPlayLine(ctx, {.name = line_name});
   if (!rows.ok()) return xerror::DbOperationErr.Error();
   if (rows->empty()) return xerror::RequestParamErr.ErrWithMsg("播放线路不存在");

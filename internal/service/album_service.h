@@ -43,7 +43,8 @@ class AlbumService final {
   Result<typename Api::MembersRes> Members(const Ctx& ctx,
                                            const typename Api::MembersReq& req) const {
     auto members = taxonomy_->AlbumMembers(
-        ctx, {.album_id = req.album_id(), .member_id = Api::MemberId(req), .keyword = req.keyword()});
+        ctx,
+        {.album_id = req.album_id(), .member_id = Api::MemberId(req), .keyword = req.keyword()});
     if (!members.ok()) return members.TakeError();
     typename Api::MembersRes res;
     for (const auto& m : *members) Api::AddMember(&res, m);

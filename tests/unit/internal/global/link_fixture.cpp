@@ -28,7 +28,7 @@ void LinkFixture::ResetLinkValues() {
 }
 
 global::LinkDeps LinkFixture::Deps() const {
-  return {repo_, app_log_, lr::testing::kTestLinkKey, state_, nullptr};
+  return {repo_, app_log_, lr::testing::kTestLinkKey, state_, nullptr, nullptr};
 }
 
 global::LinkSettings LinkFixture::FixedHost() {
