@@ -75,6 +75,31 @@ class TwoServersTest : public ::testing::TestWithParam<db::Dialect> {
     EXPECT_EQ(passed, 1);
   }
 
+  // Runs send(thread, round) on `threads` threads `each` times; every answer that is not
+  // accepted fails the test, the first few with their bodies.
+  static void ExpectAllAccepted(int threads, int each,
+                                const std::function<HttpResponse(int, int)>& send,
+                                const std::function<bool(const HttpResponse&)>& accepted) {
+    std::atomic<int> refused{0};
+    std::vector<std::string> seen;
+    std::mutex mu;
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t) {
+      pool.emplace_back([&, t] {
+        for (int i = 0; i < each; ++i) {
+          auto res = send(t, i);
+          if (accepted(res)) continue;
+          ++refused;
+          std::lock_guard<std::mutex> lock(mu);
+          if (seen.size() < 3) seen.push_back(std::to_string(res.status) + " " + res.body);
+        }
+      });
+    }
+    for (auto& th : pool) th.join();
+    EXPECT_EQ(refused.load(), 0);
+    for (const auto& s : seen) ADD_FAILURE() << s;
+  }
+
   std::unique_ptr<lr::testing::EngineDb> database_;
   Workdir dirs_[2];
   std::vector<std::unique_ptr<ServerProcess>> servers_;
@@ -138,30 +163,17 @@ TEST_P(TwoServersTest, TwoPlayLinesOfDifferentNamesAtOnceTakeDifferentNumbers) {
 // them may clash with a row the other stored. Every add is answered 200 and stored once.
 TEST_P(TwoServersTest, VideoAddsThroughBothServersAllLand) {
   constexpr int kThreads = 16, kEach = 40;
-  std::atomic<int> refused{0};
-  std::vector<std::string> seen;
-  std::mutex mu;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kEach; ++i) {
+  ExpectAllAccepted(
+      kThreads, kEach,
+      [&](int t, int i) {
         const std::string name = "v" + std::to_string(t) + "-" + std::to_string(i);
-        auto res = servers_[t % 2]->Post(
+        return servers_[t % 2]->Post(
             "/v1/video/add",
             R"({"video_name":")" + name +
                 R"(","site_id":1,"video_status":1,"video_price_type":1,"video_origin":1})",
             {{"Content-Type", "application/json"}, Bearer(token_)});
-        if (res.status != 200 || res.body != "{}") {
-          ++refused;
-          std::lock_guard<std::mutex> lock(mu);
-          if (seen.size() < 3) seen.push_back(std::to_string(res.status) + " " + res.body);
-        }
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(refused.load(), 0);
-  for (const auto& s : seen) ADD_FAILURE() << s;
+      },
+      [](const HttpResponse& res) { return res.status == 200 && res.body == "{}"; });
   auto rows = Rows("SELECT COUNT(*), COUNT(DISTINCT f_name) FROM t_video");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], db::Value(int64_t{kThreads * kEach}));
@@ -184,28 +196,15 @@ TEST_P(TwoServersTest, ListedReportsInEveryOrderThroughBothServersAllCount) {
                                            "[2,5,1,4,3]", "[4,3,2,1,5]", "[1,5,2,4,3]",
                                            "[5,1,4,2,3]", "[2,4,1,5,3]"};
   constexpr int kThreads = 16, kEach = 10;
-  std::atomic<int> refused{0};
-  std::vector<std::string> seen;
-  std::mutex mu;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      const std::string body = R"({"site_id":1,"module":1,"resource_id_list":)" +
-                               orders[t % orders.size()] + R"(,"pop_view":1,"pop_like":1})";
-      for (int i = 0; i < kEach; ++i) {
-        auto res = servers_[t % 2]->Post("/v1/app/update_popularity", body,
-                                         {{"Content-Type", "application/json"}});
-        if (res.status != 200) {
-          ++refused;
-          std::lock_guard<std::mutex> lock(mu);
-          if (seen.size() < 3) seen.push_back(std::to_string(res.status) + " " + res.body);
-        }
-      }
-    });
-  }
-  for (auto& th : threads) th.join();
-  EXPECT_EQ(refused.load(), 0);
-  for (const auto& s : seen) ADD_FAILURE() << s;
+  ExpectAllAccepted(
+      kThreads, kEach,
+      [&](int t, int) {
+        const std::string body = R"({"site_id":1,"module":1,"resource_id_list":)" +
+                                 orders[t % orders.size()] + R"(,"pop_view":1,"pop_like":1})";
+        return servers_[t % 2]->Post("/v1/app/update_popularity", body,
+                                     {{"Content-Type", "application/json"}});
+      },
+      [](const HttpResponse& res) { return res.status == 200; });
   const int64_t n = kThreads * kEach;
   for (int64_t id = 1; id <= 5; ++id) {
     SCOPED_TRACE(id);
