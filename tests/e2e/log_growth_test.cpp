@@ -70,8 +70,11 @@ TEST(LogGrowthTest, MegabyteBodiesLeaveSmallLines) {
       {"a long list of texts to a management route without a token", "/v1/backups/create",
        LongList("tables_name", "\"t\""), 401,
        "/api.duvevi_vovi.v1.backups.BackupsSrv/CreateBackups"},
+      // Items of a field each: a body of bare {} items is refused as a message far larger than
+      // its bytes before any of it is read.
       {"a long list of messages to a public route that answers it", "/v1/app/resource_basic_list",
-       LongList("list", "{}"), 200, "/api.duvevi_vovi.v1.app.App/ResourceBasicList"},
+       LongList("list", "{\"play_index\":0}"), 200,
+       "/api.duvevi_vovi.v1.app.App/ResourceBasicList"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
