@@ -74,10 +74,6 @@ TEST(BodyMemoryTest, MemoryReturnsAfterRoundsOfLargeBodies) {
       << idle << " KiB, peak " << peak << " KiB, now " << now << " KiB";
 }
 
-uint16_t PortOf(const ServerProcess& s) {
-  return static_cast<uint16_t>(std::stoi(s.base_url().substr(s.base_url().rfind(':') + 1)));
-}
-
 std::string PostHead(const std::string& path, const std::string& framing) {
   return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Type: application/json\r\n" + framing +
          "\r\n";
@@ -103,7 +99,7 @@ TEST(BodyMemoryTest, StalledLargeBodiesOfAnOrdinaryRouteStayOutOfMemory) {
   const std::string part(kSent, ' ');
   std::vector<std::unique_ptr<httptest::RawConnection>> stalled;
   for (int i = 0; i < kStalled; ++i) {
-    stalled.push_back(std::make_unique<httptest::RawConnection>(PortOf(server)));
+    stalled.push_back(std::make_unique<httptest::RawConnection>(server.port()));
     ASSERT_TRUE(stalled.back()->connected());
     ASSERT_TRUE(stalled.back()->Send(head + part)) << "connection " << i;
   }
@@ -126,7 +122,7 @@ TEST(BodyMemoryTest, StalledLargeBodiesOfAnOrdinaryRouteStayOutOfMemory) {
 TEST(BodyMemoryTest, ABodyReadFromItsFileDecodesAsOneReadIntoMemory) {
   Workdir dir;
   ServerProcess server = ServerProcess::Start(dir);
-  const uint16_t port = PortOf(server);
+  const uint16_t port = server.port();
   // Blanks that JSON skips make a body past the size that goes to a file.
   const std::string pad(size_t{2} << 20, ' ');
   auto sized = [](const std::string& body) {

@@ -28,10 +28,6 @@ using namespace std::chrono_literals;
 constexpr char kWarning[] = "[HTTP] accept failed, retrying";
 constexpr char kList[] = "GET /v1/app/video?site_id=1&limit=5 HTTP/1.1\r\nHost: t\r\n\r\n";
 
-uint16_t PortOf(const ServerProcess& s) {
-  return static_cast<uint16_t>(std::stoi(s.base_url().substr(s.base_url().rfind(':') + 1)));
-}
-
 int Connect(uint16_t port) {
   return httptest::ConnectLoopback(port);
 }
@@ -82,7 +78,7 @@ size_t Count(const std::string& text, const std::string& what) {
 TEST(DescriptorShortage, ServesOpenConnectionsAndAcceptsAgainOnceDescriptorsAreFree) {
   Workdir dir;
   auto server = ServerProcess::Start(dir);
-  const uint16_t port = PortOf(server);
+  const uint16_t port = server.port();
 
   // A kept-alive connection, its database connection opened by a first request.
   const int kept = Connect(port);

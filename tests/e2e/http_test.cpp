@@ -330,10 +330,6 @@ std::string RawPost(const std::string& path, const std::string& body, bool close
          (close ? "Connection: close\r\n" : "") + "\r\n" + body;
 }
 
-uint16_t PortOf(const ServerProcess& s) {
-  return static_cast<uint16_t>(std::stoi(s.base_url().substr(s.base_url().rfind(':') + 1)));
-}
-
 // The request with "Connection: close" among its headers.
 std::string Closing(std::string request) {
   request.insert(request.find("\r\n") + 2, "Connection: close\r\n");
@@ -363,7 +359,7 @@ void ExpectSame(const std::vector<httptest::RawResponse>& got,
 }
 
 TEST_F(HttpTest, PipelinedRequestsAreAllAnsweredInOrder) {
-  const uint16_t port = PortOf(*server_);
+  const uint16_t port = server_->port();
   const std::string video = "/v1/app/video?site_id=1";
   struct Case {
     const char* name;
@@ -402,7 +398,7 @@ TEST_F(HttpTest, PipelinedRequestsAreAllAnsweredInOrder) {
 }
 
 TEST_F(HttpTest, ABodyPastTheLimitInAPipelineIsAnsweredAfterThoseBeforeItAndEndsIt) {
-  const uint16_t port = PortOf(*server_);
+  const uint16_t port = server_->port();
   // Only the head of the large body is sent: its answer cannot wait for the body.
   const std::string large =
       "POST /v1/video/add HTTP/1.1\r\nHost: t\r\n"

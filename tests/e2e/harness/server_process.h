@@ -84,6 +84,10 @@ class ServerProcess {
   std::string Stdout() const;
   std::string Stderr() const;
   const std::string& base_url() const { return base_url_; }
+  // The loopback port of base_url, for raw-socket clients.
+  uint16_t port() const {
+    return static_cast<uint16_t>(std::stoi(base_url_.substr(base_url_.rfind(':') + 1)));
+  }
   int pid() const { return pid_; }
 
   HttpResponse Get(const std::string& path,
