@@ -19,6 +19,18 @@ Error Tx::Ended() const {
   return Error::Plain("transaction has already been committed or rolled back");
 }
 
+Error Tx::Unusable() const {
+  if (!lease_) return Ended();
+  // MySQL rolls the whole transaction back for a deadlock and then runs what follows one
+  // statement at a time, committed at once; PostgreSQL would keep it going after a rollback to a
+  // savepoint. Either way only a run from the start is sound, so nothing more runs in this one.
+  if (conflicted_) {
+    return Error::Plain("transaction was ended by a conflict with another; run it again",
+                        ErrCategory::kConflict);
+  }
+  return Error();
+}
+
 bool Tx::done() const {
   std::lock_guard<std::mutex> lock(mu_);
   return !lease_;
@@ -36,40 +48,41 @@ Error Tx::Noted(Error e) {
 
 Result<ResultSet> Tx::Query(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(detail::RunQuery(ctx, *lease_, *log_, sql, args, false));
 }
 
 Result<ResultSet> Tx::QueryRow(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(detail::RunQuery(ctx, *lease_, *log_, sql, args, true));
 }
 
 Result<int64_t> Tx::QueryEach(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                               const RowFn& fn) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn));
 }
 
 Result<int64_t> Tx::QueryStream(const Ctx& ctx, std::string_view sql, std::span<const Value> args,
                                 const RowFn& fn) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(detail::RunQueryEach(ctx, *lease_, *log_, sql, args, fn, true));
 }
 
 Result<ExecResult> Tx::Exec(const Ctx& ctx, std::string_view sql, std::span<const Value> args) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(detail::RunExec(ctx, *lease_, *log_, sql, args));
 }
 
 Error Tx::Commit() {
   std::lock_guard<std::mutex> lock(mu_);
   if (!lease_) return Ended();
-  Error e = Noted(lease_->Commit());
+  Error e = Unusable();
+  if (!e) e = Noted(lease_->Commit());
   if (e) IgnoreError(lease_->Rollback(), "the commit's failure is what the caller must see");
   lease_ = Lease();
   return e;
@@ -85,7 +98,7 @@ Error Tx::Rollback() {
 
 Result<std::string> Tx::Savepoint() {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   std::string name = "sp_" + std::to_string(++savepoints_);
   if (Error e = Noted(lease_->Savepoint(name))) return e;
   return name;
@@ -93,13 +106,13 @@ Result<std::string> Tx::Savepoint() {
 
 Error Tx::ReleaseSavepoint(std::string_view name) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   return Noted(lease_->ReleaseSavepoint(name));
 }
 
 Error Tx::RollbackToSavepoint(std::string_view name) {
   std::lock_guard<std::mutex> lock(mu_);
-  if (!lease_) return Ended();
+  if (Error e = Unusable()) return e;
   if (Error e = Noted(lease_->RollbackToSavepoint(name))) return e;
   return Noted(lease_->ReleaseSavepoint(name));
 }

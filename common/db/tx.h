@@ -42,7 +42,8 @@ class Tx final : public Executor {
   // commits), rolled back to when fn fails or throws.
   Error Transaction(const Ctx& ctx, const std::function<Error(Executor&)>& fn) override;
 
-  // A failed commit rolls back and returns the commit's failure.
+  // A failed commit rolls back and returns the commit's failure. A transaction that met a
+  // conflict (see conflicted) runs no more statements and does not commit.
   Error Commit();
   // Rolling back an ended transaction does nothing.
   Error Rollback();
@@ -60,6 +61,8 @@ class Tx final : public Executor {
 
  private:
   Error Ended() const;
+  // Why no statement may run now, if one may not; called with mu_ held.
+  Error Unusable() const;
   // Remembers a conflict among the failures that pass; called with mu_ held.
   Error Noted(Error e);
   template <class T>

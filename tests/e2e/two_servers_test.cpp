@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -215,6 +216,16 @@ TEST_P(TwoServersTest, ListedReportsInEveryOrderThroughBothServersAllCount) {
               (std::vector<std::vector<db::Value>>{{db::Value(n), db::Value(101 * n)}}));
     EXPECT_EQ(Rows("SELECT SUM(f_pop_day) FROM t_pop_day" + where),
               (std::vector<std::vector<db::Value>>{{db::Value(101 * n)}}));
+  }
+  if (HasFailure()) {
+    // What the servers made of it: their warnings tell a lost batch from a lost answer.
+    for (const auto& s : servers_) {
+      std::istringstream log(s->Stdout());
+      for (std::string line; std::getline(log, line);) {
+        if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos)
+          ADD_FAILURE() << line.substr(0, 2000);
+      }
+    }
   }
 }
 

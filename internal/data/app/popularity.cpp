@@ -6,6 +6,7 @@
 #include "internal/data/app/frame.h"
 #include "internal/data/app/shared_counts.h"
 #include "internal/data/app/sql_app_repo_impl.h"
+#include "internal/repo/busy.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/timeutil/date.h"
 
@@ -165,7 +166,7 @@ Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
           }
           return Error();
         });
-        if (e.category() == ErrCategory::kBusy) return e;
+        if (repo::IsBusy(e)) return e;
         for (size_t i : s.members) {
           jobs[i]->result = e;
           done[i] = true;
@@ -175,8 +176,9 @@ Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
         if (done[i]) continue;
         // A count that fails is rolled back alone, and answers its own failure.
         jobs[i]->result = data_->ExecTx(tx, jobs[i]->apply);
-        // A lost lock conflict took the whole transaction with it: the batch is tried again.
-        if (jobs[i]->result.category() == ErrCategory::kBusy) return jobs[i]->result;
+        // A lost lock conflict took the whole transaction with it: the batch is run again (a
+        // deadlock by ExecTx, a busy SQLite below).
+        if (repo::IsBusy(jobs[i]->result)) return jobs[i]->result;
       }
       return Error();
     });
@@ -323,33 +325,37 @@ Error SqlAppRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& 
 
 Error SqlAppRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
                                   int64_t v) const {
-  return raiseOrCreate(
-      tx, c,
-      PopTable{[](const query::Query& q) -> const auto& { return q.PopDay;
-}
-, [&](auto d, const auto& t) { return InDayWindow(d, t).Where(t.Module.Eq(c.module)); },
-    [&](int64_t id) { return model::PopDay{.res_id = id, .module = c.module, .pop_day = v}; },
-    [&](const auto& d, const auto& t) { return d.Update(t.PopDay, t.PopDay.Add(v)).error; }
-}  // namespace lr::data::frontend
-);
+  auto pick = [](const query::Query& q) -> const auto& {
+    return q.PopDay;
+  };
+  auto scope = [&](auto d, const auto& t) {
+    return InDayWindow(d, t).Where(t.Module.Eq(c.module));
+  };
+  auto make = [&](int64_t id) {
+    return model::PopDay{.res_id = id, .module = c.module, .pop_day = v};
+  };
+  auto raise = [&](const auto& d, const auto& t) {
+    return d.Update(t.PopDay, t.PopDay.Add(v)).error;
+  };
+  return raiseOrCreate(tx, c, PopTable{pick, scope, make, raise});
 }
 
 Error SqlAppRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c,
                                  int64_t v) const {
-  return raiseOrCreate(
-      tx, c,
-      PopTable{[](const query::Query& q) -> const auto& { return q.Extra;
-}
-, [&](auto d, const auto& t) { return d.Where(t.Module.Eq(c.module)); },
-    [&](int64_t id) { return NewExtra(c, id, v); }, [&](const auto& d, const auto& t) {
-      // The five increments of a count.
-      return d
-          .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
-                        t.PopCollection.Add(c.pop_collection),
-                        t.PopShareCount.Add(c.pop_share_count), t.PopTotal.Add(v))
-          .error;
-    }
-});
+  auto pick = [](const query::Query& q) -> const auto& {
+    return q.Extra;
+  };
+  auto scope = [&](auto d, const auto& t) { return d.Where(t.Module.Eq(c.module)); };
+  auto make = [&](int64_t id) { return NewExtra(c, id, v); };
+  // The five increments of a count.
+  auto raise = [&](const auto& d, const auto& t) {
+    return d
+        .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
+                      t.PopCollection.Add(c.pop_collection), t.PopShareCount.Add(c.pop_share_count),
+                      t.PopTotal.Add(v))
+        .error;
+  };
+  return raiseOrCreate(tx, c, PopTable{pick, scope, make, raise});
 }
 
 Result<model::Extra> SqlAppRepo::MustGetExtra(const Ctx& ctx, const cmd::GetExtraCmd& c) const {

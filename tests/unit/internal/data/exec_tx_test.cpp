@@ -176,47 +176,57 @@ TEST_P(ExecTxTest, UseCaseGoesOnAfterAFailedStatement) {
 
 // Two transactions that take the same two rows in opposite orders deadlock. The engine ends one
 // of them; ExecTx runs that one again from its start, so both commit and each row is raised
-// once per transaction. It does so also when the use case answered with a failure of its own in
-// place of the driver's, and it never runs the savepoint alone: the inner function runs exactly
-// once per run of the outer one.
+// once per transaction. It does so whatever the use case makes of its savepoint's failure:
+// answers a failure of its own in place of the driver's, or goes on and answers success (the
+// engine had ended the transaction: on MySQL what followed would run committed one statement at
+// a time, and the writes before the savepoint would be lost). It never runs the savepoint alone:
+// the inner function runs exactly once per run of the outer one.
 TEST_P(ExecTxTest, ADeadlockVictimIsRunAgainFromItsStart) {
   if (dialect() == db::Dialect::kSqlite) GTEST_SKIP() << "SQLite has one writer and no deadlock";
   ASSERT_TRUE(main_->Exec(Ctx(), "CREATE TABLE c (id BIGINT PRIMARY KEY, v BIGINT)", {}).ok());
-  ASSERT_TRUE(main_->Exec(Ctx(), "INSERT INTO c VALUES (1, 0), (2, 0)", {}).ok());
-  auto bump = [&](const Ctx& ctx, int64_t id) {
-    auto r = data_->DB(ctx)->Exec(ctx, "UPDATE c SET v = v + 1 WHERE id = ?", {db::Value(id)});
-    return r.ok() ? Error() : r.error();
-  };
-  std::atomic<int> runs{0}, inner_runs{0}, holding{0};
-  Error results[2];
-  auto take = [&](int64_t first, int64_t second, Error* result) {
-    bool first_run = true;
-    *result = data_->ExecTx(Ctx().WithTimeout(std::chrono::seconds(60)), [&](const Ctx& ctx) {
-      ++runs;
-      if (bump(ctx, first)) return Error::Status(500, "InternalServerErr", "服务器上发生了错误");
-      if (first_run) {  // both hold their first row before either asks for its second
-        first_run = false;
-        ++holding;
-        while (holding.load() < 2) std::this_thread::yield();
-      }
-      Error inner = data_->ExecTx(ctx, [&](const Ctx& sp) {
-        ++inner_runs;
-        return bump(sp, second);
+  ASSERT_TRUE(main_->Exec(Ctx(), "INSERT INTO c VALUES (1, 0), (2, 0), (3, 0)", {}).ok());
+  for (const bool goes_on : {false, true}) {
+    SCOPED_TRACE(goes_on ? "goes on after the savepoint failed" : "answers its own failure");
+    ASSERT_TRUE(main_->Exec(Ctx(), "UPDATE c SET v = 0", {}).ok());
+    auto bump = [&](const Ctx& ctx, int64_t id) {
+      auto r = data_->DB(ctx)->Exec(ctx, "UPDATE c SET v = v + 1 WHERE id = ?", {db::Value(id)});
+      return r.ok() ? Error() : r.error();
+    };
+    std::atomic<int> runs{0}, inner_runs{0}, holding{0};
+    Error results[2];
+    auto take = [&](int64_t first, int64_t second, Error* result) {
+      bool first_run = true;
+      *result = data_->ExecTx(Ctx().WithTimeout(std::chrono::seconds(60)), [&](const Ctx& ctx) {
+        ++runs;
+        if (bump(ctx, first)) return Error::Status(500, "InternalServerErr", "服务器上发生了错误");
+        if (first_run) {  // both hold their first row before either asks for its second
+          first_run = false;
+          ++holding;
+          while (holding.load() < 2) std::this_thread::yield();
+        }
+        Error inner = data_->ExecTx(ctx, [&](const Ctx& sp) {
+          ++inner_runs;
+          return bump(sp, second);
+        });
+        if (!inner) return Error();
+        if (!goes_on) return Error::Status(500, "InternalServerErr", "服务器上发生了错误");
+        (void)bump(ctx, 3);  // a write after the failure, which must not outlive the run
+        return Error();
       });
-      return inner ? Error::Status(500, "InternalServerErr", "服务器上发生了错误") : Error();
-    });
-  };
-  std::thread a(take, 1, 2, &results[0]);
-  std::thread b(take, 2, 1, &results[1]);
-  a.join();
-  b.join();
-  for (const Error& e : results) EXPECT_FALSE(e) << e.message();
-  auto rows = main_->Query(Ctx(), "SELECT v FROM c ORDER BY id", {});
-  ASSERT_TRUE(rows.ok()) << rows.error().message();
-  EXPECT_EQ(rows->rows[0][0], db::Value(int64_t{2}));
-  EXPECT_EQ(rows->rows[1][0], db::Value(int64_t{2}));
-  EXPECT_EQ(runs.load(), 3);  // the victim ran twice
-  EXPECT_EQ(inner_runs.load(), runs.load());
+    };
+    std::thread a(take, 1, 2, &results[0]);
+    std::thread b(take, 2, 1, &results[1]);
+    a.join();
+    b.join();
+    for (const Error& e : results) EXPECT_FALSE(e) << e.message();
+    auto rows = main_->Query(Ctx(), "SELECT v FROM c ORDER BY id", {});
+    ASSERT_TRUE(rows.ok()) << rows.error().message();
+    EXPECT_EQ(rows->rows,
+              (std::vector<std::vector<db::Value>>{
+                  {db::Value(int64_t{2})}, {db::Value(int64_t{2})}, {db::Value(int64_t{0})}}));
+    EXPECT_EQ(runs.load(), 3);  // the victim ran twice
+    EXPECT_EQ(inner_runs.load(), runs.load());
+  }
 }
 
 LR_ENGINE_SUITE(ExecTxTest);
