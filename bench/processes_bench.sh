@@ -24,15 +24,16 @@ cpu_part() {  # i n
 # requests/s summed over one wrk per port, run side by side: "rps requests non2xx".
 wrk_ports() {  # seconds path header first_port count
   local secs=$1 path=$2 header=$3 first=$4 count=$5 i
-  local -a outs h=()
+  local -a outs h=() wrks=()
   [ -n "$header" ] && h=(-H "$header")
   local conns=$((CONNECTIONS / count > 0 ? CONNECTIONS / count : 1))
   for ((i = 0; i < count; i++)); do
     outs[$i]=$(mktemp)
     wrk -t"$WRK_THREADS" -c"$conns" -d"${secs}s" --timeout 10s "${h[@]}" \
       "http://127.0.0.1:$((first + i))$path" >"${outs[$i]}" &
+    wrks+=($!)
   done
-  wait
+  wait "${wrks[@]}"  # not the servers, which run in this shell too
   cat "${outs[@]}" | awk '
     /^Requests\/sec:/ { r += $2 }
     / requests in / { n += $1 }

@@ -14,7 +14,6 @@ namespace lr::data::frontend {
 namespace {
 
 constexpr int64_t kDaySeconds = 86400;
-constexpr int64_t kWeight = 100;  // a like, a collection and a share each weigh 100 views
 
 // The text of our own for increments whose weighted sum leaves 64 bits.
 constexpr char kPopOverflow[] = "人气增量超出范围";
@@ -31,7 +30,6 @@ constexpr size_t kSharedIds = 250;
 // A count waiting in the queue, with what lets it share statements with others of its batch.
 struct QueuedCount : CountQueue::Job {
   cmd::CreateOrUpdatePopCmd count;  // its list without repeats
-  int64_t value = 0;                // its popularity value
 };
 
 // A step's failure as the client sees it, keeping the database's category for the retry.
@@ -39,17 +37,6 @@ Error Failed(const Error& cause) {
   Error e = xerror::InternalServerErr.Error();
   e.WithCategory(cause.category());
   return e;
-}
-
-// view + 100 × (like + collection + share), or nothing when it does not fit in 64 bits.
-std::optional<int64_t> PopValue(const cmd::CreateOrUpdatePopCmd& c) {
-  int64_t v = c.pop_view;
-  for (int64_t n : {c.pop_like, c.pop_collection, c.pop_share_count}) {
-    int64_t weighted = 0;
-    if (__builtin_mul_overflow(n, kWeight, &weighted)) return std::nullopt;
-    if (__builtin_add_overflow(v, weighted, &v)) return std::nullopt;
-  }
-  return v;
 }
 
 // The identifiers in ascending order, each once: a resource listed twice counts once, and
@@ -118,7 +105,6 @@ Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePop
       return applyCount(ctx.WithTx(tx.tx()), first, v);
     };
     job->count = std::move(first);
-    job->value = *v;
     err = counts_->Wait(ctx, std::move(job));
   } else {
     // A transaction of its own that loses a deadlock is run again by ExecTx.
@@ -159,10 +145,9 @@ Error SqlAppRepo::runCounts(std::span<CountQueue::Job* const> jobs) const {
       // statements serve every member, so they run under the batch's context, with no request's
       // deadline; each member logs its own failure when it answers.
       for (const SharedCount& s : shared) {
-        const int64_t value = queued(s.members.front()).value;
         Error e = data_->ExecTx(tx, [&](const Ctx& sp) -> Error {
           for (const cmd::CreateOrUpdatePopCmd& round : s.rounds) {
-            if (Error failed = doChangePop(sp, round, value)) return failed;
+            if (Error failed = doChangePop(sp, round, *PopValue(round))) return failed;
           }
           return Error();
         });

@@ -1,11 +1,18 @@
 // Counts of one batch that share statements: run round by round, the shared lists raise every
-// resource exactly as often as the counts one by one would, with no resource twice in a list and
-// no list over the cap; counts with a role, other increments or too many resources run alone.
+// resource exactly as much as the counts one by one would, with no resource twice in a list and
+// no list over the cap; a resource counted many times is raised by a multiple in one list, and
+// the first list holds every resource of its group (it takes their rows first, in key order);
+// counts with a role, other increments or too many resources run alone.
 #include "internal/data/app/shared_counts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <cstdint>
+#include <limits>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,11 +29,20 @@ cmd::CreateOrUpdatePopCmd Many(std::vector<int64_t> ids, int32_t module = 1, int
   return {.res_id_list = std::move(ids), .module = module, .pop_view = view};
 }
 
+std::vector<size_t> Upto(size_t n) {
+  std::vector<size_t> v(n);
+  std::iota(v.begin(), v.end(), size_t{0});
+  return v;
+}
+
+constexpr int64_t kHuge = std::numeric_limits<int64_t>::max() / 2 + 1;  // twice leaves 64 bits
+
 struct Case {
   std::string name;
   std::vector<cmd::CreateOrUpdatePopCmd> batch;
   size_t cap;
   std::vector<std::vector<size_t>> groups;  // the members of each group, in order
+  std::vector<size_t> rounds = {};          // of each group, when it matters
 };
 
 TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
@@ -54,6 +70,21 @@ TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
        3,
        {{1, 2, 3}}},
       {"nothing to share", {One(1), One(1, 2)}, 250, {}},
+      {"one much-viewed video counted by a whole batch is one list",
+       std::vector<cmd::CreateOrUpdatePopCmd>(64, One(9)),
+       250,
+       {Upto(64)},
+       {1}},
+      {"a list per multiple, each within the one before",
+       {One(5), One(6), One(5), One(5), Many({5, 6, 7}), One(8, 1, 2)},
+       250,
+       {{0, 1, 2, 3, 4}},
+       {3}},
+      {"a multiple that leaves 64 bits stands as lists of the plain increments",
+       {One(1, 1, kHuge), One(1, 1, kHuge), One(1, 1, kHuge), One(2, 1, kHuge)},
+       250,
+       {{0, 1, 2, 3}},
+       {3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,7 +96,7 @@ TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
       SCOPED_TRACE(g);
       EXPECT_EQ(shared[g].members, c.groups[g]);
       const cmd::CreateOrUpdatePopCmd& lead = c.batch[shared[g].members.front()];
-      std::map<int64_t, int> want, got;
+      std::map<int64_t, int64_t> want, got;
       for (size_t i : shared[g].members) {
         const auto& m = c.batch[i];
         if (m.res_id != 0) {
@@ -74,16 +105,30 @@ TEST(ShareCountsTest, SharedRoundsRaiseEachResourceAsOftenAsItsCounts) {
           for (int64_t id : m.res_id_list) ++want[id];
         }
       }
+      if (!c.rounds.empty()) {
+        EXPECT_EQ(shared[g].rounds.size(), c.rounds[g]);
+      }
       for (const cmd::CreateOrUpdatePopCmd& r : shared[g].rounds) {
         EXPECT_EQ(r.res_id, 0);
         EXPECT_EQ(r.role_id, 0);
         EXPECT_EQ(r.module, lead.module);
-        EXPECT_EQ(r.pop_view, lead.pop_view);
+        // Every increment the same multiple of the lead's.
+        ASSERT_EQ(r.pop_view % lead.pop_view, 0);
+        const int64_t times = r.pop_view / lead.pop_view;
+        EXPECT_EQ(r.pop_like, lead.pop_like * times);
+        EXPECT_EQ(r.pop_collection, lead.pop_collection * times);
+        EXPECT_EQ(r.pop_share_count, lead.pop_share_count * times);
+        EXPECT_TRUE(PopValue(r).has_value());
         EXPECT_LE(r.res_id_list.size(), c.cap);
         EXPECT_FALSE(r.res_id_list.empty());
         const std::set<int64_t> once(r.res_id_list.begin(), r.res_id_list.end());
         EXPECT_EQ(once.size(), r.res_id_list.size()) << "a resource twice in one list";
-        for (int64_t id : r.res_id_list) ++got[id];
+        EXPECT_TRUE(std::is_sorted(r.res_id_list.begin(), r.res_id_list.end()));
+        for (int64_t id : r.res_id_list) got[id] += times;
+      }
+      if (c.cap >= want.size()) {
+        EXPECT_EQ(shared[g].rounds.front().res_id_list.size(), want.size())
+            << "the first list holds every resource";
       }
       EXPECT_EQ(got, want);
     }
