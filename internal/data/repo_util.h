@@ -24,4 +24,13 @@ inline int64_t UnixNow() {
       .count();
 }
 
+// Creates *row in the table, stamped as made and changed now; a failure is logged.
+template <class Table, class Row>
+Error CreateStamped(const Ctx& ctx, const Table& table, Row* row) {
+  const int64_t now = UnixNow();
+  row->created_at = now;
+  row->updated_at = now;
+  return Logged(ctx, table.WithContext(ctx).Create(row));
+}
+
 }  // namespace lr::data

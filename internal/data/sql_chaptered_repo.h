@@ -77,10 +77,7 @@ class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
         *data_, ctx, row, [](const query::Query& q) -> const auto& { return M::Table(q); },
         [&](const query::Query& tx, Row* r) -> Error {
           if (Error e = CopyNames(tx, ctx, r)) return e;
-          const int64_t now = UnixNow();
-          r->created_at = now;
-          r->updated_at = now;
-          return Logged(ctx, M::Table(tx).WithContext(ctx).Create(r));
+          return CreateStamped(ctx, M::Table(tx), r);
         });
   }
 

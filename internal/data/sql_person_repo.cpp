@@ -30,10 +30,7 @@ class SqlPersonRepo final : public repo::PersonRepo {
   Error AddPerson(const Ctx& ctx, model::Person* person) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, person)) return e;
-      const int64_t now = UnixNow();
-      person->created_at = now;
-      person->updated_at = now;
-      return Logged(ctx, tx.Person.WithContext(ctx).Create(person));
+      return CreateStamped(ctx, tx.Person, person);
     });
   }
 

@@ -31,10 +31,7 @@ class SqlRoleRepo final : public repo::RoleRepo {
         *data_, ctx, role, [](const query::Query& q) -> const auto& { return q.Role; },
         [&](const query::Query& tx, model::Role* row) -> Error {
           if (Error e = CopyNames(tx, ctx, row)) return e;
-          const int64_t now = UnixNow();
-          row->created_at = now;
-          row->updated_at = now;
-          return Logged(ctx, tx.Role.WithContext(ctx).Create(row));
+          return CreateStamped(ctx, tx.Role, row);
         });
   }
 

@@ -44,10 +44,7 @@ class SqlVideoRepo final : public repo::VideoRepo {
         *data_, ctx, video, [](const query::Query& q) -> const auto& { return q.Video; },
         [&](const query::Query& tx, model::Video* row) -> Error {
           if (Error e = CopyNames(tx, ctx, row)) return e;
-          const int64_t now = UnixNow();
-          row->created_at = now;
-          row->updated_at = now;
-          return Logged(ctx, tx.Video.WithContext(ctx).Create(row));
+          return CreateStamped(ctx, tx.Video, row);
         });
   }
 

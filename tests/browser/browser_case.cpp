@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/e2e/harness/token.h"
@@ -87,6 +88,11 @@ e2e::ServerConfig StaticFolderTest::ServerSettings() {
   e2e::ServerConfig cfg;
   cfg.static_dir = "share/static";
   return cfg;
+}
+
+e2e::ServerConfig UploadsFolderTest::ServerSettings() {
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  return StaticFolderTest::ServerSettings();
 }
 
 }  // namespace lr::browser

@@ -43,4 +43,11 @@ class StaticFolderTest : public BrowserTest {
   e2e::ServerConfig ServerSettings() override;
 };
 
+// The static folder with the uploads folder "share/static/upload/images" in it, which an
+// installation's setup makes (an upload makes only its last level).
+class UploadsFolderTest : public StaticFolderTest {
+ protected:
+  e2e::ServerConfig ServerSettings() override;
+};
+
 }  // namespace lr::browser

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/browser/browser_case.h"
@@ -13,15 +12,8 @@ namespace {
 // deleted), with a folder for uploads and: a disabled empty site and an enabled one, an empty
 // advertising library, a draft template, and in the disabled site a video category with two
 // sub-categories and one holding a video.
-class ConsoleFormsTest : public BrowserTest {
+class ConsoleFormsTest : public UploadsFolderTest {
  protected:
-  e2e::ServerConfig ServerSettings() override {
-    std::filesystem::create_directories(dir_.File("share/static/upload/images"));
-    e2e::ServerConfig cfg;
-    cfg.static_dir = "share/static";
-    return cfg;
-  }
-
   void Seed() {
     auto run = [&](const std::string& sql) { e2e::MainDbRows(dir_, sql); };
     run("INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, f_order, "

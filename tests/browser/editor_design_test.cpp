@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/browser/browser_case.h"
@@ -53,7 +52,7 @@ void EditorSeedCatalogue(const e2e::Workdir& dir) {
 }
 
 // The uploads are stored under the static folder, which the server serves.
-class EditorDesignTest : public StaticFolderTest {};
+class EditorDesignTest : public UploadsFolderTest {};
 
 // A template made in the console's form from the shipped style opens in the editor with the
 // style's blocks; a logo is uploaded, a video grid bound to a category is added, two components
@@ -62,8 +61,6 @@ class EditorDesignTest : public StaticFolderTest {};
 // site.
 TEST_F(EditorDesignTest, OperatorDesignsAndPublishesATemplate) {
   EditorSeedCatalogue(dir_);
-  // The upload makes only the last folder level, as an installation's setup leaves the rest.
-  std::filesystem::create_directories(dir_.path() + "/share/static/upload/images");
   RunCase("editor_design", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
   e2e::SqlRows row = e2e::MainDbRows(
       dir_,

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/browser/browser_case.h"
@@ -15,15 +14,8 @@ using lr::testing::FakeSeedSite;
 
 // A fresh install (no rows but the super admin; the folders its setup makes, the style is put
 // there by the case) and a seed site on loopback with two action films and one series.
-class OperatorsFirstHourTest : public BrowserTest {
+class OperatorsFirstHourTest : public UploadsFolderTest {
  protected:
-  e2e::ServerConfig ServerSettings() override {
-    std::filesystem::create_directories(dir_.File("share/static/upload/images"));
-    e2e::ServerConfig cfg;
-    cfg.static_dir = "share/static";
-    return cfg;
-  }
-
   void SetUp() override {
     BrowserTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;

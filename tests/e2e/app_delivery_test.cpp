@@ -13,6 +13,7 @@
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
@@ -46,16 +47,11 @@ std::string CategJson(int id, int parent, int order, int position) {
          R"(,"created_at":"10","updated_at":"20"})";
 }
 
-class AppDeliveryTest : public ::testing::Test {
+class AppDeliveryTest : public SharedServerTest<AppDeliveryTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
+    StartServer();
     Seed();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
   }
 
   static void Seed() {
@@ -99,13 +95,7 @@ class AppDeliveryTest : public ::testing::Test {
         "(3, 'p3', 'e3', 'a3', 'cn', 2, 1, 0, 7, 7, 0);";
     MainDbExec(*dir_, sql);
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
 };
-
-Workdir* AppDeliveryTest::dir_ = nullptr;
-ServerProcess* AppDeliveryTest::server_ = nullptr;
 
 TEST_F(AppDeliveryTest, CategoryQuery) {
   struct Case {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/support/fake_platform/fake_platform.h"
 
 namespace lr::e2e {
@@ -74,17 +75,8 @@ bool WaitForLog(const ServerProcess& server, const std::string& text) {
   return false;
 }
 
-class AppTest : public ::testing::Test {
+class AppTest : public SharedServerTest<AppTest> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
-  }
-
   static HttpResponse Call(const AppRoute& r, const std::string& query, Headers headers) {
     HttpRequest req;
     req.method = r.verb;
@@ -96,13 +88,7 @@ class AppTest : public ::testing::Test {
     req.headers = std::move(headers);
     return Send(req);
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
 };
-
-Workdir* AppTest::dir_ = nullptr;
-ServerProcess* AppTest::server_ = nullptr;
 
 // The routes the delivery serves, with what "?site_id=1" (and an empty JSON body) answers.
 const std::map<std::string, long>& ServedStatus() {

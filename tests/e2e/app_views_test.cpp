@@ -15,6 +15,7 @@
 #include "tests/e2e/harness/proto_reply.h"
 #include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 
 namespace lr::e2e {
 namespace {
@@ -45,16 +46,11 @@ std::string Link(int video, int person, const std::string& name, int type, int s
          std::to_string(type) + ", " + std::to_string(site) + ", 1, 1, 0)";
 }
 
-class AppViewsTest : public ::testing::Test {
+class AppViewsTest : public SharedServerTest<AppViewsTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
+    StartServer();
     Seed();
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
   }
 
   static void Exec(const std::vector<std::string>& statements) {
@@ -125,13 +121,7 @@ class AppViewsTest : public ::testing::Test {
   }
 
   static std::string Cell(const std::string& sql) { return MainDbText(*dir_, sql); }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
 };
-
-Workdir* AppViewsTest::dir_ = nullptr;
-ServerProcess* AppViewsTest::server_ = nullptr;
 
 TEST_F(AppViewsTest, VideoDetails) {
   const std::string views = "SELECT COUNT(*) FROM t_extra WHERE f_res_id = 101 AND f_module = 1";

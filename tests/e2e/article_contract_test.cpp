@@ -7,22 +7,17 @@
 #include <vector>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
 namespace {
 
-class ArticleContractTest : public ::testing::Test {
+class ArticleContractTest : public SharedServerTest<ArticleContractTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
-    token_ = new std::string(MakeOperatorToken(*dir_));
-  }
-  static void TearDownTestSuite() {
-    delete token_;
-    delete server_;
-    delete dir_;
+    StartServer();
+    StoreToken();
   }
 
   static HttpResponse PostJson(const std::string& path, const std::string& body, bool with_token) {
@@ -35,15 +30,7 @@ class ArticleContractTest : public ::testing::Test {
     EXPECT_EQ(res.status, status) << res.body;
     EXPECT_NE(res.body.find(R"("reason":")" + reason + R"(")"), std::string::npos) << res.body;
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
-  static std::string* token_;
 };
-
-Workdir* ArticleContractTest::dir_ = nullptr;
-ServerProcess* ArticleContractTest::server_ = nullptr;
-std::string* ArticleContractTest::token_ = nullptr;
 
 const std::string kValidAdd =
     R"({"article_name":"标题","article_status":1,"article_price":0,"article_price_type":1,)"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
@@ -25,17 +26,11 @@ const char kValidTask[] =
     R"({"id":1,"task_name":"每日","collect_id":1,"collect_scope":1,"task_rule":1,)"
     R"("task_time":["08:00:00"],"content_distribute":1,"price_set":1,"status":1})";
 
-class CollectContractTest : public ::testing::Test {
+class CollectContractTest : public SharedServerTest<CollectContractTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
-    token_ = new std::string(MakeOperatorToken(*dir_));
-  }
-  static void TearDownTestSuite() {
-    delete token_;
-    delete server_;
-    delete dir_;
+    StartServer();
+    StoreToken();
   }
 
   static Headers Json(bool with_token) {
@@ -60,15 +55,7 @@ class CollectContractTest : public ::testing::Test {
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
     return n;
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
-  static std::string* token_;
 };
-
-Workdir* CollectContractTest::dir_ = nullptr;
-ServerProcess* CollectContractTest::server_ = nullptr;
-std::string* CollectContractTest::token_ = nullptr;
 
 TEST_F(CollectContractTest, ValidationComesBeforeTheTokenCheck) {
   auto invalid = server_->Post("/v1/collect/delete", "{}");

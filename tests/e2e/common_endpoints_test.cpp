@@ -3,8 +3,6 @@
 // content).
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,6 +25,7 @@
 #include "tests/e2e/harness/server_process.h"
 #include "tests/e2e/harness/srv_configure.h"
 #include "tests/e2e/harness/token.h"
+#include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"
 
 namespace lr::e2e {
@@ -441,26 +440,18 @@ std::string PaddedWorkbook(const Workdir& dir, const std::vector<std::vector<std
 
 // Sends a request's head and the first bytes of its body, and reads the answer until the server
 // closes the connection.
-HttpResponse HeadOnly(const std::string& base_url, const std::string& head,
+HttpResponse HeadOnly(uint16_t port, const std::string& head,
                       const std::string& first = std::string("--") + kFormBoundary + "\r\n") {
   HttpResponse res;
-  const uint16_t port = static_cast<uint16_t>(std::stoi(base_url.substr(base_url.rfind(':') + 1)));
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const timeval limit{lr::testing::kWaitLimit.count(), 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(port);
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string raw;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+  if (const int fd = httptest::ConnectLoopback(port, lr::testing::kWaitLimit); fd >= 0) {
     const std::string bytes = head + first;
     (void)::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     char buf[4096];
     ssize_t n;
     while ((n = ::recv(fd, buf, sizeof buf, 0)) > 0) raw.append(buf, static_cast<size_t>(n));
+    ::close(fd);
   }
-  ::close(fd);
   size_t end = raw.find("\r\n\r\n");
   if (end == std::string::npos) {
     res.error = "no answer: " + raw;
@@ -536,7 +527,7 @@ TEST_F(CommonEndpointsE2eTest, ABodyPastItsEndpointsLimitIsRefusedUnread) {
                        "Content-Length: " + std::to_string(c.length) + "\r\n";
     if (c.token) head += "Authorization: Bearer " + token_ + "\r\n";
     // Only the head and a line of the body are sent: the answer cannot wait for the rest.
-    HttpResponse res = HeadOnly(server_->base_url(), head + "\r\n");
+    HttpResponse res = HeadOnly(server_->port(), head + "\r\n");
     EXPECT_EQ(res.status, c.status) << res.error;
     EXPECT_EQ(res.body, c.body);
   }
@@ -602,7 +593,7 @@ TEST_F(CommonEndpointsE2eTest, OnlyAValidKeyLetsAPackageBodyPastTheGeneralLimit)
         "POST /v1/common/app_package/receive HTTP/1.1\r\nHost: t\r\n"
         "Content-Type: application/json\r\nContent-Length: " +
         std::to_string(c.length) + "\r\n\r\n";
-    HttpResponse res = HeadOnly(server_->base_url(), head, c.first);
+    HttpResponse res = HeadOnly(server_->port(), head, c.first);
     EXPECT_EQ(res.status, 413) << res.error;
     EXPECT_EQ(res.body, too_large);
   }

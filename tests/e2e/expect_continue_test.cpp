@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/raw_connection.h"
 
@@ -18,20 +19,12 @@ using namespace std::chrono_literals;
 
 constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
 
-class ExpectContinueTest : public ::testing::Test {
+class ExpectContinueTest : public SharedServerTest<ExpectContinueTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    dir_->Write("share/static/hello.txt", "hello static");
     ServerConfig cfg;
     cfg.static_dir = "share/static";
-    server_ = new ServerProcess(ServerProcess::Start(*dir_, cfg));
-    const std::string& url = server_->base_url();
-    port_ = static_cast<uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
+    StartServer(cfg, {{"share/static/hello.txt", "hello static"}});
   }
 
   static std::string HeadOf(const std::string& path, const std::string& type, uint64_t length,
@@ -40,15 +33,7 @@ class ExpectContinueTest : public ::testing::Test {
            "\r\nContent-Length: " + std::to_string(length) + "\r\n" +
            (expect ? "Expect: 100-continue\r\n" : "") + "Connection: close\r\n\r\n";
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
-  static uint16_t port_;
 };
-
-Workdir* ExpectContinueTest::dir_ = nullptr;
-ServerProcess* ExpectContinueTest::server_ = nullptr;
-uint16_t ExpectContinueTest::port_ = 0;
 
 TEST_F(ExpectContinueTest, TheInterimAnswerComesBeforeTheBodyOnEveryKindOfRoute) {
   struct Case {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/raw_connection.h"
 
@@ -16,19 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class FramingProbesTest : public ::testing::Test {
+class FramingProbesTest : public SharedServerTest<FramingProbesTest> {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
-    const std::string& url = server_->base_url();
-    port_ = static_cast<uint16_t>(std::stoi(url.substr(url.rfind(':') + 1)));
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
-  }
-
   // Everything the server answers to the bytes, and whether it closed the connection.
   static std::vector<httptest::RawResponse> Answers(const std::string& bytes, bool* closed) {
     httptest::RawConnection conn(port_);
@@ -37,15 +26,7 @@ class FramingProbesTest : public ::testing::Test {
     *closed = conn.ReadToClose(10s);
     return httptest::SplitResponses(conn.received());
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
-  static uint16_t port_;
 };
-
-Workdir* FramingProbesTest::dir_ = nullptr;
-ServerProcess* FramingProbesTest::server_ = nullptr;
-uint16_t FramingProbesTest::port_ = 0;
 
 // Answered 200 whenever it is read as a request.
 const std::string kSmuggled = "GET /v1/app/video?site_id=1 HTTP/1.1\r\nHost: t\r\n\r\n";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/e2e/harness/token.h"
 #include "tests/support/content_coding/content_coding.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -30,26 +31,14 @@ std::string LinkedFrom(const ServerProcess& server, const std::string& path, con
   return std::regex_search(html, m, std::regex(pattern)) ? std::string(m[1]) : std::string();
 }
 
-class HttpTest : public ::testing::Test {
+class HttpTest : public SharedServerTest<HttpTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    dir_->Write("share/static/hello.txt", "hello static");
-    dir_->Write("share/outside.txt", "secret");
     ServerConfig cfg;
     cfg.static_dir = "share/static";
-    server_ = new ServerProcess(ServerProcess::Start(*dir_, cfg));
+    StartServer(cfg, {{"share/static/hello.txt", "hello static"}, {"share/outside.txt", "secret"}});
   }
-  static void TearDownTestSuite() {
-    delete server_;
-    delete dir_;
-  }
-  static Workdir* dir_;
-  static ServerProcess* server_;
 };
-
-Workdir* HttpTest::dir_ = nullptr;
-ServerProcess* HttpTest::server_ = nullptr;
 
 TEST_F(HttpTest, WrongVerbAndUnknownPathsAnswerTheCommon404) {
   for (const char* path : {"/v1/video/add", "/nope", "/resource/other", "/favicon.ico",

@@ -13,6 +13,7 @@
 #include "tests/e2e/harness/main_db.h"
 #include "tests/e2e/harness/reply_text.h"
 #include "tests/e2e/harness/server_process.h"
+#include "tests/e2e/harness/shared_server_test.h"
 #include "tests/e2e/harness/token.h"
 
 namespace lr::e2e {
@@ -87,12 +88,11 @@ constexpr char kOrder[] = "排序方式只能为 asc(正序-默认)desc(倒序)"
 constexpr char kRandomOrder[] = "排序方式只能为 asc(正序-默认)desc(倒序) random(随机)";
 constexpr char kArticleOrder[] = "排序方式只能为 asc(正序-默认) desc(倒序) random(随机)";
 
-class InjectionProbesTest : public ::testing::Test {
+class InjectionProbesTest : public SharedServerTest<InjectionProbesTest> {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new Workdir();
-    server_ = new ServerProcess(ServerProcess::Start(*dir_));
-    token_ = new std::string(MakeOperatorToken(*dir_));
+    StartServer();
+    StoreToken();
     Exec("CREATE TABLE t_canary (f_id INTEGER PRIMARY KEY, f_secret TEXT NOT NULL)");
     Exec("INSERT INTO t_canary (f_id, f_secret) VALUES (1, 'canary-secret')");
     // Site 1: one video whose name holds the classic probe, one with a percent sign, one plain.
@@ -103,11 +103,6 @@ class InjectionProbesTest : public ::testing::Test {
         "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, f_updated_at, "
         "f_deleted_at) VALUES (21, 'tag '' or 1=1 --', 1, 1, 1, 1, 0), (22, 'other', 1, 1, 1, 1, "
         "0)");
-  }
-  static void TearDownTestSuite() {
-    delete token_;
-    delete server_;
-    delete dir_;
   }
   void TearDown() override { ExpectCanaryWhole(); }
 
@@ -130,15 +125,7 @@ class InjectionProbesTest : public ::testing::Test {
   static HttpResponse Managed(const std::string& path) {
     return server_->Get(path, {Bearer(*token_)});
   }
-
-  static Workdir* dir_;
-  static ServerProcess* server_;
-  static std::string* token_;
 };
-
-Workdir* InjectionProbesTest::dir_ = nullptr;
-ServerProcess* InjectionProbesTest::server_ = nullptr;
-std::string* InjectionProbesTest::token_ = nullptr;
 
 TEST_F(InjectionProbesTest, TheNamedSortProbeGetsTheListsRefusal) {
   auto res = server_->Get("/v1/app/video?site_id=1&sort=created_at;drop%20table%20t_video");

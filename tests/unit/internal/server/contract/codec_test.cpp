@@ -1,6 +1,5 @@
 // Request decoding (JSON, form, proto, XML and YAML bodies; query strings) and the choice of
 // the reply codec.
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -12,6 +11,7 @@
 #include "common/text/utf8.h"
 #include "internal/server/contract/operation.h"
 #include "tests/unit/internal/server/contract/test_messages.h"
+#include "tests/unit/support/message_text.h"
 
 namespace lr::contracttest {
 namespace {
@@ -23,16 +23,7 @@ struct DecodeRow {
   std::string error;   // the CODEC text, or its start when it ends in "*"
 };
 
-// The text form with UTF-8 left readable.
-std::string Text(const google::protobuf::Message& m) {
-  google::protobuf::TextFormat::Printer p;
-  p.SetSingleLineMode(true);
-  p.SetUseUtf8StringEscaping(true);
-  std::string s;
-  p.PrintToString(m, &s);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using lr::testing::MessageText;
 
 void Check(const DecodeRow& row) {
   VideoListReq msg;
@@ -41,7 +32,7 @@ void Check(const DecodeRow& row) {
   const std::string where = row.content_type + " " + row.input;
   if (row.error.empty()) {
     EXPECT_FALSE(err) << where << ": " << err.message();
-    EXPECT_EQ(Text(msg), row.fields) << where;
+    EXPECT_EQ(MessageText(msg), row.fields) << where;
     return;
   }
   ASSERT_TRUE(err) << where;

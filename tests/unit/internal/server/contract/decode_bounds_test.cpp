@@ -1,6 +1,5 @@
 // What a short body may make the decoders do: YAML aliases are counted by what they repeat,
 // XML entities never expand, and deep JSON stops at the nesting limit.
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "internal/server/contract/operation.h"
 #include "tests/unit/internal/server/contract/test_messages.h"
 #include "tests/unit/support/alias_bomb.h"
+#include "tests/unit/support/message_text.h"
 
 namespace lr::contracttest {
 namespace {
@@ -66,13 +66,7 @@ TEST(DecodeBounds, YamlDocumentsWithinTheirBudgetStillRead) {
     VideoListReq msg;
     const Error err = contract::DecodeBody("application/yaml", row.body, &msg);
     EXPECT_FALSE(err) << row.name << ": " << err.message();
-    google::protobuf::TextFormat::Printer p;
-    p.SetSingleLineMode(true);
-    p.SetUseUtf8StringEscaping(true);
-    std::string text;
-    p.PrintToString(msg, &text);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    EXPECT_EQ(text, row.fields) << row.name;
+    EXPECT_EQ(lr::testing::MessageText(msg), row.fields) << row.name;
   }
 }
 

@@ -1,6 +1,5 @@
 // How YAML and XML bodies read into messages: scalars and their quoting, nested maps, lists,
 // empty documents, anchors and aliases, XML attributes, entities and mixed text.
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "internal/server/contract/operation.h"
 #include "tests/unit/internal/server/contract/test_messages.h"
+#include "tests/unit/support/message_text.h"
 
 namespace lr::contracttest {
 namespace {
@@ -22,22 +22,14 @@ struct ReadCase {
   const google::protobuf::Message* type = &VideoListReq::default_instance();
 };
 
-std::string Text(const google::protobuf::Message& m) {
-  google::protobuf::TextFormat::Printer p;
-  p.SetSingleLineMode(true);
-  p.SetUseUtf8StringEscaping(true);
-  std::string s;
-  p.PrintToString(m, &s);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using lr::testing::MessageText;
 
 void CheckRead(const ReadCase& row) {
   std::unique_ptr<google::protobuf::Message> msg(row.type->New());
   const Error err = contract::DecodeBody(row.content_type, row.body, msg.get());
   const std::string where = row.content_type + " " + row.body.substr(0, 120);
   if (!row.fields.empty() && row.fields[0] == '!') {
-    ASSERT_TRUE(err) << where << " decoded as " << Text(*msg);
+    ASSERT_TRUE(err) << where << " decoded as " << MessageText(*msg);
     EXPECT_EQ(err.reason(), "CODEC") << where;
     const std::string start = "body unmarshal " + row.fields.substr(1);
     EXPECT_EQ(err.message().substr(0, start.size()), start) << where << ": " << err.message();
@@ -45,7 +37,7 @@ void CheckRead(const ReadCase& row) {
     return;
   }
   ASSERT_FALSE(err) << where << ": " << err.message();
-  EXPECT_EQ(Text(*msg), row.fields) << where;
+  EXPECT_EQ(MessageText(*msg), row.fields) << where;
 }
 
 TEST(DocReading, YamlScalarsListsAndMaps) {

@@ -11,6 +11,7 @@
 
 #include "internal/server/http/body_budget.h"
 #include "internal/server/http/body_filter.h"
+#include "tests/unit/internal/server/http/filter_feed.h"
 
 namespace lr::http {
 namespace {
@@ -33,13 +34,8 @@ std::string Post(const std::string& path, const std::string& body, const std::st
 }
 
 std::string PostChunked(const std::string& path, const std::vector<std::string>& chunks) {
-  std::string out = "POST " + path + " HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n";
-  char size[32];
-  for (const auto& c : chunks) {
-    snprintf(size, sizeof size, "%zx\r\n", c.size());
-    out += size + c + "\r\n";
-  }
-  return out + "0\r\n\r\n";
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\nTransfer-Encoding: chunked\r\n\r\n" +
+         httptest::Chunked(chunks);
 }
 
 // The head the parser sees for a body that went to a file.
@@ -50,49 +46,16 @@ std::string Spooled(const std::string& path) {
 
 const std::string kGet = "GET /a HTTP/1.1\r\nHost: t\r\n\r\n";
 
-struct Outcome {
-  BodyState state;
-  std::string body;
-  bool operator==(const Outcome& o) const { return state == o.state && body == o.body; }
-};
+using Outcome = httptest::FilterOutcome;
 
-struct Fed {
-  std::string out;
-  std::vector<Outcome> outcomes;
-  bool stopped = false;
-  int refusal = 0;
-  uint64_t most_held = 0;  // the most the budget held for this connection at once
-};
-
-// Feeds the bytes in slices; the parser is taken to read everything handed to it before each
-// feed, as it does before it asks the socket for more.
-Fed FeedAll(const std::string& bytes, size_t slice, BodyBudget* budget) {
+// Fed in slices through a filter of its own, which gives back all it took when it goes.
+httptest::FilterRun FeedAll(const std::string& bytes, size_t slice, BodyBudget* budget) {
   const std::string key = "body-filter-test";
   const uint64_t before = budget->taken();
-  Fed run;
+  httptest::FilterRun run;
   {
     BodyFilter filter(Rule, key, MemoryBodies{budget, kThreshold, kLimit});
-    size_t at = 0;
-    std::string unfed;
-    for (int guard = 0; guard < 10000000 && (at < bytes.size() || !unfed.empty()); ++guard) {
-      std::string chunk;
-      if (!unfed.empty()) {
-        chunk.swap(unfed);
-      } else {
-        chunk = bytes.substr(at, slice);
-        at += chunk.size();
-      }
-      filter.ParserCaughtUp();
-      const size_t used = filter.Feed(chunk.data(), chunk.size(), &run.out);
-      run.most_held = std::max(run.most_held, budget->taken() - before);
-      if (auto o = TakeSpoolOutcome(key)) {
-        run.outcomes.push_back({o->state, o->body ? std::string(o->body->view()) : ""});
-      }
-      if (used < chunk.size()) unfed = chunk.substr(used);
-      if (filter.stopped()) break;
-    }
-    run.stopped = filter.stopped();
-    run.refusal = filter.refusal();
+    run = httptest::FeedInSlices(filter, key, bytes, slice, budget);
   }
   EXPECT_EQ(budget->taken(), before) << "the connection gave back all it took";
   return run;
@@ -169,7 +132,7 @@ TEST(BodyFilterTest, BodiesAreReadIntoMemoryOnlyWithinTheThresholdAndTheBudget) 
       BodyBudget budget(kBudget);
       std::optional<BodyBudget::Share> others = budget.Take(c.taken_before);
       ASSERT_TRUE(others.has_value());
-      const Fed run = FeedAll(c.in, slice, &budget);
+      const httptest::FilterRun run = FeedAll(c.in, slice, &budget);
       EXPECT_EQ(run.out, c.out);
       EXPECT_EQ(run.outcomes, c.outcomes);
       EXPECT_EQ(run.most_held, c.held);
@@ -210,7 +173,7 @@ TEST(BodyFilterTest, HeadsBreakingTheFramingRulesEndTheConnectionAfterTheRequest
       if (slice == 1 && in.size() > 100000) continue;
       SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
       BodyBudget budget(kBudget);
-      const Fed run = FeedAll(in, slice, &budget);
+      const httptest::FilterRun run = FeedAll(in, slice, &budget);
       EXPECT_EQ(run.out, kGet + kUnreadable);
       EXPECT_TRUE(run.outcomes.empty());
       EXPECT_TRUE(run.stopped);

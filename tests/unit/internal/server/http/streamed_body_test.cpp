@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "internal/server/http/body_filter.h"
+#include "tests/unit/internal/server/http/filter_feed.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/wait.h"
@@ -23,16 +24,6 @@ namespace {
 constexpr char kStreamed[] = "/v1/tag/batchadd";             // streamed, limit kLimit
 constexpr char kWhole[] = "/v1/common/app_package/receive";  // read whole as usual
 constexpr uint64_t kLimit = 64;
-
-std::string Chunked(const std::vector<std::string>& chunks) {
-  std::string out;
-  char size[32];
-  for (const auto& c : chunks) {
-    snprintf(size, sizeof size, "%zx\r\n", c.size());
-    out += size + c + "\r\n";
-  }
-  return out + "0\r\n\r\n";
-}
 
 std::string Post(const std::string& path, const std::string& body, bool close = false,
                  const std::string& extra = "") {
@@ -58,41 +49,12 @@ std::optional<uint64_t> Policy(const http::RequestHead& head) {
 
 // ---- the filter alone, fed as a socket would feed it
 
-struct Outcome {
-  http::BodyState state;
-  std::string body;
-  bool operator==(const Outcome& o) const { return state == o.state && body == o.body; }
-};
+using Outcome = FilterOutcome;
 
-struct Fed {
-  std::string out;
-  std::vector<Outcome> outcomes;
-  bool stopped = false;
-};
-
-Fed FeedInSlices(const std::string& bytes, size_t slice) {
+FilterRun FeedStreamed(const std::string& bytes, size_t slice) {
   const std::string key = "filter-test";
   http::BodyFilter filter(Policy, key);
-  Fed fed;
-  size_t at = 0;
-  std::string unfed;
-  for (int guard = 0; guard < 100000 && (at < bytes.size() || !unfed.empty()); ++guard) {
-    std::string chunk;
-    if (!unfed.empty()) {
-      chunk.swap(unfed);
-    } else {
-      chunk = bytes.substr(at, slice);
-      at += chunk.size();
-    }
-    size_t used = filter.Feed(chunk.data(), chunk.size(), &fed.out);
-    if (auto o = http::TakeSpoolOutcome(key)) {
-      fed.outcomes.push_back({o->state, o->body ? std::string(o->body->view()) : ""});
-    }
-    if (used < chunk.size()) unfed = chunk.substr(used);
-    if (filter.stopped()) break;
-  }
-  fed.stopped = filter.stopped();
-  return fed;
+  return FeedInSlices(filter, key, bytes, slice);
 }
 
 TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
@@ -165,7 +127,7 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
   for (const Case& c : cases) {
     for (size_t slice : {size_t{1}, size_t{5}, c.in.size()}) {
       SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
-      Fed fed = FeedInSlices(c.in, slice);
+      const FilterRun fed = FeedStreamed(c.in, slice);
       EXPECT_EQ(fed.out, c.out);
       EXPECT_EQ(fed.outcomes, c.outcomes);
       EXPECT_EQ(fed.stopped, c.stopped);

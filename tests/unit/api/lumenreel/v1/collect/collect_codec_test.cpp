@@ -1,6 +1,5 @@
 // How collection requests are read from query strings and JSON bodies, and how the replies are
 // written: declaration order, every field, 64-bit integers as strings.
-#include <google/protobuf/text_format.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,22 +7,14 @@
 
 #include "internal/server/contract/operation.h"
 #include "lumenreel/v1/collect/collect.pb.h"
+#include "tests/unit/support/message_text.h"
 
 namespace lr::collect_test {
 namespace {
 
 namespace collect = api::duvevi_vovi::v1::collect;
 
-// The short text form, field-number order, UTF-8 left readable.
-std::string Text(const contract::Message& m) {
-  google::protobuf::TextFormat::Printer p;
-  p.SetSingleLineMode(true);
-  p.SetUseUtf8StringEscaping(true);
-  std::string s;
-  p.PrintToString(m, &s);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+using lr::testing::MessageText;
 
 struct QueryRow {
   std::string query;
@@ -38,7 +29,7 @@ void CheckQueries(const std::vector<QueryRow>& rows) {
     Error err = contract::DecodeQuery(row.query, &msg);
     if (row.error.empty()) {
       EXPECT_FALSE(err) << row.query << ": " << err.message();
-      EXPECT_EQ(Text(msg), row.fields) << row.query;
+      EXPECT_EQ(MessageText(msg), row.fields) << row.query;
     } else {
       ASSERT_TRUE(err) << row.query;
       EXPECT_EQ(err.code(), 400) << row.query;
@@ -101,7 +92,7 @@ TEST(CollectCodec, JsonBodies) {
     Error err = contract::DecodeBody("application/json", r.body, &msg);
     if (r.ok) {
       EXPECT_FALSE(err) << r.body << ": " << err.message();
-      EXPECT_EQ(Text(msg), r.fields) << r.body;
+      EXPECT_EQ(MessageText(msg), r.fields) << r.body;
     } else {
       ASSERT_TRUE(err) << r.body;
       EXPECT_EQ(err.reason(), "CODEC") << r.body;
@@ -112,7 +103,7 @@ TEST(CollectCodec, JsonBodies) {
   collect::CollectConfirmReq confirm;
   ASSERT_FALSE(contract::DecodeBody(
       "application/json", R"({"collectId":"5","film_id":["a","b"],"other":1})", &confirm));
-  EXPECT_EQ(Text(confirm), R"(collect_id: 5 film_id: "a" film_id: "b")");
+  EXPECT_EQ(MessageText(confirm), R"(collect_id: 5 film_id: "a" film_id: "b")");
 }
 
 TEST(CollectCodec, RepliesWriteEveryFieldInDeclarationOrder) {
