@@ -42,6 +42,7 @@
 #include "internal/biz/video_video_usecase.h"
 #include "internal/conf/app_settings.h"
 #include "internal/data/app/sql_app_repo.h"
+#include "internal/data/cache_harvest_progress_repo.h"
 #include "internal/data/data.h"
 #include "internal/data/sql_admin_repo.h"
 #include "internal/data/sql_advertising_repo.h"
@@ -237,6 +238,8 @@ void WireHarvests(const Shared& s, biz::CollectUseCaseDeps& deps, Chains& chains
   harvest.person_repo = s.person_repo;
   harvest.system_repo = s.system_repo;
   harvest.data = s.root;
+  harvest.progress = data::NewHarvestProgressRepo(s.root);
+  deps.progress = harvest.progress;
   harvest.platform = s.platform;
   harvest.seed.max_body = static_cast<size_t>(conf::SeedSiteMaxBytes(s.bc));
   harvest.stop = runner->StopFlag();

@@ -18,7 +18,6 @@
 namespace lr::biz {
 namespace {
 
-constexpr int64_t kPageSize = 100;
 // Films written in one transaction: one commit (one disk flush) per chunk, not per row.
 constexpr size_t kChunk = 100;
 constexpr size_t kDoubanParallel = 8;
@@ -58,6 +57,20 @@ class ReleaseSource {
  private:
   const repo::CollectRepo& repo_;
   int64_t id_;
+};
+
+// Finishes the run's meter when the harvest ends, before the source is released.
+class FinishMeter {
+ public:
+  explicit FinishMeter(HarvestMeter* meter) : meter_(meter) {}
+  ~FinishMeter() {
+    if (meter_ != nullptr) meter_->Finish();
+  }
+  FinishMeter(const FinishMeter&) = delete;
+  FinishMeter& operator=(const FinishMeter&) = delete;
+
+ private:
+  HarvestMeter* meter_;
 };
 
 }  // namespace
@@ -104,17 +117,25 @@ HarvestRandom& Harvester::Random() const {
   return deps_.random != nullptr ? *deps_.random : HarvestRandom::Process();
 }
 
-std::vector<SeedSiteFilm> Harvester::GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const {
+std::shared_ptr<HarvestMeter> Harvester::Meter(int64_t collect_id,
+                                               std::optional<int64_t> seed_total) const {
+  return std::make_shared<HarvestMeter>(deps_.progress, collect_id, seed_total);
+}
+
+std::vector<SeedSiteFilm> Harvester::GatherFilmPages(const Ctx& ctx, const SeedUrl& url,
+                                                     HarvestMeter* meter) const {
   std::vector<SeedSiteFilm> films;
-  for (int64_t offset = 0;; offset += kPageSize) {
-    auto page = CollectFilmList(ctx, url, offset, kPageSize, deps_.seed);
+  for (int64_t offset = 0;; offset += kSeedPageSize) {
+    auto page = CollectFilmList(ctx, url, offset, kSeedPageSize, deps_.seed);
     if (!page.ok()) {
       log::Warn(ctx, "err", page.error());
       break;
     }
     for (auto& f : page->file_list) films.push_back(std::move(f));
+    if (meter != nullptr) meter->PageDone(page->total);
     if (page->total <= offset || Stopping()) break;
   }
+  if (meter != nullptr) meter->PagesEnded(static_cast<int64_t>(films.size()));
   return films;
 }
 
@@ -134,9 +155,11 @@ struct Harvester::Prepared {
 };
 
 void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
-                             const model::Collect& source, const HarvestCmd& cmd) const {
+                             const model::Collect& source, const HarvestCmd& cmd,
+                             HarvestMeter* meter) const {
   const ReleaseSource release(*deps_.collect_repo, source.id);
-  const Ctx db;  // outlives the request that started the run
+  const FinishMeter finish(meter);  // before the release: a released source shows no run
+  const Ctx db;                     // outlives the request that started the run
   model::CollectLog run;
   auto drawn = deps_.collect_repo->DrawCollectLogId(db);
   run.id = drawn.ok() ? *drawn : util::GenerateId10();
@@ -178,6 +201,7 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& fi
     if (last || chunk.size() >= kChunk || meets) {
       CompleteChunk(ctx, set, &chunk);
       WriteChunk(ctx, db, &chunk, &run);
+      if (meter != nullptr && !chunk.empty()) meter->FilmsDone(static_cast<int64_t>(chunk.size()));
       chunk.clear();
     }
     if (last) break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,14 @@
 #include "internal/biz/collect_types.h"
 #include "internal/biz/film_video.h"
 #include "internal/biz/harvest_douban.h"
+#include "internal/biz/harvest_meter.h"
 #include "internal/biz/seed_site.h"
 #include "internal/data/gen/model/collect.h"
 #include "internal/data/gen/model/collect_log.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/repo/collect_repo.h"
 #include "internal/repo/extra_repo.h"
+#include "internal/repo/harvest_progress_repo.h"
 #include "internal/repo/person_repo.h"
 #include "internal/repo/system_config_repo.h"
 #include "internal/repo/transactor.h"
@@ -37,6 +40,8 @@ struct HarvestDeps {
   std::shared_ptr<const repo::SystemConfigRepo> system_repo;
   // Writes a run's films in chunks, one transaction each (null: every statement on its own).
   std::shared_ptr<const repo::Transactor> data;
+  // Where runs save how far they got (null: nowhere).
+  std::shared_ptr<const repo::HarvestProgressRepo> progress;
   SeedSiteLimits seed{};
   HarvestDoubanLimits douban{};
   // The film-data addresses of the Douban lookups.
@@ -59,10 +64,16 @@ class Harvester {
  public:
   explicit Harvester(HarvestDeps deps);
 
+  // The meter of a run of the source, saved as started (with the totals of seed_total when it
+  // is known). Shared, so that a background job may hold it.
+  std::shared_ptr<HarvestMeter> Meter(int64_t collect_id,
+                                      std::optional<int64_t> seed_total = std::nullopt) const;
+
   // Pages of 100 films from offset 0 on, the next asked for while the page just received reports
   // a total above its offset; a failed page ends the paging (logged) and the films gathered so
-  // far are returned.
-  std::vector<SeedSiteFilm> GatherFilmPages(const Ctx& ctx, const SeedUrl& url) const;
+  // far are returned. Each page is counted on the meter, when there is one.
+  std::vector<SeedSiteFilm> GatherFilmPages(const Ctx& ctx, const SeedUrl& url,
+                                            HarvestMeter* meter = nullptr) const;
 
   // Treats the films in order into the source's site by the source's data handling and the
   // harvest's distribution, scope and coins; writes one detail row per film and the run's log
@@ -71,9 +82,12 @@ class Harvester {
   // completed (Douban, up to 8 lookups of a chunk at a time) outside any transaction, then
   // written a chunk at a time in film order, each film in a savepoint of its own, so a failing
   // film undoes only itself. A chunk ends before a film whose lookup could meet an earlier
-  // film's of the chunk, so every film sees what the films before it wrote.
+  // film's of the chunk, so every film sees what the films before it wrote. The films of each
+  // chunk are counted on the meter, when there is one, and the meter is finished after the log
+  // row and before the source is released.
   void HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
-                    const model::Collect& source, const HarvestCmd& cmd) const;
+                    const model::Collect& source, const HarvestCmd& cmd,
+                    HarvestMeter* meter = nullptr) const;
 
   // Completes a new video from Douban and the collection settings, and stores it with its
   // popularity record and person links; the first failure is returned.

@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -97,13 +98,17 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
   IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged; the run goes on");
 
   auto harvester = deps_.harvester;
+  // Saved before the reply, so the console's first poll already finds the run.
+  auto meter = harvester->Meter(row->id, probe->total);
   const bool started =
-      StartHarvest([harvester, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
-        const std::vector<SeedSiteFilm> films = harvester->GatherFilmPages(run_ctx, url);
+      StartHarvest([harvester, meter, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
+        const std::vector<SeedSiteFilm> films =
+            harvester->GatherFilmPages(run_ctx, url, meter.get());
         log::Info(run_ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
-        harvester->HandingVideo(run_ctx, films, source, cmd);
+        harvester->HandingVideo(run_ctx, films, source, cmd, meter.get());
       });
   if (!started) {
+    meter->Finish();
     // The process is stopping: the source is released at once.
     mark.status = constant::kStatusEnabled;
     IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged");
@@ -135,12 +140,27 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
   }
   std::vector<SeedSiteFilm> films = std::move(page->file_list);
   auto harvester = deps_.harvester;
+  // The one page is all the run asks for.
+  auto meter = harvester->Meter(row->id);
+  meter->PageDone(page->total);
+  meter->PagesEnded(static_cast<int64_t>(films.size()));
   const bool started = StartHarvest(
-      [harvester, films = std::move(films), source = *row, cmd, run_ctx = RunContext(ctx)] {
-        harvester->HandingVideo(run_ctx, films, source, cmd);
+      [harvester, meter, films = std::move(films), source = *row, cmd, run_ctx = RunContext(ctx)] {
+        harvester->HandingVideo(run_ctx, films, source, cmd, meter.get());
       });
-  if (!started) return xerror::SystemErr.Error();
+  if (!started) {
+    meter->Finish();
+    return xerror::SystemErr.Error();
+  }
   return {};
+}
+
+Result<std::optional<repo::HarvestProgress>> CollectUseCase::CollectProgress(
+    const Ctx& ctx, int64_t collect_id) const {
+  if (deps_.progress == nullptr) return std::optional<repo::HarvestProgress>();
+  auto progress = deps_.progress->GetHarvestProgress(ctx, collect_id);
+  if (!progress.ok()) return xerror::SystemErr.Error();
+  return std::move(*progress);
 }
 
 }  // namespace lr::biz

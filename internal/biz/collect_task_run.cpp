@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -266,7 +267,8 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   url.AddRaw("order", "update_time").AddRaw("sort", "desc");
   log::Info(ctx, "msg", "request url:" + url.Logged());
 
-  const std::vector<SeedSiteFilm> films = deps_.harvester->GatherFilmPages(ctx, url);
+  const std::shared_ptr<HarvestMeter> meter = deps_.harvester->Meter(task.collect_id);
+  const std::vector<SeedSiteFilm> films = deps_.harvester->GatherFilmPages(ctx, url, meter.get());
 
   auto coins = collectjson::DecodeInts(task.price);
   log::Info(ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");
@@ -277,7 +279,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
   cmd.collect_scope = task.collect_scope;
   cmd.price_set = task.price_set;
   if (coins.ok()) cmd.coin_set = std::move(*coins);
-  deps_.harvester->HandingVideo(ctx, films, *source, cmd);
+  deps_.harvester->HandingVideo(ctx, films, *source, cmd, meter.get());
 }
 
 }  // namespace lr::biz

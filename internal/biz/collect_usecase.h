@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "internal/data/gen/model/collect_task.h"
 #include "internal/repo/collect_repo.h"
 #include "internal/repo/extra_repo.h"
+#include "internal/repo/harvest_progress_repo.h"
 #include "internal/repo/person_repo.h"
 #include "internal/repo/site_repo.h"
 #include "internal/repo/system_config_repo.h"
@@ -59,6 +61,8 @@ struct CollectUseCaseDeps {
   // harvest runs on the caller's thread.
   std::shared_ptr<const Harvester> harvester;
   std::shared_ptr<HarvestRunner> harvest_runner;
+  // Where the harvester's runs save how far they got (null: no progress is kept).
+  std::shared_ptr<const repo::HarvestProgressRepo> progress;
 
   // ---- scheduled tasks ----
   std::shared_ptr<const cron::Clock> schedule_clock;  // the task scheduler's; null: the wall clock
@@ -129,6 +133,10 @@ class CollectUseCase final {
   // Checks the source, fetches the films picked by film_id and replies; a background run
   // harvests them. The source's status is left alone until the run ends.
   Error CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd) const;
+  // How far the source's running harvest has got, whichever process runs it; absent when none
+  // runs. A cache failure is a system error.
+  Result<std::optional<repo::HarvestProgress>> CollectProgress(const Ctx& ctx,
+                                                               int64_t collect_id) const;
 
   // ---- scheduled tasks (collect_task_usecase.cpp, collect_task_run.cpp) ----
   // A task is read by its id only; a failed read is a missing task, and id 0 reads the live task

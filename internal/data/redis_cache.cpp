@@ -50,6 +50,8 @@ const char* SpaceName(repo::KeySpace space) {
       return "access_token:";
     case repo::KeySpace::kLinkStatus:
       return "link_status:";
+    case repo::KeySpace::kHarvestProgress:
+      return "harvest_progress:";
   }
   return "other:";
 }

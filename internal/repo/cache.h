@@ -17,10 +17,11 @@
 namespace lr::repo {
 
 enum class KeySpace {
-  kCaptcha,       // captcha codes, upper case
-  kLoginFailure,  // wrong-password counters per user name
-  kAccessToken,   // access tokens of the platform link
-  kLinkStatus,    // the platform's last status reply, left by the process that reports
+  kCaptcha,          // captcha codes, upper case
+  kLoginFailure,     // wrong-password counters per user name
+  kAccessToken,      // access tokens of the platform link
+  kLinkStatus,       // the platform's last status reply, left by the process that reports
+  kHarvestProgress,  // how far a collection source's running harvest has got, by source id
 };
 
 class Cache {

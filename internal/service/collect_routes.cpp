@@ -33,6 +33,7 @@ void RegisterRoutes(contract::Registry& r, const CollectSrvService& s) {
   r.Bind<&S::GetSeedSourceList>(s);
   r.Bind<&S::CollectConfirm>(s);
   r.Bind<&S::CollectBySeedSourceId>(s);
+  r.Bind<&S::CollectProgress>(s);
 }
 
 }  // namespace lr::service

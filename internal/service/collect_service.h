@@ -57,6 +57,8 @@ class CollectSrvService final {
                                                    const collect_api::CollectConfirmReq& req) const;
   Result<collect_api::ResponseNull> CollectBySeedSourceId(
       const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
+  Result<collect_api::CollectProgressRes> CollectProgress(
+      const Ctx& ctx, const collect_api::CollectProgressReq& req) const;
 
   // ---- scheduled tasks (collect_task_service.cpp) ----
   Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,

@@ -45,6 +45,7 @@ class CollectScreensTest : public BrowserTest {
 // task scheduled a few seconds ahead through the schedule fields fires: the seed site is asked
 // again and the task shows its run.
 TEST_F(CollectScreensTest, OperatorHarvestsFromASeedSiteAndSchedulesATask) {
+  seed_.HoldPageAt(100);  // until the case has read the run's progress and lets it go
   RunCase("collect_screens", {{"LR_SEED_ADDR", seed_.Address()}});
   EXPECT_EQ(e2e::MainDbText(
                 dir_,

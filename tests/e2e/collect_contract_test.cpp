@@ -179,6 +179,7 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
       {"StopCollect", "POST", "/v1/collect/stop", "{}"},
       {"StopCollectTask", "POST", "/v1/collect/task/stop", ""},
       {"GetSeedCategory", "GET", "/v1/collect/get_seed_category", ""},
+      {"CollectProgress", "GET", "/v1/collect/progress", "id=1"},
   };
   // Served routes answer from their service; the rest are not implemented yet.
   // Every collection route is served.
@@ -199,6 +200,7 @@ TEST_F(CollectContractTest, EveryRouteAnswersNotImplemented) {
                                         "GetSeedSourceList",
                                         "CollectBySeedSourceId",
                                         "GetSeedCategory",
+                                        "CollectProgress",
                                         "AddCollectTask",
                                         "UpdateCollectTask",
                                         "GetCollectTask",

@@ -1,6 +1,7 @@
 // An operator adds a collection source against the seed site (LR_SEED_ADDR), reads its
 // categories, binds the action films to the site's category, meets the server's refusal of a taken
-// name, harvests only bound films and follows the run until its films are listed, browses the seed
+// name, harvests only bound films and follows the run (its pages and films while the seed site
+// holds the list's second page, then until its films are listed), browses the seed
 // site and sees which films the site now holds; then schedules a task for the source a few seconds
 // ahead through the schedule fields and sees it fire. The test reads the effects from the database
 // and the seed site. The task form offers four times at most and no price but free.
@@ -60,6 +61,11 @@ await runCase('collect_screens', async (page) => {
   const h = dialog(page, '采集：测试种源')
   await h.locator('.el-radio', { hasText: '只入库分类已绑定的视频' }).click()
   await h.locator('button', { hasText: '开始采集' }).click()
+  // The seed site holds the list's second page (the three films are on the first): the run has
+  // one page of two in and no film treated yet, and shows it.
+  await expectText(h.locator('[data-test=harvest-pages]'), '已采集 1/2 页，0 部影片')
+  await expectText(h.locator('[data-test=harvest-state]'), '采集中')
+  check((await fetch(seed + '/test/release', { method: 'POST' })).ok, 'the seed site lets the page go')
   await expectText(h.locator('[data-test=harvest-state]'), '采集完成')
   await expectText(h.locator('[data-test=harvest-counts]'), '成功 2 部，失败 1 部')
   const films = await waitForRows(h, (r) => r.length === 3, 'three films of the run')

@@ -40,6 +40,10 @@ std::string Unescape(const std::string& s) {
 
 FakeSeedSite::FakeSeedSite() {
   http_.OnRequest("GET", kCollectingPath, [this](const RecordedRequest& req) { return Page(req); });
+  http_.OnRequest("POST", kReleasePath, [this](const RecordedRequest&) {
+    ReleasePages();
+    return Reply(200);
+  });
   SetOverview({});
 }
 
@@ -56,6 +60,11 @@ void FakeSeedSite::SetTotal(int64_t total) {
 void FakeSeedSite::FailPageAt(int64_t offset, Reply reply) {
   std::lock_guard lock(mu_);
   failures_[offset] = std::move(reply);
+}
+
+void FakeSeedSite::HoldPageAt(int64_t offset) {
+  std::lock_guard lock(mu_);
+  holds_.insert(offset);
 }
 
 void FakeSeedSite::SetOverview(std::vector<SeedOverviewEntry> entries) {
@@ -139,7 +148,9 @@ Reply FakeSeedSite::Page(const RecordedRequest& req) {
     first = false;
     body += FilmJson(films_[static_cast<size_t>(i)]);
   }
-  return Reply(200, body + "]}");
+  Reply page(200, body + "]}");
+  if (holds_.count(offset) != 0) page.Held();
+  return page;
 }
 
 }  // namespace lr::testing

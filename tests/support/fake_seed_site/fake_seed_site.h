@@ -5,6 +5,7 @@
 //   lr::testing::FakeSeedSite site;
 //   site.SetFilms({{.id = "f1", .name = "片一", .category = "电影", .lines = {{"L", "p1"}}}});
 //   site.FailPageAt(100, {500, "down"});         // the page at offset 100 fails
+//   site.HoldPageAt(100);                        // ... or waits until site.ReleasePages()
 //   ... a source with collect_addr = site.Address() ...
 //   auto asked = site.CollectingRequests();       // what came, in order
 #pragma once
@@ -13,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,8 @@ class FakeSeedSite {
  public:
   static constexpr const char* kCollectingPath = "/api/v1/collect/collecting";
   static constexpr const char* kOverviewPath = "/api/v1/collect/overview";
+  // A POST here does what ReleasePages() does, for a case that runs outside the test's process.
+  static constexpr const char* kReleasePath = "/test/release";
 
   FakeSeedSite();
 
@@ -51,6 +55,10 @@ class FakeSeedSite {
   void SetTotal(int64_t total);
   // The page asked for at this offset answers reply instead.
   void FailPageAt(int64_t offset, Reply reply);
+  // The page asked for at this offset is answered once ReleasePages() is called (the client's
+  // own time-out may end the exchange first); after that, every page is answered at once.
+  void HoldPageAt(int64_t offset);
+  void ReleasePages() { http_.Release(); }
   void SetOverview(std::vector<SeedOverviewEntry> entries);
 
   std::vector<RecordedRequest> CollectingRequests() const;
@@ -72,6 +80,7 @@ class FakeSeedSite {
   std::vector<SeedFilm> films_;
   std::optional<int64_t> total_;
   std::map<int64_t, Reply> failures_;
+  std::set<int64_t> holds_;
 };
 
 }  // namespace lr::testing

@@ -157,6 +157,14 @@ const std::map<std::string, Fields>& ValidBodies() {
       {"StopCollectReq", {{"id", "0"}}},
       {"StopCollectTaskReq", {{"id", "0"}}},
       {"CollectBySeedIdRes", {}},
+      {"CollectProgressReq", {{"id", R"("1")"}}},
+      {"CollectProgressRes",
+       {{"running", "true"},
+        {"page", "1"},
+        {"page_total", "3"},
+        {"film", "0"},
+        {"film_total", "150"},
+        {"start_time", R"("1765000000")"}}},
   };
   return bodies;
 }
@@ -298,6 +306,7 @@ std::vector<RuleCase> RuleCases() {
       {"CollectConfirmReq", {{"distribute_type", "0"}}, "DistributeType", kIn12},
       {"CollectConfirmReq", {{"price_set", "0"}}, "PriceSet", kIn123},
       {"CollectConfirmReq", {{"time_type", "4"}}, "TimeType", kIn0123},
+      {"CollectProgressReq", {{"id", "0"}}, "Id", kGt0},
 
       // Logs and details.
       {"ListCollectLogReq", {{"limit", "501"}}, "Limit", kLte500},
