@@ -14,6 +14,7 @@
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/id/id10.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::biz {
 namespace {
@@ -31,12 +32,6 @@ constexpr int32_t kDataUpdate = 2;
 constexpr int32_t kWritten = 1;
 constexpr int32_t kRefused = 2;
 
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // The source released at the end of a run, however the run ends.
 class ReleaseSource {
  public:
@@ -45,7 +40,7 @@ class ReleaseSource {
     try {
       model::Collect row;
       row.id = id_;
-      row.collect_time = NowUnix();
+      row.collect_time = util::NowUnix();
       row.status = constant::kStatusEnabled;
       IgnoreError(repo_.UpdateCollect(Ctx(), row), "the repository logs it; nothing else to do");
     } catch (...) {  // NOLINT(bugprone-empty-catch): a destructor must not throw

@@ -19,12 +19,6 @@ namespace {
 
 constexpr const char* kNoKinds = "采集视频资源类型不正确，请检查采集配置";
 
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // 00:00:00 host local time of today, in Unix seconds.
 int64_t TodayStart() {
   const time_t now = ::time(nullptr);
@@ -93,7 +87,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
 
   model::Collect mark;
   mark.id = row->id;
-  mark.collect_time = NowUnix();
+  mark.collect_time = util::NowUnix();
   mark.status = constant::kStatusCollecting;
   IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged; the run goes on");
 

@@ -3,17 +3,12 @@
 #include <utility>
 
 #include "internal/util/id/id10.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::biz {
 namespace {
 
 constexpr std::chrono::seconds kFilmSaveEvery{1};
-
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 }  // namespace
 
@@ -21,7 +16,7 @@ HarvestMeter::HarvestMeter(std::shared_ptr<const repo::HarvestProgressRepo> repo
                            int64_t collect_id, std::optional<int64_t> seed_total)
     : repo_(std::move(repo)), collect_id_(collect_id) {
   progress_.run_id = util::GenerateId10();
-  progress_.start_time = NowUnix();
+  progress_.start_time = util::NowUnix();
   if (seed_total) Listed(*seed_total);
   Save();
 }

@@ -8,18 +8,13 @@
 #include "common/log/log.h"
 #include "internal/biz/douban_gateway.h"
 #include "internal/util/httpc/exchange.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
 namespace {
 
 constexpr std::string_view kKeyPair = "&key=";
-
-int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 Result<httpc::Response> Get(const std::string& url, const SeedSiteLimits& limits) {
   httpc::Request req;
@@ -76,7 +71,7 @@ SeedUrl SeedUrl::Make(const std::string& base, std::string_view path,
     url.text_ += VideoResourceTypeName(kinds[i]);
   }
   if (!seed_key.empty()) {
-    const std::string key = SeedKeyParam(seed_key, NowUnix());
+    const std::string key = SeedKeyParam(seed_key, util::NowUnix());
     url.text_ += kKeyPair;
     url.key_begin_ = url.text_.size();
     url.key_size_ = key.size();

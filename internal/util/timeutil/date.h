@@ -1,10 +1,14 @@
-// Day and week boundaries used by the harvests and the daily popularity rows.
+// The clock in Unix seconds, and the day and week boundaries used by the harvests and the daily
+// popularity rows.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
 namespace lr::util {
+
+// Now, in Unix seconds.
+int64_t NowUnix();
 
 // 00:00:00 (host local time) of the Monday of the week holding t's local date; weeks run from
 // Monday to Sunday.
