@@ -32,7 +32,7 @@ using lr::testing::Reply;
 using lr::testing::SeedFilm;
 using lr::testing::WaitUntil;
 
-constexpr std::chrono::seconds kRunLimit{60};
+constexpr std::chrono::seconds kProgressRunLimit{60};
 constexpr char kNoRun[] =
     R"({"running":false,"page":0,"page_total":0,"film":0,"film_total":0,"start_time":"0"})";
 
@@ -135,7 +135,7 @@ TEST_F(CollectProgressE2eTest, APollFollowsTheRunAndFindsNothingOnceItHasEnded) 
                MainDbText(dir_, "SELECT f_status FROM t_collect WHERE f_id = ?",
                           {std::stoll(source_)}) == "1";
       },
-      kRunLimit));
+      kProgressRunLimit));
   EXPECT_EQ(MainDbText(dir_, "SELECT f_success FROM t_collect_log"), "150");
   EXPECT_EQ(Progress().body, kNoRun) << "gone before the source was released";
 
@@ -238,7 +238,7 @@ TEST_P(SharedProgressTest, TheOtherProcessReadsTheRunsProgress) {
         return Text("SELECT COUNT(*) FROM t_collect_log") == "1" &&
                Text("SELECT f_status FROM t_collect WHERE f_name = '源'") == "1";
       },
-      kRunLimit));
+      kProgressRunLimit));
   EXPECT_EQ(at_other().body, kNoRun);
   EXPECT_EQ(Pttl("lumenreel:harvest_progress:" + source), -2) << "no entry left";
 }

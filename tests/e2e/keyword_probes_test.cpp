@@ -13,7 +13,7 @@
 namespace lr::e2e {
 namespace {
 
-std::string Encode(const std::string& s) {
+std::string EscapeAllButAlnum(const std::string& s) {
   std::string out;
   for (unsigned char c : s) {
     if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
@@ -100,7 +100,7 @@ TEST_P(KeywordProbesTest, OddKeywordsAreMatchedAsTheirText) {
   for (const Route& route : routes) {
     for (const Case& c : cases) {
       SCOPED_TRACE(route.path + " <- " + c.what);
-      auto res = Get(route.path + Encode(c.keyword));
+      auto res = Get(route.path + EscapeAllButAlnum(c.keyword));
       const std::set<int>& found = route.by_name ? c.found_by_name : c.found;
       ASSERT_EQ(res.status, 200) << res.body.substr(0, 300);
       for (int id = 1; id <= 3; ++id) {
