@@ -36,11 +36,12 @@ int main(int argc, char** argv) {
   deps.operations.push_back(
       {"POST", "/v1/bench/add", "/api.lumenreel.bench.Bench/Add",
        &lr::bench::BenchReq::default_instance(),
-       [](const lr::Ctx&, const lr::contract::Message& m) -> lr::Result<lr::contract::MessagePtr> {
+       lr::contract::AnsweringAtOnce([](const lr::Ctx&, const lr::contract::Message& m)
+                                         -> lr::Result<lr::contract::MessagePtr> {
          auto res = std::make_unique<lr::bench::BenchRes>();
          res->set_name(static_cast<const lr::bench::BenchReq&>(m).name());
          return lr::contract::MessagePtr(std::move(res));
-       }});
+       })});
   auto server = lr::http::NewHTTPServer(std::move(deps));
   if (!server.ok()) {
     std::cerr << "lr_bench_http: " << server.error().message() << "\n";

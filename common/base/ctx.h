@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,7 +20,6 @@ class Tx;  // the data layer's transaction, pinned to one pooled connection
 }
 class ReplyStream;  // common/base/reply_stream.h
 class CountMemo;    // common/base/count_memo.h
-class Waiter;       // common/base/waiter.h
 
 // Registered claims of a verified token.
 struct Claims {
@@ -41,8 +41,9 @@ struct Transport {
   std::shared_ptr<std::vector<std::pair<std::string, std::string>>> reply_headers;
   // Where a reply that may hold a whole table is written as it is made; null: built whole.
   std::shared_ptr<ReplyStream> reply_stream;
-  // How the request waits for another thread without holding its serving thread; null: blocking.
-  std::shared_ptr<Waiter> waiter;
+  // Posts a continuation to the request's serving thread (see common/base/continuation.h);
+  // null: it runs on the thread that has the outcome.
+  std::function<void(std::function<void()>)> resume;
 
   std::string Header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/app/list_out.h"
@@ -66,7 +67,7 @@ class AppUseCase final {
   Result<model::Template> GetTemplate(const Ctx& ctx, int64_t id) const;
   Error ActorList(const Ctx& ctx, const repo::app::ActorListCmd& c, Out<model::Person>& out) const;
   // The public route never counts a role.
-  Error UpdatePopularity(const Ctx& ctx, repo::app::CreateOrUpdatePopCmd c) const;
+  void UpdatePopularity(const Ctx& ctx, repo::app::CreateOrUpdatePopCmd c, ThenError done) const;
 
   // The latest and hot lists go to their outs, the groups to the view.
   Result<app::VideoRecommendView> VideoRecommend(const Ctx& ctx, const VideoRecommendQuery& q,
@@ -78,15 +79,16 @@ class AppUseCase final {
                Out<model::Video>& videos, Out<model::Person>& persons) const;
   Result<app::VideoFilterView> VideoFilter(const Ctx& ctx, int64_t site_id,
                                            int64_t category_id) const;
-  Result<app::VideoDetail> GetVideo(const Ctx& ctx, const VideoDetailQuery& q) const;
+  // These count a view: done gets the view once the count has committed.
+  void GetVideo(const Ctx& ctx, const VideoDetailQuery& q, Then<app::VideoDetail> done) const;
 
   Result<model::Person> GetActor(const Ctx& ctx, const repo::app::GetActorCmd& c) const;
   Result<List<model::PersonCateg>> ActorCategory(const Ctx& ctx,
                                                  const repo::app::ActorCategoryListCmd& c) const;
   Result<std::vector<app::CastMember>> RoleList(const Ctx& ctx, int64_t video_id,
                                                 int64_t site_id) const;
-  Result<std::vector<app::CategGroup>> ActorWithVideo(const Ctx& ctx,
-                                                      const PersonVideosQuery& q) const;
+  void ActorWithVideo(const Ctx& ctx, const PersonVideosQuery& q,
+                      Then<std::vector<app::CategGroup>> done) const;
 
   Result<app::PictureRecommendView> PictureRecommend(const Ctx& ctx, int64_t site_id,
                                                      int32_t free_limit, int32_t hot_limit,
@@ -94,7 +96,7 @@ class AppUseCase final {
   Result<app::ContentFilterView> PictureFilter(const Ctx& ctx, int64_t site_id) const;
   Error PictureList(const Ctx& ctx, const repo::app::ContentListCmd& c,
                     Out<model::Picture>& out) const;
-  Result<app::PictureDetail> GetPicture(const Ctx& ctx, int64_t id, int64_t site_id) const;
+  void GetPicture(const Ctx& ctx, int64_t id, int64_t site_id, Then<app::PictureDetail> done) const;
   Result<List<model::PictureChapter>> PictureChapterList(const Ctx& ctx, int64_t picture_id,
                                                          int32_t limit, int32_t offset) const;
   Result<model::PictureChapter> GetPictureChapter(const Ctx& ctx,
@@ -106,7 +108,7 @@ class AppUseCase final {
   Result<app::ContentFilterView> ArticleFilter(const Ctx& ctx, int64_t site_id) const;
   Error ArticleList(const Ctx& ctx, const repo::app::ContentListCmd& c,
                     Out<model::Article>& out) const;
-  Result<app::ArticleDetail> GetArticle(const Ctx& ctx, int64_t id, int64_t site_id) const;
+  void GetArticle(const Ctx& ctx, int64_t id, int64_t site_id, Then<app::ArticleDetail> done) const;
   Result<List<model::ArticleChapter>> ArticleChapterList(const Ctx& ctx, int64_t article_id,
                                                          int32_t limit, int32_t offset) const;
   Result<model::ArticleChapter> GetArticleChapter(const Ctx& ctx,
@@ -133,8 +135,9 @@ class AppUseCase final {
                                            const repo::app::ContentListCmd& c) const;
   // The resource's popularity record as stored (the reply applies its compensation).
   Result<model::Extra> getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const;
-  // One view of the resource, counted in a transaction of its own.
-  Error countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id = 0) const;
+  // One view of the resource, counted in a transaction of its own; done runs once it committed.
+  void countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id,
+                 ThenError done) const;
   Result<app::Tagged<model::Video>> getVideo(const Ctx& ctx, const repo::app::GetVideoCmd& c) const;
   Result<app::Tagged<model::Picture>> getPicture(const Ctx& ctx,
                                                  const repo::app::GetPictureCmd& c) const;
@@ -151,7 +154,10 @@ class AppUseCase final {
 
  private:
   // A count of any kind: the route's or a view's.
-  Error count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c) const;
+  void count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c, ThenError done) const;
+  // A person's videos grouped by category (see ActorWithVideo), without the count.
+  Result<std::vector<app::CategGroup>> personVideos(const Ctx& ctx,
+                                                    const PersonVideosQuery& q) const;
 
   const std::shared_ptr<const repo::AppRepo> app_;
 };

@@ -93,17 +93,23 @@ Result<app::List<model::Picture>> AppUseCase::PictureList(const Ctx& ctx,
   return app_->PictureList(ctx, c);
 }
 
-Result<app::PictureDetail> AppUseCase::GetPicture(const Ctx& ctx, int64_t id,
-                                                  int64_t site_id) const {
+void AppUseCase::GetPicture(const Ctx& ctx, int64_t id, int64_t site_id,
+                            Then<app::PictureDetail> done) const {
   auto picture = getPicture(ctx, {.id = id, .site_id = site_id});
-  if (!picture.ok()) return picture.TakeError();
+  if (!picture.ok()) return done(picture.TakeError());
   auto chapters = PictureChapterList(ctx, id, 0, 0);
-  if (!chapters.ok()) return chapters.TakeError();
-  if (Error err = countView(ctx, picture->row.id, constant::kModulePicture)) return err;
-  auto extra = getExtra(ctx, picture->row.id, constant::kModulePicture);
-  if (!extra.ok()) return extra.TakeError();
-  return app::PictureDetail{
-      .picture = std::move(*picture), .chapters = std::move(*chapters), .extra = *extra};
+  if (!chapters.ok()) return done(chapters.TakeError());
+  const int64_t res_id = picture->row.id;
+  auto detail = std::make_shared<app::PictureDetail>(
+      app::PictureDetail{.picture = std::move(*picture), .chapters = std::move(*chapters)});
+  countView(ctx, res_id, constant::kModulePicture, 0,
+            [this, ctx, res_id, detail, done = std::move(done)](Error err) {
+              if (err) return done(std::move(err));
+              auto extra = getExtra(ctx, res_id, constant::kModulePicture);
+              if (!extra.ok()) return done(extra.TakeError());
+              detail->extra = std::move(*extra);
+              done(std::move(*detail));
+            });
 }
 
 Result<app::List<model::PictureChapter>> AppUseCase::PictureChapterList(const Ctx& ctx,
@@ -171,14 +177,21 @@ Result<app::List<model::Article>> AppUseCase::ArticleList(const Ctx& ctx,
   return app_->ArticleList(ctx, c);
 }
 
-Result<app::ArticleDetail> AppUseCase::GetArticle(const Ctx& ctx, int64_t id,
-                                                  int64_t site_id) const {
+void AppUseCase::GetArticle(const Ctx& ctx, int64_t id, int64_t site_id,
+                            Then<app::ArticleDetail> done) const {
   auto article = getArticle(ctx, {.id = id, .site_id = site_id});
-  if (!article.ok()) return article.TakeError();
-  if (Error err = countView(ctx, article->row.id, constant::kModuleArticle)) return err;
-  auto extra = getExtra(ctx, article->row.id, constant::kModuleArticle);
-  if (!extra.ok()) return extra.TakeError();
-  return app::ArticleDetail{.article = std::move(*article), .extra = *extra};
+  if (!article.ok()) return done(article.TakeError());
+  const int64_t res_id = article->row.id;
+  auto detail =
+      std::make_shared<app::ArticleDetail>(app::ArticleDetail{.article = std::move(*article)});
+  countView(ctx, res_id, constant::kModuleArticle, 0,
+            [this, ctx, res_id, detail, done = std::move(done)](Error err) {
+              if (err) return done(std::move(err));
+              auto extra = getExtra(ctx, res_id, constant::kModuleArticle);
+              if (!extra.ok()) return done(extra.TakeError());
+              detail->extra = std::move(*extra);
+              done(std::move(*detail));
+            });
 }
 
 Result<app::List<model::ArticleChapter>> AppUseCase::ArticleChapterList(const Ctx& ctx,

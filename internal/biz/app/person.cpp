@@ -93,8 +93,32 @@ Result<std::vector<app::CastMember>> AppUseCase::RoleList(const Ctx& ctx, int64_
   return cast;
 }
 
-Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
-                                                                const PersonVideosQuery& q) const {
+void AppUseCase::ActorWithVideo(const Ctx& ctx, const PersonVideosQuery& q,
+                                Then<std::vector<app::CategGroup>> done) const {
+  // Person 0's view is refused whatever the lists hold, so the answer is that refusal; without a
+  // person the lists would be every video of the site, read for nothing.
+  if (q.person_id == 0) {
+    const cmd::VideoListCmd videos_cmd{
+        .category_id = q.category_id, .person_id = q.person_id, .site_id = q.site_id};
+    if (Error e = app::Checked(app::Check(videos_cmd))) return done(std::move(e));
+    return countView(ctx, q.person_id, constant::kModulePerson, q.role_id,
+                     [this, ctx, q, done = std::move(done)](Error err) {
+                       if (err) return done(std::move(err));
+                       done(personVideos(ctx, q));
+                     });
+  }
+  auto groups = personVideos(ctx, q);
+  if (!groups.ok()) return done(groups.TakeError());
+  auto kept = std::make_shared<std::vector<app::CategGroup>>(std::move(*groups));
+  countView(ctx, q.person_id, constant::kModulePerson, q.role_id,
+            [kept, done = std::move(done)](Error err) {
+              if (err) return done(std::move(err));
+              done(std::move(*kept));
+            });
+}
+
+Result<std::vector<app::CategGroup>> AppUseCase::personVideos(const Ctx& ctx,
+                                                              const PersonVideosQuery& q) const {
   // offset skips over the whole sequence; limit caps each category's group. The rows are
   // grouped as they are read, and only those a group keeps are held (person 0 reads them all).
   std::vector<int64_t> categ_ids;
@@ -103,11 +127,6 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
   const cmd::VideoListCmd videos_cmd{
       .category_id = q.category_id, .person_id = q.person_id, .site_id = q.site_id};
   if (Error e = app::Checked(app::Check(videos_cmd))) return e;
-  // Person 0's view is refused whatever the lists hold, so the answer is that refusal; without a
-  // person the lists would be every video of the site, read for nothing.
-  if (q.person_id == 0) {
-    if (Error err = countView(ctx, q.person_id, constant::kModulePerson, q.role_id)) return err;
-  }
   auto videos = app_->EachVideo(ctx, videos_cmd, [&](model::Video&& row) {
     const int64_t at = i++;
     auto [group, fresh] = groups.try_emplace(row.categ_id);
@@ -129,7 +148,6 @@ Result<std::vector<app::CategGroup>> AppUseCase::ActorWithVideo(const Ctx& ctx,
       res.push_back({.categ = std::move(categ), .videos = std::move(kept)});
     }
   }
-  if (Error err = countView(ctx, q.person_id, constant::kModulePerson, q.role_id)) return err;
   return res;
 }
 

@@ -6,9 +6,10 @@ namespace lr::biz {
 
 namespace cmd = repo::app;
 
-Error AppUseCase::UpdatePopularity(const Ctx& ctx, cmd::CreateOrUpdatePopCmd c) const {
+void AppUseCase::UpdatePopularity(const Ctx& ctx, cmd::CreateOrUpdatePopCmd c,
+                                  ThenError done) const {
   c.role_id = 0;
-  return count(ctx, c);
+  count(ctx, c, std::move(done));
 }
 
 Result<model::Extra> AppUseCase::getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const {
@@ -17,13 +18,15 @@ Result<model::Extra> AppUseCase::getExtra(const Ctx& ctx, int64_t res_id, int32_
   return app_->MustGetExtra(ctx, c);
 }
 
-Error AppUseCase::countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id) const {
-  return count(ctx, {.res_id = res_id, .module = module, .pop_view = 1, .role_id = role_id});
+void AppUseCase::countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id,
+                           ThenError done) const {
+  count(ctx, {.res_id = res_id, .module = module, .pop_view = 1, .role_id = role_id},
+        std::move(done));
 }
 
-Error AppUseCase::count(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
-  if (Error e = app::Checked(app::Check(c))) return e;
-  return app_->CreateOrUpdatePop(ctx, c);
+void AppUseCase::count(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c, ThenError done) const {
+  if (Error e = app::Checked(app::Check(c))) return done(std::move(e));
+  app_->CreateOrUpdatePop(ctx, c, std::move(done));
 }
 
 }  // namespace lr::biz

@@ -129,21 +129,29 @@ Result<app::VideoFilterView> AppUseCase::VideoFilter(const Ctx& ctx, int64_t sit
   return view;
 }
 
-Result<app::VideoDetail> AppUseCase::GetVideo(const Ctx& ctx, const VideoDetailQuery& q) const {
+void AppUseCase::GetVideo(const Ctx& ctx, const VideoDetailQuery& q,
+                          Then<app::VideoDetail> done) const {
   auto video = getVideo(ctx, {.id = q.id, .site_id = q.site_id});
-  if (!video.ok()) return video.TakeError();
+  if (!video.ok()) return done(video.TakeError());
   // The video itself never stands in its like list.
   auto like = VideoList(ctx, {.limit = q.like_limit,
                               .order = "random",
                               .category_id = video->row.categ_id,
                               .site_id = q.site_id,
                               .no_id = q.id});
-  if (!like.ok()) return like.TakeError();
-  if (Error err = countView(ctx, video->row.id, constant::kModuleVideo)) return err;
-  auto extra = getExtra(ctx, video->row.id, constant::kModuleVideo);
-  if (!extra.ok()) return extra.TakeError();
-  return app::VideoDetail{
-      .video = std::move(*video), .like = std::move(*like), .extra = std::move(*extra)};
+  if (!like.ok()) return done(like.TakeError());
+  const int64_t id = video->row.id;
+  // The popularity record is read after the count, so that it holds this view.
+  auto detail = std::make_shared<app::VideoDetail>(
+      app::VideoDetail{.video = std::move(*video), .like = std::move(*like)});
+  countView(ctx, id, constant::kModuleVideo, 0,
+            [this, ctx, id, detail, done = std::move(done)](Error err) {
+              if (err) return done(std::move(err));
+              auto extra = getExtra(ctx, id, constant::kModuleVideo);
+              if (!extra.ok()) return done(extra.TakeError());
+              detail->extra = std::move(*extra);
+              done(std::move(*detail));
+            });
 }
 
 }  // namespace lr::biz

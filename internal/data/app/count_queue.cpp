@@ -4,8 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "common/base/waiter.h"
-
 namespace lr::data::frontend {
 
 CountQueue::CountQueue(Runner run, size_t max_batch)
@@ -20,14 +18,10 @@ CountQueue::~CountQueue() {
   writer_.join();
 }
 
-Error CountQueue::Wait(const Ctx& ctx, std::shared_ptr<Job> job) {
-  WaitFor(ctx, [&](Waiter::Wake wake) {
-    // Told under the lock: once the job is seen waiting, the queue is no longer needed here.
-    std::lock_guard<std::mutex> lock(mu_);
-    waiting_.push_back({job, std::move(wake)});
-    cv_.notify_one();
-  });
-  return std::move(job->result);
+void CountQueue::Submit(std::shared_ptr<Job> job, std::function<void(Error)> done) {
+  std::lock_guard<std::mutex> lock(mu_);
+  waiting_.push_back({std::move(job), std::move(done)});
+  cv_.notify_one();
 }
 
 size_t CountQueue::Pending() {
@@ -59,7 +53,11 @@ void CountQueue::Write() {
     }
     for (Queued& q : batch) {
       if (failed) q.job->result = failed;
-      q.done();
+      try {
+        q.done(std::move(q.job->result));
+      } catch (...) {
+        // A completion that could not be handed on is dropped; its request answers a failure.
+      }
     }
     batch.clear();
     lock.lock();

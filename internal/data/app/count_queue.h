@@ -5,8 +5,8 @@
 // the queue's own runs every count waiting when it is free (up to a bound) in one transaction,
 // while the next ones gather behind it. A caller learns its count's outcome only once the batch
 // holding it has ended: its own result when the batch committed, the batch's failure (every
-// count rolled back) when it did not. It waits for that through its context's waiter, so that a
-// request gives its serving thread back meanwhile.
+// count rolled back) when it did not. It learns it through a completion, so that a request's
+// serving thread goes on with its other connections meanwhile.
 #pragma once
 
 #include <condition_variable>
@@ -42,9 +42,9 @@ class CountQueue {
   CountQueue(const CountQueue&) = delete;
   CountQueue& operator=(const CountQueue&) = delete;
 
-  // Queues the job and waits, through ctx's waiter, until a batch holding it has ended; its
-  // outcome.
-  Error Wait(const Ctx& ctx, std::shared_ptr<Job> job);
+  // Queues the job; done gets its outcome once a batch holding it has ended, on the writer's
+  // thread (a caller that needs its own thread posts from there). done must not block.
+  void Submit(std::shared_ptr<Job> job, std::function<void(Error)> done);
 
   // How many jobs wait for a batch now.
   size_t Pending();
@@ -52,7 +52,7 @@ class CountQueue {
  private:
   struct Queued {
     std::shared_ptr<Job> job;
-    std::function<void()> done;
+    std::function<void(Error)> done;
   };
   void Write();
 

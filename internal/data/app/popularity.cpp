@@ -39,6 +39,15 @@ Error Failed(const Error& cause) {
   return e;
 }
 
+// A count's outcome as the client sees it: a failure is logged and answered as
+// InternalServerErr (a step's failure is that already; a failed begin or commit is answered the
+// same way), so that no database text reaches the client.
+Error Answered(const Ctx& ctx, Error err) {
+  if (!err) return err;
+  log::Warn(ctx, "err", err);
+  return xerror::InternalServerErr.Error();
+}
+
 // The identifiers in ascending order, each once: a resource listed twice counts once, and
 // every count takes its rows in the same order whatever order its report gave.
 std::vector<int64_t> Distinct(std::vector<int64_t> ids) {
@@ -86,35 +95,33 @@ SqlAppRepo::SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()
           [this](std::span<CountQueue::Job* const> jobs) { return runCounts(jobs); },
           kCountBatch)) {}
 
-Error SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const {
-  if (c.res_id == 0 && c.res_id_list.empty()) return InvalidCommand("资源ID不能为空");
+void SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c,
+                                   ThenError done) const {
+  if (c.res_id == 0 && c.res_id_list.empty()) return done(InvalidCommand("资源ID不能为空"));
   const std::optional<int64_t> v = PopValue(c);
-  if (!v) return InvalidCommand(kPopOverflow);
+  if (!v) return done(InvalidCommand(kPopOverflow));
 
   cmd::CreateOrUpdatePopCmd first = c;
   // With an identifier the list is not counted.
   first.res_id_list = c.res_id == 0 ? Distinct(c.res_id_list) : std::vector<int64_t>{};
   // Inside a caller's transaction the count joins it.
   const bool outer = ctx.tx() && !ctx.tx()->done();
-  Error err;
-  if (counts_ && !outer) {
-    // The job owns its count and a copy of this request's context, whose lines the count keeps;
-    // the transaction is the batch's.
-    auto job = std::make_shared<QueuedCount>();
-    job->apply = [this, ctx, first, v = *v](const Ctx& tx) {
-      return applyCount(ctx.WithTx(tx.tx()), first, v);
-    };
-    job->count = std::move(first);
-    err = counts_->Wait(ctx, std::move(job));
-  } else {
+  if (!counts_ || outer) {
     // A transaction of its own that loses a deadlock is run again by ExecTx.
-    err = data_->ExecTx(ctx, [&](const Ctx& tx) { return applyCount(tx, first, *v); });
+    Error err = data_->ExecTx(ctx, [&](const Ctx& tx) { return applyCount(tx, first, *v); });
+    return done(Answered(ctx, std::move(err)));
   }
-  if (!err) return err;
-  log::Warn(ctx, "err", err);
-  // A step's failure is InternalServerErr already; a failed begin or commit is answered the same
-  // way, so that no database text reaches the client.
-  return xerror::InternalServerErr.Error();
+  // The job owns its count and a copy of this request's context, whose lines the count keeps;
+  // the transaction is the batch's.
+  auto job = std::make_shared<QueuedCount>();
+  job->apply = [this, ctx, first, v = *v](const Ctx& tx) {
+    return applyCount(ctx.WithTx(tx.tx()), first, v);
+  };
+  job->count = std::move(first);
+  counts_->Submit(std::move(job), [ctx, done = std::move(done)](Error err) mutable {
+    err = Answered(ctx, std::move(err));
+    Resume(ctx, [done = std::move(done), err = std::move(err)]() mutable { done(std::move(err)); });
+  });
 }
 
 Error SqlAppRepo::applyCount(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& c, int64_t v) const {

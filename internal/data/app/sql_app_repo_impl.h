@@ -40,7 +40,8 @@ class SqlAppRepo final : public repo::AppRepo {
                                                 const cmd::ArticleListCmd& c) const override;
   Result<cmd::List<model::Categ>> CategoryList(const Ctx& ctx,
                                                const cmd::CategoryListCmd& c) const override;
-  Error CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c) const override;
+  void CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c,
+                         ThenError done) const override;
   Result<std::optional<model::VideoOption>> GetVideoOption(
       const Ctx& ctx, const cmd::GetVideoOptionCmd& c) const override;
   Result<model::Person> MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const override;

@@ -10,6 +10,7 @@
 
 #include <google/protobuf/message.h>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 
@@ -17,7 +18,23 @@ namespace lr::contract {
 
 using Message = google::protobuf::Message;
 using MessagePtr = std::unique_ptr<Message>;
-using Handler = std::function<Result<MessagePtr>(const Ctx&, const Message&)>;
+// Takes an operation's outcome, once: on the calling thread before the handler returns, or later
+// from where the operation's work ended (a view count's commit).
+using Done = std::function<void(Result<MessagePtr>)>;
+// The request message lives until done has been called.
+using Handler = std::function<void(const Ctx&, const Message&, Done)>;
+
+// A handler that answers as it returns: f is Result<MessagePtr>(const Ctx&, const Message&).
+template <class F>
+Handler AnsweringAtOnce(F f) {
+  return [f = std::move(f)](const Ctx& ctx, const Message& msg, Done done) { done(f(ctx, msg)); };
+}
+
+// Runs the handler and blocks until it has answered: for callers outside a serving thread
+// (tools, tests) and handlers that answer before they return.
+inline Result<MessagePtr> CallNow(const Handler& handler, const Ctx& ctx, const Message& msg) {
+  return Await<Result<MessagePtr>>([&](Done done) { handler(ctx, msg, std::move(done)); });
+}
 
 struct Operation {
   std::string verb;                            // "GET" or "POST"
@@ -28,10 +45,6 @@ struct Operation {
   // True for a request whose reply may hold a whole table; such replies are built a few at a
   // time. Unset: never.
   std::function<bool(const Message&)> unbounded = nullptr;
-  // True for an operation that may wait for another thread's work (a view count's commit): it
-  // runs on a stack of its own, so that the wait frees its serving thread. Elsewhere a wait
-  // blocks the thread, which only costs the thread's other connections their turn.
-  bool waits = false;
 };
 
 // --- codecs (codec.cpp) ---

@@ -101,8 +101,8 @@ void Registry::AddService(const pb::ServiceDescriptor* s) {
     if (op.request_prototype == nullptr) Fail(m->full_name() + ": no generated request type");
     std::vector<std::string> problems = RuleProblems(m->input_type());
     if (!problems.empty()) Fail(m->full_name() + ": " + problems.front());
-    op.handler = [method = m->name()](const Ctx&, const Message&) -> Result<MessagePtr> {
-      return NotImplemented(method);
+    op.handler = [method = m->name()](const Ctx&, const Message&, Done done) {
+      done(NotImplemented(method));
     };
     by_name_.emplace(m->full_name(), operations_.size());
     operations_.push_back(std::move(op));
@@ -143,10 +143,6 @@ Operation& Registry::Slot(std::string_view method_full_name, const pb::Descripto
 void Registry::MarkUnbounded(std::string_view method_full_name,
                              std::function<bool(const Message&)> when) {
   operations_[Index(method_full_name)].unbounded = std::move(when);
-}
-
-void Registry::MarkWaiting(std::string_view method_full_name) {
-  operations_[Index(method_full_name)].waits = true;
 }
 
 void Registry::Fail(const std::string& why) {

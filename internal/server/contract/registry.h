@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/base/continuation.h"
 #include "internal/server/contract/operation.h"
 
 namespace google::protobuf {
@@ -27,11 +28,19 @@ class ServiceDescriptor;
 
 namespace lr::contract {
 
-// A service method as the registry binds it: Result<Res> (Svc::*)(const Ctx&, const Req&) const.
+// A service method as the registry binds it: one that answers as it returns,
+//   Result<Res> (Svc::*)(const Ctx&, const Req&) const,
+// or one whose answer may come later, from the thread that ends its work (a view count's commit),
+//   void (Svc::*)(const Ctx&, const Req&, Then<Res> done) const.
 template <class Fn>
 struct HandlerOf;
 template <class Svc, class Req, class Res>
 struct HandlerOf<Result<Res> (Svc::*)(const Ctx&, const Req&) const> {
+  using Service = Svc;
+  using Request = Req;
+};
+template <class Svc, class Req, class Res>
+struct HandlerOf<void (Svc::*)(const Ctx&, const Req&, Then<Res>) const> {
   using Service = Svc;
   using Request = Req;
 };
@@ -74,13 +83,6 @@ class Registry {
     MarkUnbounded(MethodOf(Request::descriptor(), MemberName<Method>()), std::move(when));
   }
 
-  // Marks Method, bound before, as one that may wait for another thread (see Operation).
-  template <auto Method>
-  void MarkWaiting() {
-    using Request = typename HandlerOf<decltype(Method)>::Request;
-    MarkWaiting(MethodOf(Request::descriptor(), MemberName<Method>()));
-  }
-
   // Binds fn of svc to the method "package.Service.Method". svc must outlive the registry's
   // operations. A method that is unknown, has no route or takes other messages stops start-up.
   template <class Svc, class Req, class Res>
@@ -88,17 +90,24 @@ class Registry {
             Result<Res> (Svc::*fn)(const Ctx&, const Req&) const) {
     Operation& op = Slot(method_full_name, Req::descriptor(), Res::descriptor());
     const Svc* self = &svc;
-    op.handler = [self, fn](const Ctx& ctx, const Message& msg) -> Result<MessagePtr> {
-      // Requests come from the operation's prototype; any other instance of the type is copied.
-      const Req* req = dynamic_cast<const Req*>(&msg);
-      Req copy;
-      if (req == nullptr) {
-        copy.CopyFrom(msg);
-        req = &copy;
-      }
-      Result<Res> res = (self->*fn)(ctx, *req);
-      if (!res.ok()) return res.TakeError();
-      return MessagePtr(std::make_unique<Res>(std::move(res).value()));
+    op.handler = [self, fn](const Ctx& ctx, const Message& msg, Done done) {
+      Result<Res> res =
+          WithRequest<Req>(msg, [&](const Req& req) { return (self->*fn)(ctx, req); });
+      done(Boxed(std::move(res)));
+    };
+    bound_[Index(method_full_name)] = true;
+  }
+  template <class Svc, class Req, class Res>
+  void Bind(std::string_view method_full_name, const Svc& svc,
+            void (Svc::*fn)(const Ctx&, const Req&, Then<Res>) const) {
+    Operation& op = Slot(method_full_name, Req::descriptor(), Res::descriptor());
+    const Svc* self = &svc;
+    op.handler = [self, fn](const Ctx& ctx, const Message& msg, Done done) {
+      WithRequest<Req>(msg, [&](const Req& req) {
+        (self->*fn)(ctx, req, [done = std::move(done)](Result<Res> res) mutable {
+          done(Boxed(std::move(res)));
+        });
+      });
     };
     bound_[Index(method_full_name)] = true;
   }
@@ -106,7 +115,6 @@ class Registry {
   // Marks the requests of a method whose replies may hold a whole table (see Operation). An
   // unknown method stops start-up.
   void MarkUnbounded(std::string_view method_full_name, std::function<bool(const Message&)> when);
-  void MarkWaiting(std::string_view method_full_name);
 
   // The declared methods (full names) that have no handler yet.
   std::vector<std::string> UnboundMethods() const;
@@ -114,6 +122,22 @@ class Registry {
   const std::vector<Operation>& Operations() const { return operations_; }
 
  private:
+  // Calls f with msg as a Req: requests come from the operation's prototype; any other instance
+  // of the type is copied (the copy lives as long as f's call, so a method that answers later
+  // copies what it needs of the request).
+  template <class Req, class F>
+  static auto WithRequest(const Message& msg, F&& f) {
+    if (const Req* req = dynamic_cast<const Req*>(&msg)) return f(*req);
+    Req copy;
+    copy.CopyFrom(msg);
+    return f(copy);
+  }
+  template <class Res>
+  static Result<MessagePtr> Boxed(Result<Res> res) {
+    if (!res.ok()) return res.TakeError();
+    return MessagePtr(std::make_unique<Res>(std::move(res).value()));
+  }
+
   void AddService(const google::protobuf::ServiceDescriptor* service);
   // The full name of the method called name in the service of request's contract file, whose
   // operations are registered when they are not yet.

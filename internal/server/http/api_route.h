@@ -2,6 +2,8 @@
 // runs the middleware chain around the operation's handler and encodes the reply or the error.
 #pragma once
 
+#include <functional>
+
 #include "internal/server/contract/operation.h"
 #include "internal/server/middleware/middleware.h"
 #include "internal/server/transport/http_types.h"
@@ -10,23 +12,37 @@ namespace lr::http {
 
 class ApiRoute {
  public:
+  // Takes the route's reply, once.
+  using Answer = std::function<void(HttpReply)>;
+  // Posts a task to the request's serving thread (see Transport::resume).
+  using Resumer = std::function<void(std::function<void()>)>;
+
   // chain: the middlewares, outermost first, put around the operation's handler once.
   ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain);
 
   const contract::Operation& operation() const { return op_; }
 
-  // Whether the request's body is long enough to be decoded on a thread of its own; it is
-  // served on a fiber then (see RunOnFiber), so that its serving thread goes on meanwhile.
+  // Whether the request's body is long enough to be decoded on a thread of its own (with a
+  // resumer to come back by), so that its serving thread goes on meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
   // Whether the request asks for a reply that may hold a whole table (see Operation).
   bool Unbounded(const HttpRequest& req) const;
 
   // ctx carries the request's deadline; the route adds the transport and the operation name.
+  // answer gets the reply once: before Serve returns when the operation answers at once, else
+  // from the task that resume posted once its work (a count's commit, a long decode) had ended.
+  // Without resume that work goes on where it ended. req must stay valid until answer ran.
+  // Serve throws nothing: an operation that fails to answer answers 500.
+  void Serve(const Ctx& ctx, const HttpRequest& req, Resumer resume, Answer answer) const;
+  // The same, blocking until the reply is made: for a thread that serves nothing else (tests).
   HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
 
  private:
-  HttpReply Answer(const Ctx& ctx, const HttpRequest& req) const;
+  class Reply;
+  // Runs the chain over the decoded message; ctx holds transport.
+  void Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
+           std::shared_ptr<contract::Message> msg, Reply reply) const;
 
   contract::Operation op_;
   middleware::Handler handler_;

@@ -1,6 +1,7 @@
 // Long request bodies are decoded on a few threads of their own, so that a serving thread goes
-// on with its other connections meanwhile: the request waits on its fiber, as for a count's
-// commit. Short bodies decode in place, where the hand-over would cost more than the work.
+// on with its other connections meanwhile: the request goes on from a task posted back to its
+// serving thread, as after a count's commit. Short bodies decode in place, where the hand-over
+// would cost more than the work.
 #pragma once
 
 #include <cstddef>

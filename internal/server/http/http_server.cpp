@@ -21,7 +21,6 @@
 #include "internal/server/http/heap_release.h"
 #include "internal/server/http/listen_address.h"
 #include "internal/server/http/reply_gate.h"
-#include "internal/server/http/request_fiber.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/server_traits.h"
 #include "internal/server/http/socket_spread.h"
@@ -103,18 +102,26 @@ class HttpServer::Impl {
   applog::Logger& Log() { return deps_.log ? *deps_.log : applog::Global(); }
 
   restinio::request_handling_status_t Handle(const restinio::request_handle_t& req);
+  // Serves a request of any kind but API, which answers at once.
   HttpReply Serve(const RouteMatch& match, const HttpRequest& hr);
-  // Serves an API request on a fiber of this thread (see RunOnFiber) and answers it.
+  // Serves an API request and answers it, perhaps later: an operation that waits for another
+  // thread's work (its count's commit, the decoding of its long body) goes on from a task posted
+  // back to this thread, which serves its other connections meanwhile.
   void ServeApi(const restinio::request_handle_t& req, HttpRequest hr, RouteMatch match);
   // Serves a request that holds a place of the gate, gives the place back and answers.
-  void ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
-                      const RouteMatch& match, int client);
+  void ServeUnbounded(const restinio::request_handle_t& req, std::shared_ptr<const HttpRequest> hr,
+                      const RouteMatch& match, int client, asio::io_context* io);
+  // Posts a request's continuation to its serving thread io, where a failure it throws is logged
+  // (its request still answers, see ApiRoute). Null without io.
+  ApiRoute::Resumer ResumeOn(asio::io_context* io);
   // Ends a request whose client is gone without an answer; its connection goes with it, on its
   // own thread (io; null: here).
   void Drop(restinio::request_handle_t req, asio::io_context* io);
   // Hands the reply of a request served inside the connection's request handler to the
   // connection once that handler has returned (see Answer in the implementation).
-  void Answer(const restinio::request_handle_t& req, const HttpRequest& hr, HttpReply reply);
+  void Answer(const restinio::request_handle_t& req, const ReplyTerms& terms, HttpReply reply);
+  // Writes the reply, from the connection's own thread.
+  void Deliver(restinio::request_handle_t req, const ReplyTerms& terms, HttpReply reply);
   void Finish(const restinio::request_handle_t& req, const ReplyTerms& terms, HttpReply reply);
   void RequestDone();
   // Ends the threads and contexts; join=false leaves the serving threads running (an overrun).
@@ -174,7 +181,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       }
     }
     if (!path) {
-      Answer(req, hr, PlainTextReply(400, "400 Bad Request"));
+      Answer(req, TermsOf(hr), PlainTextReply(400, "400 Bad Request"));
       return restinio::request_accepted();
     }
     hr.path = std::move(*path);
@@ -186,12 +193,12 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       // handed over by a Leave on this same thread does not nest one request in another.
       asio::io_context* io = serving_io;
       const int client = ClientSocket(req);
+      auto held = std::make_shared<const HttpRequest>(std::move(hr));
       ReplyGate::Turn turn;
-      turn.start = [this, req, hr, match = std::move(match), io, client]() {
-        if (io == nullptr) return ServeUnbounded(req, hr, match, client);
-        asio::post(*io, [this, req, hr, match, io, client] {
-          RunOnFiber(io,
-                     [this, req, hr, match, client] { ServeUnbounded(req, hr, match, client); });
+      turn.start = [this, req, held, match = std::move(match), io, client]() {
+        if (io == nullptr) return ServeUnbounded(req, held, match, client, io);
+        asio::post(*io, [this, req, held, match, io, client] {
+          ServeUnbounded(req, held, match, client, io);
         });
       };
       // A client that hung up while its request waited gets nothing: the work is not done.
@@ -204,10 +211,10 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       ServeApi(req, std::move(hr), std::move(match));
       return restinio::request_accepted();
     }
-    Answer(req, hr, Serve(match, hr));
+    Answer(req, TermsOf(hr), Serve(match, hr));
   } catch (...) {
     // Nothing was written for this request; answer it bare and keep serving.
-    Answer(req, HttpRequest(), PlainTextReply(500, "500 Internal Server Error"));
+    Answer(req, ReplyTerms(), PlainTextReply(500, "500 Internal Server Error"));
   }
   return restinio::request_accepted();
 }
@@ -216,79 +223,113 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
 // over inside the request handler has started to go out, although its single reply place is
 // then still taken by that request, and drops the connection for it. Handed over from a task of
 // the connection's own thread instead, each reply goes out before the next request is read.
-void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const HttpRequest& hr,
+void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const ReplyTerms& terms,
                               HttpReply reply) {
-  const ReplyTerms terms = TermsOf(hr);
-  auto finish = [this, handle = req, terms, reply = std::move(reply)]() mutable {
-    try {
-      Finish(handle, terms, std::move(reply));
-    } catch (...) {
-      RequestDone();  // nothing went out; the connection ends with its time limits
-    }
-    if (!terms.large) return;
-    // The request holds its body until here.
-    handle.reset();
-    ReleaseFreeHeap();
-  };
   asio::io_context* io = serving_io;
-  if (io == nullptr) return finish();
+  if (io == nullptr) return Deliver(req, terms, std::move(reply));
   try {
-    asio::post(*io, std::move(finish));
+    asio::post(*io, [this, handle = req, terms, reply = std::move(reply)]() mutable {
+      Deliver(std::move(handle), terms, std::move(reply));
+    });
   } catch (...) {
     RequestDone();
   }
 }
 
-HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr) {
+void HttpServer::Impl::Deliver(restinio::request_handle_t req, const ReplyTerms& terms,
+                               HttpReply reply) {
   try {
-    return router_->Serve(match, hr);
+    Finish(req, terms, std::move(reply));
+  } catch (...) {
+    RequestDone();  // nothing went out; the connection ends with its time limits
+  }
+  if (!terms.large) return;
+  // The request holds its body until here.
+  req.reset();
+  ReleaseFreeHeap();
+}
+
+HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr) {
+  HttpReply reply = PlainTextReply(500, "500 Internal Server Error");
+  try {
+    router_->Serve(match, hr, nullptr, [&](HttpReply r) { reply = std::move(r); });
   } catch (const std::exception& e) {
     Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
   } catch (...) {
   }
-  return PlainTextReply(500, "500 Internal Server Error");
+  return reply;
+}
+
+ApiRoute::Resumer HttpServer::Impl::ResumeOn(asio::io_context* io) {
+  if (io == nullptr) return nullptr;
+  return [this, io](std::function<void()> task) {
+    asio::post(*io, [this, task = std::move(task)] {
+      try {
+        task();
+      } catch (const std::exception& e) {
+        Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
+      } catch (...) {
+      }
+    });
+  };
 }
 
 void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpRequest hr,
                                 RouteMatch match) {
-  // A request that waits for another thread (its count's commit, or the decoding of its long
-  // body) gives this thread back to its other connections meanwhile, and is answered from the
-  // task that wakes it. The others need no stack of their own (switching to one costs system
-  // calls).
-  const bool on_fiber = match.api->operation().waits || match.api->DecodesAside(hr);
-  auto serve = [this, req, hr = std::move(hr), match = std::move(match)] {
-    try {
-      Answer(req, hr, Serve(match, hr));
-    } catch (...) {
-      Answer(req, HttpRequest(), PlainTextReply(500, "500 Internal Server Error"));
-    }
-  };
-  if (on_fiber) return RunOnFiber(serving_io, std::move(serve));
-  serve();
+  asio::io_context* io = serving_io;
+  const ReplyTerms terms = TermsOf(hr);
+  // Held until the reply is made: the operation may go on after this call.
+  auto held = std::make_shared<const HttpRequest>(std::move(hr));
+  // An answer made inside this call waits for the handler's return (see Answer); one made later,
+  // from a task of this thread, goes out at once.
+  auto inside = std::make_shared<std::atomic<bool>>(true);
+  router_->Serve(
+      match, *held, ResumeOn(io), [this, req, held, terms, io, inside](HttpReply reply) mutable {
+        held.reset();
+        if (inside->load() || (io != nullptr && serving_io != io)) {
+          if (io == nullptr) return Deliver(std::move(req), terms, std::move(reply));
+          try {
+            asio::post(*io,
+                       [this, req = std::move(req), terms, reply = std::move(reply)]() mutable {
+                         Deliver(std::move(req), terms, std::move(reply));
+                       });
+          } catch (...) {
+            RequestDone();
+          }
+          return;
+        }
+        Deliver(std::move(req), terms, std::move(reply));
+      });
+  inside->store(false);
 }
 
-void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req, const HttpRequest& hr,
-                                      const RouteMatch& match, int client) {
-  HttpReply reply;
-  try {
-    reply = Serve(match, hr);
-  } catch (...) {
-    reply = PlainTextReply(500, "500 Internal Server Error");
-  }
-  unbounded_.Leave();
-  // Its rows and messages are gone; only the text stays until it is written.
-  ReleaseFreeHeap();
-  // Nothing written would reach a client that hung up meanwhile.
-  if (ClientGone(client)) {
-    reply = HttpReply();
-    return Drop(req, serving_io);
-  }
-  try {
-    // Run from a task of its own, after the connection's request handler has returned.
-    Finish(req, TermsOf(hr), std::move(reply));
-  } catch (...) {
-    RequestDone();
-  }
+void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
+                                      std::shared_ptr<const HttpRequest> hr,
+                                      const RouteMatch& match, int client, asio::io_context* io) {
+  const HttpRequest& request = *hr;
+  router_->Serve(match, request, ResumeOn(io),
+                 [this, req, hr = std::move(hr), client, io](HttpReply reply) mutable {
+                   const ReplyTerms terms = TermsOf(*hr);
+                   hr.reset();
+                   auto finish = [this, req, terms, client, reply = std::move(reply)]() mutable {
+                     unbounded_.Leave();
+                     // Its rows and messages are gone; only the text stays until it is written.
+                     ReleaseFreeHeap();
+                     // Nothing written would reach a client that hung up meanwhile.
+                     if (ClientGone(client)) {
+                       reply = HttpReply();
+                       return Drop(req, serving_io);
+                     }
+                     try {
+                       // Run from a task of its own, after the request handler has returned.
+                       Finish(req, terms, std::move(reply));
+                     } catch (...) {
+                       RequestDone();
+                     }
+                   };
+                   if (io == nullptr || serving_io == io) return finish();
+                   asio::post(*io, std::move(finish));
+                 });
 }
 
 void HttpServer::Impl::Drop(restinio::request_handle_t req, asio::io_context* io) {

@@ -128,7 +128,19 @@ Ctx Router::RequestCtx(const RouteMatch& match, const HttpRequest& req) const {
   return ctx.WithTransport(std::move(t)).WithOperation(match.plain ? match.plain->path : "/");
 }
 
-HttpReply Router::Serve(const RouteMatch& match, const HttpRequest& req) const {
+void Router::Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,
+                   ApiRoute::Answer answer) const {
+  if (match.kind == RouteMatch::Kind::kApi) {
+    Ctx ctx;
+    if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
+    if (!match.allow_origin)
+      return match.api->Serve(ctx, req, std::move(resume), std::move(answer));
+    return match.api->Serve(ctx, req, std::move(resume),
+                            [answer = std::move(answer)](HttpReply reply) {
+                              reply.SetHeader("Access-Control-Allow-Origin", "*");
+                              answer(std::move(reply));
+                            });
+  }
   HttpReply reply;
   switch (match.kind) {
     case RouteMatch::Kind::kAnswered:
@@ -140,18 +152,14 @@ HttpReply Router::Serve(const RouteMatch& match, const HttpRequest& req) const {
     case RouteMatch::Kind::kPlain:
       reply = match.plain->handler(RequestCtx(match, req), req);
       break;
-    case RouteMatch::Kind::kApi: {
-      Ctx ctx;
-      if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
-      reply = match.api->Serve(ctx, req);
+    case RouteMatch::Kind::kApi:
       break;
-    }
     case RouteMatch::Kind::kFallback:
       reply = NoRoute(req);
       break;
   }
   if (match.allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");
-  return reply;
+  answer(std::move(reply));
 }
 
 }  // namespace lr::http

@@ -45,8 +45,10 @@ class Router {
   static Result<std::unique_ptr<Router>> Build(RouterConfig config);
 
   RouteMatch Route(const HttpRequest& req) const;
-  // Runs the match (the cross-origin header included).
-  HttpReply Serve(const RouteMatch& match, const HttpRequest& req) const;
+  // Runs the match (the cross-origin header included). answer gets the reply once, as
+  // ApiRoute::Serve says; every other kind answers before Serve returns.
+  void Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,
+             ApiRoute::Answer answer) const;
 
  private:
   struct StringHash {

@@ -8,14 +8,13 @@ namespace lr::middleware {
 
 Middleware AppCanEnable(std::function<bool()> in_maintenance) {
   return [in_maintenance = std::move(in_maintenance)](Handler next) -> Handler {
-    return [in_maintenance, next = std::move(next)](const Ctx& ctx,
-                                                    const Message& req) -> Result<MessagePtr> {
+    return [in_maintenance, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       const Transport* t = ctx.transport();
       if (in_maintenance && t != nullptr && t->url.find("/v1/app/") != std::string::npos &&
           in_maintenance()) {
-        return xerror::SystemErr.ErrWithMsg("系统维护中，暂停服务");
+        return done(xerror::SystemErr.ErrWithMsg("系统维护中，暂停服务"));
       }
-      return next(ctx, req);
+      next(ctx, req, std::move(done));
     };
   };
 }

@@ -1,6 +1,7 @@
-// The middleware chain around every API operation. A handler takes the request context and the
-// decoded request message and returns the reply or a failure; a middleware takes the next handler
-// and returns a handler. The first middleware of a list is the outermost.
+// The middleware chain around every API operation. A handler takes the request context, the
+// decoded request message and a continuation that gets the reply or a failure (perhaps later,
+// from another thread); a middleware takes the next handler and returns a handler. The first
+// middleware of a list is the outermost.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 
 namespace lr::middleware {
 
+using contract::Done;
 using contract::Message;
 using contract::MessagePtr;
 using Handler = contract::Handler;

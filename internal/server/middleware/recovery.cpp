@@ -2,8 +2,10 @@
 
 #include <execinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -51,9 +53,13 @@ Error UnknownRequestError() {
 
 Middleware Recovery(std::shared_ptr<applog::Logger> log) {
   return [log = std::move(log)](Handler next) -> Handler {
-    return [log, next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
+    return [log, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
+      // Answered once: a failure thrown after the answer went out is only logged.
+      auto answered = std::make_shared<std::atomic<bool>>(false);
       try {
-        return next(ctx, req);
+        next(ctx, req, [answered, done](Result<MessagePtr> res) {
+          if (!answered->exchange(true)) done(std::move(res));
+        });
       } catch (...) {
         std::string text = lr::log::Clip(Describe(std::current_exception()));
         text += ": ";
@@ -63,7 +69,7 @@ Middleware Recovery(std::shared_ptr<applog::Logger> log) {
         text += '\n';
         applog::Logger& l = log ? *log : applog::Global();
         l.Error(ctx, "msg", text);
-        return UnknownRequestError();
+        if (!answered->exchange(true)) done(UnknownRequestError());
       }
     };
   };

@@ -40,15 +40,14 @@ std::string RemoveAll(std::string s, std::string_view what) {
 
 Middleware TokenValidate(TokenExistFunc token_exist) {
   return [token_exist = std::move(token_exist)](Handler next) -> Handler {
-    return [token_exist, next = std::move(next)](const Ctx& ctx,
-                                                 const Message& req) -> Result<MessagePtr> {
+    return [token_exist, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       std::string auth = AuthorizationOf(ctx);
-      if (auth.empty()) return xerror::UserNotLogin.Error();
+      if (auth.empty()) return done(xerror::UserNotLogin.Error());
       std::string token = RemoveAll(std::move(auth), "Bearer ");
       if (!token_exist || !token_exist(token)) {
-        return xerror::NotAuthorization.ErrWithMsg("登录状态已过期");
+        return done(xerror::NotAuthorization.ErrWithMsg("登录状态已过期"));
       }
-      return next(ctx, req);
+      next(ctx, req, std::move(done));
     };
   };
 }
@@ -62,42 +61,42 @@ Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix) {
     };
   }
   return [key = std::move(key), now_unix = std::move(now_unix)](Handler next) -> Handler {
-    return [key, now_unix, next = std::move(next)](const Ctx& ctx,
-                                                   const Message& req) -> Result<MessagePtr> {
+    return [key, now_unix, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       std::string auth = AuthorizationOf(ctx);
       size_t blank = auth.find(' ');
       if (blank == std::string::npos || blank != 6 || strncasecmp(auth.c_str(), "Bearer", 6) != 0) {
-        return Unauthorized("JWT token is missing");
+        return done(Unauthorized("JWT token is missing"));
       }
       std::string_view token = std::string_view(auth).substr(blank + 1);
       util::JwtVerification v = util::VerifyJwtToken(token, key, now_unix());
       switch (v.failure) {
         case util::JwtFailure::kNone:
-          return next(ctx.WithClaims(std::move(v.claims)), req);
+          return next(ctx.WithClaims(std::move(v.claims)), req, std::move(done));
         case util::JwtFailure::kMalformed:
-          return Unauthorized("请求未授权");
+          return done(Unauthorized("请求未授权"));
         case util::JwtFailure::kExpiredOrNotYetValid:
-          return Unauthorized("登录状态已过期");
+          return done(Unauthorized("登录状态已过期"));
         case util::JwtFailure::kWrongMethod:
-          return Unauthorized("Wrong signing method");
+          return done(Unauthorized("Wrong signing method"));
         case util::JwtFailure::kOther:
           break;
       }
-      return Unauthorized("Fail to parse JWT token ");
+      done(Unauthorized("Fail to parse JWT token "));
     };
   };
 }
 
 std::function<Error(const Ctx& ctx)> RequestTokenCheck(TokenExistFunc token_exist, std::string key,
                                                        std::function<int64_t()> now_unix) {
-  Handler pass = [](const Ctx&, const Message&) -> Result<MessagePtr> {
-    return MessagePtr(std::make_unique<google::protobuf::Empty>());
+  Handler pass = [](const Ctx&, const Message&, Done done) {
+    done(MessagePtr(std::make_unique<google::protobuf::Empty>()));
   };
   Handler chain =
       Chain({TokenValidate(std::move(token_exist)), JwtAuth(std::move(key), std::move(now_unix))},
             std::move(pass));
   return [chain = std::move(chain)](const Ctx& ctx) -> Error {
-    auto res = chain(ctx, google::protobuf::Empty());
+    // Every step answers before it returns.
+    auto res = contract::CallNow(chain, ctx, google::protobuf::Empty());
     return res.ok() ? Error() : res.TakeError();
   };
 }
@@ -106,9 +105,9 @@ Middleware Selector(TokenCheckMatcher match, std::vector<Middleware> inner) {
   return [match = std::move(match), inner = std::move(inner)](Handler next) -> Handler {
     Handler guarded = Chain(inner, next);
     return [match, guarded = std::move(guarded), next = std::move(next)](
-               const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
-      if (match && match(ctx, ctx.operation())) return guarded(ctx, req);
-      return next(ctx, req);
+               const Ctx& ctx, const Message& req, Done done) {
+      if (match && match(ctx, ctx.operation())) return guarded(ctx, req, std::move(done));
+      next(ctx, req, std::move(done));
     };
   };
 }

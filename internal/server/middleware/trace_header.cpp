@@ -6,10 +6,10 @@ namespace lr::middleware {
 
 Middleware TracerHeader() {
   return [](Handler next) -> Handler {
-    return [next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
-      Result<MessagePtr> res = next(ctx, req);
+    return [next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
+      // Set first: the reply's headers are read once the operation has answered.
       if (!ctx.trace_id().empty()) SetReplyHeader(ctx, kTraceIdHeader, ctx.trace_id());
-      return res;
+      next(ctx, req, std::move(done));
     };
   };
 }

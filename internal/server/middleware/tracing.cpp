@@ -9,7 +9,7 @@ namespace lr::middleware {
 
 Middleware Tracing() {
   return [](Handler next) -> Handler {
-    return [next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
+    return [next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       std::string trace_id;
       if (const Transport* t = ctx.transport()) {
         if (auto parent = util::ParseTraceparent(t->Header("traceparent"))) {
@@ -17,7 +17,7 @@ Middleware Tracing() {
         }
       }
       if (trace_id.empty()) trace_id = util::NewTraceId();
-      return next(ctx.WithTrace(std::move(trace_id), util::NewSpanId()), req);
+      next(ctx.WithTrace(std::move(trace_id), util::NewSpanId()), req, std::move(done));
     };
   };
 }

@@ -6,9 +6,9 @@ namespace lr::middleware {
 
 Middleware Validator() {
   return [](Handler next) -> Handler {
-    return [next = std::move(next)](const Ctx& ctx, const Message& req) -> Result<MessagePtr> {
-      if (Error err = contract::Validate(req)) return err;
-      return next(ctx, req);
+    return [next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
+      if (Error err = contract::Validate(req)) return done(std::move(err));
+      next(ctx, req, std::move(done));
     };
   };
 }

@@ -72,15 +72,18 @@ Result<app_api::PictureList> AppService::PictureListApp(const Ctx& ctx,
   return res;
 }
 
-Result<app_api::GetPictureRes> AppService::GetPictureApp(const Ctx& ctx,
-                                                         const app_api::GetPictureReq& req) const {
-  auto detail = uc_->GetPicture(ctx, req.id(), req.site_id());
-  if (!detail.ok()) return detail.TakeError();
-  app_api::GetPictureRes res;
-  appconv::Fill(std::move(detail->picture), res.mutable_picture());
-  appconv::FillList(std::move(detail->chapters), res.mutable_picture_chapter_list());
-  appconv::Fill(detail->extra, res.mutable_extra());
-  return res;
+void AppService::GetPictureApp(const Ctx& ctx, const app_api::GetPictureReq& req,
+                               Then<app_api::GetPictureRes> done) const {
+  uc_->GetPicture(ctx, req.id(), req.site_id(),
+                  [done = std::move(done)](Result<biz::app::PictureDetail> detail) {
+                    if (!detail.ok()) return done(detail.TakeError());
+                    app_api::GetPictureRes res;
+                    appconv::Fill(std::move(detail->picture), res.mutable_picture());
+                    appconv::FillList(std::move(detail->chapters),
+                                      res.mutable_picture_chapter_list());
+                    appconv::Fill(detail->extra, res.mutable_extra());
+                    done(std::move(res));
+                  });
 }
 
 Result<app_api::PictureChapterList> AppService::PictureChapterListApp(
@@ -126,14 +129,16 @@ Result<app_api::ArticleList> AppService::ArticleListApp(const Ctx& ctx,
   return res;
 }
 
-Result<app_api::GetArticleRes> AppService::GetArticleApp(const Ctx& ctx,
-                                                         const app_api::GetArticleReq& req) const {
-  auto detail = uc_->GetArticle(ctx, req.id(), req.site_id());
-  if (!detail.ok()) return detail.TakeError();
-  app_api::GetArticleRes res;
-  appconv::Fill(std::move(detail->article), res.mutable_article());
-  appconv::Fill(detail->extra, res.mutable_extra());
-  return res;
+void AppService::GetArticleApp(const Ctx& ctx, const app_api::GetArticleReq& req,
+                               Then<app_api::GetArticleRes> done) const {
+  uc_->GetArticle(ctx, req.id(), req.site_id(),
+                  [done = std::move(done)](Result<biz::app::ArticleDetail> detail) {
+                    if (!detail.ok()) return done(detail.TakeError());
+                    app_api::GetArticleRes res;
+                    appconv::Fill(std::move(detail->article), res.mutable_article());
+                    appconv::Fill(detail->extra, res.mutable_extra());
+                    done(std::move(res));
+                  });
 }
 
 Result<app_api::ArticleChapterList> AppService::ArticleChapterListApp(

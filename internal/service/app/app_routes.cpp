@@ -43,12 +43,6 @@ void RegisterRoutes(contract::Registry& r, const AppService& s) {
   r.BindUnbounded<&S::PictureChapterListApp>(s, contract::AsksNoLimit);
   r.Bind<&S::GetResourceBasicApp>(s);
   r.Bind<&S::ResourceBasicList>(s);
-  // These count a view or report popularity, and the count waits for its batch's commit.
-  r.MarkWaiting<&S::UpdatePopularity>();
-  r.MarkWaiting<&S::GetVideoApp>();
-  r.MarkWaiting<&S::ActorWithVideoApp>();
-  r.MarkWaiting<&S::GetPictureApp>();
-  r.MarkWaiting<&S::GetArticleApp>();
 }
 
 }  // namespace lr::service

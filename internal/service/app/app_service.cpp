@@ -45,19 +45,22 @@ Result<app_api::CategoryList> AppService::CategoryApp(const Ctx& ctx,
   return appconv::ListOf<app_api::CategoryList>(std::move(*list));
 }
 
-Result<app_api::UpdatePopularityRes> AppService::UpdatePopularity(
-    const Ctx& ctx, const app_api::UpdatePopularityReq& req) const {
+void AppService::UpdatePopularity(const Ctx& ctx, const app_api::UpdatePopularityReq& req,
+                                  Then<app_api::UpdatePopularityRes> done) const {
   // The module's low 32 bits; site_id is not used.
-  Error err = uc_->UpdatePopularity(
-      ctx, {.res_id = req.resource_id(),
-            .res_id_list = {req.resource_id_list().begin(), req.resource_id_list().end()},
-            .module = static_cast<int32_t>(static_cast<uint32_t>(req.module())),
-            .pop_view = req.pop_view(),
-            .pop_like = req.pop_like(),
-            .pop_collection = req.pop_collection(),
-            .pop_share_count = req.pop_share_count()});
-  if (err) return err;
-  return app_api::UpdatePopularityRes();
+  uc_->UpdatePopularity(
+      ctx,
+      {.res_id = req.resource_id(),
+       .res_id_list = {req.resource_id_list().begin(), req.resource_id_list().end()},
+       .module = static_cast<int32_t>(static_cast<uint32_t>(req.module())),
+       .pop_view = req.pop_view(),
+       .pop_like = req.pop_like(),
+       .pop_collection = req.pop_collection(),
+       .pop_share_count = req.pop_share_count()},
+      [done = std::move(done)](Error err) {
+        if (err) return done(std::move(err));
+        done(app_api::UpdatePopularityRes());
+      });
 }
 
 // ---- persons ----
@@ -118,23 +121,27 @@ Result<app_api::RoleList> AppService::RoleListApp(const Ctx& ctx,
   return res;
 }
 
-Result<app_api::ActorWithVideoRes> AppService::ActorWithVideoApp(
-    const Ctx& ctx, const app_api::ActorWithVideoReq& req) const {
-  auto groups = uc_->ActorWithVideo(ctx, {.site_id = req.site_id(),
-                                          .person_id = req.person_id(),
-                                          .category_id = req.category_id(),
-                                          .role_id = req.role_id(),
-                                          .offset = req.offset(),
-                                          .limit = req.limit()});
-  if (!groups.ok()) return groups.TakeError();
-  app_api::ActorWithVideoRes res;
-  for (biz::app::CategGroup& group : *groups) {
-    auto* entry = res.add_list();
-    appconv::Fill(group.categ, entry->mutable_category());
-    entry->mutable_video_list()->Reserve(static_cast<int>(group.videos.size()));
-    for (model::Video& v : group.videos) appconv::Fill(std::move(v), entry->add_video_list());
-  }
-  return res;
+void AppService::ActorWithVideoApp(const Ctx& ctx, const app_api::ActorWithVideoReq& req,
+                                   Then<app_api::ActorWithVideoRes> done) const {
+  uc_->ActorWithVideo(
+      ctx,
+      {.site_id = req.site_id(),
+       .person_id = req.person_id(),
+       .category_id = req.category_id(),
+       .role_id = req.role_id(),
+       .offset = req.offset(),
+       .limit = req.limit()},
+      [done = std::move(done)](Result<std::vector<biz::app::CategGroup>> groups) {
+        if (!groups.ok()) return done(groups.TakeError());
+        app_api::ActorWithVideoRes res;
+        for (biz::app::CategGroup& group : *groups) {
+          auto* entry = res.add_list();
+          appconv::Fill(group.categ, entry->mutable_category());
+          entry->mutable_video_list()->Reserve(static_cast<int>(group.videos.size()));
+          for (model::Video& v : group.videos) appconv::Fill(std::move(v), entry->add_video_list());
+        }
+        done(std::move(res));
+      });
 }
 
 }  // namespace lr::service

@@ -25,8 +25,8 @@ class AppService final {
                                            const app_api::GetTemplateReq& req) const;
   Result<app_api::CategoryList> CategoryApp(const Ctx& ctx,
                                             const app_api::CategoryListReq& req) const;
-  Result<app_api::UpdatePopularityRes> UpdatePopularity(
-      const Ctx& ctx, const app_api::UpdatePopularityReq& req) const;
+  void UpdatePopularity(const Ctx& ctx, const app_api::UpdatePopularityReq& req,
+                        Then<app_api::UpdatePopularityRes> done) const;
   Result<app_api::VideoRecommendRes> VideoRecommendApp(const Ctx& ctx,
                                                        const app_api::VideoRecommendReq& req) const;
   Result<app_api::VideoNavigationRes> VideoNavigationApp(
@@ -35,29 +35,30 @@ class AppService final {
   Result<app_api::SearchRes> SearchApp(const Ctx& ctx, const app_api::SearchReq& req) const;
   Result<app_api::VideoFilterRes> VideoFilterApp(const Ctx& ctx,
                                                  const app_api::VideoFilterReq& req) const;
-  Result<app_api::GetVideoRes> GetVideoApp(const Ctx& ctx, const app_api::GetVideoReq& req) const;
+  void GetVideoApp(const Ctx& ctx, const app_api::GetVideoReq& req,
+                   Then<app_api::GetVideoRes> done) const;
   Result<app_api::RoleList> RoleListApp(const Ctx& ctx, const app_api::RoleListReq& req) const;
   Result<app_api::Person> GetActorApp(const Ctx& ctx, const app_api::GetActorReq& req) const;
   Result<app_api::PersonCategList> ActorCategoryApp(const Ctx& ctx,
                                                     const app_api::ActorCategoryReq& req) const;
-  Result<app_api::ActorWithVideoRes> ActorWithVideoApp(const Ctx& ctx,
-                                                       const app_api::ActorWithVideoReq& req) const;
+  void ActorWithVideoApp(const Ctx& ctx, const app_api::ActorWithVideoReq& req,
+                         Then<app_api::ActorWithVideoRes> done) const;
   Result<app_api::PictureRecommendRes> PictureRecommendApp(
       const Ctx& ctx, const app_api::PictureRecommendReq& req) const;
   Result<app_api::PictureFilterRes> PictureFilterApp(const Ctx& ctx,
                                                      const app_api::PictureFilterReq& req) const;
   Result<app_api::PictureList> PictureListApp(const Ctx& ctx,
                                               const app_api::PictureListReq& req) const;
-  Result<app_api::GetPictureRes> GetPictureApp(const Ctx& ctx,
-                                               const app_api::GetPictureReq& req) const;
+  void GetPictureApp(const Ctx& ctx, const app_api::GetPictureReq& req,
+                     Then<app_api::GetPictureRes> done) const;
   Result<app_api::ArticleRecommendRes> ArticleRecommendApp(
       const Ctx& ctx, const app_api::ArticleRecommendReq& req) const;
   Result<app_api::ArticleFilterRes> ArticleFilterApp(const Ctx& ctx,
                                                      const app_api::ArticleFilterReq& req) const;
   Result<app_api::ArticleList> ArticleListApp(const Ctx& ctx,
                                               const app_api::ArticleListReq& req) const;
-  Result<app_api::GetArticleRes> GetArticleApp(const Ctx& ctx,
-                                               const app_api::GetArticleReq& req) const;
+  void GetArticleApp(const Ctx& ctx, const app_api::GetArticleReq& req,
+                     Then<app_api::GetArticleRes> done) const;
   Result<app_api::ArticleChapter> GetArticleChapterApp(
       const Ctx& ctx, const app_api::GetArticleChapterReq& req) const;
   Result<app_api::PictureChapter> GetPictureChapterApp(

@@ -96,16 +96,17 @@ Result<app_api::VideoFilterRes> AppService::VideoFilterApp(
   return res;
 }
 
-Result<app_api::GetVideoRes> AppService::GetVideoApp(const Ctx& ctx,
-                                                     const app_api::GetVideoReq& req) const {
-  auto detail =
-      uc_->GetVideo(ctx, {.id = req.id(), .site_id = req.site_id(), .like_limit = req.limit()});
-  if (!detail.ok()) return detail.TakeError();
-  app_api::GetVideoRes res;
-  appconv::Fill(std::move(detail->video), res.mutable_video());
-  appconv::FillList(std::move(detail->like), res.mutable_like_list());
-  appconv::Fill(detail->extra, res.mutable_extra());
-  return res;
+void AppService::GetVideoApp(const Ctx& ctx, const app_api::GetVideoReq& req,
+                             Then<app_api::GetVideoRes> done) const {
+  uc_->GetVideo(ctx, {.id = req.id(), .site_id = req.site_id(), .like_limit = req.limit()},
+                [done = std::move(done)](Result<biz::app::VideoDetail> detail) {
+                  if (!detail.ok()) return done(detail.TakeError());
+                  app_api::GetVideoRes res;
+                  appconv::Fill(std::move(detail->video), res.mutable_video());
+                  appconv::FillList(std::move(detail->like), res.mutable_like_list());
+                  appconv::Fill(detail->extra, res.mutable_extra());
+                  done(std::move(res));
+                });
 }
 
 }  // namespace lr::service

@@ -139,7 +139,7 @@ TEST_F(RoutesSweepTest, PendingMethodsAnswerNotImplemented) {
     full[full.rfind('/')] = '.';
     if (!unbound.contains(full)) continue;
     ++checked;
-    auto res = op.handler(Ctx(), *op.request_prototype);
+    auto res = contract::CallNow(op.handler, Ctx(), *op.request_prototype);
     ASSERT_FALSE(res.ok()) << op.name;
     EXPECT_EQ(res.error().HttpStatus(), 501) << op.name;
     EXPECT_EQ(res.error().message(),

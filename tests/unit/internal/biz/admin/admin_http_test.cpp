@@ -100,7 +100,7 @@ TEST_P(AdminHttpTest, EveryAdminRouteIsBound) {
   for (const auto& op : operations_) {
     if (op.name.rfind(p, 0) != 0) continue;
     ++seen;
-    auto res = op.handler(As(SuperId()), *op.request_prototype);
+    auto res = contract::CallNow(op.handler, As(SuperId()), *op.request_prototype);
     EXPECT_TRUE(res.ok() || res.error().code() != 501) << op.name;
   }
   EXPECT_GT(seen, 0u);

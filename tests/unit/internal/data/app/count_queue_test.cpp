@@ -1,6 +1,6 @@
 // The queue that lets concurrent counts share a transaction: every job runs in exactly one
-// batch, on the queue's writer and never on a caller's thread; a caller answers only after its
-// batch ended, waiting through its context's waiter; counts waiting together run together
+// batch, on the queue's writer and never on a caller's thread; a caller's completion runs only
+// after its batch ended, on the writer's thread; counts waiting together run together
 // (within the bound); a failed batch fails each of its jobs while the others keep theirs; and
 // the end of the queue runs what still waits.
 #include "internal/data/app/count_queue.h"
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/base/waiter.h"
+#include "common/base/continuation.h"
 
 namespace lr::data::frontend {
 namespace {
@@ -38,6 +38,11 @@ std::shared_ptr<CountQueue::Job> JobOf(std::function<Error(const Ctx&)> apply) {
   auto job = std::make_shared<CountQueue::Job>();
   job->apply = std::move(apply);
   return job;
+}
+
+// Submits the job and blocks until its completion has run.
+Error Wait(CountQueue& queue, std::shared_ptr<CountQueue::Job> job) {
+  return Await<Error>([&](ThenError done) { queue.Submit(std::move(job), std::move(done)); });
 }
 
 // Waits (bounded) until pred holds.
@@ -97,7 +102,7 @@ TEST(CountQueueTest, CountsWaitingTogetherShareABatchAndAnswerAfterIt) {
       // Job 5 fails alone; the others of its batch keep their success.
       return n == 5 ? Error::Plain("job 5 failed") : Error();
     });
-    answers[static_cast<size_t>(n)] = queue_ptr->Wait(Ctx(), job);
+    answers[static_cast<size_t>(n)] = Wait(*queue_ptr, job);
     std::lock_guard<std::mutex> lock(log.mu);
     answered_after[static_cast<size_t>(n)] =
         log.ended[static_cast<size_t>(log.batch_of[n])] ? 1 : 0;
@@ -149,8 +154,7 @@ TEST(CountQueueTest, AFailedCommitFailsEveryJobOfItsBatchOnly) {
   std::vector<Error> answers(kJobs);
   std::vector<std::thread> threads;
   auto submit = [&](int n) {
-    answers[static_cast<size_t>(n)] =
-        queue_ptr->Wait(Ctx(), JobOf([](const Ctx&) { return Error(); }));
+    answers[static_cast<size_t>(n)] = Wait(*queue_ptr, JobOf([](const Ctx&) { return Error(); }));
   };
   threads.emplace_back(submit, 0);
   ASSERT_TRUE(Eventually([&] { return batches.load() == 1; }));
@@ -165,38 +169,27 @@ TEST(CountQueueTest, AFailedCommitFailsEveryJobOfItsBatchOnly) {
   }
 }
 
-// A waiter that records its wait, as the HTTP server's would park the request instead.
-class RecordingWaiter final : public Waiter {
- public:
-  void Wait(const Start& start) override {
-    std::promise<std::thread::id> woken;
-    start([&woken] { woken.set_value(std::this_thread::get_id()); });
-    waker = woken.get_future().get();
-    ++waits;
-  }
-  int waits = 0;
-  std::thread::id waker;
-};
-
-TEST(CountQueueTest, ACallerWaitsThroughItsContextsWaiter) {
+TEST(CountQueueTest, ACompletionRunsOnTheWritersThreadOnceItsBatchEnded) {
   std::thread::id runner;
+  std::atomic<bool> batch_ended{false};
   CountQueue queue(
       [&](std::span<CountQueue::Job* const> jobs) -> Error {
         runner = std::this_thread::get_id();
         for (CountQueue::Job* j : jobs) j->result = j->apply(Ctx());
+        batch_ended = true;
         return Error();
       },
       8);
-  auto waiter = std::make_shared<RecordingWaiter>();
-  auto transport = std::make_shared<Transport>();
-  transport->waiter = waiter;
-  const Ctx ctx = Ctx().WithTransport(transport);
-  Error got = queue.Wait(ctx, JobOf([](const Ctx&) { return Error::Plain("its own outcome"); }));
+  std::promise<std::pair<std::thread::id, Error>> completed;
+  queue.Submit(JobOf([](const Ctx&) { return Error::Plain("its own outcome"); }), [&](Error err) {
+    EXPECT_TRUE(batch_ended.load()) << "completed before its batch ended";
+    completed.set_value({std::this_thread::get_id(), std::move(err)});
+  });
+  auto [thread, got] = completed.get_future().get();
   EXPECT_EQ(got.message(), "its own outcome");
-  EXPECT_EQ(waiter->waits, 1);
-  // Woken by the writer once its batch ended, not by the caller itself.
-  EXPECT_EQ(waiter->waker, runner);
-  EXPECT_NE(waiter->waker, std::this_thread::get_id());
+  // Told by the writer, not by the caller itself: a caller that needs its own thread posts.
+  EXPECT_EQ(thread, runner);
+  EXPECT_NE(thread, std::this_thread::get_id());
 }
 
 TEST(CountQueueTest, TheQueuesEndRunsTheJobsStillWaiting) {
@@ -217,12 +210,10 @@ TEST(CountQueueTest, TheQueuesEndRunsTheJobsStillWaiting) {
   };
   constexpr int kJobs = 6;
   std::vector<std::future<Error>> answers;
-  answers.push_back(
-      std::async(std::launch::async, [&] { return queue->Wait(Ctx(), JobOf(apply)); }));
+  answers.push_back(std::async(std::launch::async, [&] { return Wait(*queue, JobOf(apply)); }));
   ASSERT_TRUE(Eventually([&] { return batches.load() == 1; }));
   for (int n = 1; n < kJobs; ++n) {
-    answers.push_back(
-        std::async(std::launch::async, [&] { return queue->Wait(Ctx(), JobOf(apply)); }));
+    answers.push_back(std::async(std::launch::async, [&] { return Wait(*queue, JobOf(apply)); }));
   }
   ASSERT_TRUE(Eventually([&] { return queue->Pending() == kJobs - 1; }));
   auto ended = std::async(std::launch::async, [&] { queue.reset(); });

@@ -9,6 +9,7 @@
 #include "internal/biz/app/app_usecase.h"
 #include "internal/service/app/convert.h"
 #include "internal/util/timeutil/date.h"
+#include "tests/unit/internal/data/app/answer_now.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -68,7 +69,7 @@ class PopularityTest : public AppRepoTest {
 
 TEST_P(PopularityTest, OneLikeRaisesAllThreeRecords) {
   Counted(1, 1, 40, 70);
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_like = 1}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_like = 1}));
   EXPECT_EQ(Popularity(1), 110);
   EXPECT_EQ(Int("SELECT f_updated_at FROM t_video WHERE f_id = 1"), 5);  // not stamped
   EXPECT_EQ(DayRows(1), 1);
@@ -78,7 +79,7 @@ TEST_P(PopularityTest, OneLikeRaisesAllThreeRecords) {
   EXPECT_EQ(ExtraCol("f_pop_total", 1), 170);
 
   // A withdrawn like: the counter falls, the popularity and the day's value stay.
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_like = -1}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_like = -1}));
   EXPECT_EQ(Popularity(1), 110);
   EXPECT_EQ(DaySum(1), 140);
   EXPECT_EQ(ExtraCol("f_pop_like", 1), 3);
@@ -86,7 +87,7 @@ TEST_P(PopularityTest, OneLikeRaisesAllThreeRecords) {
 }
 
 TEST_P(PopularityTest, AFirstCountMakesTheRowsEvenWithZeros) {
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(Ctx(), {.res_id = 6, .module = 1}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 6, .module = 1}));
   EXPECT_EQ(Popularity(6), 10);
   EXPECT_EQ(DayRows(6), 1);
   EXPECT_EQ(DaySum(6), 0);
@@ -94,8 +95,8 @@ TEST_P(PopularityTest, AFirstCountMakesTheRowsEvenWithZeros) {
   EXPECT_EQ(ExtraCol("f_pop_compensated", 6), 0);
 
   // A view and a share of a resource without a row of its own still make its records.
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(
-      Ctx(), {.res_id = 77, .module = 3, .pop_view = 2, .pop_share_count = 1}));
+  ASSERT_FALSE(
+      CountNow(*repo_, Ctx(), {.res_id = 77, .module = 3, .pop_view = 2, .pop_share_count = 1}));
   EXPECT_EQ(DaySum(77, 3), 102);
   EXPECT_EQ(ExtraCol("f_pop_view", 77, 3), 2);
   EXPECT_EQ(ExtraCol("f_pop_share_count", 77, 3), 1);
@@ -107,7 +108,7 @@ TEST_P(PopularityTest, AnEarlierDaysRowKeepsItsValue) {
   old.id = 5, old.res_id = 2, old.module = 1, old.pop_day = 30;
   old.created_at = util::GetZeroHourTimestamp() - 10;
   Put(std::vector<model::PopDay>{old});
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(Ctx(), {.res_id = 2, .module = 1, .pop_view = 4}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 2, .module = 1, .pop_view = 4}));
   EXPECT_EQ(DayRows(2), 2);
   EXPECT_EQ(Int("SELECT f_pop_day FROM t_pop_day WHERE f_id = 5"), 30);
   EXPECT_EQ(DaySum(2), 34);
@@ -117,8 +118,8 @@ TEST_P(PopularityTest, AListCountsEachResourceOnceInFixedStatements) {
   Counted(2, 1, 40, 70);
   auto count = [&](std::vector<int64_t> ids) {
     TakeStatements();
-    Error e = counted_->CreateOrUpdatePop(
-        Ctx(), {.res_id_list = std::move(ids), .module = 1, .pop_view = 5});
+    Error e =
+        CountNow(*counted_, Ctx(), {.res_id_list = std::move(ids), .module = 1, .pop_view = 5});
     EXPECT_FALSE(e) << e.message();
     return TakeStatements();
   };
@@ -142,8 +143,8 @@ TEST_P(PopularityTest, AListCountsEachResourceOnceInFixedStatements) {
 }
 
 TEST_P(PopularityTest, AnIdentifierWinsOverTheList) {
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(
-      Ctx(), {.res_id = 1, .res_id_list = {2, 3}, .module = 1, .pop_view = 1}));
+  ASSERT_FALSE(
+      CountNow(*repo_, Ctx(), {.res_id = 1, .res_id_list = {2, 3}, .module = 1, .pop_view = 1}));
   EXPECT_EQ(Popularity(1), 11);
   EXPECT_EQ(Popularity(2), 10);
   EXPECT_EQ(DayRows(2), 0);
@@ -156,14 +157,13 @@ TEST_P(PopularityTest, APersonWithARole) {
   model::Role r;
   r.id = 4, r.name = "r", r.status = 1, r.site_id = 1;
   Put(std::vector<model::Role>{r});
-  ASSERT_FALSE(
-      repo_->CreateOrUpdatePop(Ctx(), {.res_id = 3, .module = 4, .pop_view = 1, .role_id = 4}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 3, .module = 4, .pop_view = 1, .role_id = 4}));
   EXPECT_EQ(Int("SELECT f_popularity FROM t_person WHERE f_id = 3"), 1);
   EXPECT_EQ(Int("SELECT f_popularity FROM t_role WHERE f_id = 4"), 1);
   EXPECT_EQ(ExtraRows(4, 5), 1);
   EXPECT_EQ(DaySum(4, 5), 1);
   // Without a role only the person counts.
-  ASSERT_FALSE(repo_->CreateOrUpdatePop(Ctx(), {.res_id = 3, .module = 4, .pop_view = 1}));
+  ASSERT_FALSE(CountNow(*repo_, Ctx(), {.res_id = 3, .module = 4, .pop_view = 1}));
   EXPECT_EQ(Int("SELECT f_popularity FROM t_person WHERE f_id = 3"), 2);
   EXPECT_EQ(Int("SELECT f_popularity FROM t_role WHERE f_id = 4"), 1);
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_extra WHERE f_module = 5"), 1);
@@ -192,7 +192,8 @@ TEST_P(PopularityTest, RefusedCountsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Error e = biz::AppUseCase(repo_).UpdatePopularity(Ctx(), c.c);
+    Error e = Await<Error>(
+        [&](ThenError done) { biz::AppUseCase(repo_).UpdatePopularity(Ctx(), c.c, done); });
     EXPECT_EQ(Described(e), "400 INVALID_PARAMETER " + c.want);
   }
   EXPECT_EQ(Popularity(1), 10);
@@ -202,11 +203,11 @@ TEST_P(PopularityTest, RefusedCountsWriteNothing) {
 
 TEST_P(PopularityTest, AFailureAtTheExtraStepRollsTheCountBack) {
   Exec("DROP TABLE t_extra");
-  Error e = repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_like = 1});
+  Error e = CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_like = 1});
   EXPECT_EQ(Described(e), "500 InternalServerErr 服务器上发生了错误");
   EXPECT_EQ(Popularity(1), 10);
   EXPECT_EQ(DayRows(1), 0);
-  Error list = repo_->CreateOrUpdatePop(Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
+  Error list = CountNow(*repo_, Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
   EXPECT_EQ(Described(list), "500 InternalServerErr 服务器上发生了错误");
   EXPECT_EQ(Popularity(2), 10);
   EXPECT_EQ(DayRows(2), 0);
@@ -215,7 +216,7 @@ TEST_P(PopularityTest, AFailureAtTheExtraStepRollsTheCountBack) {
 
 TEST_P(PopularityTest, AFailureAtTheDayStepIsLoggedAsSuch) {
   Exec("DROP TABLE t_pop_day");
-  Error e = repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1});
+  Error e = CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_view = 1});
   EXPECT_EQ(Described(e), "500 InternalServerErr 服务器上发生了错误");
   EXPECT_EQ(Popularity(1), 10);
   EXPECT_TRUE(Logged("更新人气日表失败"));
@@ -227,7 +228,7 @@ TEST_P(PopularityTest, DayRowsOfAListThatCannotBeWrittenAreLogged) {
   old.id = 500, old.res_id = 9, old.module = 1, old.created_at = 1;
   Put(std::vector<model::PopDay>{old});
   auto repo = data::NewAppRepo(data_, [] { return int64_t{500}; });
-  Error e = repo->CreateOrUpdatePop(Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
+  Error e = CountNow(*repo, Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
   EXPECT_EQ(Described(e), "500 InternalServerErr 服务器上发生了错误");
   EXPECT_EQ(Popularity(1), 10);
   EXPECT_EQ(DayRows(1), 0);
@@ -251,12 +252,12 @@ TEST_P(PopularityTest, AKeyClashDrawsAgain) {
     draws->erase(draws->begin());
     return id;
   });
-  ASSERT_FALSE(repo->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1}));
+  ASSERT_FALSE(CountNow(*repo, Ctx(), {.res_id = 1, .module = 1, .pop_view = 1}));
   EXPECT_EQ(Int("SELECT f_res_id FROM t_pop_day WHERE f_id = 501"), 1);
   EXPECT_EQ(Int("SELECT f_res_id FROM t_extra WHERE f_id = 601"), 1);
   EXPECT_EQ(Popularity(1), 11);
 
-  ASSERT_FALSE(repo->CreateOrUpdatePop(Ctx(), {.res_id_list = {2, 3}, .module = 1, .pop_view = 1}));
+  ASSERT_FALSE(CountNow(*repo, Ctx(), {.res_id_list = {2, 3}, .module = 1, .pop_view = 1}));
   // The whole insert is drawn again: nothing of the clashing try stays.
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_pop_day WHERE f_id = 502"), 0);
   EXPECT_EQ(Int("SELECT f_res_id FROM t_pop_day WHERE f_id = 503"), 2);
@@ -306,11 +307,16 @@ TEST_P(PopularityTest, TheRecordAsTheDetailViewsReadIt) {
 TEST_P(PopularityTest, PersonZeroIsRefusedBeforeItsVideosAreRead) {
   Exec("DROP TABLE t_video_person");
   Exec("DROP TABLE t_video");
-  auto res = biz::AppUseCase(repo_).ActorWithVideo(Ctx(), {.site_id = 1, .role_id = 9});
+  using Groups = std::vector<biz::app::CategGroup>;
+  auto groups = [&](const biz::PersonVideosQuery& q) {
+    return Await<Result<Groups>>(
+        [&](Then<Groups> done) { biz::AppUseCase(repo_).ActorWithVideo(Ctx(), q, done); });
+  };
+  auto res = groups({.site_id = 1, .role_id = 9});
   ASSERT_FALSE(res.ok());
   EXPECT_EQ(Described(res.error()), "400 INVALID_PARAMETER 资源ID不能为空");
   EXPECT_EQ(ExtraRows(9, 5), 0);
-  auto no_site = biz::AppUseCase(repo_).ActorWithVideo(Ctx(), {.person_id = 0});
+  auto no_site = groups({.person_id = 0});
   ASSERT_FALSE(no_site.ok());
   EXPECT_EQ(Described(no_site.error()), "400 INVALID_PARAMETER 站点ID不能为空");
 }
@@ -332,23 +338,22 @@ TEST_P(PopularityTest, ConcurrentCountsApplyEachAcknowledgedCountOnce) {
       for (int r = 0; r < kRounds; ++r) {
         switch ((t + r) % 3) {
           case 0:
-            if (!repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})) {
+            if (!CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})) {
               ++singles;
             } else {
               ++other;
             }
             break;
           case 1:
-            if (!repo_->CreateOrUpdatePop(Ctx(),
-                                          {.res_id_list = {2, 3}, .module = 1, .pop_like = 1})) {
+            if (!CountNow(*repo_, Ctx(), {.res_id_list = {2, 3}, .module = 1, .pop_like = 1})) {
               ++lists;
             } else {
               ++other;
             }
             break;
           default: {
-            Error e = repo_->CreateOrUpdatePop(
-                Ctx(), {.res_id = 7, .module = 4, .pop_view = 1, .role_id = 9});
+            Error e =
+                CountNow(*repo_, Ctx(), {.res_id = 7, .module = 4, .pop_view = 1, .role_id = 9});
             if (Described(e) == "500 InternalServerErr 服务器上发生了错误") {
               ++roles_failed;
             } else {
@@ -396,10 +401,10 @@ TEST_P(PopularityTest, ConcurrentCountsThatFailLeaveNothing) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int r = 0; r < kRounds; ++r) {
-        Error e = (t + r) % 2 == 0
-                      ? repo_->CreateOrUpdatePop(Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})
-                      : repo_->CreateOrUpdatePop(
-                            Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
+        Error e =
+            (t + r) % 2 == 0
+                ? CountNow(*repo_, Ctx(), {.res_id = 1, .module = 1, .pop_view = 1})
+                : CountNow(*repo_, Ctx(), {.res_id_list = {1, 2}, .module = 1, .pop_view = 1});
         if (Described(e) == "500 InternalServerErr 服务器上发生了错误") ++failed;
       }
     });
@@ -425,8 +430,8 @@ TEST_P(PopularityTest, ListsInEveryOrderAtOnceAllCount) {
   for (const auto& order : orders) {
     threads.emplace_back([&, order] {
       for (int r = 0; r < kRounds; ++r) {
-        Error e = repo_->CreateOrUpdatePop(
-            Ctx(), {.res_id_list = order, .module = 1, .pop_view = 1, .pop_like = 1});
+        Error e = CountNow(*repo_, Ctx(),
+                           {.res_id_list = order, .module = 1, .pop_view = 1, .pop_like = 1});
         if (e) {
           ++failed;
           ADD_FAILURE() << Described(e) << " " << e.cause();

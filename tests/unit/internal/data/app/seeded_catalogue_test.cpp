@@ -15,6 +15,7 @@
 #include "internal/biz/app/app_usecase.h"
 #include "internal/data/app/sql_app_repo.h"
 #include "internal/service/app/app_service.h"
+#include "tests/unit/internal/data/app/answer_now.h"
 #include "tests/unit/support/data_fixture.h"
 
 namespace lr::testing {
@@ -301,7 +302,8 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
       req.set_site_id(1), req.set_module(module), req.set_pop_view(1), req.set_pop_like(1);
       if (ids.size() == 1) req.set_resource_id(ids[0]);
       if (ids.size() > 1) *req.mutable_resource_id_list() = {ids.begin(), ids.end()};
-      return ok(usecase_->UpdatePopularity(Ctx(), req));
+      return ok(Answer<app_api::UpdatePopularityRes>(
+          [&](auto done) { usecase_->UpdatePopularity(Ctx(), req, done); }));
     };
   };
   std::vector<int64_t> fifty;
@@ -350,7 +352,8 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
        [&] {
          app_api::ActorWithVideoReq req;
          req.set_site_id(1), req.set_person_id(ids_.first_person), req.set_limit(20);
-         return ok(usecase_->ActorWithVideoApp(Ctx(), req));
+         return ok(Answer<app_api::ActorWithVideoRes>(
+             [&](auto done) { usecase_->ActorWithVideoApp(Ctx(), req, done); }));
        },
        true, "t_categ"},
   };
@@ -416,7 +419,9 @@ TEST_F(SeededCatalogueTest, GroupsAndDrawsWalkTheirIndexes) {
   Take();
   ASSERT_TRUE(usecase_->VideoRecommendApp(Ctx(), rec).ok());
   std::vector<std::string> statements = Take();
-  ASSERT_TRUE(usecase_->GetVideoApp(Ctx(), get).ok());
+  ASSERT_TRUE(Answer<app_api::GetVideoRes>([&](auto done) {
+                usecase_->GetVideoApp(Ctx(), get, done);
+              }).ok());
   for (std::string& sql : Take()) statements.push_back(std::move(sql));
   int unions = 0, draws = 0;
   for (const std::string& sql : statements) {
@@ -494,7 +499,8 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   get.set_id(ids_.hot_video);
   get.set_limit(10);
   Take();
-  auto video = usecase_->GetVideoApp(Ctx(), get);
+  auto video =
+      Answer<app_api::GetVideoRes>([&](auto done) { usecase_->GetVideoApp(Ctx(), get, done); });
   ASSERT_TRUE(video.ok()) << video.error().message();
   EXPECT_LE(Take().size(), 10u);
 
@@ -518,7 +524,8 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
     pop.set_pop_view(1);
     for (int64_t i = 0; i < n; ++i) pop.add_resource_id_list(ids_.first_video + 100 + i);
     Take();
-    auto res = usecase_->UpdatePopularity(Ctx(), pop);
+    auto res = Answer<app_api::UpdatePopularityRes>(
+        [&](auto done) { usecase_->UpdatePopularity(Ctx(), pop, done); });
     ASSERT_TRUE(res.ok()) << res.error().message();
     counted.push_back(Take().size());
   }

@@ -19,6 +19,7 @@
 
 #include "bench/seed/catalogue_seed.h"
 #include "internal/data/app/sql_app_repo.h"
+#include "tests/unit/internal/data/app/answer_now.h"
 #include "tests/unit/internal/data/app/engine_plans.h"
 #include "tests/unit/internal/data/app/recorded_statements.h"
 #include "tests/unit/support/engine_fixture.h"
@@ -268,8 +269,8 @@ TEST_P(SeededPlansTest, NamedResourcesAreReachedByKey) {
     const auto n = static_cast<int64_t>(ids.size());
     return Bounded{what,
                    [this, ids, module] {
-                     return repo_->CreateOrUpdatePop(
-                         Ctx(),
+                     return CountNow(
+                         *repo_, Ctx(),
                          {.res_id_list = ids, .module = module, .pop_view = 1, .pop_like = 1});
                    },
                    {n},

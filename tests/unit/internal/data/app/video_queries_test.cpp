@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
+#include "tests/unit/internal/data/app/answer_now.h"
 #include "tests/unit/internal/data/app/app_repo_fixture.h"
 
 namespace lr::testing {
@@ -424,7 +425,8 @@ TEST_P(VideoQueriesTest, RefusalsSingleVideoAndPersonLinks) {
     EXPECT_EQ(Described(missing.error()), "404 RESOURCE_NOT_FOUND 视频不存在");
   }
   EXPECT_FALSE(Logged("视频不存在"));
-  auto no_id = uc.GetVideo(Ctx(), {.site_id = 1});
+  auto no_id = Await<Result<biz::app::VideoDetail>>(
+      [&](Then<biz::app::VideoDetail> done) { uc.GetVideo(Ctx(), {.site_id = 1}, done); });
   ASSERT_FALSE(no_id.ok());
   EXPECT_EQ(no_id.error().message(), "视频ID不能为空");
 

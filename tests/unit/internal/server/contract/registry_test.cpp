@@ -74,20 +74,21 @@ TEST(ContractRegistry, BoundAndUnboundMethods) {
   const std::vector<contract::Operation>& ops = reg.Operations();
   VideoListReq req;
   req.set_site_id(42);
-  Result<contract::MessagePtr> list = ops[1].handler(Ctx().WithOperation("op"), req);
+  Result<contract::MessagePtr> list =
+      contract::CallNow(ops[1].handler, Ctx().WithOperation("op"), req);
   ASSERT_TRUE(list.ok());
   const auto* reply = dynamic_cast<const Reply*>(list.value().get());
   ASSERT_NE(reply, nullptr);
   EXPECT_EQ(reply->id(), 42);
   EXPECT_EQ(reply->name(), "op");
 
-  Result<contract::MessagePtr> add = ops[0].handler(Ctx(), AddVideoReq());
+  Result<contract::MessagePtr> add = contract::CallNow(ops[0].handler, Ctx(), AddVideoReq());
   ASSERT_FALSE(add.ok());
   EXPECT_EQ(add.error().code(), 409);
   EXPECT_EQ(add.error().message(), "影片已存在");
 
   // A declared method without a handler answers 501 with an empty reason.
-  Result<contract::MessagePtr> login = ops[2].handler(Ctx(), LoginReq());
+  Result<contract::MessagePtr> login = contract::CallNow(ops[2].handler, Ctx(), LoginReq());
   ASSERT_FALSE(login.ok());
   EXPECT_EQ(login.error().code(), 501);
   EXPECT_EQ(login.error().reason(), "");
@@ -122,7 +123,7 @@ TEST(ContractRegistry, BindByMemberRegistersItsService) {
   EXPECT_EQ(reg.UnboundMethods(), std::vector<std::string>{"lr.contracttest.TestSrv.AddVideo"});
   VideoListReq req;
   req.set_site_id(7);
-  Result<contract::MessagePtr> list = ops[1].handler(Ctx(), req);
+  Result<contract::MessagePtr> list = contract::CallNow(ops[1].handler, Ctx(), req);
   ASSERT_TRUE(list.ok());
   EXPECT_EQ(dynamic_cast<const Reply&>(*list.value()).id(), 7);
 
@@ -131,7 +132,7 @@ TEST(ContractRegistry, BindByMemberRegistersItsService) {
   reg.Bind<&DerivedVideos::AddVideo>(derived);
   EXPECT_EQ(reg.Operations().size(), 2u);
   EXPECT_TRUE(reg.UnboundMethods().empty());
-  EXPECT_TRUE(reg.Operations()[0].handler(Ctx(), AddVideoReq()).ok());
+  EXPECT_TRUE(contract::CallNow(reg.Operations()[0].handler, Ctx(), AddVideoReq()).ok());
 }
 
 TEST(ContractRegistryDeathTest, WrongBindingsStopStartUp) {

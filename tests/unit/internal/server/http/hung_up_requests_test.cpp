@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/base/waiter.h"
+#include "common/base/continuation.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -40,11 +40,11 @@ class HungUpRequests : public ::testing::Test {
     deps.io_threads = 1;
     deps.worker_threads = 1;  // every connection on the same thread, in arrival order
     deps.log = std::make_shared<applog::Logger>(applog::Level::kError, [](std::string_view) {});
-    contract::Operation whole{"GET", kWholePath, "/api.duvevi_vovi.v1.app.App/ActorListApp",
-                              &EchoReq::default_instance(),
-                              [this](const Ctx& ctx, const contract::Message& m) {
-                                return Serve(ctx, static_cast<const EchoReq&>(m).name());
-                              }};
+    contract::Operation whole{
+        "GET", kWholePath, "/api.duvevi_vovi.v1.app.App/ActorListApp", &EchoReq::default_instance(),
+        [this](const Ctx& ctx, const contract::Message& m, contract::Done done) {
+          Serve(ctx, static_cast<const EchoReq&>(m).name(), std::move(done));
+        }};
     whole.unbounded = [](const contract::Message&) { return true; };
     deps.operations.push_back(std::move(whole));
     server_ = StartedServer(std::move(deps));
@@ -55,21 +55,22 @@ class HungUpRequests : public ::testing::Test {
   }
 
   // Requests named "hold..." keep their places until woken, without holding the thread.
-  Result<contract::MessagePtr> Serve(const Ctx& ctx, const std::string& name) {
+  void Serve(const Ctx& ctx, const std::string& name, contract::Done done) {
+    auto answer = [name, done = std::move(done)] {
+      auto res = std::make_unique<EchoRes>();
+      res->set_name(name);
+      done(contract::MessagePtr(std::move(res)));
+    };
+    const bool hold = name.rfind("hold", 0) == 0;
     {
       std::lock_guard<std::mutex> lock(mu_);
       served_.push_back(name);
-    }
-    if (name.rfind("hold", 0) == 0) {
-      WaitFor(ctx, [this](Waiter::Wake wake) {
-        std::lock_guard<std::mutex> lock(mu_);
-        wakes_.push_back(std::move(wake));
+      if (hold) {
+        wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
         cv_.notify_all();
-      });
+      }
     }
-    auto res = std::make_unique<EchoRes>();
-    res->set_name(name);
-    return contract::MessagePtr(std::move(res));
+    if (!hold) answer();
   }
 
   bool WaitHolders(size_t n) {
@@ -77,7 +78,7 @@ class HungUpRequests : public ::testing::Test {
     return cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return wakes_.size() >= n; });
   }
   void WakeHolders() {
-    std::vector<Waiter::Wake> wakes;
+    std::vector<std::function<void()>> wakes;
     {
       std::lock_guard<std::mutex> lock(mu_);
       wakes.swap(wakes_);
@@ -117,7 +118,7 @@ class HungUpRequests : public ::testing::Test {
   std::unique_ptr<http::HttpServer> server_;
   std::mutex mu_;
   std::condition_variable cv_;
-  std::vector<Waiter::Wake> wakes_;
+  std::vector<std::function<void()>> wakes_;
   std::vector<std::string> served_;
 };
 

@@ -72,15 +72,17 @@ class PoolReleaseTest : public lr::testing::DataFixture {
     deps.http = http::HttpSettings{"127.0.0.1:0", timeout_seconds};
     deps.log = std::make_shared<applog::Logger>(applog::Level::kError, [](std::string_view) {});
     // Named as open operations: no token involved.
-    deps.operations.push_back({"GET", kHoldPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
-                               &EchoReq::default_instance(),
-                               [this](const Ctx& ctx, const contract::Message& m) {
-                                 return Hold(ctx, static_cast<const EchoReq&>(m));
-                               }});
+    deps.operations.push_back(
+        {"GET", kHoldPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
+         &EchoReq::default_instance(),
+         contract::AnsweringAtOnce([this](const Ctx& ctx, const contract::Message& m) {
+           return Hold(ctx, static_cast<const EchoReq&>(m));
+         })});
     deps.operations.push_back(
         {"GET", "/v1/test/read", "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
          &EchoReq::default_instance(),
-         [this](const Ctx& ctx, const contract::Message&) { return Read(ctx); }});
+         contract::AnsweringAtOnce(
+             [this](const Ctx& ctx, const contract::Message&) { return Read(ctx); })});
     auto server = http::NewHTTPServer(std::move(deps));
     ASSERT_TRUE(server.ok()) << server.error().message();
     server_ = std::move(*server);

@@ -55,9 +55,10 @@ TEST(ReplyGzip, CodesLongTextRepliesThatTheRequestAccepts) {
     op.path = "/v1/app/test/videos";
     op.name = "/lr.test/Videos";
     op.request_prototype = &app_api::VideoListReq::default_instance();
-    op.handler = [whole](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
-      return contract::MessagePtr(new app_api::VideoList(whole));
-    };
+    op.handler = contract::AnsweringAtOnce(
+        [whole](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
+          return contract::MessagePtr(new app_api::VideoList(whole));
+        });
     ApiRoute route(std::move(op), {});
 
     HttpRequest req;

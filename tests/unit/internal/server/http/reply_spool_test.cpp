@@ -48,35 +48,36 @@ enum class Shape { kList, kSearch };
 // The operation's handler: the whole message when no stream is offered, else its entries one
 // by one (failing in place of entry fail_at when that is not negative).
 contract::Handler Make(Shape shape, int entries, int fail_at) {
-  return [=](const Ctx& ctx, const contract::Message&) -> Result<contract::MessagePtr> {
-    const app_api::VideoList whole = Videos(entries);
-    ReplyStream* out = ReplyStreamOf(ctx);
-    if (shape == Shape::kList) {
-      if (out == nullptr) return contract::MessagePtr(new app_api::VideoList(whole));
-      auto res = std::make_unique<app_api::VideoList>();
-      if (Error e = out->BeginList(*res, *res, app_api::VideoList::kListFieldNumber)) return e;
-      for (int i = 0; i < entries; ++i) {
-        if (i == fail_at) return xerror::InternalServerErr.Error();
-        if (Error e = out->Add(whole.list(i))) return e;
-      }
-      res->set_total(whole.total());
-      return contract::MessagePtr(std::move(res));
-    }
-    auto res = std::make_unique<app_api::SearchRes>();
-    *res->mutable_actor_list() = Persons();
-    if (out == nullptr) {
-      *res->mutable_video_list() = whole;
-      return contract::MessagePtr(std::move(res));
-    }
-    app_api::VideoList* list = res->mutable_video_list();
-    if (Error e = out->BeginList(*res, *list, app_api::VideoList::kListFieldNumber)) return e;
-    for (int i = 0; i < entries; ++i) {
-      if (i == fail_at) return xerror::InternalServerErr.Error();
-      if (Error e = out->Add(whole.list(i))) return e;
-    }
-    list->set_total(whole.total());
-    return contract::MessagePtr(std::move(res));
-  };
+  return contract::AnsweringAtOnce(
+      [=](const Ctx& ctx, const contract::Message&) -> Result<contract::MessagePtr> {
+        const app_api::VideoList whole = Videos(entries);
+        ReplyStream* out = ReplyStreamOf(ctx);
+        if (shape == Shape::kList) {
+          if (out == nullptr) return contract::MessagePtr(new app_api::VideoList(whole));
+          auto res = std::make_unique<app_api::VideoList>();
+          if (Error e = out->BeginList(*res, *res, app_api::VideoList::kListFieldNumber)) return e;
+          for (int i = 0; i < entries; ++i) {
+            if (i == fail_at) return xerror::InternalServerErr.Error();
+            if (Error e = out->Add(whole.list(i))) return e;
+          }
+          res->set_total(whole.total());
+          return contract::MessagePtr(std::move(res));
+        }
+        auto res = std::make_unique<app_api::SearchRes>();
+        *res->mutable_actor_list() = Persons();
+        if (out == nullptr) {
+          *res->mutable_video_list() = whole;
+          return contract::MessagePtr(std::move(res));
+        }
+        app_api::VideoList* list = res->mutable_video_list();
+        if (Error e = out->BeginList(*res, *list, app_api::VideoList::kListFieldNumber)) return e;
+        for (int i = 0; i < entries; ++i) {
+          if (i == fail_at) return xerror::InternalServerErr.Error();
+          if (Error e = out->Add(whole.list(i))) return e;
+        }
+        list->set_total(whole.total());
+        return contract::MessagePtr(std::move(res));
+      });
 }
 
 // The whole message the operation stands for.

@@ -125,9 +125,10 @@ TEST(ServerLifecycleTest, BuildAndListenFailures) {
   deps = Deps(http::HttpSettings{"127.0.0.1:0", 0});
   deps.operations.push_back(
       {"PUT", "/v1/x", "/x.X/Y", &EchoReq::default_instance(),
-       [](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
-         return Error::Plain("unused");
-       }});
+       contract::AnsweringAtOnce(
+           [](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
+             return Error::Plain("unused");
+           })});
   EXPECT_FALSE(http::NewHTTPServer(std::move(deps)).ok());
 
   TestServer first;
@@ -179,13 +180,14 @@ TEST(ServerLifecycleTest, StopWaitsForRequestsInFlight) {
   deps.operations.push_back(
       {"GET", "/v1/test/hang", "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
        &EchoReq::default_instance(),
-       [gate](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
-         std::unique_lock<std::mutex> lock(gate->mu);
-         gate->entered = true;
-         gate->cv.notify_all();
-         gate->cv.wait(lock, [] { return false; });
-         return contract::MessagePtr(new EchoRes());
-       }});
+       contract::AnsweringAtOnce(
+           [gate](const Ctx&, const contract::Message&) -> Result<contract::MessagePtr> {
+             std::unique_lock<std::mutex> lock(gate->mu);
+             gate->entered = true;
+             gate->cv.notify_all();
+             gate->cv.wait(lock, [] { return false; });
+             return contract::MessagePtr(new EchoRes());
+           })});
   auto s = http::NewHTTPServer(std::move(deps));
   if (!s.ok() || (*s)->Start()) std::_Exit(10);
 

@@ -139,13 +139,16 @@ TestServer::TestServer(TestServerOptions options) {
   http::HttpServerDeps deps;
   deps.http = http::HttpSettings{options.addr, options.timeout_seconds};
   deps.static_dir = options.static_dir;
+  using contract::AnsweringAtOnce;
   deps.operations = {
-      {"POST", kEchoPath, "/api.lumenreel.test.Echo/Echo", proto, echo},
-      {"POST", kAddPath, "/api.lumenreel.test.Echo/Add", proto, echo},
-      {"GET", kQueryPath, "/api.lumenreel.test.Echo/Query", proto, echo},
-      {"GET", kAppListPath, "/api.duvevi_vovi.v1.app.App/VideoListApp", proto, echo},
-      {"POST", kBoomPath, "/api.duvevi_vovi.v1.app.App/SearchApp", proto, boom},
-      {"GET", kSlowPath, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode", proto, slow},
+      {"POST", kEchoPath, "/api.lumenreel.test.Echo/Echo", proto, AnsweringAtOnce(echo)},
+      {"POST", kAddPath, "/api.lumenreel.test.Echo/Add", proto, AnsweringAtOnce(echo)},
+      {"GET", kQueryPath, "/api.lumenreel.test.Echo/Query", proto, AnsweringAtOnce(echo)},
+      {"GET", kAppListPath, "/api.duvevi_vovi.v1.app.App/VideoListApp", proto,
+       AnsweringAtOnce(echo)},
+      {"POST", kBoomPath, "/api.duvevi_vovi.v1.app.App/SearchApp", proto, AnsweringAtOnce(boom)},
+      {"GET", kSlowPath, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode", proto,
+       AnsweringAtOnce(slow)},
   };
   deps.plain = std::move(options.plain);
   deps.token_exist = [this](std::string_view token) {

@@ -1,8 +1,9 @@
-// A request that waits for another thread (as a view count waits for its batch's commit) on a
-// server of one serving thread: the thread serves other connections meanwhile, the waiting
-// request goes on where it stopped once woken and answers what it made after the wake (or its
-// failure, with the access log's error line), pipelined requests behind it keep their order,
-// and a stop waits for it. A long body waits the same way for its decoding.
+// A request whose operation answers through a continuation once another thread's work has ended
+// (as a view count's batch commits) on a server of one serving thread: the thread serves other
+// connections meanwhile, the continuation runs on that thread and answers what it made after the
+// wake (or its failure, with the access log's error line), pipelined requests behind it keep
+// their order, a continuation that throws or is dropped still answers, and a stop waits for the
+// request. A long body goes aside the same way for its decoding.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,11 +11,12 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "common/base/waiter.h"
+#include "common/base/continuation.h"
 #include "internal/server/http/decode_threads.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
@@ -27,16 +29,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr char kWaitPath[] = "/v1/test/wait";  // waits until the test wakes it
-constexpr char kEchoGet[] = "/v1/test/echo";   // answers its name at once
-// The same wait in an operation not marked as one that waits: its serving thread blocks.
-constexpr char kUnmarkedWaitPath[] = "/v1/test/wait_unmarked";
+constexpr char kWaitPath[] = "/v1/test/wait";       // answers once the test wakes it
+constexpr char kEchoGet[] = "/v1/test/echo";        // answers its name at once
 constexpr char kEchoPost[] = "/v1/test/echo_post";  // answers the name of its body at once
 
-// What the waiting handler is woken with: the name it answers, or its failure.
+// What the waiting operation is woken with: the name it answers, or its failure; or a
+// continuation that throws instead of answering.
 struct Outcome {
   std::string name{};
   Error err{};
+  bool throws = false;
 };
 
 class WaitingRequestTest : public ::testing::Test {
@@ -51,29 +53,25 @@ class WaitingRequestTest : public ::testing::Test {
       log_.emplace_back(l);
     });
     // Open operations: no token involved.
-    deps.operations.push_back(
-        {"GET", kWaitPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
-         &EchoReq::default_instance(),
-         [this](const Ctx& ctx, const contract::Message&) { return Wait(ctx); }});
-    deps.operations.back().waits = true;
-    deps.operations.push_back(
-        {"GET", kUnmarkedWaitPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
-         &EchoReq::default_instance(),
-         [this](const Ctx& ctx, const contract::Message&) { return Wait(ctx); }});
-    deps.operations.push_back(
-        {"GET", kEchoGet, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
-         &EchoReq::default_instance(), [](const Ctx&, const contract::Message& m) {
-           auto res = std::make_unique<EchoRes>();
-           res->set_name(static_cast<const EchoReq&>(m).name());
-           return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
-         }});
-    deps.operations.push_back(
-        {"POST", kEchoPost, "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
-         &EchoReq::default_instance(), [](const Ctx&, const contract::Message& m) {
-           auto res = std::make_unique<EchoRes>();
-           res->set_name(static_cast<const EchoReq&>(m).name());
-           return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
-         }});
+    deps.operations.push_back({"GET", kWaitPath, "/api.duvevi_vovi.v1.admin.AdminSrv/AdminLogin",
+                               &EchoReq::default_instance(),
+                               [this](const Ctx& ctx, const contract::Message&,
+                                      contract::Done done) { Park(ctx, std::move(done)); }});
+    auto echo = contract::AnsweringAtOnce([this](const Ctx&, const contract::Message& m) {
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        echo_thread_ = std::this_thread::get_id();
+      }
+      auto res = std::make_unique<EchoRes>();
+      res->set_name(static_cast<const EchoReq&>(m).name());
+      return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
+    });
+    deps.operations.push_back({"GET", kEchoGet,
+                               "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
+                               &EchoReq::default_instance(), echo});
+    deps.operations.push_back({"POST", kEchoPost,
+                               "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
+                               &EchoReq::default_instance(), echo});
     server_ = StartedServer(std::move(deps));
   }
   void TearDown() override {
@@ -81,34 +79,43 @@ class WaitingRequestTest : public ::testing::Test {
     if (server_) (void)server_->Stop();
   }
 
-  Result<contract::MessagePtr> Wait(const Ctx& ctx) {
-    WaitFor(ctx, [this](Waiter::Wake wake) {
-      std::lock_guard<std::mutex> lock(mu_);
-      wake_ = std::move(wake);
-      cv_.notify_all();
-    });
+  // The operation's start: it keeps its continuation and returns.
+  void Park(const Ctx& ctx, contract::Done done) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (outcome_.err) return outcome_.err;
-    auto res = std::make_unique<EchoRes>();
-    res->set_name(outcome_.name);
-    return contract::MessagePtr(std::move(res));
+    parked_ctx_ = ctx;
+    parked_ = std::move(done);
+    parked_thread_ = std::this_thread::get_id();
+    cv_.notify_all();
   }
 
   bool WaitForWaiter() {
     std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return wake_ != nullptr; });
+    return cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return parked_ != nullptr; });
   }
 
-  // Wakes the waiting handler from this thread, as a batch's writer would from its own.
+  // Ends the waiting operation's work from this thread, as a batch's writer would from its own:
+  // its continuation goes back to the request's serving thread.
   void Wake(Outcome outcome) {
-    Waiter::Wake wake;
+    contract::Done done;
+    Ctx ctx;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      outcome_ = std::move(outcome);
-      wake = std::move(wake_);
-      wake_ = nullptr;
+      done = std::move(parked_);
+      parked_ = nullptr;
+      ctx = parked_ctx_;
     }
-    if (wake) wake();
+    if (!done) return;
+    Resume(ctx, [this, done = std::move(done), outcome = std::move(outcome)] {
+      {
+        std::lock_guard<std::mutex> lock(mu_);
+        resumed_thread_ = std::this_thread::get_id();
+      }
+      if (outcome.throws) throw std::runtime_error("late failure");
+      if (outcome.err) return done(outcome.err);
+      auto res = std::make_unique<EchoRes>();
+      res->set_name(outcome.name);
+      done(contract::MessagePtr(std::move(res)));
+    });
   }
 
   std::vector<std::string> LogLines() {
@@ -121,8 +128,9 @@ class WaitingRequestTest : public ::testing::Test {
   std::unique_ptr<http::HttpServer> server_;
   std::mutex mu_;
   std::condition_variable cv_;
-  Waiter::Wake wake_;
-  Outcome outcome_;
+  Ctx parked_ctx_;
+  contract::Done parked_;
+  std::thread::id parked_thread_, resumed_thread_, echo_thread_;
   std::vector<std::string> log_;
 };
 
@@ -154,26 +162,24 @@ TEST_F(WaitingRequestTest, TheThreadServesOthersAndTheWaiterAnswersAfterItsWake)
   EXPECT_NE(answers[0].body.find(R"("name":"woken")"), std::string::npos) << answers[0].body;
   EXPECT_EQ(answers[1].status, 200);
   EXPECT_NE(answers[1].body.find(R"("name":"behind")"), std::string::npos) << answers[1].body;
+  // The continuation ran on the request's own serving thread, not on the one that woke it.
+  std::lock_guard<std::mutex> lock(mu_);
+  EXPECT_EQ(resumed_thread_, parked_thread_);
+  EXPECT_EQ(echo_thread_, parked_thread_);
 }
 
-TEST_F(WaitingRequestTest, AnOperationNotMarkedAsWaitingBlocksItsThreadAndStillAnswers) {
+TEST_F(WaitingRequestTest, AContinuationThatThrowsStillAnswersAndTheThreadServesOn) {
   const uint16_t p = port();
-  auto waiting = std::async(std::launch::async, [p] {
-    return Send(p, "GET", std::string(kUnmarkedWaitPath) + "?name=u");
-  });
+  auto reply = std::async(std::launch::async,
+                          [p] { return Send(p, "GET", std::string(kWaitPath) + "?name=t"); });
   ASSERT_TRUE(WaitForWaiter());
-  // The one serving thread is held: the other connection is answered only after the wake.
-  auto other = std::async(std::launch::async,
-                          [p] { return Send(p, "GET", std::string(kEchoGet) + "?name=other"); });
-  EXPECT_EQ(other.wait_for(200ms), std::future_status::timeout) << "answered beside a blocked wait";
-
-  Wake({.name = "woken"});
-  RawResponse answer = waiting.get();
-  EXPECT_EQ(answer.status, 200);
-  EXPECT_NE(answer.body.find(R"("name":"woken")"), std::string::npos) << answer.body;
-  RawResponse later = other.get();
-  EXPECT_EQ(later.status, 200);
-  EXPECT_NE(later.body.find(R"("name":"other")"), std::string::npos) << later.body;
+  Wake({.throws = true});
+  RawResponse r = reply.get();
+  EXPECT_EQ(r.status, 500);
+  EXPECT_NE(r.body.find(R"("reason":"UNKNOWN")"), std::string::npos) << r.body;
+  RawResponse other = Send(p, "GET", std::string(kEchoGet) + "?name=after");
+  EXPECT_EQ(other.status, 200);
+  EXPECT_NE(other.body.find(R"("name":"after")"), std::string::npos) << other.body;
 }
 
 TEST_F(WaitingRequestTest, ALongBodyIsDecodedAsideWhileTheThreadServesOthers) {
