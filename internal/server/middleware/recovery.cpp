@@ -55,10 +55,15 @@ Middleware Recovery(std::shared_ptr<applog::Logger> log) {
   return [log = std::move(log)](Handler next) -> Handler {
     return [log, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       // Answered once: a failure thrown after the answer went out is only logged.
-      auto answered = std::make_shared<std::atomic<bool>>(false);
+      struct Once {
+        Done done;
+        std::atomic<bool> answered{false};
+      };
+      auto once = std::make_shared<Once>();
+      once->done = std::move(done);
       try {
-        next(ctx, req, [answered, done](Result<MessagePtr> res) {
-          if (!answered->exchange(true)) done(std::move(res));
+        next(ctx, req, [once](Result<MessagePtr> res) {
+          if (!once->answered.exchange(true)) once->done(std::move(res));
         });
       } catch (...) {
         std::string text = lr::log::Clip(Describe(std::current_exception()));
@@ -69,7 +74,7 @@ Middleware Recovery(std::shared_ptr<applog::Logger> log) {
         text += '\n';
         applog::Logger& l = log ? *log : applog::Global();
         l.Error(ctx, "msg", text);
-        if (!answered->exchange(true)) done(UnknownRequestError());
+        if (!once->answered.exchange(true)) once->done(UnknownRequestError());
       }
     };
   };

@@ -1,5 +1,6 @@
 // Recovery: an exception thrown anywhere inside becomes 500 "UNKNOWN" "unknown request error",
-// logged with the request and the stack, and the server goes on serving.
+// logged with the request and the stack, and the server goes on serving. A continuation that
+// throws later, on the thread it was posted to, is answered the same way by its route.
 #pragma once
 
 #include <memory>
