@@ -155,6 +155,11 @@ class AppUseCase final {
  private:
   // A count of any kind: the route's or a view's.
   void count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c, ThenError done) const;
+  // Counts one view of the resource, then answers detail with the resource's popularity record
+  // read after the count, so that the record holds this view. Detail is one of the detail views.
+  template <class Detail>
+  void countThenAnswer(const Ctx& ctx, int64_t res_id, int32_t module, Detail detail,
+                       Then<Detail> done) const;
   // A person's videos grouped by category (see ActorWithVideo), without the count.
   Result<std::vector<app::CategGroup>> personVideos(const Ctx& ctx,
                                                     const PersonVideosQuery& q) const;

@@ -100,16 +100,10 @@ void AppUseCase::GetPicture(const Ctx& ctx, int64_t id, int64_t site_id,
   auto chapters = PictureChapterList(ctx, id, 0, 0);
   if (!chapters.ok()) return done(chapters.TakeError());
   const int64_t res_id = picture->row.id;
-  auto detail = std::make_shared<app::PictureDetail>(
-      app::PictureDetail{.picture = std::move(*picture), .chapters = std::move(*chapters)});
-  countView(ctx, res_id, constant::kModulePicture, 0,
-            [this, ctx, res_id, detail, done = std::move(done)](Error err) {
-              if (err) return done(std::move(err));
-              auto extra = getExtra(ctx, res_id, constant::kModulePicture);
-              if (!extra.ok()) return done(extra.TakeError());
-              detail->extra = std::move(*extra);
-              done(std::move(*detail));
-            });
+  countThenAnswer(
+      ctx, res_id, constant::kModulePicture,
+      app::PictureDetail{.picture = std::move(*picture), .chapters = std::move(*chapters)},
+      std::move(done));
 }
 
 Result<app::List<model::PictureChapter>> AppUseCase::PictureChapterList(const Ctx& ctx,
@@ -182,16 +176,8 @@ void AppUseCase::GetArticle(const Ctx& ctx, int64_t id, int64_t site_id,
   auto article = getArticle(ctx, {.id = id, .site_id = site_id});
   if (!article.ok()) return done(article.TakeError());
   const int64_t res_id = article->row.id;
-  auto detail =
-      std::make_shared<app::ArticleDetail>(app::ArticleDetail{.article = std::move(*article)});
-  countView(ctx, res_id, constant::kModuleArticle, 0,
-            [this, ctx, res_id, detail, done = std::move(done)](Error err) {
-              if (err) return done(std::move(err));
-              auto extra = getExtra(ctx, res_id, constant::kModuleArticle);
-              if (!extra.ok()) return done(extra.TakeError());
-              detail->extra = std::move(*extra);
-              done(std::move(*detail));
-            });
+  countThenAnswer(ctx, res_id, constant::kModuleArticle,
+                  app::ArticleDetail{.article = std::move(*article)}, std::move(done));
 }
 
 Result<app::List<model::ArticleChapter>> AppUseCase::ArticleChapterList(const Ctx& ctx,

@@ -29,4 +29,25 @@ void AppUseCase::count(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c, ThenE
   app_->CreateOrUpdatePop(ctx, c, std::move(done));
 }
 
+template <class Detail>
+void AppUseCase::countThenAnswer(const Ctx& ctx, int64_t res_id, int32_t module, Detail detail,
+                                 Then<Detail> done) const {
+  auto held = std::make_shared<Detail>(std::move(detail));
+  countView(ctx, res_id, module, 0,
+            [this, ctx, res_id, module, held, done = std::move(done)](Error err) {
+              if (err) return done(std::move(err));
+              auto extra = getExtra(ctx, res_id, module);
+              if (!extra.ok()) return done(extra.TakeError());
+              held->extra = std::move(*extra);
+              done(std::move(*held));
+            });
+}
+
+template void AppUseCase::countThenAnswer(const Ctx&, int64_t, int32_t, app::VideoDetail,
+                                          Then<app::VideoDetail>) const;
+template void AppUseCase::countThenAnswer(const Ctx&, int64_t, int32_t, app::PictureDetail,
+                                          Then<app::PictureDetail>) const;
+template void AppUseCase::countThenAnswer(const Ctx&, int64_t, int32_t, app::ArticleDetail,
+                                          Then<app::ArticleDetail>) const;
+
 }  // namespace lr::biz

@@ -141,17 +141,9 @@ void AppUseCase::GetVideo(const Ctx& ctx, const VideoDetailQuery& q,
                               .no_id = q.id});
   if (!like.ok()) return done(like.TakeError());
   const int64_t id = video->row.id;
-  // The popularity record is read after the count, so that it holds this view.
-  auto detail = std::make_shared<app::VideoDetail>(
-      app::VideoDetail{.video = std::move(*video), .like = std::move(*like)});
-  countView(ctx, id, constant::kModuleVideo, 0,
-            [this, ctx, id, detail, done = std::move(done)](Error err) {
-              if (err) return done(std::move(err));
-              auto extra = getExtra(ctx, id, constant::kModuleVideo);
-              if (!extra.ok()) return done(extra.TakeError());
-              detail->extra = std::move(*extra);
-              done(std::move(*detail));
-            });
+  countThenAnswer(ctx, id, constant::kModuleVideo,
+                  app::VideoDetail{.video = std::move(*video), .like = std::move(*like)},
+                  std::move(done));
 }
 
 }  // namespace lr::biz

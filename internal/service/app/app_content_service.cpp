@@ -4,6 +4,7 @@
 #include "internal/service/app/app_service.h"
 #include "internal/service/app/convert.h"
 #include "internal/service/app/reply_list.h"
+#include "internal/service/app/view_reply.h"
 
 namespace lr::service {
 
@@ -74,16 +75,14 @@ Result<app_api::PictureList> AppService::PictureListApp(const Ctx& ctx,
 
 void AppService::GetPictureApp(const Ctx& ctx, const app_api::GetPictureReq& req,
                                Then<app_api::GetPictureRes> done) const {
-  uc_->GetPicture(ctx, req.id(), req.site_id(),
-                  [done = std::move(done)](Result<biz::app::PictureDetail> detail) {
-                    if (!detail.ok()) return done(detail.TakeError());
-                    app_api::GetPictureRes res;
-                    appconv::Fill(std::move(detail->picture), res.mutable_picture());
-                    appconv::FillList(std::move(detail->chapters),
-                                      res.mutable_picture_chapter_list());
-                    appconv::Fill(detail->extra, res.mutable_extra());
-                    done(std::move(res));
-                  });
+  uc_->GetPicture(
+      ctx, req.id(), req.site_id(),
+      ViewReply<app_api::GetPictureRes, biz::app::PictureDetail>(
+          std::move(done), [](biz::app::PictureDetail&& d, app_api::GetPictureRes* res) {
+            appconv::Fill(std::move(d.picture), res->mutable_picture());
+            appconv::FillList(std::move(d.chapters), res->mutable_picture_chapter_list());
+            appconv::Fill(d.extra, res->mutable_extra());
+          }));
 }
 
 Result<app_api::PictureChapterList> AppService::PictureChapterListApp(
@@ -131,14 +130,13 @@ Result<app_api::ArticleList> AppService::ArticleListApp(const Ctx& ctx,
 
 void AppService::GetArticleApp(const Ctx& ctx, const app_api::GetArticleReq& req,
                                Then<app_api::GetArticleRes> done) const {
-  uc_->GetArticle(ctx, req.id(), req.site_id(),
-                  [done = std::move(done)](Result<biz::app::ArticleDetail> detail) {
-                    if (!detail.ok()) return done(detail.TakeError());
-                    app_api::GetArticleRes res;
-                    appconv::Fill(std::move(detail->article), res.mutable_article());
-                    appconv::Fill(detail->extra, res.mutable_extra());
-                    done(std::move(res));
-                  });
+  uc_->GetArticle(
+      ctx, req.id(), req.site_id(),
+      ViewReply<app_api::GetArticleRes, biz::app::ArticleDetail>(
+          std::move(done), [](biz::app::ArticleDetail&& d, app_api::GetArticleRes* res) {
+            appconv::Fill(std::move(d.article), res->mutable_article());
+            appconv::Fill(d.extra, res->mutable_extra());
+          }));
 }
 
 Result<app_api::ArticleChapterList> AppService::ArticleChapterListApp(

@@ -4,6 +4,7 @@
 
 #include "internal/service/app/convert.h"
 #include "internal/service/app/reply_list.h"
+#include "internal/service/app/view_reply.h"
 
 namespace lr::service {
 
@@ -131,17 +132,18 @@ void AppService::ActorWithVideoApp(const Ctx& ctx, const app_api::ActorWithVideo
        .role_id = req.role_id(),
        .offset = req.offset(),
        .limit = req.limit()},
-      [done = std::move(done)](Result<std::vector<biz::app::CategGroup>> groups) {
-        if (!groups.ok()) return done(groups.TakeError());
-        app_api::ActorWithVideoRes res;
-        for (biz::app::CategGroup& group : *groups) {
-          auto* entry = res.add_list();
-          appconv::Fill(group.categ, entry->mutable_category());
-          entry->mutable_video_list()->Reserve(static_cast<int>(group.videos.size()));
-          for (model::Video& v : group.videos) appconv::Fill(std::move(v), entry->add_video_list());
-        }
-        done(std::move(res));
-      });
+      ViewReply<app_api::ActorWithVideoRes, std::vector<biz::app::CategGroup>>(
+          std::move(done),
+          [](std::vector<biz::app::CategGroup>&& groups, app_api::ActorWithVideoRes* res) {
+            for (biz::app::CategGroup& group : groups) {
+              auto* entry = res->add_list();
+              appconv::Fill(group.categ, entry->mutable_category());
+              entry->mutable_video_list()->Reserve(static_cast<int>(group.videos.size()));
+              for (model::Video& v : group.videos) {
+                appconv::Fill(std::move(v), entry->add_video_list());
+              }
+            }
+          }));
 }
 
 }  // namespace lr::service

@@ -4,6 +4,7 @@
 #include "internal/service/app/app_service.h"
 #include "internal/service/app/convert.h"
 #include "internal/service/app/reply_list.h"
+#include "internal/service/app/view_reply.h"
 
 namespace lr::service {
 
@@ -99,14 +100,12 @@ Result<app_api::VideoFilterRes> AppService::VideoFilterApp(
 void AppService::GetVideoApp(const Ctx& ctx, const app_api::GetVideoReq& req,
                              Then<app_api::GetVideoRes> done) const {
   uc_->GetVideo(ctx, {.id = req.id(), .site_id = req.site_id(), .like_limit = req.limit()},
-                [done = std::move(done)](Result<biz::app::VideoDetail> detail) {
-                  if (!detail.ok()) return done(detail.TakeError());
-                  app_api::GetVideoRes res;
-                  appconv::Fill(std::move(detail->video), res.mutable_video());
-                  appconv::FillList(std::move(detail->like), res.mutable_like_list());
-                  appconv::Fill(detail->extra, res.mutable_extra());
-                  done(std::move(res));
-                });
+                ViewReply<app_api::GetVideoRes, biz::app::VideoDetail>(
+                    std::move(done), [](biz::app::VideoDetail&& d, app_api::GetVideoRes* res) {
+                      appconv::Fill(std::move(d.video), res->mutable_video());
+                      appconv::FillList(std::move(d.like), res->mutable_like_list());
+                      appconv::Fill(d.extra, res->mutable_extra());
+                    }));
 }
 
 }  // namespace lr::service
