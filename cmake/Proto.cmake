@@ -6,6 +6,9 @@ file(MAKE_DIRECTORY ${LR_GEN_DIR})
 # PROTOS are paths relative to ROOT; imports resolve against every root in LR_PROTO_ROOTS.
 # ESCAPE_KEYWORD <word>: the package segment <word> is a C++ keyword; its C++ namespace is <word>_.
 set(LR_PROTO_ROOTS ${CMAKE_SOURCE_DIR}/api ${CMAKE_SOURCE_DIR}/internal CACHE INTERNAL "")
+# More compile options for the generated code alone: scripts/asan compiles protoc's output
+# without the sanitizers, which would triple its compile time to check code that is not ours.
+set(LR_PROTO_FLAGS "" CACHE STRING "More compile options for the generated protobuf code")
 function(lr_proto_library name)
   cmake_parse_arguments(A "" "ROOT;ESCAPE_KEYWORD" "PROTOS;DEPS" ${ARGN})
   set(srcs)
@@ -39,6 +42,6 @@ function(lr_proto_library name)
   target_link_libraries(${name} PUBLIC protobuf::libprotobuf ${A_DEPS})
   # Generated code is not ours to warn about, and its file-local names clash when files are
   # compiled together.
-  target_compile_options(${name} PRIVATE -w)
+  target_compile_options(${name} PRIVATE -w ${LR_PROTO_FLAGS})
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()

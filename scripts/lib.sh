@@ -11,6 +11,18 @@ web_from() {
   if [ -f "$main/mgr/index.html" ] && [ -f "$main/web/index.html" ]; then echo "-DLR_WEB_FROM=$main"; fi
 }
 
+# The test targets that carry a label (lr_test's LABELS), one a line, as the configure of
+# $BUILD_DIR listed them in labels/LABEL.txt; CMake runs again first if a CMakeLists.txt changed.
+label_targets() {
+  cmake --build "$BUILD_DIR" --target build.ninja >&2
+  local list="$BUILD_DIR/labels/$1.txt"
+  if [ ! -s "$list" ]; then
+    printf 'no test target is labelled %s (%s)\n' "$1" "$list" >&2
+    return 1
+  fi
+  cat "$list"
+}
+
 log() { printf '==> %s\n' "$*" >&2; }
 
 # The output of the tests that failed in the last CTest run of a build folder, the end of each,
