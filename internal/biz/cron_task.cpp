@@ -6,6 +6,10 @@ namespace lr::biz {
 
 CronTask::CronTask(std::shared_ptr<const cron::Clock> clock) : cron_(std::move(clock)) {}
 
+CronTask::~CronTask() {
+  cron_.Stop();
+}
+
 Error CronTask::AddCollectTask(int64_t task_id, const std::vector<std::string>& exprs,
                                const Job& job) {
   return AddCollectTask(task_id, exprs,

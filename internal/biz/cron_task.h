@@ -37,6 +37,9 @@ class CronTask final {
   // on to its end.
   void DeleteCollectTask(int64_t task_id);
 
+  // Stops first: a firing under way may still change the registry.
+  ~CronTask();
+
   // Starts the timer in the background and returns at once.
   void Run();
   // No firing starts after this; waits for the runs under way. For the process's stop.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,26 @@ TEST_F(CronTaskTest, ALongRunHoldsUpNeitherTheRegistryNorOtherFirings) {
   cv.notify_all();
   ct.Stop();  // waits for the run under way
   EXPECT_EQ(runs_.Count("long-end"), 1);
+}
+
+// A firing that edits the registry (as a run re-reads its task) may still be under way when the
+// scheduler goes: the end waits for it before the registry is freed.
+TEST_F(CronTaskTest, TheEndWaitsForAFiringThatEditsTheRegistry) {
+  auto clock = std::make_shared<FakeClock>(LocalTime(2024, 1, 1, 0, 0, 0));
+  auto ct = std::make_unique<CronTask>(clock);
+  std::atomic<bool> fired{false};
+  CronTask* self = ct.get();
+  ASSERT_FALSE(ct->AddCollectTask(1, {"0 0 8 * * ?"}, [&, self] {
+    fired = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 100; ++i) (void)self->AddCollectTask(2 + i, {"0 0 9 * * ?"}, [] {});
+    runs_.Add("edited");
+  }));
+  ct->Run();
+  clock->Set(LocalTime(2024, 1, 1, 8, 0, 0));
+  ASSERT_TRUE(WaitUntil([&] { return fired.load(); }));
+  ct.reset();  // no Stop first
+  EXPECT_EQ(runs_.Count("edited"), 1);
 }
 
 }  // namespace
