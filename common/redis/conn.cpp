@@ -47,7 +47,8 @@ Reply Convert(const redisReply& r) {
 
 }  // namespace
 
-Result<std::unique_ptr<Conn>> Conn::Open(const Endpoint& endpoint, Duration timeout) {
+Result<std::unique_ptr<Conn>> Conn::Open(const Endpoint& endpoint, Duration timeout,
+                                         bool* refused) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const std::string address = endpoint.Address();
   redisContext* ctx =
@@ -60,15 +61,19 @@ Result<std::unique_ptr<Conn>> Conn::Open(const Endpoint& endpoint, Duration time
   }
   std::unique_ptr<Conn> conn(new Conn(ctx, address));
   const auto left = [&] { return deadline - std::chrono::steady_clock::now(); };
+  const auto failed = [&](Result<Reply>& r) {
+    if (refused != nullptr) *refused = conn->refused();
+    return r.TakeError();
+  };
   if (!endpoint.password.empty()) {
     // The reply names no password, and neither does a failure made here.
     auto r = conn->Run({"AUTH", endpoint.password}, left());
-    if (!r.ok()) return r.TakeError();
+    if (!r.ok()) return failed(r);
   }
   if (endpoint.db != 0) {
     const std::string db = std::to_string(endpoint.db);
     auto r = conn->Run({"SELECT", db}, left());
-    if (!r.ok()) return r.TakeError();
+    if (!r.ok()) return failed(r);
   }
   return conn;
 }
@@ -90,6 +95,7 @@ Error Conn::Fail(const std::string& what) {
 }
 
 Result<Reply> Conn::Run(const std::vector<std::string_view>& argv, Duration timeout) {
+  refused_ = false;
   if (broken_) return Fail("connection lost");
   if (timeout <= Duration::zero()) return Fail("timed out");
   if (redisSetTimeout(ctx_, ToTimeval(timeout)) != REDIS_OK) {
@@ -110,7 +116,10 @@ Result<Reply> Conn::Run(const std::vector<std::string_view>& argv, Duration time
     return Fail(timed_out ? std::string("timed out") : std::string(ctx_->errstr));
   }
   std::unique_ptr<redisReply, void (*)(void*)> owned(reply, freeReplyObject);
-  if (reply->type == REDIS_REPLY_ERROR) return Fail(std::string(reply->str, reply->len));
+  if (reply->type == REDIS_REPLY_ERROR) {
+    refused_ = true;
+    return Fail(std::string(reply->str, reply->len));
+  }
   return Convert(*reply);
 }
 

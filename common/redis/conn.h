@@ -22,7 +22,10 @@ class Conn {
   using Duration = std::chrono::steady_clock::duration;
 
   // Connects within timeout, then sends AUTH and SELECT as the endpoint asks, all within it.
-  static Result<std::unique_ptr<Conn>> Open(const Endpoint& endpoint, Duration timeout);
+  // refused, when given, is set when the failure is the server's own error reply (a wrong
+  // password, a database it lacks) rather than one on the wire.
+  static Result<std::unique_ptr<Conn>> Open(const Endpoint& endpoint, Duration timeout,
+                                            bool* refused = nullptr);
   ~Conn();
   Conn(const Conn&) = delete;
   Conn& operator=(const Conn&) = delete;
@@ -31,6 +34,8 @@ class Conn {
   // timeout.
   Result<Reply> Run(const std::vector<std::string_view>& argv, Duration timeout);
   bool broken() const { return broken_; }
+  // Whether the last command failed by the server's error reply rather than on the wire.
+  bool refused() const { return refused_; }
   // Whether the server has closed this idle connection (it restarted, or dropped idle clients):
   // such a connection would fail the next command, so it is not used again.
   bool Stale() const;
@@ -42,6 +47,7 @@ class Conn {
   redisContext* ctx_;
   const std::string address_;
   bool broken_ = false;
+  bool refused_ = false;
 };
 
 }  // namespace lr::redis

@@ -1,6 +1,7 @@
 #include "common/redis/pool.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace lr::redis {
@@ -10,7 +11,13 @@ Pool::Pool(PoolOptions options) : options_(std::move(options)) {}
 Pool::~Pool() = default;
 
 Result<Reply> Pool::Run(const std::vector<std::string_view>& argv) const {
+  bool refused = false;
+  return Call(argv, refused);
+}
+
+Result<Reply> Pool::Call(const std::vector<std::string_view>& argv, bool& refused) const {
   using Clock = std::chrono::steady_clock;
+  refused = false;
   const auto deadline = Clock::now() + options_.command_timeout;
   const size_t size = std::max<size_t>(1, options_.size);
   std::unique_ptr<Conn> conn;
@@ -29,11 +36,14 @@ Result<Reply> Pool::Run(const std::vector<std::string_view>& argv) const {
   Result<Reply> out = [&]() -> Result<Reply> {
     if (!conn) {
       const auto left = deadline - Clock::now();
-      auto opened = Conn::Open(options_.endpoint, std::min(options_.connect_timeout, left));
+      auto opened =
+          Conn::Open(options_.endpoint, std::min(options_.connect_timeout, left), &refused);
       if (!opened.ok()) return opened.TakeError();
       conn = std::move(*opened);
     }
-    return conn->Run(argv, deadline - Clock::now());
+    auto r = conn->Run(argv, deadline - Clock::now());
+    refused = conn->refused();
+    return r;
   }();
   {
     std::lock_guard<std::mutex> lock(mu_);
@@ -44,9 +54,17 @@ Result<Reply> Pool::Run(const std::vector<std::string_view>& argv) const {
   return out;
 }
 
-Error Pool::Ping() const {
-  auto r = Run({"PING"});
-  return r.ok() ? Error() : r.TakeError();
+Error Pool::Ping(Conn::Duration patience) const {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kPause = std::chrono::milliseconds(100);
+  const auto until = Clock::now() + patience;
+  for (;;) {
+    bool refused = false;
+    auto r = Call({"PING"}, refused);
+    if (r.ok()) return Error();
+    if (refused || Clock::now() + kPause >= until) return r.TakeError();
+    std::this_thread::sleep_for(kPause);
+  }
 }
 
 }  // namespace lr::redis

@@ -36,11 +36,17 @@ class Pool {
   Pool& operator=(const Pool&) = delete;
 
   Result<Reply> Run(const std::vector<std::string_view>& argv) const;
-  // PING, for the check at start.
-  Error Ping() const;
+  // PING, for the check at start. While the server cannot be reached or does not answer in
+  // time (it is still starting, or the machine is busy), it is asked again until patience is
+  // used up, each try within the command time-out; the server's own refusal (a wrong password)
+  // ends the check at once.
+  Error Ping(Conn::Duration patience = Conn::Duration::zero()) const;
   std::string Address() const { return options_.endpoint.Address(); }
 
  private:
+  // Run; refused is set when the failure is the server's error reply.
+  Result<Reply> Call(const std::vector<std::string_view>& argv, bool& refused) const;
+
   const PoolOptions options_;
   mutable std::mutex mu_;
   mutable std::condition_variable freed_;

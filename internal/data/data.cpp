@@ -87,7 +87,7 @@ db::DBConfig BackConfig(const lumenreel::conf::Data& section) {
   return out;
 }
 
-// The cache of data.redis when it names a server (which must answer now), else the memory one.
+// The cache of data.redis when it names a server (which must answer soon), else the memory one.
 Result<std::shared_ptr<repo::Cache>> NewCache(const lumenreel::conf::Data& section,
                                               const DataSettings& settings) {
   const std::string& address = section.redis().address();
@@ -102,7 +102,9 @@ Result<std::shared_ptr<repo::Cache>> NewCache(const lumenreel::conf::Data& secti
   options.pool.endpoint.db = section.redis().db();
   options.default_lifetime = settings.cache.default_lifetime;
   auto cache = std::make_shared<RedisCache>(std::move(options));
-  if (Error e = cache->Ping()) return Error::Plain("redis connect failed: " + e.message());
+  if (Error e = cache->Ping(settings.redis_patience)) {
+    return Error::Plain("redis connect failed: " + e.message());
+  }
   lr::log::Info(Ctx::Background(), "msg", "cache in redis", "addr", cache->Address());
   return std::shared_ptr<repo::Cache>(std::move(cache));
 }

@@ -2,6 +2,7 @@
 // cache, made once at start-up and shared by every repository.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ struct DataSettings {
   std::string admin_password = "wxyz.8076";
   db::OpenHooks hooks;         // statement log output (tests)
   MemoryCache::Options cache;  // lifetimes and sweep, when no Redis is configured
+  // How long the check at start waits for a Redis that does not answer yet (still starting, or
+  // slow on a busy machine) before the start fails; each try keeps the short time-out every
+  // later call has.
+  std::chrono::milliseconds redis_patience = std::chrono::seconds(5);
 };
 
 struct DataBundle {
@@ -71,7 +76,8 @@ struct DataBundle {
 void LogCounters(const Data& data);
 
 // Opens both databases, brings their tables up to date, seeds them and makes the cache: in the
-// Redis server that data.redis.address names, which must answer at once, else in memory.
+// Redis server that data.redis.address names, which must answer within redis_patience, else in
+// memory.
 // section may be null (no data section): "database config is nil".
 Result<DataBundle> NewData(const lumenreel::conf::Data* section, const DataSettings& settings);
 

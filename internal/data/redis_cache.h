@@ -27,8 +27,9 @@ class RedisCache final : public repo::Cache {
 
   explicit RedisCache(Options options);
 
-  // Whether the server answers, for the check at start.
-  Error Ping() const { return pool_.Ping(); }
+  // Whether the server answers, for the check at start (waiting up to patience for one that
+  // does not answer yet; see redis::Pool::Ping).
+  Error Ping(Duration patience = Duration::zero()) const { return pool_.Ping(patience); }
   std::string Address() const { return pool_.Address(); }
 
   Error Set(KeySpace space, std::string_view key, Value value,

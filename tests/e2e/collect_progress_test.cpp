@@ -185,10 +185,7 @@ class SharedProgressTest : public ::testing::TestWithParam<db::Dialect> {
     return ValueText(rs->rows[0][0]);
   }
   int64_t Pttl(const std::string& key) {
-    redis::PoolOptions o;
-    o.endpoint = redis_;
-    o.size = 1;
-    auto r = redis::Pool(o).Run({"PTTL", key});
+    auto r = redis::Pool(lr::testing::PatientPool(redis_)).Run({"PTTL", key});
     EXPECT_TRUE(r.ok()) << r.error().message();
     return r.ok() ? r->integer : 0;
   }

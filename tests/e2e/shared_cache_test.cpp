@@ -44,10 +44,7 @@ class SharedCacheTest : public ::testing::TestWithParam<db::Dialect> {
   }
 
   redis::Reply Redis(const std::vector<std::string_view>& argv) {
-    redis::PoolOptions o;
-    o.endpoint = redis_;
-    o.size = 1;
-    auto r = redis::Pool(o).Run(argv);
+    auto r = redis::Pool(lr::testing::PatientPool(redis_)).Run(argv);
     EXPECT_TRUE(r.ok()) << r.error().message();
     return r.ok() ? *r : redis::Reply{};
   }
@@ -143,9 +140,7 @@ TEST(SharedCacheOutageTest, SignInAnswersInTimeWhileRedisIsAwayAndWorksOnceItIsB
   const auto draw = [&]() -> std::string {
     auto res = server.Get("/v1/admin/login/code");
     EXPECT_EQ(res.status, 200) << res.body;
-    redis::PoolOptions o;
-    o.endpoint = redis.Endpoint();
-    auto keys = redis::Pool(o).Run({"KEYS", kCaptchaKeys});
+    auto keys = redis::Pool(lr::testing::PatientPool(redis.Endpoint())).Run({"KEYS", kCaptchaKeys});
     if (!keys.ok() || keys->items.size() != 1) return "";
     return keys->items[0].text.substr(std::string(kCaptchaKeys).size() - 1);
   };

@@ -13,30 +13,43 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
-
-#include "common/redis/pool.h"
 
 namespace lr::testing {
 namespace {
 
 constexpr char kRedisServer[] = "/usr/bin/redis-server";
 
-// A port the system hands out for a moment; free enough for the server started next.
-int FreePort() {
+// A loopback socket bound to a port the system hands out; port is 0 when none could be had.
+int BoundSocket(int& port) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
-  int port = 0;
+  port = 0;
   if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
     port = ntohs(a.sin_port);
   }
-  ::close(fd);
+  return fd;
+}
+
+// A port free for a moment: another process may take it before the server binds it, which
+// Start notices.
+int FreePort() {
+  int port = 0;
+  ::close(BoundSocket(port));
   return port;
+}
+
+// The process id in an INFO server reply; -1 when it names none.
+int ServerPid(const std::string& info) {
+  constexpr std::string_view kField = "process_id:";
+  const size_t at = info.find(kField);
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + kField.size());
 }
 
 }  // namespace
@@ -66,12 +79,30 @@ std::string UniqueRedisPrefix() {
          std::to_string(++serial) + ":";
 }
 
-PrivateRedis::PrivateRedis(std::string password) : password_(std::move(password)) {
+redis::PoolOptions PatientPool(const redis::Endpoint& endpoint) {
+  redis::PoolOptions o;
+  o.endpoint = endpoint;
+  o.size = 1;
+  o.connect_timeout = std::chrono::seconds(10);
+  o.command_timeout = std::chrono::seconds(10);
+  return o;
+}
+
+RefusingPort::RefusingPort() {
+  fd_ = BoundSocket(port_);
+  if (port_ == 0) ADD_FAILURE() << "no loopback port to hold";
+}
+
+RefusingPort::~RefusingPort() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+PrivateRedis::PrivateRedis(std::string password, int port) : password_(std::move(password)) {
   // A write to a server just killed must fail the call, not end the test process (the server
   // binary ignores the signal the same way).
   ::signal(SIGPIPE, SIG_IGN);
-  for (int attempt = 0; attempt < 3 && pid_ < 0; ++attempt) {
-    port_ = FreePort();
+  for (int attempt = 0; attempt < 5 && pid_ < 0; ++attempt) {
+    port_ = attempt == 0 && port > 0 ? port : FreePort();
     if (!Start()) Kill();
   }
   if (pid_ < 0) ADD_FAILURE() << "redis-server did not start";
@@ -127,12 +158,15 @@ bool PrivateRedis::Start() {
   redis::Pool probe(o);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < until) {
-    if (!probe.Ping()) return true;
     int st = 0;
     if (::waitpid(pid_, &st, WNOHANG) == pid_) {
       pid_ = -1;  // ended: the port was taken
       return false;
     }
+    // Only an answer of this server counts: another test's may hold the port, and ours is
+    // about to end on it.
+    auto info = probe.Run({"INFO", "server"});
+    if (info.ok()) return ServerPid(info->text) == pid_;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;

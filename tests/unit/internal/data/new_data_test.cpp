@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/encrypt/digest.h"
@@ -283,18 +285,18 @@ namespace lr::data {
 namespace {
 
 TEST_F(NewDataTest, ARedisThatDoesNotAnswerStopsTheStartNamingItsAddressOnly) {
-  if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
-  // A port where a server was a moment ago: nothing listens there now.
-  std::string address;
-  {
-    lr::testing::PrivateRedis gone;
-    address = gone.Address();
-  }
+  // Nothing listens there, and nothing can start to while the start waits for it.
+  lr::testing::RefusingPort nowhere;
+  const std::string address = nowhere.Address();
   auto* r = section_.mutable_redis();
   r->set_address(address);
   r->set_password("never-shown-pass");
   r->set_db(2);
+  settings_.redis_patience = std::chrono::seconds(1);
+  const auto start = std::chrono::steady_clock::now();
   auto started = Start();
+  // Given up once the patience is used up, not later.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   ASSERT_FALSE(started.ok());
   const std::string& message = started.error().message();
   EXPECT_EQ(message.rfind("redis connect failed: ", 0), 0u) << message;
@@ -308,6 +310,52 @@ TEST_F(NewDataTest, ARedisThatDoesNotAnswerStopsTheStartNamingItsAddressOnly) {
   started = Start();
   ASSERT_FALSE(started.ok());
   EXPECT_NE(started.error().message().find("\"host:port\""), std::string::npos);
+}
+
+TEST_F(NewDataTest, ARedisThatAnswersLateStillLetsTheStartGoOn) {
+  if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+  // Frozen for longer than any one call may take, as a server still starting or one on a busy
+  // machine can be: the start waits for it.
+  lr::testing::PrivateRedis late;
+  section_.mutable_redis()->set_address(late.Address());
+  late.Pause();
+  std::thread thaw([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    late.Resume();
+  });
+  auto started = Start();
+  thaw.join();
+  ASSERT_TRUE(started.ok()) << started.error().message();
+  EXPECT_TRUE(Logged("cache in redis"));
+  auto& cache = started->data->GetCache();
+  ASSERT_FALSE(cache.Set(KeySpace::kCaptcha, "AB12CD", int64_t{1}));
+  EXPECT_EQ(*cache.GetInt(KeySpace::kCaptcha, "AB12CD"), 1);
+}
+
+TEST_F(NewDataTest, ARedisThatRefusesThePasswordStopsTheStartAtOnce) {
+  if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+  lr::testing::PrivateRedis guarded("s3cret-pass");
+  struct Case {
+    const char* name;
+    std::string password;
+    const char* says;
+  };
+  const Case cases[] = {{"no password", "", "NOAUTH"},
+                        {"wrong password", "guess-pass", "WRONGPASS"}};
+  // Asking again would get the same answer: the start does not wait out its patience.
+  settings_.redis_patience = std::chrono::seconds(30);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    section_.mutable_redis()->set_address(guarded.Address());
+    section_.mutable_redis()->set_password(c.password);
+    const auto start = std::chrono::steady_clock::now();
+    auto started = Start();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().message().rfind("redis connect failed: ", 0), 0u);
+    EXPECT_NE(started.error().message().find(c.says), std::string::npos)
+        << started.error().message();
+  }
 }
 
 TEST_F(NewDataTest, TwoDataLayersOnOneRedisShareTheirCache) {

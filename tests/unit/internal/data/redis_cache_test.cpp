@@ -31,10 +31,7 @@ RedisCache::Options On(const redis::Endpoint& endpoint, const std::string& prefi
 
 // What a command answers on a connection of the test's own.
 redis::Reply Raw(const redis::Endpoint& endpoint, const std::vector<std::string_view>& argv) {
-  redis::PoolOptions o;
-  o.endpoint = endpoint;
-  o.size = 1;
-  auto r = redis::Pool(o).Run(argv);
+  auto r = redis::Pool(lr::testing::PatientPool(endpoint)).Run(argv);
   EXPECT_TRUE(r.ok()) << r.error().message();
   return r.ok() ? *r : redis::Reply{};
 }
@@ -187,6 +184,20 @@ TEST_F(PrivateRedisTest, ConnectionsComeBackAfterARestartWithoutAFailedCall) {
     ASSERT_TRUE(r.ok()) << i << ": " << r.error().message();
     EXPECT_EQ(*r, i + 1);
   }
+}
+
+TEST_F(PrivateRedisTest, AServerAskedForATakenPortGetsAnotherOfItsOwn) {
+  // As when two tests pick one port: the second must not take the first one's server for its own
+  // (freezing or killing it would stall the other test).
+  lr::testing::PrivateRedis first;
+  lr::testing::PrivateRedis second("", first.port());
+  ASSERT_GT(second.port(), 0);
+  EXPECT_NE(second.port(), first.port());
+  first.Pause();
+  EXPECT_FALSE(RedisCache(On(second.Endpoint(), "lr:")).Ping());
+  first.Resume();
+  second.Kill();
+  EXPECT_FALSE(RedisCache(On(first.Endpoint(), "lr:")).Ping());
 }
 
 TEST_F(PrivateRedisTest, NewConnectionsAuthenticateAndSelectTheirDatabase) {
