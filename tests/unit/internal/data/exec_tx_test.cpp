@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/db/conflict_retry.h"
 #include "common/db/handle.h"
 #include "internal/data/data.h"
 #include "tests/unit/support/test_engines.h"
@@ -224,7 +225,11 @@ TEST_P(ExecTxTest, ADeadlockVictimIsRunAgainFromItsStart) {
     EXPECT_EQ(rows->rows,
               (std::vector<std::vector<db::Value>>{
                   {db::Value(int64_t{2})}, {db::Value(int64_t{2})}, {db::Value(int64_t{0})}}));
-    EXPECT_EQ(runs.load(), 3);  // the victim ran twice
+    // The victim ran again. On a busy machine its second run may take its first row before the
+    // winner takes the row it was waiting for, and the two meet once more: each meeting costs one
+    // run more, within the runs a transaction has.
+    EXPECT_GE(runs.load(), 3);
+    EXPECT_LE(runs.load(), 2 * db::kConflictRuns);
     EXPECT_EQ(inner_runs.load(), runs.load());
   }
 }
