@@ -4,7 +4,7 @@
 // reads the orders, the positions and the price through the API and the database. Areas come
 // from a workbook through the spreadsheet import, whose template downloads as a workbook; an
 // atlas category is renamed.
-import { check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
+import { check, dragUntil, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const topNames = (page) =>
   page.locator('[data-test=categ-tree] > .el-tree-node > .el-tree-node__content .name').allTextContents()
@@ -15,7 +15,8 @@ await runCase('catalogue_taxonomy', async (page) => {
   const before = await topNames(page)
   check(before.length === 3, `three categories: ${before}`)
   const [first, second, last] = before
-  await page.locator(`[data-test="node-${last}"]`).dragTo(page.locator(`[data-test="node-${first}"]`), { targetPosition: { x: 30, y: 2 } })
+  await dragUntil(page.locator(`[data-test="node-${last}"]`), page.locator(`[data-test="node-${first}"]`), { targetPosition: { x: 30, y: 2 } },
+    async () => (await topNames(page))[0] === last)
   await expectText(ui.message(page).last(), '排序已保存')
   await page.reload()
   await page.locator('[data-test="node-动漫"]').waitFor()

@@ -9,7 +9,7 @@
 import { mkdtempSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import { join } from 'node:path'
-import { baseURL, check, expectText, openSignedIn, operatorToken, rowWith, runCase, ui } from '../lib/console.mjs'
+import { baseURL, check, dragUntil, expectText, openSignedIn, operatorToken, rowWith, runCase, ui } from '../lib/console.mjs'
 import { installShippedStyles } from './steps/styles.mjs'
 
 installShippedStyles(process.env.LR_STYLE_DIR)
@@ -131,7 +131,8 @@ await runCase('editor_design', async (mgr) => {
   await loaded(page.locator('[data-test=canvas-logo]'))
 
   // A video grid from the palette, dropped at the end and bound to the category 动作片.
-  await page.locator('[data-palette=video_grid]').dragTo(page.locator('[data-test=canvas-end]'))
+  await dragUntil(page.locator('[data-palette=video_grid]'), page.locator('[data-test=canvas-end]'), {},
+    async () => (await canvasIds(page)).length > styleIds.length)
   const ids = await canvasIds(page)
   const grid = ids.at(-1)
   check(ids.length === styleIds.length + 1 && grid.startsWith('video_grid'), `a new grid at the end, saw ${ids}`)
@@ -148,12 +149,12 @@ await runCase('editor_design', async (mgr) => {
   // drag from the element under the pressed button, so nothing may scroll in between.
   const latest = page.locator('[data-node=home-latest]')
   await latest.evaluate((e) => e.scrollIntoView({ block: 'start' }))
-  await page.locator('[data-node=home-banner]').dragTo(latest, { targetPosition: { x: 40, y: 4 } })
   const moved = [...styleIds]
   moved.splice(moved.indexOf('home-banner'), 1)
   moved.splice(moved.indexOf('home-latest'), 0, 'home-banner')
   moved.push(grid)
-  await waitForIds(page, moved)
+  await dragUntil(page.locator('[data-node=home-banner]'), latest, { targetPosition: { x: 40, y: 4 } },
+    async () => JSON.stringify(await canvasIds(page)) === JSON.stringify(moved))
 
   // Leaving with unsaved edits asks first; staying keeps them.
   await page.locator('[data-test=dirty]').waitFor()

@@ -125,6 +125,22 @@ export async function expectCrumbs(page, trail) {
   throw new Error(`expected the breadcrumbs "${want}", saw "${seen}"`)
 }
 
+// Drags `source` onto `target` until `took()` holds. On a busy machine Playwright can miss the
+// browser's start of a drag (the move that starts it waits for the next frame), and then nothing
+// is dropped and nothing changes; such a drag is tried again, a few times.
+export async function dragUntil(source, target, options, took) {
+  const page = source.page()
+  for (let attempt = 1; ; attempt++) {
+    await source.dragTo(target, options)
+    const deadline = Date.now() + 5_000
+    while (Date.now() < deadline) {
+      if (await took()) return
+      await page.waitForTimeout(100)
+    }
+    if (attempt === 4) throw new Error('expected: the drag to take, four drags did nothing')
+  }
+}
+
 // Element Plus widgets by what an operator sees.
 export const ui = {
   input: (page, placeholder) => page.getByPlaceholder(placeholder, { exact: true }),
