@@ -125,13 +125,18 @@ TEST(SecretsInLogsTest, NoKnownSecretReachesALogOrAStream) {
         R"({"collect_id":)" + source_id + R"(,"time_type":0,"distribute_type":1,"price_set":1})",
         json);
     EXPECT_EQ(harvest.status, 200) << harvest.body;
+    // A run is over once its log row is written and then the source released (enabled again):
+    // only a released source takes the next pick.
+    const std::string released = "SELECT f_status FROM t_collect WHERE f_id = " + source_id;
     auto runs_reach = [&](const std::string& n) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while (MainDbText(dir, "SELECT count(*) FROM t_collect_log") != n &&
+      while ((MainDbText(dir, "SELECT count(*) FROM t_collect_log") != n ||
+              MainDbText(dir, released) != "1") &&
              std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
       EXPECT_EQ(MainDbText(dir, "SELECT count(*) FROM t_collect_log"), n);
+      EXPECT_EQ(MainDbText(dir, released), "1");
     };
     runs_reach("1");
     EXPECT_EQ(MainDbText(dir, "SELECT count(*) FROM t_video"), "2");

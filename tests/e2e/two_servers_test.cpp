@@ -101,6 +101,18 @@ class TwoServersTest : public ::testing::TestWithParam<db::Dialect> {
     for (const auto& s : seen) ADD_FAILURE() << s;
   }
 
+  // On a failure, what the servers made of it: their warnings and errors.
+  void ShowServerWarningsOnFailure() {
+    if (!HasFailure()) return;
+    for (const auto& s : servers_) {
+      std::istringstream log(s->Stdout());
+      for (std::string line; std::getline(log, line);) {
+        if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos)
+          ADD_FAILURE() << line.substr(0, 2000);
+      }
+    }
+  }
+
   std::unique_ptr<lr::testing::EngineDb> database_;
   Workdir dirs_[2];
   std::vector<std::unique_ptr<ServerProcess>> servers_;
@@ -179,6 +191,7 @@ TEST_P(TwoServersTest, VideoAddsThroughBothServersAllLand) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], db::Value(int64_t{kThreads * kEach}));
   EXPECT_EQ(rows[0][1], db::Value(int64_t{kThreads * kEach}));
+  ShowServerWarningsOnFailure();
 }
 
 // Popularity reports that list the same five videos, each thread in an order of its own, sent
@@ -217,16 +230,8 @@ TEST_P(TwoServersTest, ListedReportsInEveryOrderThroughBothServersAllCount) {
     EXPECT_EQ(Rows("SELECT SUM(f_pop_day) FROM t_pop_day" + where),
               (std::vector<std::vector<db::Value>>{{db::Value(101 * n)}}));
   }
-  if (HasFailure()) {
-    // What the servers made of it: their warnings tell a lost batch from a lost answer.
-    for (const auto& s : servers_) {
-      std::istringstream log(s->Stdout());
-      for (std::string line; std::getline(log, line);) {
-        if (line.find("WARN") != std::string::npos || line.find("ERROR") != std::string::npos)
-          ADD_FAILURE() << line.substr(0, 2000);
-      }
-    }
-  }
+  // Their warnings tell a lost batch from a lost answer.
+  ShowServerWarningsOnFailure();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TwoServersTest, ::testing::ValuesIn(lr::testing::AllEngines()),

@@ -55,6 +55,10 @@ class StartFixture : public Base {
     return r.ok() ? r->data : nullptr;
   }
 
+  // A first start makes the tables, which on a busy machine takes seconds: a start timed after
+  // it is mostly its wait for Redis.
+  void MakeTables() { ASSERT_TRUE(MustStart()); }
+
   static std::vector<std::vector<db::Value>> Rows(db::Executor& ex, std::string_view sql) {
     auto r = ex.Query(Ctx(), sql, {});
     EXPECT_TRUE(r.ok()) << r.error().message();
@@ -285,6 +289,7 @@ namespace lr::data {
 namespace {
 
 TEST_F(NewDataTest, ARedisThatDoesNotAnswerStopsTheStartNamingItsAddressOnly) {
+  MakeTables();
   // Nothing listens there, and nothing can start to while the start waits for it.
   lr::testing::RefusingPort nowhere;
   const std::string address = nowhere.Address();
@@ -334,6 +339,7 @@ TEST_F(NewDataTest, ARedisThatAnswersLateStillLetsTheStartGoOn) {
 
 TEST_F(NewDataTest, ARedisThatRefusesThePasswordStopsTheStartAtOnce) {
   if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+  MakeTables();
   lr::testing::PrivateRedis guarded("s3cret-pass");
   struct Case {
     const char* name;
