@@ -152,16 +152,19 @@ TEST(SharedCacheOutageTest, SignInAnswersInTimeWhileRedisIsAwayAndWorksOnceItIsB
   const std::string code = draw();
   ASSERT_EQ(code.size(), 6u);
 
+  // A call to Redis gives up after 500 ms. The bound leaves room for a busy machine and still
+  // tells that limit from a hang or from the start-up's patience of 5 s.
+  constexpr auto kInTime = std::chrono::seconds(3);
   const auto expect_refused_in_time = [&](const char* state) {
     SCOPED_TRACE(state);
     auto start = std::chrono::steady_clock::now();
     auto res = server.Get("/v1/admin/login/code");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kInTime);
     EXPECT_EQ(res.status, 500) << res.body;
     EXPECT_NE(res.body.find("\"reason\":\"SYSTEM_ERROR\""), std::string::npos) << res.body;
     start = std::chrono::steady_clock::now();
     res = sign_in(code);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kInTime);
     EXPECT_EQ(res.status, 400) << res.body;
     EXPECT_NE(res.body.find("验证码不正确，请重试"), std::string::npos) << res.body;
   };

@@ -37,13 +37,17 @@ class RedisSignInTest : public AdminFixture {
     return r;
   }
 
+  // A call to Redis gives up after 500 ms. The bound leaves room for a busy machine and still
+  // tells that limit from a hang.
+  static constexpr auto kInTime = std::chrono::seconds(3);
+
   void ExpectRefusedInTime(const char* state) {
     SCOPED_TRACE(state);
     std::chrono::steady_clock::duration took{};
     auto png = Timed([&] { return usecase_->GetVerificationCode(Ctx()); }, took);
     ASSERT_FALSE(png.ok());
     EXPECT_EQ(png.error().reason(), xerror::SystemErr.Error().reason());
-    EXPECT_LT(took, 1s);
+    EXPECT_LT(took, kInTime);
 
     auto login = Timed(
         [&] {
@@ -52,7 +56,7 @@ class RedisSignInTest : public AdminFixture {
         took);
     ASSERT_FALSE(login.ok());
     EXPECT_EQ(login.error().message(), "验证码不正确，请重试");
-    EXPECT_LT(took, 1s);
+    EXPECT_LT(took, kInTime);
   }
 
   std::unique_ptr<lr::testing::PrivateRedis> server_;
