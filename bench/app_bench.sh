@@ -106,7 +106,7 @@ data:
   database:
 $conn
     maxIdleConns: 16
-    maxOpenConns: 16
+    maxOpenConns: $([ -z "${5:-}" ] && echo 0 || echo 16)
     logLevel: "$3"
   back_db:
     dbName: "$2/back.db"

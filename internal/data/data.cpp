@@ -1,5 +1,6 @@
 #include "internal/data/data.h"
 
+#include <limits>
 #include <utility>
 
 #include "common/db/conflict_retry.h"
@@ -74,6 +75,13 @@ db::DBConfig MainConfig(const lumenreel::conf::Data_DBConfig& c) {
   out.max_idle_conns = c.maxidleconns();
   out.max_open_conns = c.maxopenconns();
   out.conn_max_lifetime = c.connmaxlifetime();
+  // SQLite readers in WAL mode cost a file handle and a page cache, and writes take their turn
+  // at the write gate whatever the pool holds: with no open limit, each thread that reads keeps
+  // a connection of its own, so a serving thread never waits for one and none is closed and
+  // opened again under load.
+  if (out.db_type == "sqlite" && out.max_open_conns <= 0) {
+    out.max_idle_conns = std::numeric_limits<int>::max();
+  }
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -278,6 +279,48 @@ TEST_F(NewDataTest, CacheAndCleanUpComeWithTheData) {
   r->cleanup();
   // The handles stay usable after the clean-up.
   EXPECT_TRUE(r->data->MainDB()->Query(Ctx(), "SELECT 1", {}).ok());
+}
+
+// With no open limit (the shipped SQLite setting), each reading thread keeps a connection of its
+// own: many threads reading at once never wait, and a second round opens and closes nothing.
+TEST_F(NewDataTest, SqliteWithNoOpenLimitKeepsAReaderForEveryThread) {
+  section_.mutable_database()->set_maxopenconns(0);
+  section_.mutable_database()->set_maxidleconns(2);  // ignored: every reader is kept
+  auto data = MustStart();
+  ASSERT_TRUE(data);
+  constexpr int kThreads = 24;
+  auto round = [&] {
+    std::mutex mu;
+    std::condition_variable cv;
+    int inside = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+      threads.emplace_back([&] {
+        // Every thread holds its read until all are inside: a thread that had to wait for
+        // another's connection would never get in, and the deadline would end it.
+        auto tx = data->MainDB()->Begin(Ctx().WithTimeout(std::chrono::seconds(20)), false);
+        ASSERT_TRUE(tx.ok()) << tx.error().message();
+        EXPECT_TRUE((*tx)->Query(Ctx(), "SELECT COUNT(*) FROM t_admin", {}).ok());
+        std::unique_lock<std::mutex> lock(mu);
+        ++inside;
+        cv.notify_all();
+        EXPECT_TRUE(
+            cv.wait_for(lock, std::chrono::seconds(20), [&] { return inside == kThreads; }));
+        lock.unlock();
+        EXPECT_FALSE((*tx)->Rollback());
+      });
+    }
+    for (auto& t : threads) t.join();
+  };
+  round();
+  const db::Pool::Stats first = data->MainDB()->pool().stats();
+  EXPECT_GE(first.idle, kThreads);
+  EXPECT_EQ(first.closed_total, 0);
+  round();
+  const db::Pool::Stats second = data->MainDB()->pool().stats();
+  EXPECT_EQ(second.closed_total, 0);
+  EXPECT_LE(second.opened_total, first.opened_total + kThreads);
+  EXPECT_EQ(second.waiting, 0);
 }
 
 LR_ENGINE_SUITE(NewDataEngineTest);
