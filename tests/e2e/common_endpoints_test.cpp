@@ -313,7 +313,7 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
 }
 
 const std::string kNotAWorkbook = "文件不是有效的xlsx表格，请按模板填写后上传";
-const std::string kOverBudget = "表格内容超出导入上限：最多读取50000行、500000个单元格";
+const std::string kOverBudget = "表格内容超出导入上限：最多读取20000行、200000个单元格";
 // An archive entry of this many spaces unpacks past what an import reads.
 constexpr size_t kInflated = size_t{65} << 20;
 

@@ -25,7 +25,7 @@ namespace {
 // what the upload, the rows of the budget and a busy allocator need.
 constexpr int64_t kMaxGrowthKiB = 64 << 10;
 
-const std::string kOverBudget = "表格内容超出导入上限：最多读取50000行、500000个单元格";
+const std::string kOverBudget = "表格内容超出导入上限：最多读取20000行、200000个单元格";
 
 using Parts = std::vector<std::pair<std::string, std::string>>;
 
@@ -122,6 +122,28 @@ TEST(ImportMemoryTest, ASheetOfTooManyRowsIsRefusedAtABoundedCost) {
   // A single row far down stands for as many rows.
   Measure({"one far row, areas", "/v1/video/area/batchadd",
            SheetWorkbook(R"(<row r="1000000"><c r="B1000000"><v>1</v></c></row>)")});
+}
+
+TEST(ImportMemoryTest, ASheetAtTheBudgetIsImportedWhole) {
+  // The header and 19,999 tags fill the 20,000 rows an import reads.
+  std::string rows;
+  for (int i = 0; i < 19999; ++i) {
+    rows += R"(<row><c/><c t="inlineStr"><is><t>影片</t></is></c><c t="inlineStr"><is><t>标签)" +
+            std::to_string(i) + "</t></is></c></row>";
+  }
+  Workdir dir;
+  ServerConfig cfg;
+  cfg.timeout = 60;
+  ServerProcess server = ServerProcess::Start(dir, cfg);
+  HttpRequest req = MultipartRequest(
+      "POST", server.base_url() + "/v1/tag/batchadd",
+      {{"file", "t.xlsx", SheetWorkbook(rows)}, {"site_id", "", "5"}}, kFormBoundary);
+  req.headers.push_back(Bearer(MakeOperatorToken(dir)));
+  req.timeout_seconds = 60;
+  HttpResponse res = server.Do(req);
+  EXPECT_EQ(res.status, 200) << res.error << res.body;
+  EXPECT_EQ(res.body, "{}");
+  EXPECT_EQ(MainDbText(dir, "SELECT COUNT(*) FROM t_tag WHERE f_site_id = 5"), "19999");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace lr::xlsx {
 
 struct Budget {
-  size_t rows = 50000;    // the highest row number read
-  size_t cells = 500000;  // cell elements of the sheet, empty ones too; shared strings
-  size_t text_bytes = size_t{32} << 20;  // cell and shared-string texts kept
+  size_t rows = 20000;    // the highest row number read
+  size_t cells = 200000;  // cell elements of the sheet, empty ones too; shared strings
+  size_t text_bytes = size_t{16} << 20;  // cell and shared-string texts kept
 };
 
 // A failure marked as over the budget, which callers tell apart from an unreadable workbook.
