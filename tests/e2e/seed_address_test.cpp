@@ -46,17 +46,22 @@ class SeedAddressE2eTest : public ManagedApiTest {
   HttpResponse Check(const std::string& addr) const {
     return Get("/v1/collect/source/category/get?file_type_list=m3u8&addr=" + Q(addr));
   }
-  // A source of the address, and the harvest of it asked for.
-  HttpResponse Harvest(const std::string& name, const std::string& addr) {
+  // A source of the address; its identifier.
+  std::string AddSource(const std::string& name, const std::string& addr) {
     auto made =
         Post("/v1/collect/create",
              R"({"name":")" + name + R"(","resource_type":1,"content_type":1,"collect_addr":")" +
                  addr + R"(","video_resource_type":[3],"data_handing":1,"site_id":)" + site_ +
                  R"(,"status":1})");
     EXPECT_EQ(made.status, 200) << made.body;
-    const std::string id = MainDbText(dir_, "SELECT f_id FROM t_collect WHERE f_name = ?", {name});
+    return MainDbText(dir_, "SELECT f_id FROM t_collect WHERE f_name = ?", {name});
+  }
+  HttpResponse Confirm(const std::string& id) {
     return Post("/v1/collect/confirm",
                 R"({"collect_id":)" + id + R"(,"distribute_type":1,"price_set":1,"coin_set":[3]})");
+  }
+  HttpResponse Harvest(const std::string& name, const std::string& addr) {
+    return Confirm(AddSource(name, addr));
   }
 
   FakeSeedSite seed_;
@@ -86,8 +91,15 @@ TEST_F(SeedAddressE2eTest, AddressesOutsideTheAllowedRangesAreRefusedBeforeConne
     SCOPED_TRACE(c.addr);
     const std::string message = "种源地址不允许访问：" + c.refused;
     ExpectFailure(Check(c.addr), 400, kBad, message);
-    ExpectFailure(Harvest("源" + std::to_string(++n), c.addr), 400, kBad, message);
+    const std::string id = AddSource("源" + std::to_string(++n), c.addr);
+    ExpectFailure(Confirm(id), 400, kBad, message);
+    // The source's categories and films are browsed through the same check.
+    ExpectFailure(Get("/v1/collect/get_seed_category?collect_id=" + id), 400, kBad, message);
+    ExpectFailure(Get("/v1/collect/source/movie/list?collect_id=" + id), 400, kBad, message);
   }
+  // The list asks each source for its newest film: the refusals are only logged.
+  auto list = Get("/v1/collect/list?limit=20");
+  EXPECT_EQ(list.status, 200) << list.body;
   EXPECT_TRUE(seed_.Http().Requests().empty());
   // No refused harvest took its source.
   EXPECT_EQ(MainDbText(dir_, "SELECT COUNT(*) FROM t_collect WHERE f_status <> 1"), "0");
