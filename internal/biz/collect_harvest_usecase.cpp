@@ -81,6 +81,7 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
   auto probe = CollectFilmList(ctx, url, 0, 1, SeedLimits());
   if (!probe.ok()) {
     log::Warn(ctx, "err", probe.error());
+    if (IsRefusedSeedAddress(probe.error())) return probe.TakeError();
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
   log::Info(ctx, "msg", "本次采集总共有" + std::to_string(probe->total) + "条数据");
@@ -130,6 +131,7 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
   auto page = CollectFilmList(ctx, url, 0, static_cast<int64_t>(cmd.film_id.size()), SeedLimits());
   if (!page.ok()) {
     log::Warn(ctx, "err", page.error());
+    if (IsRefusedSeedAddress(page.error())) return page.TakeError();
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
   std::vector<SeedSiteFilm> films = std::move(page->file_list);

@@ -39,6 +39,8 @@ struct OverviewAnswers {
 // Logs a failed overview and gives the step's answer; none for a good one.
 Error OverviewFailure(const Ctx& ctx, const SeedOverview& overview, const OverviewAnswers& a) {
   switch (overview.outcome) {
+    case SeedOverview::Outcome::kRefused:
+      return overview.error;
     case SeedOverview::Outcome::kTransport:
       log::Warn(ctx, "err", overview.error);
       return xerror::SystemErr.ErrWithMsg(kSeedFailed);
@@ -153,6 +155,7 @@ Result<SeedFilmPage> CollectUseCase::GetSeedFilmSource(const Ctx& ctx,
   auto page = CollectFilmList(ctx, url, query.offset, query.limit, SeedLimits());
   if (!page.ok()) {
     log::Warn(ctx, "err", page.error());
+    if (IsRefusedSeedAddress(page.error())) return page.TakeError();
     return xerror::SystemErr.ErrWithMsg(kSeedFailed);
   }
   const CategoryBindMap map(Binds(ctx, *row));

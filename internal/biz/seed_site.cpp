@@ -22,7 +22,20 @@ Result<httpc::Response> Get(const std::string& url, const SeedSiteLimits& limits
   req.timeout = limits.timeout;
   req.max_body = limits.max_body;
   req.cancel = limits.cancel;
+  req.refuse_special_addresses = true;
   return httpc::Exchange(req);
+}
+
+Error Refused(const std::string& address) {
+  return xerror::RequestParamErr.ErrWithMsg(std::string(kRefusedSeedAddress) + address);
+}
+
+// A failure's text on one line, so that what the far side sent cannot spread over a reply.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return text;
 }
 
 bool IsJsonNull(std::string_view body) {
@@ -108,7 +121,10 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
   auto res = Get(full.Text(), limits);
   if (!res.ok()) {
     log::Warn(ctx, "err", res.error());
-    return xerror::RequestParamErr.ErrWithMsg("请求种源接口失败 " + res.error().message());
+    if (std::string refused = httpc::RefusedAddress(res.error()); !refused.empty()) {
+      return Refused(refused);
+    }
+    return xerror::RequestParamErr.ErrWithMsg("请求种源接口失败 " + OneLine(res.error().message()));
   }
   if (res->read_error) {
     log::Warn(ctx, "err", res->read_error);
@@ -117,7 +133,7 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
   log::Info(ctx, "msg", "获取种源电影列表返回数据: " + res->body);
   if (res->status != 200) {
     log::Warn(ctx, "err", "获取种源电影列表返回数据: " + res->body);
-    return xerror::RequestErr.ErrWithMsg(res->body);
+    return xerror::RequestErr.ErrWithMsg("种源接口返回状态码：" + std::to_string(res->status));
   }
   auto read = seedjson::DecodeFilmList(res->body);
   if (!read.ok()) {
@@ -130,11 +146,22 @@ Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int
   return std::move(read->value);
 }
 
+bool IsRefusedSeedAddress(const Error& failure) {
+  return failure.reason() == xerror::RequestParamErr.reason &&
+         std::string_view(failure.message()).starts_with(kRefusedSeedAddress);
+}
+
 SeedOverview FetchSeedOverview(const Ctx& ctx, const SeedUrl& url, const SeedSiteLimits& limits) {
   log::Info(ctx, "msg", "GetSourceCategory url: " + url.Logged());
   SeedOverview out;
   auto res = Get(url.Text(), limits);
   if (!res.ok()) {
+    if (std::string refused = httpc::RefusedAddress(res.error()); !refused.empty()) {
+      log::Warn(ctx, "err", res.error());
+      out.outcome = SeedOverview::Outcome::kRefused;
+      out.error = Refused(refused);
+      return out;
+    }
     out.error = res.TakeError();
     return out;
   }

@@ -68,19 +68,26 @@ class SeedUrl {
   size_t key_size_ = 0;
 };
 
+// Seed-site requests never connect to a link-local, unspecified or multicast address (the
+// address connected to is checked, whatever name or number the source's address gave): such a
+// request fails with RequestParamErr, this text and the address.
+inline constexpr std::string_view kRefusedSeedAddress = "种源地址不允许访问：";
+bool IsRefusedSeedAddress(const Error& failure);
+
 // One page of films: the address with "&offset=" and "&limit=" (0 asks for 10) appended.
-// Transport failure: RequestParamErr "请求种源接口失败 <why>"; unreadable body: SystemErr
-// "解析数据失败"; a 200 body that does not decode: SystemErr "解析返回数据失败" (a JSON null is
-// an empty page); any other status: RequestErr with the body as message.
+// Transport failure: RequestParamErr "请求种源接口失败 <why>", or the refusal above; unreadable
+// body: SystemErr "解析数据失败"; a 200 body that does not decode: SystemErr "解析返回数据失败" (a
+// JSON null is an empty page); any other status: RequestErr "种源接口返回状态码：<status>" (the
+// body, the far side's text, is only logged).
 Result<SeedSiteFilmList> CollectFilmList(const Ctx& ctx, const SeedUrl& url, int64_t offset,
                                          int64_t limit, const SeedSiteLimits& limits);
 
 // What an overview request came back with; the callers word the failures themselves.
 struct SeedOverview {
-  enum class Outcome { kTransport, kStatus, kUnreadable, kUndecodable, kOk };
+  enum class Outcome { kRefused, kTransport, kStatus, kUnreadable, kUndecodable, kOk };
   Outcome outcome = Outcome::kTransport;
   long status = 0;
-  Error error;  // the transport, read or decoding failure
+  Error error;  // the refusal (as CollectFilmList words it), transport, read or decoding failure
   SeedOverviewReply reply;
 };
 // Logs "GetSourceCategory url: <address>" and sends the overview request.

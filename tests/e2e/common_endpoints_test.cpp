@@ -312,11 +312,33 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
       R"({"fail_files":["a.gif"],"msg":"文件:a.gif 上传失败，失败原因：不支持该类型的图片，只支持后缀为 .png  的图片\n"})");
 }
 
+const std::string kNotAWorkbook = "文件不是有效的xlsx表格，请按模板填写后上传";
+const std::string kOverBudget = "表格内容超出导入上限：最多读取20000行、200000个单元格";
+// An archive entry of this many spaces unpacks past what an import reads.
+constexpr size_t kInflated = size_t{65} << 20;
+
 std::string Workbook(const std::vector<std::vector<std::string>>& rows,
                      const std::string& sheet = "Sheet1") {
   auto bytes = xlsx::WriteWorkbook(sheet, rows);
   EXPECT_TRUE(bytes.ok());
   return bytes.ok() ? *bytes : std::string();
+}
+
+// The workbook of rows with a compressed entry of that many spaces besides.
+std::string InflatedWorkbook(const Workdir& dir, const std::vector<std::vector<std::string>>& rows,
+                             size_t inflate) {
+  const std::string path = dir.File("inflated.xlsx");
+  dir.Write("inflated.xlsx", Workbook(rows));
+  const std::string spaces(inflate, ' ');
+  int err = 0;
+  zip_t* z = zip_open(path.c_str(), 0, &err);
+  EXPECT_NE(z, nullptr);
+  if (z == nullptr) return {};
+  zip_file_add(z, "xl/media/blank.txt", zip_source_buffer(z, spaces.data(), spaces.size(), 0), 0);
+  EXPECT_EQ(zip_close(z), 0);
+  std::string out = dir.Read("inflated.xlsx");
+  std::filesystem::remove(path);
+  return out;
 }
 
 TEST_F(CommonEndpointsE2eTest, ImportsAddTagsAndAreasFromTheFirstSheet) {
@@ -371,12 +393,30 @@ TEST_F(CommonEndpointsE2eTest, ImportsAnswerEachRefusal) {
        400,
        "",
        "仅支持xlsx表格"},
-      {"/v1/tag/batchadd", {{"file", "t.xlsx", "not a zip"}, {"site_id", "", "5"}}, 500, "{}", ""},
+      // A file that is no workbook, or one that unpacks past what an import reads, is the
+      // operator's to mend: a parameter error that says so, on both imports.
+      {"/v1/tag/batchadd",
+       {{"file", "t.xlsx", "not a zip"}, {"site_id", "", "5"}},
+       400,
+       "",
+       kNotAWorkbook},
       {"/v1/video/area/batchadd",
        {{"file", "t.xlsx", "not a zip"}, {"site_id", "", "5"}},
        400,
        "",
-       "请求参数错误"},
+       kNotAWorkbook},
+      {"/v1/tag/batchadd",
+       {{"file", "t.xlsx", InflatedWorkbook(dir_, {{"h"}, {"x", "影片", "动作"}}, kInflated)},
+        {"site_id", "", "5"}},
+       400,
+       "",
+       kOverBudget},
+      {"/v1/video/area/batchadd",
+       {{"file", "t.xlsx", InflatedWorkbook(dir_, {{"h"}, {"x", "大陆"}}, kInflated)},
+        {"site_id", "", "5"}},
+       400,
+       "",
+       kOverBudget},
       {"/v1/tag/batchadd",
        {{"file", "t.xlsx", Workbook({{"h"}}, "Data")}, {"site_id", "", "5"}},
        400,
@@ -477,8 +517,7 @@ TEST_F(CommonEndpointsE2eTest, AWorkbookPastTheGeneralBodyLimitIsImported) {
   // A failed import lets its file go the same way.
   auto broken = Upload("/v1/tag/batchadd",
                        {{"file", "big.xlsx", std::string(3u << 20, 'z')}, {"site_id", "", "5"}});
-  EXPECT_EQ(broken.status, 500);
-  EXPECT_EQ(broken.body, "{}");
+  ExpectFailure(broken, 400, "REQUEST_PARAMETER_ERROR", kNotAWorkbook);
   ExpectNoBodyFiles();
 }
 

@@ -82,7 +82,7 @@ class CommonService final {
   // The answer to a body that was not read (past the limit, or not stored); empty otherwise.
   Error UnreadBody(const Ctx& ctx, const http::HttpRequest& req, bool image) const;
   // An import's checks up to the opened workbook; a failure is the reply.
-  Result<xlsx::Workbook> OpenImport(const Ctx& ctx, const http::HttpRequest& req, bool area,
+  Result<xlsx::Workbook> OpenImport(const Ctx& ctx, const http::HttpRequest& req,
                                     int64_t* site_id) const;
   http::HttpReply SendTemplate(const Ctx& ctx, const std::string& name) const;
 

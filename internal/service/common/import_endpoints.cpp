@@ -33,7 +33,7 @@ bool ParseInt64(const std::string& s, int64_t* out) {
 }  // namespace
 
 Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::HttpRequest& req,
-                                                 bool area, int64_t* site_id) const {
+                                                 int64_t* site_id) const {
   if (Error err = CheckToken(ctx)) return err;
   if (Error err = UnreadBody(ctx, req, false)) return err;
   auto form = ReadMultipart(req);
@@ -58,9 +58,11 @@ Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::Htt
   auto wb = xlsx::Workbook::OpenInPlace(file->content);
   if (!wb.ok()) {
     log::Warn(ctx, "err", wb.error());
-    // The tag import answers the reader's own failure, which carries no status: 500 "{}".
-    if (area) return xerror::RequestParamErr.Error();
-    return Error::Plain(wb.error().message());
+    // Both imports tell the operator what is wrong with the file, as a parameter error.
+    if (xlsx::IsOverBudget(wb.error())) {
+      return xerror::RequestParamErr.ErrWithMsg(ImportOverBudgetMessage());
+    }
+    return xerror::RequestParamErr.ErrWithMsg(kNotAWorkbook);
   }
   return wb;
 }
@@ -68,7 +70,7 @@ Result<xlsx::Workbook> CommonService::OpenImport(const Ctx& ctx, const http::Htt
 http::HttpReply CommonService::BatchAddTagHandler(const Ctx& ctx,
                                                   const http::HttpRequest& req) const {
   int64_t site_id = 0;
-  auto wb = OpenImport(ctx, req, false, &site_id);
+  auto wb = OpenImport(ctx, req, &site_id);
   if (!wb.ok()) return ReturnErr(wb.error());
   auto tags = GetTagFromExcel(*wb);
   if (!tags.ok()) {
@@ -93,7 +95,7 @@ http::HttpReply CommonService::BatchAddTagHandler(const Ctx& ctx,
 http::HttpReply CommonService::BatchAddAreaHandler(const Ctx& ctx,
                                                    const http::HttpRequest& req) const {
   int64_t site_id = 0;
-  auto wb = OpenImport(ctx, req, true, &site_id);
+  auto wb = OpenImport(ctx, req, &site_id);
   if (!wb.ok()) return ReturnErr(wb.error());
   auto names = GetAreaFromExcel(*wb);
   if (!names.ok()) {

@@ -11,7 +11,19 @@ namespace {
 
 constexpr const char* kBadLayout = "导入失败！请检查文件表头是否与模板一致。";
 
+Error RowsFailure(const Error& failed) {
+  if (xlsx::IsOverBudget(failed))
+    return xerror::RequestParamErr.ErrWithMsg(ImportOverBudgetMessage());
+  return xerror::RequestParamErr.ErrWithMsg(kBadLayout);
+}
+
 }  // namespace
+
+std::string ImportOverBudgetMessage() {
+  const xlsx::Budget budget;
+  return "表格内容超出导入上限：最多读取" + std::to_string(budget.rows) + "行、" +
+         std::to_string(budget.cells) + "个单元格";
+}
 
 std::string TrimSpace(std::string_view s) {
   size_t begin = 0, end = s.size();
@@ -37,7 +49,7 @@ Result<std::vector<::api::duvevi_vovi::v1::content::tag::SimpleTag>> GetTagFromE
   if (!rows.ok()) {
     log::Warn(Ctx::Background(), "msg",
               "GetTagFromExcel err: GetRows err: " + rows.error().message());
-    return xerror::RequestParamErr.ErrWithMsg(kBadLayout);
+    return RowsFailure(rows.error());
   }
   std::vector<::api::duvevi_vovi::v1::content::tag::SimpleTag> tags;
   for (size_t i = 1; i < rows->size(); ++i) {
@@ -64,7 +76,7 @@ Result<std::vector<std::string>> GetAreaFromExcel(const xlsx::Workbook& wb) {
   auto rows = wb.GetRows("Sheet1");
   if (!rows.ok()) {
     log::Warn(Ctx::Background(), "msg", "GetAreaFromExcel err", "err", rows.error());
-    return xerror::RequestParamErr.ErrWithMsg(kBadLayout);
+    return RowsFailure(rows.error());
   }
   std::vector<std::string> names;
   for (size_t i = 1; i < rows->size(); ++i) {

@@ -13,6 +13,11 @@ namespace lr::service::common {
 
 inline constexpr size_t kMaxImportNameRunes = 30;
 
+// What an operator reads when the upload is no workbook, or its sheet exceeds what an import
+// reads (xlsx::Budget).
+inline constexpr const char* kNotAWorkbook = "文件不是有效的xlsx表格，请按模板填写后上传";
+std::string ImportOverBudgetMessage();
+
 // White space at both ends removed, Unicode spaces included.
 std::string TrimSpace(std::string_view s);
 

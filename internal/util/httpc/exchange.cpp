@@ -1,7 +1,11 @@
 #include "internal/util/httpc/exchange.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -27,10 +31,68 @@ int Progress(void* cancel, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return flag != nullptr && flag->load() ? 1 : 0;
 }
 
+constexpr const char* kRefusedKey = "refused_address";
+
+std::string AddressText(const sockaddr* addr) {
+  char text[INET6_ADDRSTRLEN] = {};
+  const void* raw =
+      addr->sa_family == AF_INET6
+          ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr)
+          : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(addr)->sin_addr);
+  if (inet_ntop(addr->sa_family, raw, text, sizeof text) == nullptr) return "?";
+  return text;
+}
+
+struct Guard {
+  std::string refused;  // the last address refused, with its kind
+  std::string kind;
+};
+
+// Sees the address of every connection libcurl opens, after the name look-up and on redirects.
+curl_socket_t OpenSocket(void* data, curlsocktype purpose, curl_sockaddr* address) {
+  auto* guard = static_cast<Guard*>(data);
+  if (purpose == CURLSOCKTYPE_IPCXN) {
+    const std::string_view kind = SpecialAddressKind(&address->addr);
+    if (!kind.empty()) {
+      guard->refused = AddressText(&address->addr);
+      guard->kind = kind;
+      return CURL_SOCKET_BAD;
+    }
+  }
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+std::string_view Ipv4Kind(const uint8_t* a) {
+  if (a[0] == 0) return "unspecified";
+  if (a[0] == 169 && a[1] == 254) return "link-local";
+  if ((a[0] & 0xF0) == 224) return "multicast";
+  return {};
+}
+
 using Easy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 using Headers = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
 
 }  // namespace
+
+std::string_view SpecialAddressKind(const sockaddr* addr) {
+  if (addr->sa_family == AF_INET) {
+    const auto* in = reinterpret_cast<const sockaddr_in*>(addr);
+    return Ipv4Kind(reinterpret_cast<const uint8_t*>(&in->sin_addr.s_addr));
+  }
+  if (addr->sa_family != AF_INET6) return {};
+  const uint8_t* a = reinterpret_cast<const sockaddr_in6*>(addr)->sin6_addr.s6_addr;
+  static constexpr uint8_t kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+  if (std::equal(kMapped, kMapped + 12, a)) return Ipv4Kind(a + 12);
+  if (std::all_of(a, a + 16, [](uint8_t b) { return b == 0; })) return "unspecified";
+  if (a[0] == 0xFE && (a[1] & 0xC0) == 0x80) return "link-local";
+  if (a[0] == 0xFF) return "multicast";
+  return {};
+}
+
+std::string RefusedAddress(const Error& failure) {
+  auto it = failure.metadata().find(kRefusedKey);
+  return it == failure.metadata().end() ? std::string() : it->second;
+}
 
 Request PostJson(std::string url, std::string json, std::chrono::milliseconds timeout) {
   Request r;
@@ -90,6 +152,11 @@ Result<Response> Exchange(const Request& request) {
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, request.max_redirects);
     curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   }
+  Guard guard;
+  if (request.refuse_special_addresses) {
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &guard);
+  }
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, err_text);
   if (request.cancel != nullptr) {
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
@@ -100,6 +167,12 @@ Result<Response> Exchange(const Request& request) {
   const CURLcode rc = curl_easy_perform(c);
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &res.status);
   if (rc == CURLE_OK) return res;
+  if ((rc == CURLE_COULDNT_CONNECT || res.status == 0) && !guard.refused.empty()) {
+    Error refused =
+        Error::Plain("refused to connect to the " + guard.kind + " address " + guard.refused);
+    refused.WithMetadata({{kRefusedKey, guard.refused}});
+    return refused;
+  }
   const std::string why =
       err_text[0] != '\0' ? std::string(err_text) : std::string(curl_easy_strerror(rc));
   Error err = Error::Plain(request.method + " \"" + request.url + "\": " + why);

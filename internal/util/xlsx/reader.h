@@ -1,5 +1,6 @@
-// Reading the rows of one sheet of an XLSX workbook (a zip of XML parts). The unpacked size of
-// every part read is bounded, so an archive that inflates beyond it is an unreadable workbook.
+// Reading the rows of one sheet of an XLSX workbook (a zip of XML parts). The shared strings and
+// the sheet are read as they unpack, counted against a budget (budget.h); the unpacked size of
+// every part read is bounded too. Past a bound the failure is marked over the budget.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,13 @@
 #include <vector>
 
 #include "common/base/result.h"
+#include "internal/util/xlsx/budget.h"
+#include "internal/util/xlsx/sheet_handlers.h"
 
 namespace lr::xlsx {
 
 inline constexpr uint64_t kMaxPartBytes = 64ull << 20;    // one unpacked XML part
 inline constexpr uint64_t kMaxTotalBytes = 256ull << 20;  // every part read, together
-
-using Row = std::vector<std::string>;
 
 class Workbook {
  public:
@@ -24,9 +25,9 @@ class Workbook {
   Workbook& operator=(Workbook&&) noexcept;
 
   // Fails when the bytes are no zip archive or hold no readable workbook part.
-  static Result<Workbook> Open(std::string_view bytes);
+  static Result<Workbook> Open(std::string_view bytes, const Budget& budget = {});
   // The same without a copy: the bytes must stay valid while the workbook is used.
-  static Result<Workbook> OpenInPlace(std::string_view bytes);
+  static Result<Workbook> OpenInPlace(std::string_view bytes, const Budget& budget = {});
 
   // The rows of the named sheet from the first row on, each the cell texts from column A up to
   // its last non-empty cell; rows the sheet skips are empty, trailing empty rows left out.

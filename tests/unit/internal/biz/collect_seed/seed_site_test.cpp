@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/encrypt/aes.h"
@@ -132,8 +138,11 @@ TEST_F(CollectFilmListTest, FailuresCarryTheirTexts) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {Reply(500, "seed down"), 400, "REQUEST_ERROR", "seed down"},
-      {Reply(404, ""), 400, "REQUEST_ERROR", ""},
+      // The far side's text is only logged: the status is the reason given.
+      {Reply(500, "seed down"), 400, "REQUEST_ERROR", "种源接口返回状态码：500"},
+      {Reply(404, ""), 400, "REQUEST_ERROR", "种源接口返回状态码：404"},
+      {Reply(502, "<html>\r\n<title>upstream secret</title>\n"), 400, "REQUEST_ERROR",
+       "种源接口返回状态码：502"},
       {Reply(200, "<html>"), 500, "SYSTEM_ERROR", "解析返回数据失败"},
       {Reply(200, "[1,2]"), 500, "SYSTEM_ERROR", "解析返回数据失败"},
       {Reply(200, R"({"total":"many"})"), 500, "SYSTEM_ERROR", "解析返回数据失败"},
@@ -170,6 +179,51 @@ TEST_F(CollectFilmListTest, UnreachableSiteIsARequestParameterError) {
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error().reason(), "REQUEST_PARAMETER_ERROR");
   EXPECT_EQ(page.error().message().rfind("请求种源接口失败 ", 0), 0u) << page.error().message();
+}
+
+// A peer that answers no HTTP: the reason is one line of the client's own, none of its bytes.
+TEST_F(CollectFilmListTest, APeerThatAnswersGarbageGivesAOneLineReasonWithoutItsBytes) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(fd, 4), 0);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+  std::thread peer([fd] {
+    const int c = ::accept(fd, nullptr, nullptr);
+    if (c < 0) return;
+    const std::string banner = "SSH-2.0-OpenSSH_9.2\r\nsecret banner\r\n";
+    (void)::send(c, banner.data(), banner.size(), MSG_NOSIGNAL);
+    ::shutdown(c, SHUT_RDWR);
+    ::close(c);
+  });
+  SeedUrl url = SeedUrl::Make("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)),
+                              kSeedCollectingPath, {1}, "");
+  auto page = CollectFilmList(Ctx(), url, 0, 10, {});
+  peer.join();
+  ::close(fd);
+  ASSERT_FALSE(page.ok());
+  const std::string& message = page.error().message();
+  EXPECT_EQ(message.rfind("请求种源接口失败 ", 0), 0u) << message;
+  EXPECT_EQ(message.find_first_of("\r\n"), std::string::npos) << message;
+  EXPECT_EQ(message.find("SSH"), std::string::npos) << message;
+  EXPECT_EQ(message.find("secret"), std::string::npos) << message;
+}
+
+TEST_F(CollectFilmListTest, AnUnspecifiedAddressIsRefusedBeforeConnecting) {
+  // 0.0.0.0 would reach the fake on this machine.
+  const std::string addr = site_.Address();
+  SeedUrl url =
+      SeedUrl::Make("http://0.0.0.0" + addr.substr(addr.rfind(':')), kSeedCollectingPath, {1}, "");
+  auto page = CollectFilmList(Ctx(), url, 0, 10, {});
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.error().reason(), "REQUEST_PARAMETER_ERROR");
+  EXPECT_EQ(page.error().message(), "种源地址不允许访问：0.0.0.0");
+  EXPECT_TRUE(IsRefusedSeedAddress(page.error()));
+  EXPECT_TRUE(site_.CollectingRequests().empty());
 }
 
 TEST_F(CollectFilmListTest, LoggedAddressHidesTheKeyValue) {

@@ -85,7 +85,9 @@ TEST(XlsxReaderTest, RefusesWhatIsNoWorkbookAndArchivesThatInflateTooFar) {
   huge.clear();
   huge.shrink_to_fit();
   ASSERT_LT(bomb.size(), size_t{1} << 20);
-  EXPECT_FALSE(Workbook::Open(bomb).ok());
+  auto inflated = Workbook::Open(bomb);
+  ASSERT_FALSE(inflated.ok());
+  EXPECT_TRUE(IsOverBudget(inflated.error()));
 
   // The same archive claiming tiny unpacked sizes is still never read whole.
   auto patch32 = [&](size_t at, uint32_t v) {
@@ -111,6 +113,93 @@ TEST(XlsxReaderTest, ReadsBackWhatTheWriterWrites) {
   ASSERT_TRUE(got.ok());
   const std::vector<Row> want = {{"序号", "模块", "标签名称"}, {"1", "<&>"}, {"", "", "c"}};
   EXPECT_EQ(*got, want);
+}
+
+// A workbook whose Sheet1 is the given sheet part, with an optional shared-string part.
+std::string SheetBook(const std::string& sheet, const std::string& shared = "") {
+  Parts parts = {
+      {"xl/workbook.xml", R"(<workbook><sheets><sheet name="Sheet1"/></sheets></workbook>)"},
+      {"xl/worksheets/sheet1.xml", sheet}};
+  if (!shared.empty()) parts.emplace_back("xl/sharedStrings.xml", shared);
+  return Zip(parts);
+}
+
+std::string Data(const std::string& rows) {
+  return "<worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+TEST(XlsxReaderTest, ReadsTheMarkupASheetMayHoldAsItStreams) {
+  // A byte-order mark, a declaration, comments, CDATA, references and quoted ">" in values.
+  const std::string sheet =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- made by hand -->"
+      "<worksheet a='x>y'><sheetData>"
+      R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&lt;&amp;&gt;&quot;&apos;&#20320;&#x597D;</t></is></c>)"
+      R"(<c r="B1" t="inlineStr"><is><t><![CDATA[<b>&amp;]]></t></is></c>)"
+      R"(<c r="C1" t="s"><v>1</v></c></row>)"
+      // A long text crosses the reader's chunks.
+      R"(<row r="2"><c r="A2" t="inlineStr"><is><t>)" +
+      std::string(200000, 'q') + R"(</t></is></c></row></sheetData></worksheet>)";
+  auto wb = Workbook::Open(
+      SheetBook(sheet, "<sst><si><t>a</t></si><si><t xml:space=\"preserve\"> b </t></si></sst>"));
+  ASSERT_TRUE(wb.ok()) << wb.error().message();
+  auto rows = wb->GetRows("Sheet1");
+  ASSERT_TRUE(rows.ok()) << rows.error().message();
+  const std::vector<Row> want = {{"<&>\"'你好", "<b>&amp;", " b "}, {std::string(200000, 'q')}};
+  EXPECT_EQ(*rows, want);
+
+  // What is no well-formed XML is unreadable, and not over the budget.
+  for (const std::string& bad : std::vector<std::string>{
+           Data("<row><c><v>1</v></row>"),
+           Data("<row><c><v>&bogus;</v></c></row>"),
+           "<!DOCTYPE worksheet [<!ENTITY a \"b\">]>" + Data(""),
+           Data("<row><c><v>1</v></c></row>").substr(0, 40),
+           Data("<row r=1/>"),
+       }) {
+    SCOPED_TRACE(bad);
+    auto open = Workbook::Open(SheetBook(bad));
+    ASSERT_TRUE(open.ok());
+    auto got = open->GetRows("Sheet1");
+    ASSERT_FALSE(got.ok());
+    EXPECT_FALSE(IsOverBudget(got.error())) << got.error().message();
+  }
+}
+
+TEST(XlsxReaderTest, StopsAtTheFirstExcessOfTheBudget) {
+  const Budget small{.rows = 3, .cells = 4, .text_bytes = 10};
+  const std::string cell = R"(<c t="inlineStr"><is><t>x</t></is></c>)";
+  struct Case {
+    std::string what, sheet, shared;
+    bool over;
+  };
+  const Case cases[] = {
+      {"rows at the budget", Data("<row/><row/><row>" + cell + "</row>"), "", false},
+      {"a row past it", Data("<row/><row/><row/><row/>"), "", true},
+      {"a row numbered past it", Data(R"(<row r="4"/>)"), "", true},
+      {"cells at the budget", Data("<row><c/><c/><c/>" + cell + "</row>"), "", false},
+      {"empty cells past it", Data("<row><c/><c/><c/><c/><c/></row>"), "", true},
+      {"cells past it over rows", Data("<row><c/><c/></row><row><c/><c/><c/></row>"), "", true},
+      {"text past it", Data(R"(<row><c t="inlineStr"><is><t>12345678901</t></is></c></row>)"), "",
+       true},
+      {"shared texts past it", Data(R"(<row><c t="s"><v>0</v></c><c t="s"><v>0</v></c></row>)"),
+       "<sst><si><t>123456</t></si></sst>", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto wb = Workbook::Open(SheetBook(c.sheet, c.shared), small);
+    ASSERT_TRUE(wb.ok()) << wb.error().message();
+    auto rows = wb->GetRows("Sheet1");
+    if (!c.over) {
+      EXPECT_TRUE(rows.ok()) << rows.error().message();
+      continue;
+    }
+    ASSERT_FALSE(rows.ok());
+    EXPECT_TRUE(IsOverBudget(rows.error())) << rows.error().message();
+  }
+  // Too many shared strings already fail the opening.
+  auto shared = Workbook::Open(
+      SheetBook(Data(""), "<sst>" + std::string("<si/><si/><si/><si/><si/>") + "</sst>"), small);
+  ASSERT_FALSE(shared.ok());
+  EXPECT_TRUE(IsOverBudget(shared.error()));
 }
 
 Workbook SheetOf(const std::vector<Row>& rows) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -137,6 +140,93 @@ TEST(ExchangeTest, RedirectsAndBodyCapApplyOnlyWhenAsked) {
     EXPECT_EQ(res->status, c.status);
     EXPECT_EQ(static_cast<bool>(res->read_error), c.read_error);
   }
+}
+
+// The ranges a guarded exchange refuses, judged on the address itself.
+TEST(SpecialAddressTest, NamesLinkLocalUnspecifiedAndMulticastAddressesOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"169.254.169.254", "link-local"},
+      {"169.254.0.1", "link-local"},
+      {"0.0.0.0", "unspecified"},
+      {"0.1.2.3", "unspecified"},
+      {"224.0.0.1", "multicast"},
+      {"239.255.255.250", "multicast"},
+      {"::", "unspecified"},
+      {"fe80::1", "link-local"},
+      {"febf::1", "link-local"},
+      {"ff02::1", "multicast"},
+      {"::ffff:169.254.169.254", "link-local"},
+      {"::ffff:0.0.0.0", "unspecified"},
+      {"::ffff:224.0.0.1", "multicast"},
+      // Loopback, private networks and the rest stay open.
+      {"127.0.0.1", ""},
+      {"10.1.2.3", ""},
+      {"192.168.1.1", ""},
+      {"172.16.0.1", ""},
+      {"169.253.255.255", ""},
+      {"223.255.255.255", ""},
+      {"::1", ""},
+      {"fec0::1", ""},
+      {"::ffff:127.0.0.1", ""},
+      {"2001:db8::1", ""},
+  };
+  for (const auto& [text, kind] : cases) {
+    SCOPED_TRACE(text);
+    sockaddr_storage ss{};
+    if (inet_pton(AF_INET, text, &reinterpret_cast<sockaddr_in*>(&ss)->sin_addr) == 1) {
+      ss.ss_family = AF_INET;
+    } else {
+      ASSERT_EQ(inet_pton(AF_INET6, text, &reinterpret_cast<sockaddr_in6*>(&ss)->sin6_addr), 1);
+      ss.ss_family = AF_INET6;
+    }
+    EXPECT_EQ(SpecialAddressKind(reinterpret_cast<const sockaddr*>(&ss)), kind);
+  }
+}
+
+// Every refusal comes from the check on the address about to be connected to, before any
+// connection: the addresses that reach this machine show that nothing arrived.
+TEST(ExchangeTest, AGuardedExchangeRefusesSpecialAddressesBeforeConnecting) {
+  FakeHttpServer peer;
+  peer.On("GET", "/ok", Reply(200, "fine"));
+  peer.On("GET", "/away", Reply(302).WithHeader("Location", "http://169.254.169.254/latest"));
+  const std::string port = std::to_string(peer.Port());
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://0.0.0.0:" + port + "/ok", "0.0.0.0"},
+      {"http://[::]:" + port + "/ok", "::"},
+      {"http://169.254.169.254/latest", "169.254.169.254"},
+      {"http://2852039166/", "169.254.169.254"},
+      {"http://x@169.254.169.254/", "169.254.169.254"},
+      {"http://[fe80::1]/", "fe80::1"},
+      {"http://224.0.0.1/", "224.0.0.1"},
+      {"http://[::ffff:169.254.169.254]/", "::ffff:169.254.169.254"},
+      // A redirect's connection is checked like the first one.
+      {peer.Address() + "/away", "169.254.169.254"},
+  };
+  for (const auto& [url, refused] : cases) {
+    SCOPED_TRACE(url);
+    Request get;
+    get.url = url;
+    get.timeout = 5s;
+    get.max_redirects = 3;
+    get.refuse_special_addresses = true;
+    auto res = Exchange(get);
+    ASSERT_FALSE(res.ok()) << res->status;
+    EXPECT_EQ(RefusedAddress(res.error()), refused) << res.error().message();
+    EXPECT_NE(res.error().message().find(refused), std::string::npos) << res.error().message();
+  }
+  EXPECT_TRUE(peer.Requests("GET", "/ok").empty());
+
+  // Loopback answers as before, and other failures are no refusal.
+  Request ok;
+  ok.url = peer.Address() + "/ok";
+  ok.refuse_special_addresses = true;
+  auto res = Exchange(ok);
+  ASSERT_TRUE(res.ok()) << res.error().message();
+  EXPECT_EQ(res->body, "fine");
+  ok.url = lr::testing::ClosedPortAddress() + "/x";
+  auto closed = Exchange(ok);
+  ASSERT_FALSE(closed.ok());
+  EXPECT_EQ(RefusedAddress(closed.error()), "");
 }
 
 }  // namespace
