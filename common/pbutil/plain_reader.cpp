@@ -169,6 +169,27 @@ class Assigner {
     return {};
   }
 
+  // "NaN", "Infinity" or "-Infinity" into a floating-point field.
+  Error NonFinite(const Node& n, pb::Message* m, const pb::Reflection* r, const FD* f, bool rep) {
+    double v = 0;
+    if (n.text == "NaN") {
+      v = std::numeric_limits<double>::quiet_NaN();
+    } else if (n.text == "Infinity" || n.text == "-Infinity") {
+      v = n.text[0] == '-' ? -std::numeric_limits<double>::infinity()
+                           : std::numeric_limits<double>::infinity();
+    } else {
+      return Mismatch(n, f);
+    }
+    if (f->cpp_type() == FD::CPPTYPE_FLOAT) {
+      rep ? r->AddFloat(m, f, static_cast<float>(v)) : r->SetFloat(m, f, static_cast<float>(v));
+    } else if (f->cpp_type() == FD::CPPTYPE_DOUBLE) {
+      rep ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
+    } else {
+      return Mismatch(n, f);
+    }
+    return {};
+  }
+
   // One value into a singular field, or appended to a list when rep.
   Error Single(const Node& n, pb::Message* m, const pb::Reflection* r, const FD* f, bool rep) {
     using K = Node::Kind;
@@ -210,8 +231,10 @@ class Assigner {
       default:
         break;
     }
-    // Numbers: a null list item is a zero; anything but a number fails.
+    // Numbers: a null list item is a zero; anything but a number fails, save the words that
+    // PrintPlain writes for the floating-point values that have no number.
     const bool zero = rep && n.kind == K::kNull;
+    if (n.kind == K::kString) return NonFinite(n, m, r, f, rep);
     if (!zero && n.kind != K::kNumber) return Mismatch(n, f);
     const std::string text = zero ? "0" : n.text;
     switch (f->cpp_type()) {
@@ -244,19 +267,20 @@ class Assigner {
         rep ? r->AddUInt64(m, f, v) : r->SetUInt64(m, f, v);
         return {};
       }
-      case FD::CPPTYPE_DOUBLE:
-      case FD::CPPTYPE_FLOAT: {
+      case FD::CPPTYPE_DOUBLE: {
         errno = 0;
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        const bool is_float = f->cpp_type() == FD::CPPTYPE_FLOAT;
+        const double v = std::strtod(text.c_str(), nullptr);
         if (errno == ERANGE && std::isinf(v)) return Mismatch(n, f);
-        if (is_float && std::fabs(v) > std::numeric_limits<float>::max()) return Mismatch(n, f);
-        if (is_float) {
-          rep ? r->AddFloat(m, f, static_cast<float>(v)) : r->SetFloat(m, f, static_cast<float>(v));
-        } else {
-          rep ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
-        }
+        rep ? r->AddDouble(m, f, v) : r->SetDouble(m, f, v);
+        return {};
+      }
+      case FD::CPPTYPE_FLOAT: {
+        // Rounded once, straight to a float: the shortest text of FLT_MAX ("3.4028235e+38") is a
+        // little above it and must still read back as it.
+        errno = 0;
+        const float v = std::strtof(text.c_str(), nullptr);
+        if (errno == ERANGE && std::isinf(v)) return Mismatch(n, f);
+        rep ? r->AddFloat(m, f, v) : r->SetFloat(m, f, v);
         return {};
       }
       default:

@@ -50,6 +50,21 @@ bool ValidUtf8(std::string_view s) {
   return true;
 }
 
+std::string RepairedUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const Rune r = DecodeRune(s, i);
+    if (r.valid) {
+      out.append(s, i, r.size);
+    } else {
+      out += "\xEF\xBF\xBD";
+    }
+    i += r.size;
+  }
+  return out;
+}
+
 void AppendUtf8(std::string* out, char32_t cp) {
   if (cp < 0x80) {
     *out += static_cast<char>(cp);

@@ -24,6 +24,10 @@ std::size_t RuneCount(std::string_view s);
 // True when every byte of s belongs to a well-formed sequence.
 bool ValidUtf8(std::string_view s);
 
+// s with every byte that belongs to no well-formed sequence replaced by U+FFFD: the text that
+// every text codec writes for it.
+std::string RepairedUtf8(std::string_view s);
+
 // Appends cp in UTF-8: one to four bytes by its size, without checking that it is a scalar
 // value (a lone surrogate from a \u escape is written as its three bytes).
 void AppendUtf8(std::string* out, char32_t cp);

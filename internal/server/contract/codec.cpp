@@ -215,7 +215,7 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
     case Codec::kForm: {
       FormValues values;
       err = ParseForm(body, true, &values);
-      if (err.empty()) err = BindForm(values, msg);
+      if (err.empty()) err = BindForm(values, msg, EnumNumbers::kAny);
       break;
     }
     case Codec::kProto:
@@ -251,7 +251,7 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
 Error DecodeQuery(std::string_view query, Message* msg) {
   FormValues values;
   std::string err = ParseForm(query, false, &values);
-  if (err.empty()) err = BindForm(values, msg);
+  if (err.empty()) err = BindForm(values, msg, EnumNumbers::kDeclared);
   if (!err.empty()) {
     msg->Clear();
     return CodecError(std::move(err));

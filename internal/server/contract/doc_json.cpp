@@ -35,6 +35,32 @@ bool IsInteger(std::string_view s) {
   return true;
 }
 
+// JSON's number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view s) {
+  std::size_t i = 0;
+  auto digits = [&] {
+    const std::size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < s.size() && s[i] == '-') ++i;
+  if (i < s.size() && s[i] == '0') {
+    ++i;
+  } else if (!digits()) {
+    return false;
+  }
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    if (!digits()) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == s.size();
+}
+
 class Writer {
  public:
   Writer(const DocTree& t, ListForm form) : t_(t), form_(form) {}
@@ -119,7 +145,10 @@ class Writer {
     }
     const std::string_view v = Trim(t_.text(n));
     if (v.empty()) return false;
-    if (f->cpp_type() == FD::CPPTYPE_ENUM && IsInteger(v)) {
+    const bool floating = f->cpp_type() == FD::CPPTYPE_FLOAT || f->cpp_type() == FD::CPPTYPE_DOUBLE;
+    if ((f->cpp_type() == FD::CPPTYPE_ENUM && IsInteger(v)) || (floating && IsJsonNumber(v))) {
+      // A quoted float is held to the float's range before rounding, which refuses the
+      // shortest text of FLT_MAX; a bare number is rounded first, as JSON bodies are read.
       *out += v;
     } else {
       // Numbers and booleans in quotes: the parser takes both forms.

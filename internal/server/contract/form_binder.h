@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "internal/server/contract/form_value.h"
+
 namespace google::protobuf {
 class Message;
 }
@@ -21,13 +23,16 @@ std::string ParseForm(std::string_view text, bool strict, FormValues* out);
 
 // Sets the fields that the keys name (proto or JSON name, either with "[]" appended; other keys
 // ignored). A key split at "." names a field of an embedded message ("url.number"); a part
-// before the last that is not a singular message is an error. A repeated key fills a list, an
-// empty value leaves its field alone, a second value for a single field or a value that does not
-// parse is an error. Returns the error text, empty on success.
-std::string BindForm(const FormValues& values, google::protobuf::Message* msg);
+// before the last that is not a singular message is an error. A map entry is named by its key in
+// brackets ("counts[k]=1"), an item of a list of messages by its index ("eps[0].name=a", items in
+// order; "eps[0]=" alone makes an item without fields). A repeated key fills a list, an empty
+// value leaves its field alone, a second value for a single field or a value that does not
+// parse is an error. Enumerations take a declared name or a number, by numbers. Returns the error
+// text, empty on success.
+std::string BindForm(const FormValues& values, google::protobuf::Message* msg, EnumNumbers numbers);
 
-// The message's set fields as a form: proto names, lists as repeated keys, embedded messages
-// by dotted names.
+// The message's set fields as a form, in the shapes BindForm reads: proto names, lists as
+// repeated keys, embedded messages by dotted names, bytes in base64.
 std::string EncodeForm(const google::protobuf::Message& msg);
 
 }  // namespace lr::contract

@@ -13,6 +13,7 @@
 #include "common/encrypt/base64.h"
 #include "common/pbutil/presence.h"
 #include "common/text/escape.h"
+#include "common/text/utf8.h"
 #include "internal/server/contract/json_filter.h"
 #include "internal/server/contract/number_text.h"
 #include "internal/server/contract/operation.h"
@@ -162,6 +163,7 @@ class Printer {
   void Map(const pb::Message& m, const pb::Reflection* r, const FD* f) {
     struct Entry {
       std::string key;
+      std::string raw;  // a text key before its broken UTF-8 was replaced
       int64_t i = 0;
       uint64_t u = 0;
       const pb::Message* entry = nullptr;
@@ -177,7 +179,9 @@ class Printer {
       x.entry = &e;
       switch (kf->cpp_type()) {
         case FD::CPPTYPE_STRING:
-          x.key = er->GetString(e, kf);
+          // Written as its text is (see AppendQuoted), so that keys are compared as written.
+          x.raw = er->GetString(e, kf);
+          x.key = text::RepairedUtf8(x.raw);
           break;
         case FD::CPPTYPE_INT32:
           x.i = er->GetInt32(e, kf);
@@ -209,9 +213,16 @@ class Printer {
     // The reply mapping orders keys by value; the general encoder by their text.
     const bool by_text = plain_ || kf->cpp_type() == FD::CPPTYPE_STRING;
     std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-      if (by_text) return a.key < b.key;
+      if (by_text) return a.key != b.key ? a.key < b.key : a.raw < b.raw;
       return a.i != b.i ? a.i < b.i : a.u < b.u;
     });
+    // Keys that differ only in broken UTF-8 are written alike; a JSON object names a key once:
+    // the value of the greatest of them is written.
+    if (kf->cpp_type() == FD::CPPTYPE_STRING) {
+      auto last = std::unique(entries.rbegin(), entries.rend(),
+                              [](const Entry& a, const Entry& b) { return a.key == b.key; });
+      entries.erase(entries.begin(), last.base());
+    }
     *out_ += '{';
     for (std::size_t j = 0; j < entries.size(); ++j) {
       if (j > 0) *out_ += ',';

@@ -105,7 +105,9 @@ void Write(const DocNode& n, pugi::xml_node el) {
 std::string ParseXml(std::string_view text, DocTree* out) {
   // The reader's tree goes as soon as ours is made from it.
   pugi::xml_document doc;
-  pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
+  // A text of blanks alone is a value ("<url> </url>"); blanks between elements are not.
+  pugi::xml_parse_result res =
+      doc.load_buffer(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
   if (!res) return std::string(res.description()) + " at offset " + std::to_string(res.offset);
   pugi::xml_node root = doc.document_element();
   if (!root) return "no root element";
@@ -120,7 +122,20 @@ std::string WriteXml(const DocNode& doc, const std::string& root) {
   Write(doc, d.append_child(root.c_str()));
   std::ostringstream os;
   d.save(os, "", pugi::format_raw | pugi::format_no_declaration);
-  return os.str();
+  std::string out = os.str();
+  // A reader turns a CR of the text into a line feed (CR LF too); as a character reference it
+  // stays. Raw output has no line breaks of its own, so every CR in it comes from a text.
+  if (out.find('\r') == std::string::npos) return out;
+  std::string kept;
+  kept.reserve(out.size() + 16);
+  for (char c : out) {
+    if (c == '\r') {
+      kept += "&#13;";
+    } else {
+      kept += c;
+    }
+  }
+  return kept;
 }
 
 }  // namespace lr::contract

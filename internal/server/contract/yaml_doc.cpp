@@ -257,18 +257,51 @@ class MemoryBuf final : public std::streambuf {
   }
 };
 
-bool HasDel(const std::string& s) {
-  return s.find('\x7f') != std::string::npos;
+// The emitter writes DEL raw and puts U+FFFD in place of the non-characters (U+FDD0 to U+FDEF
+// and the last two of every plane), which a YAML reader takes back as they are. A text that
+// holds one is written double-quoted, each such character as a DEL followed by the letters of
+// its escape, and WriteYaml turns every DEL of the output into the backslash of that escape:
+// the emitter copies the letters as they are, and a DEL byte is never part of a longer UTF-8
+// sequence.
+constexpr char kEscapeMark = '\x7f';
+
+bool IsNonCharacter(char32_t cp) {
+  return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
 }
 
-// The emitter writes each text as UTF-8 it decodes itself, taking overlong forms for the
-// characters they spell; broken UTF-8 becomes U+FFFD here first, as in the XML reply.
-const std::string& Utf8Text(const std::string& s, std::string* fixed) {
-  if (text::ValidUtf8(s)) return s;
+// The text to emit for s: broken UTF-8 as U+FFFD (the emitter would decode it itself, taking
+// overlong forms for the characters they spell), marked escapes as above. quote is set when
+// the text needs double quotes for its escapes.
+const std::string& EmitText(const std::string& s, std::string* fixed, bool* quote) {
+  bool plain = true;
+  for (std::size_t i = 0; i < s.size() && plain;) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      plain = b != 0x7f;
+      ++i;
+      continue;
+    }
+    const text::Rune r = text::DecodeRune(s, i);
+    plain = r.valid && !IsNonCharacter(r.value);
+    i += r.size;
+  }
+  if (plain) return s;
   fixed->clear();
+  static const char kHex[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < s.size();) {
     const text::Rune r = text::DecodeRune(s, i);
-    if (r.valid) {
+    if (r.valid && r.value == 0x7f) {
+      *fixed += kEscapeMark;
+      *fixed += "x7f";
+      *quote = true;
+    } else if (r.valid && IsNonCharacter(r.value)) {
+      const bool wide = r.value > 0xFFFF;
+      *fixed += kEscapeMark;
+      *fixed += wide ? 'U' : 'u';
+      for (int shift = wide ? 28 : 12; shift >= 0; shift -= 4)
+        *fixed += kHex[(r.value >> shift) & 15];
+      *quote = true;
+    } else if (r.valid) {
       fixed->append(s, i, r.size);
     } else {
       *fixed += "\xEF\xBF\xBD";
@@ -280,14 +313,17 @@ const std::string& Utf8Text(const std::string& s, std::string* fixed) {
 
 void Emit(const DocNode& n, YAML::Emitter* e) {
   std::string fixed;
+  bool quote = false;
   switch (n.kind) {
     case Kind::kNull:
       *e << YAML::Null;
       return;
-    case Kind::kScalar:
-      if (n.quoted || HasDel(n.text)) *e << YAML::DoubleQuoted;
-      *e << Utf8Text(n.text, &fixed);
+    case Kind::kScalar: {
+      const std::string& text = EmitText(n.text, &fixed, &quote);
+      if (n.quoted || quote) *e << YAML::DoubleQuoted;
+      *e << text;
       return;
+    }
     case Kind::kList:
       if (n.items.empty()) *e << YAML::Flow;
       *e << YAML::BeginSeq;
@@ -302,8 +338,10 @@ void Emit(const DocNode& n, YAML::Emitter* e) {
         // long map keys take the explicit "? " form.
         if (m.name.size() > 200) *e << YAML::LongKey;
         *e << YAML::Key;
-        if (HasDel(m.name)) *e << YAML::DoubleQuoted;
-        *e << Utf8Text(m.name, &fixed) << YAML::Value;
+        quote = false;
+        const std::string& name = EmitText(m.name, &fixed, &quote);
+        if (quote) *e << YAML::DoubleQuoted;
+        *e << name << YAML::Value;
         Emit(m.node, e);
       }
       *e << YAML::EndMap;
@@ -336,20 +374,11 @@ std::string WriteYaml(const DocNode& doc) {
   YAML::Emitter e;
   Emit(doc, &e);
   std::string out(e.c_str(), e.size());
-  // The emitter escapes every other character that a double-quoted text may not hold as it is,
-  // but writes DEL raw. Every text that holds DEL is written double-quoted (see Emit), and a
-  // DEL byte is never part of a longer UTF-8 sequence, so each one in the output is escaped.
-  if (out.find('\x7f') == std::string::npos) return out;
-  std::string escaped;
-  escaped.reserve(out.size() + 16);
-  for (char c : out) {
-    if (c == '\x7f') {
-      escaped += "\\x7f";
-    } else {
-      escaped += c;
-    }
+  if (out.find(kEscapeMark) == std::string::npos) return out;
+  for (char& c : out) {
+    if (c == kEscapeMark) c = '\\';
   }
-  return escaped;
+  return out;
 }
 
 }  // namespace lr::contract

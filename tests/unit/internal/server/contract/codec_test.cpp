@@ -127,6 +127,15 @@ TEST(ContractCodec, QueryPathsAndListSuffix) {
       {"?", "words.a=x", "", R"(invalid path: "words" is not a message)"},
       {"?", "limit=1&hot.x=1", "", R"(invalid path: "hot" is not a message)"},
       {"application/x-www-form-urlencoded", "url.number=3", "url { number: 3 }", ""},
+      // Items of a list of messages by index, in order; an index alone makes an empty item.
+      {"?", "url.urls[0].name=a&url.urls[0].order=2&url.urls[1]=&url.urls[2].name=c",
+       R"(url { urls { name: "a" order: 2 } urls { } urls { name: "c" } })", ""},
+      {"?", "url.urls[1].name=a", "", R"(invalid index "1" for field "urls")"},
+      {"?", "url.urls[x].name=a", "", R"(invalid index "x" for field "urls")"},
+      {"?", "url.urls[0]=a", "",
+       "field \"urls\" of type lr.contracttest.EpUrl cannot be given as a form value"},
+      {"?", "url.urls[0].name=a&url.urls[0].name=b", "",
+       R"(too many values for field "name": a, b)"},
   };
   for (const DecodeRow& row : rows) Check(row);
 }
