@@ -47,8 +47,7 @@ TEST_F(ManagementHeadersTest, EveryManagementReplyIsMarkedFailuresIncluded) {
        404},
       {"the tag template", httptest::Send(port_, "GET", "/v1/tag/template"), 200},
       {"the missing area template", httptest::Send(port_, "GET", "/v1/video/area/template"), 500},
-      {"an operation refused without a token", httptest::Send(port_, "GET", "/v1/admin/list"),
-       401},
+      {"an operation refused without a token", httptest::Send(port_, "GET", "/v1/admin/list"), 401},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -74,6 +73,8 @@ TEST_F(ManagementHeadersTest, OtherRepliesStayUnmarked) {
       {"a front-end body past the limit", TooLarge("/v1/app/video"), 413},
       {"an unknown front-end path", httptest::Send(port_, "GET", "/v1/app/nope"), 404},
       {"an unknown path outside the API", httptest::Send(port_, "GET", "/nope"), 404},
+      {"an unknown path below no management route",
+       httptest::Send(port_, "GET", "/v1/nothing/here"), 404},
       {"a platform call without its key",
        httptest::Send(port_, "GET", "/v1/common/custom_content/get"), 400},
   };

@@ -81,11 +81,11 @@ ReplyTerms TermsOf(const HttpRequest& hr) {
 }
 
 // The 503 of a request the server cannot take now, marked as its route's replies are.
-HttpReply BusyAnswer(const RouteMatch& match, const HttpRequest& hr) {
+HttpReply BusyAnswer(bool allow_origin, const HttpRequest& hr) {
   HttpReply reply = BusyReply(hr.Header("accept"));
   GzipReply(hr, &reply);
   if (IsOperatorPath(hr.path)) MarkOperatorReply(&reply);
-  if (match.allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");
+  if (allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");
   return reply;
 }
 
@@ -216,7 +216,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       // Its reply would go to a file that the disk budget has no room for: refused at once
       // rather than kept waiting for a turn that would fail.
       if (contract::RepliesJson(hr.Header("accept")) && !SpoolBudgetHasRoom(SpoolBudget())) {
-        Answer(req, TermsOf(hr), BusyAnswer(match, hr));
+        Answer(req, TermsOf(hr), BusyAnswer(match.allow_origin, hr));
         return restinio::request_accepted();
       }
       WaitTurn(req, std::move(hr), std::move(match));
@@ -328,8 +328,7 @@ void HttpServer::Impl::WaitTurn(const restinio::request_handle_t& req, HttpReque
   // Runs on this thread only: set before the turn can start, cancelled by the start.
   std::shared_ptr<asio::steady_timer> expiry;
   if (io != nullptr && match.deadline) expiry = std::make_shared<asio::steady_timer>(*io);
-  const ReplyTerms terms = TermsOf(*held);
-  HttpReply busy = BusyAnswer(match, *held);
+  const bool allow_origin = match.allow_origin;
   ReplyGate::Turn turn;
   turn.start = [this, req, held, match, io, client, expiry]() {
     if (io == nullptr) return ServeUnbounded(req, held, match, client, io);
@@ -344,11 +343,10 @@ void HttpServer::Impl::WaitTurn(const restinio::request_handle_t& req, HttpReque
   const uint64_t ticket = unbounded_.Run(std::move(turn));
   if (ticket == 0 || !expiry) return;
   expiry->expires_at(*match.deadline);
-  expiry->async_wait(
-      [this, req, terms, ticket, busy = std::move(busy)](const asio::error_code& ec) {
-        if (ec || !unbounded_.Withdraw(ticket)) return;
-        Deliver(req, terms, busy);
-      });
+  expiry->async_wait([this, req, held, allow_origin, ticket](const asio::error_code& ec) {
+    if (ec || !unbounded_.Withdraw(ticket)) return;
+    Deliver(req, TermsOf(*held), BusyAnswer(allow_origin, *held));
+  });
 }
 
 void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
@@ -358,7 +356,7 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
     // Its time ran out in line: the work would fail on its deadline.
     unbounded_.Leave();
     const ReplyTerms terms = TermsOf(*hr);
-    HttpReply busy = BusyAnswer(match, *hr);
+    HttpReply busy = BusyAnswer(match.allow_origin, *hr);
     hr.reset();
     try {
       Finish(req, terms, std::move(busy));

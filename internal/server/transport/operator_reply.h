@@ -16,8 +16,8 @@ inline constexpr std::string_view kOperatorHeadLines =
     "Cache-Control: no-store\r\nX-Content-Type-Options: nosniff\r\n";
 
 // Whether a request path (a query string after it is ignored) lies under the management routes:
-// every path below "/v1/" except the front-end API's "/v1/app/" and the three endpoints the
-// operator's platform calls with its key.
+// below the first segment of a management contract's paths ("/v1/admin/", "/v1/video/", ...),
+// except the three endpoints the operator's platform calls with its key.
 bool IsOperatorPath(std::string_view path);
 
 }  // namespace lr::http
