@@ -1,6 +1,7 @@
 // Request heads whose framing two readers could take apart (a proxy in front and this server):
-// each is answered 400 and ends its connection, and the request that rides behind it, in what
-// one reader takes for its body, is never answered. Sound heads are served as before.
+// each is answered 400 (501 for a transfer coding the server cannot read) and ends its
+// connection, and the request that rides behind it, in what one reader takes for its body, is
+// never answered. Sound heads are served as before.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,6 +68,23 @@ TEST_F(FramingProbesTest, ForbiddenFramingIsRefusedAndWhatRidesBehindIsNeverAnsw
       {"a chunked body whose chunk is a request",
        post + "Transfer-Encoding: chunked\r\n\r\n" + kSmuggled,
        {400}},
+      {"HTTP/1.0 with a chunked body",
+       "POST /v1/video/add HTTP/1.0\r\nHost: t\r\nConnection: keep-alive\r\n"
+       "Content-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" +
+           kSmuggled,
+       {400}},
+      {"a coding before chunked",
+       post + "Transfer-Encoding: gzip, chunked\r\n\r\n0\r\n\r\n" + kSmuggled,
+       {501}},
+      {"a coding after chunked",
+       post + "Transfer-Encoding: chunked, gzip\r\n\r\n" + kSmuggled,
+       {400}},
+      {"a host with a space", "GET /nope HTTP/1.1\r\nHost: a b\r\n\r\n" + kSmuggled, {400}},
+      {"two spaces before the target", "GET  /nope HTTP/1.1\r\nHost: t\r\n\r\n" + kSmuggled, {400}},
+      {"two spaces before the version",
+       "GET /nope  HTTP/1.1\r\nHost: t\r\n\r\n" + kSmuggled,
+       {400}},
+      {"version HTTP/1.9", "GET /nope HTTP/1.9\r\nHost: t\r\n\r\n" + kSmuggled, {400}},
       // The requests before a refused one are answered first, in order.
       {"a bad head behind good ones",
        "GET /nope HTTP/1.1\r\nHost: t\r\n\r\n" + kSmuggled + "GET /nope HTTP/1.1\r\n\r\n" +
@@ -82,7 +100,8 @@ TEST_F(FramingProbesTest, ForbiddenFramingIsRefusedAndWhatRidesBehindIsNeverAnsw
     for (const auto& r : got) statuses.push_back(r.status);
     EXPECT_EQ(statuses, c.statuses);
     if (got.empty()) continue;
-    EXPECT_EQ(got.back().body, "400 Bad Request");
+    EXPECT_EQ(got.back().body,
+              got.back().status == 501 ? "501 Not Implemented" : "400 Bad Request");
     EXPECT_EQ(got.back().Header("connection"), "close");
   }
 }

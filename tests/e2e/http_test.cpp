@@ -223,7 +223,7 @@ TEST_F(HttpTest, ConsoleRepliesAreNeverStoredAndPublicOnesKeepTheirHeaders) {
       {"a public refusal", server_->Get("/v1/app/video"), 400, false},
       {"a public body that does not decode", server_->Post("/v1/app/update_popularity", "{", json),
        400, false},
-      {"a template download", server_->Get("/v1/tag/template"), 0, false},
+      {"a template download", server_->Get("/v1/tag/template"), 0, true},
       {"the fallback", server_->Get("/v1/nothing/here"), 404, false},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "internal/server/contract/registry.h"
+#include "internal/server/middleware/open_operations.h"
+#include "internal/server/transport/operator_reply.h"
 #include "tests/golden/contract_dump.h"
+#include "tests/unit/support/wired_routes.h"
 
 namespace lr::golden {
 namespace {
@@ -140,6 +143,16 @@ TEST(ContractGolden, EveryRuleFitsItsField) {
       const auto* d = file->message_type(i);
       EXPECT_EQ(contract::RuleProblems(d), std::vector<std::string>{}) << d->full_name();
     }
+  }
+}
+
+// The paths the HTTP layer marks as management routes where it knows no operation (its own
+// refusals, the fallback's 404) are those of the console's operations and of no front-end one.
+TEST(ContractGolden, ManagementPathsAreThoseOfTheConsoleOperations) {
+  const testing::WiredRoutes wired;
+  for (const contract::Operation& op : wired.routes().operations) {
+    EXPECT_EQ(http::IsOperatorPath(op.path), middleware::IsOperatorOperation(op.name))
+        << op.verb << " " << op.path;
   }
 }
 

@@ -52,10 +52,12 @@ class ApiRoute::Reply {
   std::shared_ptr<State> state_;
 };
 
-ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain)
+ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
+                   BodyBudget* spool_budget)
     : op_(std::move(op)),
       handler_(middleware::Chain(chain, op_.handler)),
-      operator_route_(middleware::IsOperatorOperation(op_.name)) {}
+      operator_route_(middleware::IsOperatorOperation(op_.name)),
+      spool_budget_(spool_budget != nullptr ? spool_budget : &ReplySpoolBudget()) {}
 
 bool ApiRoute::DecodesAside(const HttpRequest& req) const {
   return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
@@ -124,7 +126,13 @@ void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
   // without a file it is built whole, as any other.
   std::shared_ptr<ReplySpool> spool;
   if (op_.unbounded && contract::RepliesJson(reply.accept()) && op_.unbounded(*msg)) {
-    auto made = ReplySpool::Create(AcceptsGzip(req));
+    // Built whole instead, it would take the memory the file spares.
+    if (!SpoolBudgetHasRoom(*spool_budget_)) {
+      HttpReply busy = BusyReply(reply.accept());
+      GzipReply(req, &busy);
+      return reply(std::move(busy));
+    }
+    auto made = ReplySpool::Create(AcceptsGzip(req), spool_budget_);
     if (made.ok()) {
       spool = std::move(made).value();
       transport->reply_stream = spool;
@@ -139,7 +147,10 @@ void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
             reply](Result<contract::MessagePtr> res) {
              const std::string& accept = reply.accept();
              HttpReply out;
-             if (res.ok() && res.value() != nullptr && spool && spool->begun()) {
+             if (spool && spool->over_budget()) {
+               // The operation fails with the write that found no room.
+               out = BusyReply(accept);
+             } else if (res.ok() && res.value() != nullptr && spool && spool->begun()) {
                // Only the finished text goes out, so a failure on the way still answers its
                // error.
                if (Error err = spool->Finish(*res.value())) {
@@ -150,6 +161,7 @@ void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
                  out.SetHeader("Content-Type", "application/json");
                  MarkGzipForm(&out, spool->gzipped());
                  out.file = std::make_shared<FileBody>(spool->Release(), 0, spool->file_size());
+                 out.file->Hold(spool->TakeShare());
                }
              } else if (res.ok() && res.value() != nullptr) {
                contract::Encoded enc = contract::EncodeReplyConsuming(accept, res.value().get());

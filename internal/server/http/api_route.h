@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "internal/server/contract/operation.h"
+#include "internal/server/http/body_budget.h"
 #include "internal/server/middleware/middleware.h"
 #include "internal/server/transport/http_types.h"
 
@@ -18,7 +19,9 @@ class ApiRoute {
   using Resumer = std::function<void(std::function<void()>)>;
 
   // chain: the middlewares, outermost first, put around the operation's handler once.
-  ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain);
+  // spool_budget: the disk its reply files share (null: the process's, see ReplySpoolBudget).
+  ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
+           BodyBudget* spool_budget = nullptr);
 
   const contract::Operation& operation() const { return op_; }
 
@@ -47,6 +50,7 @@ class ApiRoute {
   contract::Operation op_;
   middleware::Handler handler_;
   bool operator_route_;  // a console operation: no cache keeps its replies
+  BodyBudget* spool_budget_;
 };
 
 }  // namespace lr::http

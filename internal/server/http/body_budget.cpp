@@ -29,6 +29,15 @@ void BodyBudget::Share::Release() {
   bytes_ = 0;
 }
 
+bool BodyBudget::Share::Grow(uint64_t bytes) {
+  if (budget_ == nullptr) return false;
+  std::optional<Share> more = budget_->Take(bytes);
+  if (!more) return false;
+  bytes_ += std::exchange(more->bytes_, 0);
+  more->budget_ = nullptr;
+  return true;
+}
+
 std::optional<BodyBudget::Share> BodyBudget::Take(uint64_t bytes) {
   uint64_t now = taken_.load(std::memory_order_relaxed);
   do {

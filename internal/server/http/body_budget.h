@@ -26,6 +26,8 @@ class BodyBudget {
     Share& operator=(const Share&) = delete;
 
     uint64_t bytes() const { return bytes_; }
+    // Takes more bytes into this share, when they fit beside those already taken.
+    bool Grow(uint64_t bytes);
 
    private:
     friend class BodyBudget;
@@ -44,6 +46,10 @@ class BodyBudget {
   std::optional<Share> Take(uint64_t bytes);
 
   uint64_t size() const { return size_; }
+  uint64_t room() const {
+    const uint64_t now = taken();
+    return now < size_ ? size_ - now : 0;
+  }
   uint64_t taken() const { return taken_.load(std::memory_order_relaxed); }
 
   // The process's budget, sized from the machine (see MachineBodyBudget); lives to the end.

@@ -318,8 +318,8 @@ size_t BodyFilter::Feed(const char* data, size_t size, std::string* out) {
     if (err == HPE_PAUSED) {
       http_parser_pause(&parser_, 0);
       if (std::exchange(head_done_, false)) {
-        if (!HeadIsSound(raw_)) {
-          Refuse(400, out);
+        if (const int status = HeadRefusal(raw_)) {
+          Refuse(status, out);
           return size;
         }
         Begin();

@@ -1,11 +1,11 @@
 // Sits between a connection's socket and the request parser and watches the bytes of each
 // request. Every head is checked first (see head_check.h): one that breaks the framing rules is
-// answered 400 and nothing after it is read. For the routes whose bodies are streamed (the
-// policy names a limit for them), it keeps the body out of the parser: the body goes to a
-// temporary file as it arrives, and the parser then sees the request's head alone, rewritten to
-// an empty body and marked so the handler takes the file. A declared length past the limit is
-// refused before any body byte is read; a chunked body is refused at the first byte past it. A
-// route whose rule watches the body (see body_rule.h) has its limit raised once the watch has
+// answered 400 (501 for a coding it cannot read) and nothing after it is read. For the routes whose
+// bodies are streamed (the policy names a limit for them), it keeps the body out of the parser: the
+// body goes to a temporary file as it arrives, and the parser then sees the request's head alone,
+// rewritten to an empty body and marked so the handler takes the file. A declared length past the
+// limit is refused before any body byte is read; a chunked body is refused at the first byte past
+// it. A route whose rule watches the body (see body_rule.h) has its limit raised once the watch has
 // seen the proof, and a declared length past the unproven limit is refused as soon as the watch
 // finds no proof.
 //
@@ -78,10 +78,12 @@ class BodyFilter {
 
   // After a refusal (or a failed file) the connection reads nothing more.
   bool stopped() const { return stopped_; }
-  // The status of a refusal made here rather than by a handler (400 for a head, 413 for a body);
-  // 0 for none. The parser is then handed bytes it cannot read, so that it ends the connection
-  // in its turn, after the replies to the requests before.
+  // The status of a refusal made here rather than by a handler (400 or 501 for a head, 413 for a
+  // body); 0 for none. The parser is then handed bytes it cannot read, so that it ends the
+  // connection in its turn, after the replies to the requests before.
   int refusal() const { return refusal_; }
+  // The target of the request under way (empty between requests), for the refusal's answer.
+  const std::string& target() const { return head_.target; }
 
   // To be called when the parser asks for bytes with nothing left of what it was given: it is
   // done with the requests before (their replies are out), and gives their memory back.

@@ -32,6 +32,18 @@ int ClientSocket(const restinio::request_handle_t& req) {
   return SocketOf(static_cast<Connection&>(*conn)).native_handle();
 }
 
+WeakConnection ConnectionOf(const restinio::request_handle_t& req) {
+  if (!req) return {};
+  return restinio::impl::access_req_connection(*req);
+}
+
+int OpenSocket(const WeakConnection& conn) {
+  std::shared_ptr<restinio::impl::connection_base_t> held = conn.lock();
+  if (!held) return -1;
+  GuardedSocket& socket = SocketOf(static_cast<Connection&>(*held));
+  return socket.is_open() ? socket.native_handle() : -1;
+}
+
 bool ClientGone(int fd) {
   if (fd < 0) return false;
   char byte;

@@ -5,9 +5,19 @@
 // Included only by the server's implementation files: it pulls in the networking headers.
 #pragma once
 
+#include <memory>
+
 #include <restinio/request_handler.hpp>
 
 namespace lr::http {
+
+// The connection a request of the server came on, held weakly.
+using WeakConnection = std::weak_ptr<restinio::impl::connection_base_t>;
+WeakConnection ConnectionOf(const restinio::request_handle_t& req);
+// The descriptor of that connection while it lives and its socket is open; -1 otherwise. Asked
+// on the connection's own thread, which alone closes it, the answer holds until that thread
+// goes on.
+int OpenSocket(const WeakConnection& conn);
 
 // The descriptor of the connection a request of the server came on; -1 when it has none. Valid
 // while the request holds its connection, that is until its answer is made.

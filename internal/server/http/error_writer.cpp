@@ -36,6 +36,13 @@ HttpReply ErrorReply(std::string_view accept, const Error& err) {
   return r;
 }
 
+HttpReply BusyReply(std::string_view accept) {
+  HttpReply r =
+      ErrorReply(accept, Error::Status(503, "SERVICE_UNAVAILABLE", "server busy, try again later"));
+  r.SetHeader("Retry-After", "10");
+  return r;
+}
+
 HttpReply ResourceNotFoundReply() {
   static const std::string kBody = BuildNotFoundBody();
   HttpReply r;

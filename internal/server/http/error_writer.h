@@ -17,6 +17,10 @@ HttpReply ErrorReply(std::string_view accept, const Error& err);
 // "text/plain; charset=utf-8" and without "metadata".
 HttpReply ResourceNotFoundReply();
 
+// 503 in the API's error form with "Retry-After": the server cannot take the request now (its
+// reply files' disk budget is used up, or the request's time ran out while it waited its turn).
+HttpReply BusyReply(std::string_view accept);
+
 // A status with a short plain-text body ("400 Bad Request" style answers of the HTTP layer).
 HttpReply PlainTextReply(int status, std::string_view text);
 

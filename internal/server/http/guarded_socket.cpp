@@ -31,7 +31,8 @@ GuardedSocket& GuardedSocket::operator=(GuardedSocket&& other) noexcept {
 void GuardedSocket::shutdown(shutdown_type what, asio::error_code& ec) {
   if (int status = ThreadRefusal::Take()) {
     // The parser failed on what the filter handed it after a refusal of its own.
-    WriteRefusal(native_handle(), filter_ && filter_->refusal() ? filter_->refusal() : status);
+    WriteRefusal(native_handle(), filter_ && filter_->refusal() ? filter_->refusal() : status,
+                 filter_ ? std::string_view(filter_->target()) : std::string_view());
   }
   if (filter_ && filter_->stopped()) DrainUnread(native_handle());
   Base::shutdown(what, ec);

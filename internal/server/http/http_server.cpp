@@ -21,6 +21,9 @@
 #include "internal/server/http/heap_release.h"
 #include "internal/server/http/listen_address.h"
 #include "internal/server/http/reply_gate.h"
+#include "internal/server/http/reply_gzip.h"
+#include "internal/server/http/reply_spool.h"
+#include "internal/server/http/reply_watch.h"
 #include "internal/server/http/router.h"
 #include "internal/server/http/server_traits.h"
 #include "internal/server/http/socket_spread.h"
@@ -33,6 +36,7 @@
 #include "internal/server/middleware/trace_header.h"
 #include "internal/server/middleware/tracing.h"
 #include "internal/server/middleware/validator.h"
+#include "internal/server/transport/operator_reply.h"
 
 namespace lr::http {
 
@@ -41,9 +45,12 @@ namespace {
 using RestinioServer = restinio::http_server_t<ServerTraits>;
 
 // Connection time limits of the transport; the request deadline lives in the context instead.
+// A reply sent from a file has no limit of its own but the watch over its progress (see
+// ReplyWatch): a slow client that keeps reading gets all of it.
 constexpr auto kReadLimit = std::chrono::seconds(60);
 constexpr auto kWriteLimit = std::chrono::minutes(5);
 constexpr auto kHandleLimit = std::chrono::hours(24);
+constexpr auto kFileWriteLimit = kHandleLimit;
 
 // A file body up to this size is read and leaves with the head in one write: written after the
 // head on its own, its last part would wait for the client's delayed acknowledgement (about
@@ -71,6 +78,15 @@ ReplyTerms TermsOf(const HttpRequest& hr) {
   t.close = hr.body_state == BodyState::kTooLarge || hr.body_state == BodyState::kUnstored;
   t.large = hr.body.size() >= kLargeBlock;
   return t;
+}
+
+// The 503 of a request the server cannot take now, marked as its route's replies are.
+HttpReply BusyAnswer(bool allow_origin, const HttpRequest& hr) {
+  HttpReply reply = BusyReply(hr.Header("accept"));
+  GzipReply(hr, &reply);
+  if (IsOperatorPath(hr.path)) MarkOperatorReply(&reply);
+  if (allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");
+  return reply;
 }
 
 std::string Lower(std::string_view s) {
@@ -108,6 +124,12 @@ class HttpServer::Impl {
   // thread's work (its count's commit, the decoding of its long body) goes on from a task posted
   // back to this thread, which serves its other connections meanwhile.
   void ServeApi(const restinio::request_handle_t& req, HttpRequest hr, RouteMatch match);
+  // Puts a request for a whole table in line for a place of the gate. One whose deadline passes
+  // while it waits is taken out of the line and answered 503.
+  void WaitTurn(const restinio::request_handle_t& req, HttpRequest hr, RouteMatch match);
+  BodyBudget& SpoolBudget() {
+    return deps_.reply_spool_budget ? *deps_.reply_spool_budget : ReplySpoolBudget();
+  }
   // Serves a request that holds a place of the gate, gives the place back and answers.
   void ServeUnbounded(const restinio::request_handle_t& req, std::shared_ptr<const HttpRequest> hr,
                       const RouteMatch& match, int client, asio::io_context* io);
@@ -181,7 +203,9 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
       }
     }
     if (!path) {
-      Answer(req, TermsOf(hr), PlainTextReply(400, "400 Bad Request"));
+      HttpReply bad = PlainTextReply(400, "400 Bad Request");
+      if (IsOperatorPath(hr.target)) MarkOperatorReply(&bad);
+      Answer(req, TermsOf(hr), std::move(bad));
       return restinio::request_accepted();
     }
     hr.path = std::move(*path);
@@ -189,22 +213,13 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     // or a database holds only the connections of this thread.
     RouteMatch match = router_->Route(hr);
     if (match.kind == RouteMatch::Kind::kApi && match.api->Unbounded(hr)) {
-      // Resumed on this thread, since the connection belongs to it; posted, so that a place
-      // handed over by a Leave on this same thread does not nest one request in another.
-      asio::io_context* io = serving_io;
-      const int client = ClientSocket(req);
-      auto held = std::make_shared<const HttpRequest>(std::move(hr));
-      ReplyGate::Turn turn;
-      turn.start = [this, req, held, match = std::move(match), io, client]() {
-        if (io == nullptr) return ServeUnbounded(req, held, match, client, io);
-        asio::post(*io, [this, req, held, match, io, client] {
-          ServeUnbounded(req, held, match, client, io);
-        });
-      };
-      // A client that hung up while its request waited gets nothing: the work is not done.
-      turn.gone = [client] { return ClientGone(client); };
-      turn.drop = [this, req, io] { Drop(req, io); };
-      unbounded_.Run(std::move(turn));
+      // Its reply would go to a file that the disk budget has no room for: refused at once
+      // rather than kept waiting for a turn that would fail.
+      if (contract::RepliesJson(hr.Header("accept")) && !SpoolBudgetHasRoom(SpoolBudget())) {
+        Answer(req, TermsOf(hr), BusyAnswer(match.allow_origin, hr));
+        return restinio::request_accepted();
+      }
+      WaitTurn(req, std::move(hr), std::move(match));
       return restinio::request_accepted();
     }
     if (match.kind == RouteMatch::Kind::kApi) {
@@ -303,9 +318,53 @@ void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpReque
   inside->store(false);
 }
 
+void HttpServer::Impl::WaitTurn(const restinio::request_handle_t& req, HttpRequest hr,
+                                RouteMatch match) {
+  // Resumed on this thread, since the connection belongs to it; posted, so that a place
+  // handed over by a Leave on this same thread does not nest one request in another.
+  asio::io_context* io = serving_io;
+  const int client = ClientSocket(req);
+  auto held = std::make_shared<const HttpRequest>(std::move(hr));
+  // Runs on this thread only: set before the turn can start, cancelled by the start.
+  std::shared_ptr<asio::steady_timer> expiry;
+  if (io != nullptr && match.deadline) expiry = std::make_shared<asio::steady_timer>(*io);
+  const bool allow_origin = match.allow_origin;
+  ReplyGate::Turn turn;
+  turn.start = [this, req, held, match, io, client, expiry]() {
+    if (io == nullptr) return ServeUnbounded(req, held, match, client, io);
+    asio::post(*io, [this, req, held, match, io, client, expiry] {
+      if (expiry) expiry->cancel();
+      ServeUnbounded(req, held, match, client, io);
+    });
+  };
+  // A client that hung up while its request waited gets nothing: the work is not done.
+  turn.gone = [client] { return ClientGone(client); };
+  turn.drop = [this, req, io] { Drop(req, io); };
+  const uint64_t ticket = unbounded_.Run(std::move(turn));
+  if (ticket == 0 || !expiry) return;
+  expiry->expires_at(*match.deadline);
+  expiry->async_wait([this, req, held, allow_origin, ticket](const asio::error_code& ec) {
+    if (ec || !unbounded_.Withdraw(ticket)) return;
+    Deliver(req, TermsOf(*held), BusyAnswer(allow_origin, *held));
+  });
+}
+
 void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
                                       std::shared_ptr<const HttpRequest> hr,
                                       const RouteMatch& match, int client, asio::io_context* io) {
+  if (match.deadline && std::chrono::steady_clock::now() >= *match.deadline) {
+    // Its time ran out in line: the work would fail on its deadline.
+    unbounded_.Leave();
+    const ReplyTerms terms = TermsOf(*hr);
+    HttpReply busy = BusyAnswer(match.allow_origin, *hr);
+    hr.reset();
+    try {
+      Finish(req, terms, std::move(busy));
+    } catch (...) {
+      RequestDone();
+    }
+    return;
+  }
   const HttpRequest& request = *hr;
   router_->Serve(match, request, ResumeOn(io),
                  [this, req, hr = std::move(hr), client, io](HttpReply reply) mutable {
@@ -347,6 +406,8 @@ void HttpServer::Impl::Drop(restinio::request_handle_t req, asio::io_context* io
 
 void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const ReplyTerms& terms,
                               HttpReply reply) {
+  // Known before the answer takes the connection from the request.
+  WeakConnection conn = ConnectionOf(req);
   auto resp = req->create_response<restinio::user_controlled_output_t>(restinio::http_status_line_t{
       restinio::http_status_code_t{static_cast<uint16_t>(reply.status)},
       std::string(StatusText(reply.status))});
@@ -360,22 +421,34 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const Reply
   // The library writes a Content-Length in every answer: a 304's is the 200's, not its own 0.
   resp.set_content_length(
       static_cast<size_t>(reply.status == 304 ? reply.unmodified_size : reply.BodySize()));
+  // A body that cannot leave in one write is watched until it is out.
+  std::shared_ptr<ReplyWatch> watch;
+  std::shared_ptr<void> file_held;
   // A HEAD answer has the headers of the GET answer and no body.
   if (!terms.head && reply.status != 304) {
+    if (serving_io != nullptr && reply.BodySize() > kOneWriteFileBody) {
+      watch = ReplyWatch::Start(*serving_io, std::move(conn), deps_.stall_limit);
+    }
     if (reply.file) {
+      file_held = reply.file->TakeHeld();
       uint64_t offset = reply.file->offset(), size = reply.file->size();
       restinio::file_descriptor_holder_t fd{reply.file->Release()};
       restinio::file_meta_t meta{offset + size, std::chrono::system_clock::now()};
       resp.set_body(restinio::sendfile(std::move(fd), meta)
                         .offset_and_size(offset, size)
-                        .timelimit(kWriteLimit));
+                        .timelimit(kFileWriteLimit));
     } else if (reply.static_body.data() != nullptr) {
       resp.set_body(restinio::const_buffer(reply.static_body.data(), reply.static_body.size()));
     } else {
       resp.set_body(std::move(reply.body));
     }
   }
-  resp.done([this](const asio::error_code&) { RequestDone(); });
+  resp.done([this, watch, file_held](const asio::error_code&) mutable {
+    if (watch) watch->End();
+    // The write is over: the file closes with it.
+    file_held.reset();
+    RequestDone();
+  });
 }
 
 void HttpServer::Impl::RequestDone() {
@@ -573,6 +646,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   rc.plain = std::move(deps.plain);
   rc.operations = std::move(deps.operations);
   rc.request_timeout = timeout;
+  rc.spool_budget = deps.reply_spool_budget;
   rc.chain = {
       Recovery(deps.log),
       Validator(),

@@ -22,6 +22,7 @@
 
 #include "common/base/result.h"
 #include "internal/server/contract/operation.h"
+#include "internal/server/http/body_budget.h"
 #include "internal/server/middleware/token_check.h"
 #include "internal/server/transport/http_types.h"
 #include "internal/util/log/app_log.h"
@@ -46,6 +47,9 @@ struct HttpServerDeps {
   std::size_t io_threads = 0;                   // the listener's threads; 0: one
   std::size_t worker_threads = 0;               // serving threads; 0: twice the processors
   std::uint64_t max_body_bytes = 32u << 20;     // larger bodies are refused with 413
+  // A reply its client takes nothing of for this long is dropped (see ReplyWatch).
+  std::chrono::steady_clock::duration stall_limit = std::chrono::seconds(60);
+  BodyBudget* reply_spool_budget = nullptr;  // the reply files' disk; null: the process's
   std::chrono::steady_clock::duration stop_timeout = std::chrono::seconds(10);
 };
 

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include "internal/server/transport/operator_reply.h"
+
 namespace lr::http {
 
 namespace {
@@ -26,16 +28,22 @@ int RefusalInLog(std::string_view line) {
   return too_large ? 413 : 400;
 }
 
-void WriteRefusal(int fd, int status) {
-  std::string_view body = status == 413 ? std::string_view(
-                                              "{\"code\":413,\"reason\":\"REQUEST_TOO_LARGE\","
-                                              "\"message\":\"request body too large\","
-                                              "\"metadata\":{}}")
-                                        : std::string_view("400 Bad Request");
-  std::string reply = status == 413 ? "HTTP/1.1 413 Request Entity Too Large\r\n"
-                                      "Content-Type: application/json\r\n"
-                                    : "HTTP/1.1 400 Bad Request\r\n"
-                                      "Content-Type: text/plain; charset=utf-8\r\n";
+void WriteRefusal(int fd, int status, std::string_view target) {
+  std::string_view body;
+  std::string reply;
+  if (status == 413) {
+    body =
+        "{\"code\":413,\"reason\":\"REQUEST_TOO_LARGE\",\"message\":\"request body too large\","
+        "\"metadata\":{}}";
+    reply = "HTTP/1.1 413 Request Entity Too Large\r\nContent-Type: application/json\r\n";
+  } else if (status == 501) {
+    body = "501 Not Implemented";
+    reply = "HTTP/1.1 501 Not Implemented\r\nContent-Type: text/plain; charset=utf-8\r\n";
+  } else {
+    body = "400 Bad Request";
+    reply = "HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n";
+  }
+  if (IsOperatorPath(target)) reply += kOperatorHeadLines;
   reply += "Connection: close\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
   reply += body;
   // Best effort and never blocking: the connection is closed right after.

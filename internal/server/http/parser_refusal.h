@@ -41,9 +41,11 @@ class RefusalLogger {
   }
 };
 
-// Writes the answer to a refusal (413 or 400) straight on the socket, never blocking, and reads
-// away what the client already sent: the connection is closed right after.
-void WriteRefusal(int fd, int status);
+// Writes the answer to a refusal (413, 501 or 400) straight on the socket, never blocking, and
+// reads away what the client already sent: the connection is closed right after. target is the
+// refused request's, as far as it was read: the management routes' answers are marked as their
+// replies are.
+void WriteRefusal(int fd, int status, std::string_view target = {});
 
 // Reads away, unseen, what the client already sent of a refused request, so that the close does
 // not reset the connection before the answer is read.

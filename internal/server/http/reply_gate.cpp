@@ -8,17 +8,33 @@ void ReplyGate::Run(std::function<void()> start) {
   Run(Turn{std::move(start), nullptr, nullptr});
 }
 
-void ReplyGate::Run(Turn turn) {
+uint64_t ReplyGate::Run(Turn turn) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     if (free_ == 0) {
-      line_.push_back(std::move(turn));
-      return;
+      line_.emplace_back(++last_ticket_, std::move(turn));
+      return last_ticket_;
     }
     --free_;
     ++busy_;
   }
   if (!Begin(std::move(turn))) Leave();
+  return 0;
+}
+
+bool ReplyGate::Withdraw(uint64_t ticket) {
+  Turn withdrawn;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = line_.begin();
+    while (it != line_.end() && it->first != ticket) ++it;
+    if (it == line_.end()) return false;
+    withdrawn = std::move(it->second);
+    line_.erase(it);
+  }
+  // Released outside the lock: what the turn holds may take it again.
+  withdrawn = Turn{};
+  return true;
 }
 
 void ReplyGate::Leave() {
@@ -31,7 +47,7 @@ void ReplyGate::Leave() {
         --busy_;
         return;
       }
-      next = std::move(line_.front());
+      next = std::move(line_.front().second);
       line_.pop_front();
     }
     // The place stays taken while it passes on.

@@ -4,13 +4,15 @@
 // gate's width a request waits its turn without holding its thread, so the thread's other
 // connections, and the replies they are writing, go on meanwhile. A request whose client has
 // left by its turn is dropped instead of served, so clients that hang up cost the ones that
-// wait nothing.
+// wait nothing; one whose time runs out in line is withdrawn from it (see Withdraw).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace lr::http {
 
@@ -31,7 +33,11 @@ class ReplyGate {
   void Run(std::function<void()> start);
   // The same, or drop when the request is gone by then. start and gone are released before drop
   // runs, so that what drop holds is the last of the request. gone runs outside the gate's lock.
-  void Run(Turn turn);
+  // Returns the turn's ticket while it waits in line, 0 when it ran at once.
+  uint64_t Run(Turn turn);
+  // Takes the turn of the ticket out of the line, when it still waits there: it then never runs,
+  // and its functions are released before this returns. False when it has had its place.
+  bool Withdraw(uint64_t ticket);
   // Gives the place back, or over to the first in line that is not gone.
   void Leave();
 
@@ -46,7 +52,8 @@ class ReplyGate {
   mutable std::mutex mu_;
   size_t free_;
   size_t busy_ = 0;
-  std::deque<Turn> line_;
+  uint64_t last_ticket_ = 0;
+  std::deque<std::pair<uint64_t, Turn>> line_;
 };
 
 }  // namespace lr::http

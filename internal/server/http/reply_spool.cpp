@@ -1,8 +1,10 @@
 #include "internal/server/http/reply_spool.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -30,13 +32,44 @@ Error Errno(const std::string& what) {
 
 }  // namespace
 
-Result<std::shared_ptr<ReplySpool>> ReplySpool::Create(bool gzip) {
+Result<std::shared_ptr<ReplySpool>> ReplySpool::Create(bool gzip, BodyBudget* budget) {
+  std::optional<BodyBudget::Share> share;
+  if (budget != nullptr) {
+    share = budget->Take(0);
+    if (!share) return Error::Plain("the reply files' disk budget is used up");
+  }
   auto fd = OpenNamelessFile("reply");
   if (!fd.ok()) return fd.TakeError();
-  return std::shared_ptr<ReplySpool>(new ReplySpool(*fd, gzip));
+  return std::shared_ptr<ReplySpool>(new ReplySpool(*fd, gzip, std::move(share)));
 }
 
-ReplySpool::ReplySpool(int fd, bool gzip) : fd_(fd), gzip_(gzip) {}
+ReplySpool::ReplySpool(int fd, bool gzip, std::optional<BodyBudget::Share> share)
+    : fd_(fd), gzip_(gzip), share_(std::move(share)) {}
+
+std::shared_ptr<void> ReplySpool::TakeShare() {
+  if (!share_) return nullptr;
+  auto held = std::make_shared<BodyBudget::Share>(std::move(*share_));
+  share_.reset();
+  return held;
+}
+
+BodyBudget& ReplySpoolBudget() {
+  static BodyBudget* const budget = [] {
+    constexpr uint64_t kCap = uint64_t{4} << 30;
+    const char* dir = std::getenv("TMPDIR");
+    struct statvfs fs {};
+    uint64_t free_bytes = kCap;
+    if (::statvfs(dir != nullptr && *dir != '\0' ? dir : "/tmp", &fs) == 0) {
+      free_bytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+    }
+    return new BodyBudget(std::min(kCap, free_bytes / 4));
+  }();
+  return *budget;
+}
+
+bool SpoolBudgetHasRoom(const BodyBudget& budget) {
+  return budget.room() >= kFlushAt;
+}
 
 ReplySpool::~ReplySpool() {
   if (fd_ >= 0) ::close(fd_);
@@ -75,6 +108,11 @@ Error ReplySpool::Flush(bool last) {
 Error ReplySpool::WriteOut(std::string_view bytes) {
   const char* at = bytes.data();
   size_t left = bytes.size();
+  if (share_ && !share_->Grow(left)) {
+    over_budget_ = true;
+    failed_ = Error::Plain("the reply files' disk budget is used up");
+    return failed_;
+  }
   file_size_ += left;
   while (left > 0) {
     ssize_t n = ::write(fd_, at, left);

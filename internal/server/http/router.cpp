@@ -7,6 +7,7 @@
 #include "internal/server/http/plain_endpoints.h"
 #include "internal/server/http/redirect.h"
 #include "internal/server/http/url_path.h"
+#include "internal/server/transport/operator_reply.h"
 
 namespace lr::http {
 
@@ -45,7 +46,7 @@ Result<std::unique_ptr<Router>> Router::Build(RouterConfig config) {
     if (op.request_prototype == nullptr || !op.handler) {
       return Error::Plain("operation " + op.name + " has no request type or handler");
     }
-    r->api_.push_back(std::make_unique<ApiRoute>(std::move(op), config.chain));
+    r->api_.push_back(std::make_unique<ApiRoute>(std::move(op), config.chain, config.spool_budget));
     const ApiRoute* route = r->api_.back().get();
     ApiByVerb& slot = r->api_by_path_[route->operation().path];
     // The first registration of a verb and path wins, as routes are tried in order.
@@ -157,6 +158,10 @@ void Router::Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Re
     case RouteMatch::Kind::kFallback:
       reply = NoRoute(req);
       break;
+  }
+  // The folder's files are no replies of the management routes, whatever its name.
+  if (match.kind != RouteMatch::Kind::kStatic && IsOperatorPath(req.path)) {
+    MarkOperatorReply(&reply);
   }
   if (match.allow_origin) reply.SetHeader("Access-Control-Allow-Origin", "*");
   answer(std::move(reply));

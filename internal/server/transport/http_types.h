@@ -56,8 +56,12 @@ class FileBody {
   }
   // Reads the part into memory (tests, small files).
   std::string ReadAll() const;
+  // What must live until the descriptor is closed (a reply file's share of its disk budget).
+  void Hold(std::shared_ptr<void> held) { held_ = std::move(held); }
+  std::shared_ptr<void> TakeHeld() { return std::move(held_); }
 
  private:
+  std::shared_ptr<void> held_;
   int fd_;
   uint64_t offset_;
   uint64_t size_;

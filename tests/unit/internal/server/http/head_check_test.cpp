@@ -46,5 +46,46 @@ TEST(HeadCheckTest, HeadsThatTwoReadersCouldReadApartAreUnsound) {
   }
 }
 
+TEST(HeadCheckTest, RequestLinesHostsAndCodingsOutsideTheGrammarAreRefused) {
+  struct Case {
+    const char* name;
+    std::string head;
+    int refusal;
+  };
+  const std::string host = "Host: t\r\n";
+  const std::string post = "POST /a HTTP/1.1\r\n" + host;
+  const Case cases[] = {
+      {"HTTP/1.1", "GET /a HTTP/1.1\r\n" + host + "\r\n", 0},
+      {"HTTP/1.0 with a length", "POST /a HTTP/1.0\r\nContent-Length: 3\r\n\r\n", 0},
+      {"a host with its port", "GET /a HTTP/1.1\r\nHost: 127.0.0.1:8000\r\n\r\n", 0},
+      {"an IPv6 host", "GET /a HTTP/1.1\r\nHost: [::1]:8000\r\n\r\n", 0},
+      {"a target with non-ASCII bytes", "GET /\xe5\xb1\xb1 HTTP/1.1\r\n" + host + "\r\n", 0},
+      {"chunked in any letter case", post + "Transfer-Encoding:  Chunked \r\n\r\n", 0},
+      {"two spaces before the target", "GET  /a HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"two spaces before the version", "GET /a  HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"a tab for a space", "GET\t/a HTTP/1.1\r\n" + host + "\r\n", 400},
+      {"a space after the version", "GET /a HTTP/1.1 \r\n" + host + "\r\n", 400},
+      {"no version", "GET /a\r\n" + host + "\r\n", 400},
+      {"HTTP/1.9", "GET /a HTTP/1.9\r\n" + host + "\r\n", 400},
+      {"HTTP/2.0", "GET /a HTTP/2.0\r\n" + host + "\r\n", 400},
+      {"a lower-case version", "GET /a http/1.1\r\n" + host + "\r\n", 400},
+      {"a host with a space", "GET /a HTTP/1.1\r\nHost: a b\r\n\r\n", 400},
+      {"a host with a slash", "GET /a HTTP/1.1\r\nHost: a/b\r\n\r\n", 400},
+      {"a host with user information", "GET /a HTTP/1.1\r\nHost: u@a\r\n\r\n", 400},
+      {"chunked in HTTP/1.0", "POST /a HTTP/1.0\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"a coding in HTTP/1.0 beside a length",
+       "POST /a HTTP/1.0\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
+      {"a coding before chunked", post + "Transfer-Encoding: gzip, chunked\r\n\r\n", 501},
+      {"an unknown coding before chunked", post + "Transfer-Encoding: x-y,chunked\r\n\r\n", 501},
+      {"a coding after chunked", post + "Transfer-Encoding: chunked, gzip\r\n\r\n", 400},
+      {"no chunked", post + "Transfer-Encoding: gzip\r\n\r\n", 400},
+      {"chunked twice in one value", post + "Transfer-Encoding: chunked, chunked\r\n\r\n", 400},
+      {"an empty coding", post + "Transfer-Encoding:\r\n\r\n", 400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HeadRefusal(c.head), c.refusal) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lr::http

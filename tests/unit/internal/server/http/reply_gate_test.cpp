@@ -93,5 +93,27 @@ TEST(ReplyGate, DropsRequestsWhoseClientsLeftAndPassesTheirPlacesOn) {
   EXPECT_EQ(seen, "dropped,next");
 }
 
+TEST(ReplyGate, AWithdrawnTurnNeverRunsAndOneThatHadItsPlaceCannotBeWithdrawn) {
+  ReplyGate gate(1);
+  std::string seen;
+  auto held = std::make_shared<int>(0);
+  EXPECT_EQ(gate.Run(ReplyGate::Turn{[&] { seen += "a"; }, nullptr, nullptr}), 0u);
+  const uint64_t b = gate.Run(ReplyGate::Turn{[&, held] { seen += "b"; }, nullptr, nullptr});
+  const uint64_t c = gate.Run(ReplyGate::Turn{[&] { seen += "c"; }, nullptr, nullptr});
+  ASSERT_NE(b, 0u);
+  ASSERT_NE(c, b);
+  EXPECT_TRUE(gate.Withdraw(b));
+  EXPECT_EQ(held.use_count(), 1) << "what the withdrawn turn held is released";
+  EXPECT_FALSE(gate.Withdraw(b));
+  EXPECT_EQ(gate.Waiting(), 1u);
+
+  gate.Leave();  // a's place goes to c, past the withdrawn b
+  EXPECT_EQ(seen, "ac");
+  EXPECT_FALSE(gate.Withdraw(c));
+  gate.Leave();
+  EXPECT_EQ(gate.Busy(), 0u);
+  EXPECT_EQ(gate.Waiting(), 0u);
+}
+
 }  // namespace
 }  // namespace lr::http
