@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text/utf8.h"
+#include "internal/server/contract/yaml_feed.h"
 
 namespace lr::contract {
 namespace {
@@ -19,6 +20,9 @@ using Kind = DocNode::Kind;
 
 constexpr char kTooDeep[] = "document nested too deeply";
 constexpr char kTooLarge[] = "document too large once its aliases are expanded";
+constexpr char kTooWide[] = "document holds too many collections to read";
+// A key is at most 1024 characters, on one line.
+constexpr std::size_t kKeyReach = 1100;
 
 // What reading one document may make. An alias names a node again, so a short text can stand
 // for an endless tree; every copy that the document stands for is counted as it is met, and
@@ -58,15 +62,17 @@ std::size_t Sum(std::size_t a, std::size_t b) {
 // that the reader's own faults still come first.
 class TreeBuilder final : public YAML::EventHandler {
  public:
-  TreeBuilder(DocTree* tree, std::size_t body_bytes) : tree_(tree), budget_(body_bytes) {}
+  TreeBuilder(DocTree* tree, std::size_t body_bytes, YamlFeed* feed)
+      : tree_(tree), budget_(body_bytes), feed_(feed) {}
 
   // The first fault met, null for none.
   const char* fault() const { return fault_; }
 
-  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentStart(const YAML::Mark& mark) override { Reached(mark); }
   void OnDocumentEnd() override {}
 
-  void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override {
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Reached(mark);
     const Place place = Arrive(DocTree::Kind::kNull, Extent{1, 0, 0});
     if (!place.keep) return;
     const DocTree::Index at = tree_->next();
@@ -74,7 +80,8 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, anchor, Extent{1, 0, 0});
   }
 
-  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Reached(mark);
     if (fault_ != nullptr) return;
     const Anchored* a = anchor < anchors_.size() ? &anchors_[anchor] : nullptr;
     if (a != nullptr && !a->known) a = nullptr;
@@ -94,8 +101,9 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, YAML::NullAnchor, place.key ? Extent{0, key_bytes, 0} : extent);
   }
 
-  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                 const std::string& value) override {
+    Reached(mark);
     const Place place = Arrive(DocTree::Kind::kScalar, Extent{1, value.size(), 0}, value.size());
     if (!place.keep) return;
     const DocTree::Index at = tree_->next();
@@ -105,13 +113,15 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, anchor, Extent{place.key ? 0u : 1u, value.size(), 0});
   }
 
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                        YAML::EmitterStyle::value) override {
+    Reached(mark);
     Open(DocTree::Kind::kList, anchor);
   }
   void OnSequenceEnd() override { Close(); }
-  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                   YAML::EmitterStyle::value) override {
+    Reached(mark);
     Open(DocTree::Kind::kMap, anchor);
   }
   void OnMapEnd() override { Close(); }
@@ -144,6 +154,10 @@ class TreeBuilder final : public YAML::EventHandler {
     bool skip_pair = false;  // map: the key of the pair now read is no plain value
     Extent extent;
   };
+
+  void Reached(const YAML::Mark& mark) {
+    if (mark.pos >= 0) feed_->Reached(static_cast<std::size_t>(mark.pos));
+  }
 
   void Fail(const char* fault) {
     if (fault_ == nullptr) fault_ = fault;
@@ -240,6 +254,7 @@ class TreeBuilder final : public YAML::EventHandler {
 
   DocTree* tree_;
   Budget budget_;
+  YamlFeed* feed_;
   std::size_t nodes_ = 0;  // counted so far
   std::size_t bytes_ = 0;
   const char* fault_ = nullptr;
@@ -248,14 +263,31 @@ class TreeBuilder final : public YAML::EventHandler {
   std::vector<Anchored> anchors_;
 };
 
-// The body as a stream, without a copy.
-class MemoryBuf final : public std::streambuf {
- public:
-  explicit MemoryBuf(std::string_view text) {
-    char* b = const_cast<char*>(text.data());
-    setg(b, b, b + text.size());
+// A document that opens with a flow collection is fed after "--- " where that collection cannot
+// be a key, so that the reader does not hold all of it as a key that might be; any
+// such key would be a "]" or "}" followed by ":" on the first line, within the length of a key.
+std::string_view FlowHead(std::string_view text) {
+  if (text.empty() || (text[0] != '[' && text[0] != '{')) return {};
+  const std::string_view line = text.substr(0, std::min(text.find_first_of("\r\n"), kKeyReach));
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] != ']' && line[i] != '}') continue;
+    std::size_t j = i + 1;
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t')) ++j;
+    if (j < text.size() && text[j] == ':') return {};
   }
-};
+  return "--- ";
+}
+
+// The reader's words, with the columns of the first line as they are in the body.
+std::string ReaderError(const YAML::Exception& e, std::size_t head) {
+  if (head == 0 || e.mark.is_null() || e.mark.line != 0) return e.what();
+  const int column = std::max(0, e.mark.column - static_cast<int>(head));
+  return "yaml-cpp: error at line 1, column " + std::to_string(column + 1) + ": " + e.msg;
+}
+
+const char* Refused(const YamlFeed& feed) {
+  return feed.depth() > kMaxDocDepth ? kTooDeep : kTooWide;
+}
 
 bool HasDel(const std::string& s) {
   return s.find('\x7f') != std::string::npos;
@@ -314,20 +346,26 @@ void Emit(const DocNode& n, YAML::Emitter* e) {
 }  // namespace
 
 std::string ParseYaml(std::string_view text, DocTree* out) {
+  const std::string_view head = FlowHead(text);
+  YamlFeed feed(head, text, YamlReadAheadLimit(text.size()));
   try {
-    MemoryBuf buf(text);
-    std::istream in(&buf);
+    std::istream in(&feed);
     YAML::Parser parser(in);
-    TreeBuilder builder(out, text.size());
+    TreeBuilder builder(out, text.size(), &feed);
     // Only the first document is read.
     parser.HandleNextDocument(builder);
+    if (feed.refused()) {
+      *out = DocTree{};
+      return Refused(feed);
+    }
     if (const char* fault = builder.fault()) {
       *out = DocTree{};
       return fault;
     }
   } catch (const YAML::Exception& e) {
     *out = DocTree{};
-    return e.what();
+    if (feed.refused()) return Refused(feed);
+    return ReaderError(e, head.size());
   }
   return {};
 }

@@ -1,6 +1,7 @@
 // What a short body may make the decoders do: YAML aliases are counted by what they repeat,
 // XML entities never expand, and deep JSON stops at the nesting limit.
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <string>
 #include <utility>
@@ -145,6 +146,29 @@ TEST(DecodeBounds, DeepDocumentsStopAtTheNestingLimit) {
     ASSERT_TRUE(err) << body.substr(0, 20);
     EXPECT_EQ(err.reason(), "CODEC") << body.substr(0, 20);
   }
+}
+
+// A document that opens with a flow collection is read so that the reader does not hold it
+// whole; what it reads, and the reader's words for a fault, are those of the body as it is.
+TEST(DecodeBounds, DocumentsOpeningWithAFlowCollectionReadAsBefore) {
+  const std::vector<std::string> broken = {"{\"video_name\": \"x\"", "[1, 2", "{a: [1, }", "[1]]",
+                                           "[a, {b: c]"};
+  for (const std::string& body : broken) {
+    std::string want;
+    try {
+      (void)YAML::Load(body);
+    } catch (const YAML::Exception& e) {
+      want = e.what();
+    }
+    ASSERT_NE(want, "") << body;
+    ExpectCodec("application/yaml", body, "body unmarshal " + want);
+  }
+  // A flow collection as the key of a map is still a key.
+  VideoListReq msg;
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "[a]: 1\nvideo_name: x", &msg));
+  EXPECT_EQ(msg.video_name(), "x");
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "{\"video_name\": \"y\"}", &msg));
+  EXPECT_EQ(msg.video_name(), "y");
 }
 
 }  // namespace

@@ -131,5 +131,40 @@ TEST(DecodeMemory, AMillionValuesCostASmallMultipleOfTheBody) {
   }
 }
 
+// Documents of any shape, refused or read, cost at most twenty times their size while they are
+// read: before, the YAML reader held some 250 bytes for each bracket of a nest.
+TEST(DecodeMemory, NoShapeOfDocumentCostsMoreThanTwentyTimesItsSize) {
+  ASSERT_TRUE(xml_counted);
+  constexpr std::size_t kBytes = std::size_t{4} << 20;
+  const std::string opens(kBytes, '[');
+  struct Row {
+    std::string what, content_type, body;
+    bool reads;
+  };
+  const std::vector<Row> rows = {
+      {"YAML nest left open", "application/yaml", "zz: " + opens, false},
+      {"YAML nest closed", "application/yaml", "zz: " + opens + std::string(kBytes, ']'), false},
+      {"YAML nest of maps", "application/yaml", "zz: " + std::string(kBytes, '{'), false},
+      {"YAML nest as the document", "application/yaml", opens, false},
+      {"YAML lists in a list", "application/yaml", List("resource_id_list: [", "[1]", ",", "]\n"),
+       false},
+      {"YAML flow map as the document", "application/yaml",
+       List(R"({"module": 1, "resource_id_list": [)", "1", ",", "]}"), true},
+  };
+  for (const Row& row : rows) {
+    UpdatePopularityReq got;
+    Error err;
+    const Cost cost = Decode(row.content_type, row.body, &got, &err);
+    EXPECT_EQ(!err, row.reads) << row.what << ": " << err.message();
+    if (err) {
+      EXPECT_EQ(err.reason(), "CODEC") << row.what;
+    } else {
+      EXPECT_EQ(got.resource_id_list_size(), kValues) << row.what;
+    }
+    EXPECT_LE(cost.peak, 20 * row.body.size())
+        << row.what << ": body " << row.body.size() << " bytes, peak " << cost.peak;
+  }
+}
+
 }  // namespace
 }  // namespace lr::contracttest

@@ -1,0 +1,53 @@
+// The YAML reader's input, handed over a window at a time. The reader keeps every token it has
+// scanned while one of them may still turn out to be a key, which a flow collection opened where
+// a key may start leaves open until it closes: ever deeper brackets take some 250 bytes a byte
+// before a single node is handed on. The feed counts the brackets that the reader has read past
+// the last node it handed on and stops giving it text past a bound.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string_view>
+
+namespace lr::contract {
+
+class YamlFeed final : public std::streambuf {
+ public:
+  // head comes before text; limit bounds the brackets read ahead.
+  YamlFeed(std::string_view head, std::string_view text, std::size_t limit);
+
+  // The reader handed on a node that starts at offset pos of what it was fed.
+  void Reached(std::size_t pos);
+
+  // True once the reader was stopped at the bound; what it then made of the text is moot.
+  bool refused() const { return refused_; }
+  // The deepest the brackets fed so far nest, by a count that knows no quotes.
+  int depth() const { return max_depth_; }
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  std::size_t Count(std::size_t from, std::size_t to) const;
+  char At(std::size_t pos) const {
+    return pos < head_.size() ? head_[pos] : text_[pos - head_.size()];
+  }
+
+  std::string_view head_;
+  std::string_view text_;
+  std::size_t size_;
+  std::size_t limit_;
+  std::size_t given_ = 0;  // fed so far
+  std::size_t given_count_ = 0;
+  std::size_t reached_ = 0;  // the start of the last node handed on
+  std::size_t reached_count_ = 0;
+  bool refused_ = false;
+  int depth_ = 0;
+  int max_depth_ = 0;
+};
+
+// The most brackets the reader may read ahead in a body of body_bytes: a few hundred bytes of
+// memory each, a small share of the body's size.
+std::size_t YamlReadAheadLimit(std::size_t body_bytes);
+
+}  // namespace lr::contract
