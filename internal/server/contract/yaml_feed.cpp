@@ -37,7 +37,8 @@ YamlFeed::int_type YamlFeed::underflow() {
   }
   // A window lies within the head or within the text, never across both.
   const std::size_t from = given_;
-  std::string_view part = from < head_.size() ? head_.substr(from) : text_.substr(from - head_.size());
+  std::string_view part =
+      from < head_.size() ? head_.substr(from) : text_.substr(from - head_.size());
   part = part.substr(0, kWindow);
   for (const char c : part) {
     if (c == '[' || c == '{') {

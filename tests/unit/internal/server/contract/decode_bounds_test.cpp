@@ -146,6 +146,31 @@ TEST(DecodeBounds, DeepDocumentsStopAtTheNestingLimit) {
     ASSERT_TRUE(err) << body.substr(0, 20);
     EXPECT_EQ(err.reason(), "CODEC") << body.substr(0, 20);
   }
+  // At the limit they still read; one level more is refused, whether or not it is closed.
+  struct Nest {
+    std::string content_type, body;
+    bool reads;
+  };
+  auto xml = [](int levels, bool closed) {
+    return "<R>" + Repeat("<x a=\">\"><!-- <y> -->", levels) + "<![CDATA[<z>]]>" +
+           (closed ? Repeat("</x>", levels) + "</R>" : "");
+  };
+  auto yaml = [](int levels) {
+    return "nope: " + std::string(levels, '[') + "'[{'" + std::string(levels, ']') + "\nlimit: 2";
+  };
+  const std::vector<Nest> nests = {
+      {"application/xml", xml(100, true), true},   {"application/xml", xml(101, true), false},
+      {"application/xml", xml(101, false), false}, {"application/yaml", yaml(99), true},
+      {"application/yaml", yaml(100), false},
+  };
+  for (const Nest& n : nests) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody(n.content_type, n.body, &msg);
+    EXPECT_EQ(!err, n.reads) << n.body.substr(0, 40) << ": " << err.message();
+    if (err) {
+      EXPECT_EQ(err.message(), "body unmarshal document nested too deeply");
+    }
+  }
 }
 
 // A document that opens with a flow collection is read so that the reader does not hold it
