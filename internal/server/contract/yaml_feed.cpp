@@ -55,7 +55,9 @@ YamlFeed::int_type YamlFeed::underflow() {
 }
 
 std::size_t YamlReadAheadLimit(std::size_t body_bytes) {
-  return std::max<std::size_t>(4096, body_bytes / 32);
+  // Some 250 bytes each: at most about 16 times the body, 4 MB for a short one. A text of that
+  // many brackets in one scalar is refused with it.
+  return std::max<std::size_t>(16384, body_bytes / 16);
 }
 
 }  // namespace lr::contract
