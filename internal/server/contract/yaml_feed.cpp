@@ -8,16 +8,21 @@ namespace {
 // Small enough that the reader is never far past the bound when it is checked.
 constexpr std::size_t kWindow = 4096;
 
+// Where a flow collection may add a token or two: its opening, and the comma before an item.
+bool Counted(char c) {
+  return c == '[' || c == '{' || c == ',';
+}
+
 }  // namespace
 
-YamlFeed::YamlFeed(std::string_view head, std::string_view text, std::size_t limit)
-    : head_(head), text_(text), size_(head.size() + text.size()), limit_(limit) {}
+YamlFeed::YamlFeed(std::string_view text, std::size_t at, std::string_view head, std::size_t limit)
+    : text_(text), at_(at), head_(head), size_(head.size() + text.size()), limit_(limit) {}
 
 std::size_t YamlFeed::Count(std::size_t from, std::size_t to) const {
   std::size_t n = 0;
   for (std::size_t i = from; i < to; ++i) {
     const char c = At(i);
-    n += c == '[' || c == '{' ? 1 : 0;
+    n += Counted(c) ? 1 : 0;
   }
   return n;
 }
@@ -35,14 +40,20 @@ YamlFeed::int_type YamlFeed::underflow() {
     refused_ = true;
     return traits_type::eof();
   }
-  // A window lies within the head or within the text, never across both.
+  // A window lies within the head or within one side of it, never across.
   const std::size_t from = given_;
-  std::string_view part =
-      from < head_.size() ? head_.substr(from) : text_.substr(from - head_.size());
+  std::string_view part;
+  if (from < at_) {
+    part = text_.substr(from, at_ - from);
+  } else if (from < at_ + head_.size()) {
+    part = head_.substr(from - at_);
+  } else {
+    part = text_.substr(from - head_.size());
+  }
   part = part.substr(0, kWindow);
   for (const char c : part) {
+    given_count_ += Counted(c) ? 1 : 0;
     if (c == '[' || c == '{') {
-      ++given_count_;
       max_depth_ = std::max(max_depth_, ++depth_);
     } else if ((c == ']' || c == '}') && depth_ > 0) {
       --depth_;
@@ -55,8 +66,8 @@ YamlFeed::int_type YamlFeed::underflow() {
 }
 
 std::size_t YamlReadAheadLimit(std::size_t body_bytes) {
-  // Some 250 bytes each: at most about 16 times the body, 4 MB for a short one. A text of that
-  // many brackets in one scalar is refused with it.
+  // Some 250 bytes each: at most about 16 times the body, 4 MB for a short one. A single text
+  // with that many commas and brackets (one in every 16 bytes of the body) is refused with it.
   return std::max<std::size_t>(16384, body_bytes / 16);
 }
 

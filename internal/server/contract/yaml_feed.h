@@ -1,8 +1,9 @@
 // The YAML reader's input, handed over a window at a time. The reader keeps every token it has
 // scanned while one of them may still turn out to be a key, which a flow collection opened where
-// a key may start leaves open until it closes: ever deeper brackets take some 250 bytes a byte
-// before a single node is handed on. The feed counts the brackets that the reader has read past
-// the last node it handed on and stops giving it text past a bound.
+// a key may start leaves open until it closes: ever deeper brackets, or the items of a long list
+// after "- ", take some 250 bytes a byte before a single node is handed on. The feed counts the
+// brackets and commas that the reader has read past the last node it handed on and stops giving
+// it text past a bound.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +14,8 @@ namespace lr::contract {
 
 class YamlFeed final : public std::streambuf {
  public:
-  // head comes before text; limit bounds the brackets read ahead.
-  YamlFeed(std::string_view head, std::string_view text, std::size_t limit);
+  // head goes in before offset at of text; limit bounds the brackets and commas read ahead.
+  YamlFeed(std::string_view text, std::size_t at, std::string_view head, std::size_t limit);
 
   // The reader handed on a node that starts at offset pos of what it was fed.
   void Reached(std::size_t pos);
@@ -30,11 +31,14 @@ class YamlFeed final : public std::streambuf {
  private:
   std::size_t Count(std::size_t from, std::size_t to) const;
   char At(std::size_t pos) const {
-    return pos < head_.size() ? head_[pos] : text_[pos - head_.size()];
+    if (pos < at_) return text_[pos];
+    if (pos < at_ + head_.size()) return head_[pos - at_];
+    return text_[pos - head_.size()];
   }
 
-  std::string_view head_;
   std::string_view text_;
+  std::size_t at_;
+  std::string_view head_;
   std::size_t size_;
   std::size_t limit_;
   std::size_t given_ = 0;  // fed so far
@@ -46,8 +50,7 @@ class YamlFeed final : public std::streambuf {
   int max_depth_ = 0;
 };
 
-// The most brackets the reader may read ahead in a body of body_bytes: a few hundred bytes of
-// memory each, a small share of the body's size.
+// The most brackets and commas the reader may read ahead in a body of body_bytes.
 std::size_t YamlReadAheadLimit(std::size_t body_bytes);
 
 }  // namespace lr::contract

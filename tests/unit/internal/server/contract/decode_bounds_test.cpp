@@ -176,8 +176,9 @@ TEST(DecodeBounds, DeepDocumentsStopAtTheNestingLimit) {
 // A document that opens with a flow collection is read so that the reader does not hold it
 // whole; what it reads, and the reader's words for a fault, are those of the body as it is.
 TEST(DecodeBounds, DocumentsOpeningWithAFlowCollectionReadAsBefore) {
-  const std::vector<std::string> broken = {"{\"video_name\": \"x\"", "[1, 2", "{a: [1, }", "[1]]",
-                                           "[a, {b: c]"};
+  const std::vector<std::string> broken = {
+      "{\"video_name\": \"x\"", "[1, 2",        "{a: [1, }", "[1]]", "[a, {b: c]",
+      "# note\n\n  [1, 2",      "\r\n{a: [1, }"};
   for (const std::string& body : broken) {
     std::string want;
     try {
@@ -194,6 +195,8 @@ TEST(DecodeBounds, DocumentsOpeningWithAFlowCollectionReadAsBefore) {
   EXPECT_EQ(msg.video_name(), "x");
   ASSERT_FALSE(contract::DecodeBody("application/yaml", "{\"video_name\": \"y\"}", &msg));
   EXPECT_EQ(msg.video_name(), "y");
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "# c\n[a]: 1\nvideo_name: z", &msg));
+  EXPECT_EQ(msg.video_name(), "z");
 }
 
 }  // namespace
