@@ -21,8 +21,6 @@ using Kind = DocNode::Kind;
 constexpr char kTooDeep[] = "document nested too deeply";
 constexpr char kTooLarge[] = "document too large once its aliases are expanded";
 constexpr char kTooWide[] = "document too large to read";
-// A key is at most 1024 characters, on one line.
-constexpr std::size_t kKeyReach = 1100;
 
 // What reading one document may make. An alias names a node again, so a short text can stand
 // for an endless tree; every copy that the document stands for is counted as it is met, and
@@ -263,50 +261,6 @@ class TreeBuilder final : public YAML::EventHandler {
   std::vector<Anchored> anchors_;
 };
 
-// A document that opens with a flow collection, after blank lines and comments at most, is fed
-// with "--- " before the line of that collection, where it cannot be a key: the reader then does
-// not hold all of it as a key that might be. Such a key would be a "]" or "}" followed by ":" on
-// that line, within the length of a key.
-struct Head {
-  std::string_view text;  // empty for none
-  std::size_t at = 0;     // the offset of the line
-  int line = 0;
-};
-
-Head FlowHead(std::string_view text) {
-  std::size_t at = 0;
-  int line = 0;
-  for (;;) {
-    const std::size_t first = text.find_first_not_of(" \t", at);
-    if (first == std::string_view::npos) return {};
-    if (text[first] == '[' || text[first] == '{') break;
-    if (text[first] != '#' && text[first] != '\n' && text[first] != '\r') return {};
-    const std::size_t end = text.find_first_of("\r\n", first);
-    if (end == std::string_view::npos) return {};
-    if (text[end] == '\r' && (end + 1 >= text.size() || text[end + 1] != '\n')) return {};
-    at = text.find('\n', end) + 1;
-    ++line;
-  }
-  const std::string_view rest = text.substr(at);
-  const std::string_view first_line =
-      rest.substr(0, std::min(rest.find_first_of("\r\n"), kKeyReach));
-  for (std::size_t i = 0; i < first_line.size(); ++i) {
-    if (first_line[i] != ']' && first_line[i] != '}') continue;
-    std::size_t j = i + 1;
-    while (j < rest.size() && (rest[j] == ' ' || rest[j] == '\t')) ++j;
-    if (j < rest.size() && rest[j] == ':') return {};
-  }
-  return Head{"--- ", at, line};
-}
-
-// The reader's words, with the columns of the line fed after the head as they are in the body.
-std::string ReaderError(const YAML::Exception& e, const Head& head) {
-  if (head.text.empty() || e.mark.is_null() || e.mark.line != head.line) return e.what();
-  const int column = std::max(0, e.mark.column - static_cast<int>(head.text.size()));
-  return "yaml-cpp: error at line " + std::to_string(head.line + 1) + ", column " +
-         std::to_string(column + 1) + ": " + e.msg;
-}
-
 const char* Refused(const YamlFeed& feed) {
   return feed.depth() > kMaxDocDepth ? kTooDeep : kTooWide;
 }
@@ -368,8 +322,8 @@ void Emit(const DocNode& n, YAML::Emitter* e) {
 }  // namespace
 
 std::string ParseYaml(std::string_view text, DocTree* out) {
-  const Head head = FlowHead(text);
-  YamlFeed feed(text, head.at, head.text, YamlReadAheadLimit(text.size()));
+  const YamlHead head = FlowHead(text);
+  YamlFeed feed(text, head, YamlReadAheadLimit(text.size()));
   try {
     std::istream in(&feed);
     YAML::Parser parser(in);

@@ -8,14 +8,34 @@
 
 #include <cstddef>
 #include <streambuf>
+#include <string>
 #include <string_view>
+
+namespace YAML {
+class Exception;
+}  // namespace YAML
 
 namespace lr::contract {
 
+// A document that opens with a flow collection, after blank lines and comments at most, is fed
+// with "--- " before the line of that collection, where it cannot be a key: the reader then does
+// not hold all of it as a key that might be. Such a key would be a "]" or "}" followed by ":" on
+// that line, within the length of a key.
+struct YamlHead {
+  std::string_view text;  // empty for none
+  std::size_t at = 0;     // the offset of the line
+  int line = 0;
+};
+
+YamlHead FlowHead(std::string_view text);
+
+// The reader's words, with the columns of the line fed after the head as they are in the body.
+std::string ReaderError(const YAML::Exception& e, const YamlHead& head);
+
 class YamlFeed final : public std::streambuf {
  public:
-  // head goes in before offset at of text; limit bounds the brackets and commas read ahead.
-  YamlFeed(std::string_view text, std::size_t at, std::string_view head, std::size_t limit);
+  // head goes in before its offset of text; limit bounds the brackets and commas read ahead.
+  YamlFeed(std::string_view text, const YamlHead& head, std::size_t limit);
 
   // The reader handed on a node that starts at offset pos of what it was fed.
   void Reached(std::size_t pos);
