@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <istream>
-#include <streambuf>
 #include <vector>
 
 #include "common/text/utf8.h"
