@@ -28,11 +28,11 @@ int64_t StatusKiB(int pid, const std::string& key) {
   return -1;
 }
 
-std::string Items(const std::string& item, int n) {
+std::string Items(const std::string& item, int n, const std::string& sep = ",") {
   std::string s;
-  s.reserve(static_cast<std::size_t>(n) * (item.size() + 1));
+  s.reserve(static_cast<std::size_t>(n) * (item.size() + sep.size()));
   for (int i = 0; i < n; ++i) {
-    if (i > 0) s += ',';
+    if (i > 0) s += sep;
     s += item;
   }
   return s;
@@ -69,7 +69,7 @@ void Measure(const Case& c) {
   EXPECT_LE(peak - before, kGrowthPerBodyByte * body_kib)
       << "body " << body_kib << " KiB, resident before " << before << " KiB, peak " << peak
       << " KiB";
-  if (c.status == 200) {
+  if (c.status == 200 && c.path == "/v1/app/update_popularity") {
     // The whole list was read: its one identifier counted one view.
     EXPECT_EQ(MainDbText(dir, "SELECT f_pop_view FROM t_extra WHERE f_res_id = 7 AND f_module = 1"),
               "1");
@@ -100,6 +100,43 @@ TEST(DecodeMemoryTest, DocumentsStandingForFarMoreThanTheirSizeAreRefused) {
        R"({"list":[{"resource_id":1,"resource_type":1}]})",
        R"({"list":[)" + Items("{}", kValues) + "]}", 400,
        codec + R"(document too large for the message it fills","metadata":{}})"},
+  };
+  for (const Case& c : cases) Measure(c);
+}
+
+// The same bound for every codec, on a route whose list items are messages, and for shapes that
+// cost the readers the most: nests deep or left open, and many short items.
+TEST(DecodeMemoryTest, EveryCodecReadsALongListAtASmallMultipleOfItsSize) {
+  constexpr int kItems = 110000;  // some two megabytes of each body
+  constexpr std::size_t kBytes = std::size_t{2} << 20;
+  const std::string path = "/v1/app/resource_basic_list";
+  const std::string ok = R"({"list":[)";
+  const std::string codec = R"({"code":400,"reason":"CODEC")";
+  const std::string item = R"({"resource_id":7})";
+  const std::vector<Case> cases = {
+      {"JSON list of messages", path, "application/json", R"({"list":[{"resource_id":7}]})",
+       R"({"list":[)" + Items(item, kItems) + "]}", 200, ok},
+      {"YAML block list of messages", path, "application/yaml", "list:\n- resource_id: 7\n",
+       "list:\n" + Items("- resource_id: 7\n", kItems, ""), 200, ok},
+      {"YAML flow document", path, "application/yaml", R"({"list":[{"resource_id":7}]})",
+       R"({"list":[)" + Items(item, kItems) + "]}", 200, ok},
+      {"XML list of messages", path, "application/xml",
+       "<ResourceBasicListReq><list><resource_id>7</resource_id></list></ResourceBasicListReq>",
+       "<ResourceBasicListReq>" + Items("<list><resource_id>7</resource_id></list>", kItems, "") +
+           "</ResourceBasicListReq>",
+       200, ok},
+      {"XML empty elements", path, "application/xml",
+       "<ResourceBasicListReq><a/></ResourceBasicListReq>",
+       "<ResourceBasicListReq>" + Items("<a/>", 500000, "") + "</ResourceBasicListReq>", 200, ok},
+      {"form pairs naming nothing", path, "application/x-www-form-urlencoded", "site_id=1&a",
+       "site_id=1&" + Items("a", 1000000, "&"), 200, ok},
+      {"YAML nest left open", "/v1/app/update_popularity", "application/yaml", "module: 1\n",
+       "zz: " + std::string(kBytes, '['), 400, codec},
+      {"YAML nest of maps closed", "/v1/app/update_popularity", "application/yaml", "module: 1\n",
+       "zz: " + std::string(kBytes, '{') + std::string(kBytes, '}'), 400, codec},
+      {"XML nest left open", "/v1/app/update_popularity", "application/xml",
+       "<UpdatePopularityReq><module>1</module></UpdatePopularityReq>",
+       "<UpdatePopularityReq>" + Items("<a>", 700000, ""), 400, codec},
   };
   for (const Case& c : cases) Measure(c);
 }

@@ -214,7 +214,7 @@ Error DecodeBody(std::string_view content_type, std::string_view body, Message* 
       break;
     case Codec::kForm: {
       FormValues values;
-      err = ParseForm(body, true, &values);
+      err = ParseForm(body, true, &values, msg->GetDescriptor());
       if (err.empty()) err = BindForm(values, msg, EnumNumbers::kAny);
       break;
     }

@@ -174,7 +174,8 @@ class Items {
 
 }  // namespace
 
-std::string ParseForm(std::string_view text, bool strict, FormValues* out) {
+std::string ParseForm(std::string_view text, bool strict, FormValues* out,
+                      const pb::Descriptor* only) {
   while (!text.empty()) {
     const std::size_t amp = text.find('&');
     std::string_view part = text.substr(0, amp);
@@ -193,6 +194,7 @@ std::string ParseForm(std::string_view text, bool strict, FormValues* out) {
       if (strict) return err;
       continue;
     }
+    if (only != nullptr && FieldPath(only, key, &err).empty() && err.empty()) continue;
     out->emplace_back(std::move(key), std::move(value));
   }
   return {};

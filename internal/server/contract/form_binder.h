@@ -9,8 +9,9 @@
 #include "internal/server/contract/form_value.h"
 
 namespace google::protobuf {
+class Descriptor;
 class Message;
-}
+}  // namespace google::protobuf
 
 namespace lr::contract {
 
@@ -19,7 +20,10 @@ using FormValues = std::vector<std::pair<std::string, std::string>>;
 // Splits "a=1&b=x+y" into decoded pairs in order. A pair with a bad escape or a ";" is an
 // error when strict (a body), and dropped otherwise (a query string, as URL readers do).
 // Returns the error text, empty on success.
-std::string ParseForm(std::string_view text, bool strict, FormValues* out);
+// With only set, a pair whose key names no field of it is checked but not kept: binding passes
+// over it all the same, and a body of millions of such pairs need not be held.
+std::string ParseForm(std::string_view text, bool strict, FormValues* out,
+                      const google::protobuf::Descriptor* only = nullptr);
 
 // Sets the fields that the keys name (proto or JSON name, either with "[]" appended; other keys
 // ignored). A key split at "." names a field of an embedded message ("url.number"); a part

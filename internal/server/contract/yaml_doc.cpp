@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <istream>
-#include <streambuf>
 #include <vector>
 
 #include "common/text/utf8.h"
+#include "internal/server/contract/yaml_feed.h"
 
 namespace lr::contract {
 namespace {
@@ -19,6 +19,7 @@ using Kind = DocNode::Kind;
 
 constexpr char kTooDeep[] = "document nested too deeply";
 constexpr char kTooLarge[] = "document too large once its aliases are expanded";
+constexpr char kTooWide[] = "document too large to read";
 
 // What reading one document may make. An alias names a node again, so a short text can stand
 // for an endless tree; every copy that the document stands for is counted as it is met, and
@@ -58,15 +59,17 @@ std::size_t Sum(std::size_t a, std::size_t b) {
 // that the reader's own faults still come first.
 class TreeBuilder final : public YAML::EventHandler {
  public:
-  TreeBuilder(DocTree* tree, std::size_t body_bytes) : tree_(tree), budget_(body_bytes) {}
+  TreeBuilder(DocTree* tree, std::size_t body_bytes, YamlFeed* feed)
+      : tree_(tree), budget_(body_bytes), feed_(feed) {}
 
   // The first fault met, null for none.
   const char* fault() const { return fault_; }
 
-  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentStart(const YAML::Mark& mark) override { Reached(mark); }
   void OnDocumentEnd() override {}
 
-  void OnNull(const YAML::Mark&, YAML::anchor_t anchor) override {
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Reached(mark);
     const Place place = Arrive(DocTree::Kind::kNull, Extent{1, 0, 0});
     if (!place.keep) return;
     const DocTree::Index at = tree_->next();
@@ -74,7 +77,8 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, anchor, Extent{1, 0, 0});
   }
 
-  void OnAlias(const YAML::Mark&, YAML::anchor_t anchor) override {
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    Reached(mark);
     if (fault_ != nullptr) return;
     const Anchored* a = anchor < anchors_.size() ? &anchors_[anchor] : nullptr;
     if (a != nullptr && !a->known) a = nullptr;
@@ -94,8 +98,9 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, YAML::NullAnchor, place.key ? Extent{0, key_bytes, 0} : extent);
   }
 
-  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                 const std::string& value) override {
+    Reached(mark);
     const Place place = Arrive(DocTree::Kind::kScalar, Extent{1, value.size(), 0}, value.size());
     if (!place.keep) return;
     const DocTree::Index at = tree_->next();
@@ -105,13 +110,15 @@ class TreeBuilder final : public YAML::EventHandler {
     Leave(place, at, anchor, Extent{place.key ? 0u : 1u, value.size(), 0});
   }
 
-  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                        YAML::EmitterStyle::value) override {
+    Reached(mark);
     Open(DocTree::Kind::kList, anchor);
   }
   void OnSequenceEnd() override { Close(); }
-  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t anchor,
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
                   YAML::EmitterStyle::value) override {
+    Reached(mark);
     Open(DocTree::Kind::kMap, anchor);
   }
   void OnMapEnd() override { Close(); }
@@ -144,6 +151,10 @@ class TreeBuilder final : public YAML::EventHandler {
     bool skip_pair = false;  // map: the key of the pair now read is no plain value
     Extent extent;
   };
+
+  void Reached(const YAML::Mark& mark) {
+    if (mark.pos >= 0) feed_->Reached(static_cast<std::size_t>(mark.pos));
+  }
 
   void Fail(const char* fault) {
     if (fault_ == nullptr) fault_ = fault;
@@ -240,6 +251,7 @@ class TreeBuilder final : public YAML::EventHandler {
 
   DocTree* tree_;
   Budget budget_;
+  YamlFeed* feed_;
   std::size_t nodes_ = 0;  // counted so far
   std::size_t bytes_ = 0;
   const char* fault_ = nullptr;
@@ -248,14 +260,9 @@ class TreeBuilder final : public YAML::EventHandler {
   std::vector<Anchored> anchors_;
 };
 
-// The body as a stream, without a copy.
-class MemoryBuf final : public std::streambuf {
- public:
-  explicit MemoryBuf(std::string_view text) {
-    char* b = const_cast<char*>(text.data());
-    setg(b, b, b + text.size());
-  }
-};
+const char* Refused(const YamlFeed& feed) {
+  return feed.depth() > kMaxDocDepth ? kTooDeep : kTooWide;
+}
 
 // The emitter writes DEL raw and puts U+FFFD in place of the non-characters (U+FDD0 to U+FDEF
 // and the last two of every plane), which a YAML reader takes back as they are. A text that
@@ -352,20 +359,26 @@ void Emit(const DocNode& n, YAML::Emitter* e) {
 }  // namespace
 
 std::string ParseYaml(std::string_view text, DocTree* out) {
+  const YamlHead head = FlowHead(text);
+  YamlFeed feed(text, head, YamlReadAheadLimit(text.size()));
   try {
-    MemoryBuf buf(text);
-    std::istream in(&buf);
+    std::istream in(&feed);
     YAML::Parser parser(in);
-    TreeBuilder builder(out, text.size());
+    TreeBuilder builder(out, text.size(), &feed);
     // Only the first document is read.
     parser.HandleNextDocument(builder);
+    if (feed.refused()) {
+      *out = DocTree{};
+      return Refused(feed);
+    }
     if (const char* fault = builder.fault()) {
       *out = DocTree{};
       return fault;
     }
   } catch (const YAML::Exception& e) {
     *out = DocTree{};
-    return e.what();
+    if (feed.refused()) return Refused(feed);
+    return ReaderError(e, head);
   }
   return {};
 }

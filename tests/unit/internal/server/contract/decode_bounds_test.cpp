@@ -1,6 +1,7 @@
 // What a short body may make the decoders do: YAML aliases are counted by what they repeat,
 // XML entities never expand, and deep JSON stops at the nesting limit.
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <string>
 #include <utility>
@@ -145,6 +146,57 @@ TEST(DecodeBounds, DeepDocumentsStopAtTheNestingLimit) {
     ASSERT_TRUE(err) << body.substr(0, 20);
     EXPECT_EQ(err.reason(), "CODEC") << body.substr(0, 20);
   }
+  // At the limit they still read; one level more is refused, whether or not it is closed.
+  struct Nest {
+    std::string content_type, body;
+    bool reads;
+  };
+  auto xml = [](int levels, bool closed) {
+    return "<R>" + Repeat("<x a=\">\"><!-- <y> -->", levels) + "<![CDATA[<z>]]>" +
+           (closed ? Repeat("</x>", levels) + "</R>" : "");
+  };
+  auto yaml = [](int levels) {
+    return "nope: " + std::string(levels, '[') + "'[{'" + std::string(levels, ']') + "\nlimit: 2";
+  };
+  const std::vector<Nest> nests = {
+      {"application/xml", xml(100, true), true},   {"application/xml", xml(101, true), false},
+      {"application/xml", xml(101, false), false}, {"application/yaml", yaml(99), true},
+      {"application/yaml", yaml(100), false},
+  };
+  for (const Nest& n : nests) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody(n.content_type, n.body, &msg);
+    EXPECT_EQ(!err, n.reads) << n.body.substr(0, 40) << ": " << err.message();
+    if (err) {
+      EXPECT_EQ(err.message(), "body unmarshal document nested too deeply");
+    }
+  }
+}
+
+// A document that opens with a flow collection is read so that the reader does not hold it
+// whole; what it reads, and the reader's words for a fault, are those of the body as it is.
+TEST(DecodeBounds, DocumentsOpeningWithAFlowCollectionReadAsBefore) {
+  const std::vector<std::string> broken = {
+      "{\"video_name\": \"x\"", "[1, 2",        "{a: [1, }", "[1]]", "[a, {b: c]",
+      "# note\n\n  [1, 2",      "\r\n{a: [1, }"};
+  for (const std::string& body : broken) {
+    std::string want;
+    try {
+      (void)YAML::Load(body);
+    } catch (const YAML::Exception& e) {
+      want = e.what();
+    }
+    ASSERT_NE(want, "") << body;
+    ExpectCodec("application/yaml", body, "body unmarshal " + want);
+  }
+  // A flow collection as the key of a map is still a key.
+  VideoListReq msg;
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "[a]: 1\nvideo_name: x", &msg));
+  EXPECT_EQ(msg.video_name(), "x");
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "{\"video_name\": \"y\"}", &msg));
+  EXPECT_EQ(msg.video_name(), "y");
+  ASSERT_FALSE(contract::DecodeBody("application/yaml", "# c\n[a]: 1\nvideo_name: z", &msg));
+  EXPECT_EQ(msg.video_name(), "z");
 }
 
 }  // namespace

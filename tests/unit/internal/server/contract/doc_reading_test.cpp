@@ -143,5 +143,46 @@ TEST(DocReading, XmlElementsTextsAndEntities) {
   for (const ReadCase& row : rows) CheckRead(row);
 }
 
+// A long document is read a part at a time; what it reads is what the same text reads as one,
+// with lists running on across the parts and text beside elements left out.
+TEST(DocReading, XmlLongDocumentsReadAsAWhole) {
+  const int n = 12000;  // some 600 KB of items
+  std::string items;
+  for (int i = 0; i < n; ++i) {
+    items += "<words>a &amp; " + std::to_string(i) +
+             "</words><!-- c --> junk <words><![CDATA[<x>]]>y</words>\r\n";
+  }
+  const std::string head =
+      "<?xml version=\"1.0\"?><R a=\"1\"><url><urls><name>n</name></urls></url>";
+  const std::vector<std::string> bodies = {
+      head + items + "<limit>2</limit></R>",
+      // The end of the document element also in a comment after it.
+      head + items + "<limit>2</limit></R><!-- </R> -->",
+      head + "<limit>2</limit>" + items + "</R>\n",
+  };
+  for (const std::string& body : bodies) {
+    VideoListReq msg;
+    const Error err = contract::DecodeBody(kXml, body, &msg);
+    ASSERT_FALSE(err) << err.message();
+    EXPECT_EQ(msg.words_size(), 2 * n);
+    EXPECT_EQ(msg.limit(), 2);
+    VideoListReq expected = msg;
+    expected.Clear();
+    expected.set_limit(2);
+    expected.mutable_url()->add_urls()->set_name("n");
+    for (int i = 0; i < n; ++i) {
+      expected.add_words("a & " + std::to_string(i));
+      expected.add_words("<x>y");
+    }
+    EXPECT_EQ(msg.SerializeAsString(), expected.SerializeAsString());
+  }
+  // Broken far from its start: the reader's words for the whole text.
+  VideoListReq msg;
+  const Error err = contract::DecodeBody(kXml, head + items + "<limit>2</limit>", &msg);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.reason(), "CODEC");
+  EXPECT_NE(err.message().find("at offset"), std::string::npos) << err.message();
+}
+
 }  // namespace
 }  // namespace lr::contracttest
