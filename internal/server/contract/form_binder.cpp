@@ -194,7 +194,10 @@ std::string ParseForm(std::string_view text, bool strict, FormValues* out,
       if (strict) return err;
       continue;
     }
-    if (only != nullptr && FieldPath(only, key, &err).empty() && err.empty()) continue;
+    if (only != nullptr) {
+      int tries = 64;
+      if (FieldPath(only, key, &err, &tries).empty() && err.empty()) continue;
+    }
     out->emplace_back(std::move(key), std::move(value));
   }
   return {};
