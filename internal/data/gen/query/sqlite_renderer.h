@@ -9,7 +9,8 @@ namespace lr::query {
 class SqliteRenderer final : public Renderer {
  public:
   bool SupportsReturning() const override { return true; }
-  // SQLITE_MAX_VARIABLE_NUMBER of the library we link (its default since 3.32).
+  // SQLite's default SQLITE_MAX_VARIABLE_NUMBER since 3.32; a build may allow more (Debian's
+  // takes 250,000), none we link allows fewer.
   size_t MaxBoundValues() const override { return 32766; }
 
  protected:

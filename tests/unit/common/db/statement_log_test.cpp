@@ -156,10 +156,10 @@ TEST_F(StatementLogTest, LongStatementsAreCutInEveryLine) {
   auto h = Open(Level::kWarn);
   std::string values;
   for (int i = 0; i < 40'000; ++i) values += i ? ", (?)" : "(?)";
-  const std::string insert = "INSERT INTO t_admin (f_username) VALUES " + values;
+  const std::string insert = "INSERT INTO t_nowhere (f_username) VALUES " + values;
   std::vector<Value> args;
   for (int i = 0; i < 40'000; ++i) args.emplace_back(std::string("u") + std::to_string(i));
-  // Too many values for SQLite: a failed statement.
+  // A failed statement.
   ASSERT_FALSE(h->Exec(Ctx(), insert, args).ok());
   // A slow one.
   step_ms_ = 500;
@@ -172,7 +172,7 @@ TEST_F(StatementLogTest, LongStatementsAreCutInEveryLine) {
   for (const std::string& line : lines_) {
     EXPECT_LT(line.size(), 5'000u) << line.substr(0, 200);
   }
-  EXPECT_NE(lines_[0].find("too many SQL variables"), std::string::npos)
+  EXPECT_NE(lines_[0].find("no such table: t_nowhere"), std::string::npos)
       << lines_[0].substr(0, 200);
   EXPECT_NE(lines_[0].find("(" + std::to_string(insert.size()) + " bytes)"), std::string::npos);
   EXPECT_NE(lines_[1].find("SLOW SQL"), std::string::npos);
