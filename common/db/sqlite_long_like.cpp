@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -61,9 +62,9 @@ constexpr size_t kNowhere = static_cast<size_t>(-1);
 
 // Finds a run of characters and "_"s by shifting bit sets (one bit per place of the run), so
 // the time is the text's length times the run's length over 64, whatever the two hold.
-class RunFinder {
+class BitFinder {
  public:
-  explicit RunFinder(const std::vector<Item>& run) : size_(run.size()), words_((size_ + 63) / 64) {
+  explicit BitFinder(const std::vector<Item>& run) : size_(run.size()), words_((size_ + 63) / 64) {
     one_.assign(words_, 0);
     std::unordered_map<uint32_t, std::vector<uint32_t>> places;
     for (size_t i = 0; i < size_; ++i) {
@@ -126,66 +127,158 @@ class RunFinder {
   std::unordered_map<uint32_t, std::vector<uint32_t>> sparse_;
 };
 
-void LongLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
-  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-    sqlite3_result_null(ctx);
-    return;
+// Finds a run of characters alone (the usual keyword) by Knuth-Morris-Pratt: linear in the
+// text, whatever it and the run hold.
+class TextFinder {
+ public:
+  explicit TextFinder(const std::vector<Item>& run) : chars_(run.size()), fail_(run.size(), 0) {
+    for (size_t i = 0; i < run.size(); ++i) chars_[i] = run[i].c;
+    for (size_t i = 1, k = 0; i < chars_.size(); ++i) {
+      while (k > 0 && chars_[i] != chars_[k]) k = fail_[k - 1];
+      if (chars_[i] == chars_[k]) ++k;
+      fail_[i] = k;
+    }
   }
-  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const int tn = sqlite3_value_bytes(argv[0]);
-  const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-  const int pn = sqlite3_value_bytes(argv[1]);
-  const std::string_view text = t ? std::string_view(t, static_cast<size_t>(tn)) : "";
-  const std::string_view pattern = p ? std::string_view(p, static_cast<size_t>(pn)) : "";
-  sqlite3_result_int(ctx, SqliteLikeMatch(text, pattern) ? 1 : 0);
-}
+
+  size_t Find(const std::vector<uint32_t>& text, size_t from, size_t end) const {
+    size_t q = 0;
+    for (size_t t = from; t < end; ++t) {
+      while (q > 0 && text[t] != chars_[q]) q = fail_[q - 1];
+      if (text[t] == chars_[q]) ++q;
+      if (q == chars_.size()) return t + 1;
+    }
+    return kNowhere;
+  }
+
+ private:
+  std::vector<uint32_t> chars_;
+  std::vector<size_t> fail_;
+};
+
+struct Run {
+  std::vector<Item> items;
+  std::unique_ptr<TextFinder> text;  // a run without "_"
+  std::unique_ptr<BitFinder> bits;   // a run with "_"
+
+  size_t Find(const std::vector<uint32_t>& chars, size_t from, size_t end) const {
+    return text ? text->Find(chars, from, end) : bits->Find(chars, from, end);
+  }
+};
 
 }  // namespace
 
-bool SqliteLikeMatch(std::string_view text, std::string_view pattern) {
+struct SqliteLikePattern::Compiled {
+  bool never = false;  // a pattern ending in a lone escape matches nothing
+  size_t least = 0;    // characters a match needs at the least
+  bool open_start = false;
+  bool open_end = false;
+  std::vector<Run> runs;  // the runs between the "%"s
+};
+
+SqliteLikePattern::SqliteLikePattern(std::string_view pattern) : c_(new Compiled) {
   std::vector<Item> items;
-  if (!Compile(pattern, &items)) return false;
-  size_t least = 0;  // characters a match needs at the least
-  for (const Item& i : items) least += i.kind != Item::kAny;
+  if (!Compile(pattern, &items)) {
+    c_->never = true;
+    return;
+  }
+  for (const Item& i : items) c_->least += i.kind != Item::kAny;
+  c_->open_start = !items.empty() && items.front().kind == Item::kAny;
+  c_->open_end = !items.empty() && items.back().kind == Item::kAny;
+  c_->runs.emplace_back();
+  for (const Item& i : items) {
+    if (i.kind == Item::kAny) {
+      c_->runs.emplace_back();
+    } else {
+      c_->runs.back().items.push_back(i);
+    }
+  }
+  for (Run& r : c_->runs) {
+    if (r.items.empty()) continue;
+    const bool literal = std::all_of(r.items.begin(), r.items.end(),
+                                     [](const Item& i) { return i.kind == Item::kChar; });
+    if (literal) {
+      r.text = std::make_unique<TextFinder>(r.items);
+    } else {
+      r.bits = std::make_unique<BitFinder>(r.items);
+    }
+  }
+}
+
+SqliteLikePattern::~SqliteLikePattern() = default;
+
+bool SqliteLikePattern::Match(std::string_view text) const {
+  if (c_->never) return false;
+  // Each character takes at least a byte.
+  if (text.size() < c_->least) return false;
   std::vector<uint32_t> chars;
   chars.reserve(text.size());
   for (size_t at = 0; at < text.size();) chars.push_back(Fold(NextChar(text, &at)));
-  if (chars.size() < least) return false;
+  if (chars.size() < c_->least) return false;
 
-  // The runs between the "%"s, each matched at its earliest place after the one before: the
-  // earliest end leaves the most room for the rest.
-  std::vector<std::vector<Item>> runs(1);
-  for (const Item& i : items) {
-    if (i.kind == Item::kAny) {
-      runs.emplace_back();
-    } else {
-      runs.back().push_back(i);
-    }
+  // Each run matched at its earliest place after the one before: the earliest end leaves the
+  // most room for the rest.
+  const std::vector<Run>& runs = c_->runs;
+  if (runs.size() == 1) {
+    return runs[0].items.size() == chars.size() && MatchesAt(runs[0].items, chars, 0);
   }
-  const bool open_start = !items.empty() && items.front().kind == Item::kAny;
-  const bool open_end = !items.empty() && items.back().kind == Item::kAny;
-  if (runs.size() == 1) return runs[0].size() == chars.size() && MatchesAt(runs[0], chars, 0);
   size_t pos = 0, end = chars.size();
   size_t first = 0, last = runs.size();
-  if (!open_start) {
-    if (!MatchesAt(runs[0], chars, 0)) return false;
-    pos = runs[0].size();
+  if (!c_->open_start) {
+    if (!MatchesAt(runs[0].items, chars, 0)) return false;
+    pos = runs[0].items.size();
     first = 1;
   }
-  if (!open_end) {
-    const std::vector<Item>& tail = runs.back();
+  if (!c_->open_end) {
+    const std::vector<Item>& tail = runs.back().items;
     if (chars.size() - pos < tail.size()) return false;
     end = chars.size() - tail.size();
     if (!MatchesAt(tail, chars, end)) return false;
     last = runs.size() - 1;
   }
   for (size_t r = first; r < last; ++r) {
-    if (runs[r].empty()) continue;
-    const size_t found = RunFinder(runs[r]).Find(chars, pos, end);
+    if (runs[r].items.empty()) continue;
+    const size_t found = runs[r].Find(chars, pos, end);
     if (found == kNowhere) return false;
     pos = found;
   }
   return true;
+}
+
+namespace {
+
+void DeletePattern(void* p) {
+  delete static_cast<SqliteLikePattern*>(p);
+}
+
+void LongLike(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  // The pattern is compiled at the statement's first row and kept for the others.
+  auto* compiled = static_cast<const SqliteLikePattern*>(sqlite3_get_auxdata(ctx, 1));
+  if (compiled == nullptr) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    const int pn = sqlite3_value_bytes(argv[1]);
+    const std::string_view pattern = p ? std::string_view(p, static_cast<size_t>(pn)) : "";
+    auto* made = new SqliteLikePattern(pattern);
+    sqlite3_set_auxdata(ctx, 1, made, &DeletePattern);
+    compiled = static_cast<const SqliteLikePattern*>(sqlite3_get_auxdata(ctx, 1));
+    if (compiled == nullptr) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+  }
+  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int tn = sqlite3_value_bytes(argv[0]);
+  const std::string_view text = t ? std::string_view(t, static_cast<size_t>(tn)) : "";
+  sqlite3_result_int(ctx, compiled->Match(text) ? 1 : 0);
+}
+
+}  // namespace
+
+bool SqliteLikeMatch(std::string_view text, std::string_view pattern) {
+  return SqliteLikePattern(pattern).Match(text);
 }
 
 bool RegisterSqliteLongLike(sqlite3* db) {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "common/log/clip.h"
+
 namespace lr::db {
 namespace {
 
@@ -61,7 +63,8 @@ void StatementLog::Trace(std::string_view sql, std::chrono::steady_clock::time_p
 
   std::string head;
   if (failed) {
-    head = err.message();
+    // A failure may quote the statement or a value; the line stays small either way.
+    head = log::Clip(err.message());
   } else if (slow && options_.level >= Level::kWarn) {
     head = "SLOW SQL >= " + std::to_string(options_.slow_threshold.count()) + "ms";
   } else if (options_.level != Level::kInfo) {
@@ -91,7 +94,8 @@ void StatementLog::Trace(std::string_view sql, std::chrono::steady_clock::time_p
   }
   line += '\n';
   line += timing;
-  line += sql;
+  // A statement built from a long list (a multi-row insert, say) is cut like any quoted text.
+  line += log::Clip(sql);
   line += '\n';
   if (options_.sink) {
     options_.sink(line);

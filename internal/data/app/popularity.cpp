@@ -204,7 +204,7 @@ Error SqlAppRepo::popUpdateModule(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
     if (c.res_id == 0) {
       if (Error e = d.LockInKeyOrder()) return e;
     }
-    return d.UpdateColumn(t.Popularity, t.Popularity.Add(v)).error;
+    return d.UpdateColumn(t.Popularity, t.Popularity.AddClamped(v)).error;
   };
   Error err;
   switch (c.module) {
@@ -327,7 +327,7 @@ Error SqlAppRepo::popUpdatePopDay(const Ctx& tx, const cmd::CreateOrUpdatePopCmd
     return model::PopDay{.res_id = id, .module = c.module, .pop_day = v};
   };
   auto raise = [&](const auto& d, const auto& t) {
-    return d.Update(t.PopDay, t.PopDay.Add(v)).error;
+    return d.Update(t.PopDay, t.PopDay.AddClamped(v)).error;
   };
   return raiseOrCreate(tx, c, PopTable{pick, scope, make, raise});
 }
@@ -339,12 +339,12 @@ Error SqlAppRepo::popUpdateExtra(const Ctx& tx, const cmd::CreateOrUpdatePopCmd&
   };
   auto scope = [&](auto d, const auto& t) { return d.Where(t.Module.Eq(c.module)); };
   auto make = [&](int64_t id) { return NewExtra(c, id, v); };
-  // The five increments of a count.
+  // The five increments of a count, each held at the column's bounds.
   auto raise = [&](const auto& d, const auto& t) {
     return d
-        .UpdateSimple(t.PopView.Add(c.pop_view), t.PopLike.Add(c.pop_like),
-                      t.PopCollection.Add(c.pop_collection), t.PopShareCount.Add(c.pop_share_count),
-                      t.PopTotal.Add(v))
+        .UpdateSimple(t.PopView.AddClamped(c.pop_view), t.PopLike.AddClamped(c.pop_like),
+                      t.PopCollection.AddClamped(c.pop_collection),
+                      t.PopShareCount.AddClamped(c.pop_share_count), t.PopTotal.AddClamped(v))
         .error;
   };
   return raiseOrCreate(tx, c, PopTable{pick, scope, make, raise});

@@ -196,6 +196,14 @@ NodePtr RowNumber(std::vector<NodePtr> partition, std::vector<std::pair<NodePtr,
   return n;
 }
 
+NodePtr Case(NodePtr when, NodePtr then, NodePtr otherwise) {
+  std::vector<NodePtr> children{std::move(when), std::move(then), std::move(otherwise)};
+  if (auto* e = FirstError(children)) return *e;
+  auto n = Make(Node::Kind::kCase);
+  n->children = std::move(children);
+  return n;
+}
+
 NodePtr CountOver() {
   auto n = Make(Node::Kind::kWindow);
   n->text = "count";

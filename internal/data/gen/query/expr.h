@@ -84,6 +84,7 @@ struct Node {
     kAlias,      // children[0] AS alias
     kWindow,     // ROW_NUMBER() OVER (PARTITION BY children ORDER BY order)
     kNamed,      // column.qualifier.text: a column a derived table names itself
+    kCase,       // CASE WHEN children[0] THEN children[1] ELSE children[2] END
     kError,      // a refused expression; carries the failure text
   };
   Kind kind = Kind::kValue;
@@ -119,6 +120,7 @@ NodePtr CountOver();
 // A column of the derived table under alias, by the name its selection gave it.
 NodePtr Named(Qualifier alias, std::string name);
 NodePtr Fail(std::string text);
+NodePtr Case(NodePtr when, NodePtr then, NodePtr otherwise);
 
 // The first refused node inside n, or nullptr.
 const Node* FindError(const NodePtr& n);

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -235,6 +236,18 @@ class Column : public Field {
 
   NumExpr<T> Add(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kAdd, v); }
   NumExpr<T> Sub(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kSub, v); }
+  // col + v held at T's bounds: a counter raised (or lowered) past one stays there instead of
+  // leaving the type (SQLite would store a REAL, the others refuse the statement).
+  NumExpr<T> AddClamped(T v) const requires(std::is_signed_v<T>) {
+    if (v == 0) return Add(v);
+    const T bound = v > 0 ? std::numeric_limits<T>::max() : std::numeric_limits<T>::min();
+    // bound - v cannot leave T: v has bound's sign.
+    NodePtr past = node::Binary(v > 0 ? Op::kGt : Op::kLt, node(),
+                                node::Value(detail::Bind(static_cast<T>(bound - v))));
+    return NumExpr<T>(node::Case(std::move(past), node::Value(detail::Bind(bound)),
+                                 node::Binary(Op::kAdd, node(), node::Value(detail::Bind(v)))),
+                      std::make_shared<const ColumnRef>(ref_));
+  }
   NumExpr<T> Mul(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kMul, v); }
   NumExpr<T> Div(T v) const requires(!std::is_same_v<T, std::string>) { return Arith(Op::kDiv, v); }
   NumExpr<T> Max() const requires(!std::is_same_v<T, std::string>) {

@@ -102,4 +102,16 @@ void MySqlRenderer::LikeEscape(std::string& out) const {
   out += " ESCAPE '\\\\'";
 }
 
+void MySqlRenderer::LongIntList(Sql& out, const Node& n, const std::string& json,
+                                const Scope& sc) const {
+  Operand(out, n.children[0], sc);
+  out.text += n.op == Op::kNotIn ? " NOT IN " : " IN ";
+  // The derived table is made once, with a key: MariaDB runs an update's IN sub-query again for
+  // every row, and would read the whole list each time.
+  out.text +=
+      "(SELECT `lr_ids`.`v` FROM (SELECT DISTINCT `lr_list`.`v` FROM JSON_TABLE(?, '$[*]' COLUMNS "
+      "(`v` BIGINT PATH '$')) AS `lr_list`) AS `lr_ids`)";
+  out.args.emplace_back(json);
+}
+
 }  // namespace lr::query

@@ -25,6 +25,9 @@ class MySqlRenderer final : public Renderer {
   void Excluded(std::string& out, const model::Column& column) const override;
   const char* Operator(const Node& n) const override;
   void LikeEscape(std::string& out) const override;
+  // The list's members come from JSON_TABLE over the bound array, made once per statement.
+  void LongIntList(Sql& out, const Node& n, const std::string& json,
+                   const Scope& sc) const override;
 };
 
 }  // namespace lr::query

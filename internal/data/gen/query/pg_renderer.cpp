@@ -57,4 +57,17 @@ std::optional<Sql> PgRenderer::NumberKeysPast(const Statement& st, const model::
               db::Value{kSequenceLockSpace}}};
 }
 
+void PgRenderer::LongIntList(Sql& out, const Node& n, const std::string& json,
+                             const Scope& sc) const {
+  // An array literal is the JSON array in braces.
+  std::string array = json;
+  array.front() = '{';
+  array.back() = '}';
+  if (n.op == Op::kNotIn) out.text += "NOT (";
+  Operand(out, n.children[0], sc);
+  out.text += " = ANY(CAST(? AS bigint[]))";
+  if (n.op == Op::kNotIn) out.text += ')';
+  out.args.emplace_back(std::move(array));
+}
+
 }  // namespace lr::query

@@ -21,6 +21,9 @@ class PgRenderer final : public Renderer {
                 const OnConflict& c) const override;
   void Excluded(std::string& out, const model::Column& column) const override;
   void NumberedKey(Sql& out) const override { out.text += "DEFAULT"; }
+  // = ANY over the list bound as one bigint[].
+  void LongIntList(Sql& out, const Node& n, const std::string& json,
+                   const Scope& sc) const override;
 };
 
 }  // namespace lr::query

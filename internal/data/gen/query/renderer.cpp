@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "internal/data/gen/query/like_shape.h"
 #include "internal/data/gen/query/mysql_renderer.h"
 #include "internal/data/gen/query/pg_renderer.h"
 #include "internal/data/gen/query/sqlite_renderer.h"
@@ -63,6 +64,22 @@ const char* AggText(Aggregate a) {
       return "COUNT(";
   }
   return "(";
+}
+
+// The list as a JSON array when it is longer than kInlineListMax and all integers (the only long
+// lists: identifiers); otherwise nothing.
+std::optional<std::string> LongIntJson(const Node& list) {
+  if (list.list.size() <= kInlineListMax) return std::nullopt;
+  std::string json = "[";
+  json.reserve(list.list.size() * 12);
+  for (const db::Value& v : list.list) {
+    const int64_t* i = std::get_if<int64_t>(&v);
+    if (i == nullptr) return std::nullopt;
+    if (json.size() > 1) json += ',';
+    json += std::to_string(*i);
+  }
+  json += ']';
+  return json;
 }
 
 bool Composite(const NodePtr& n) {
@@ -140,6 +157,13 @@ void Renderer::Column(std::string& out, const ColumnRef& ref, const Scope& sc) c
   }
 }
 
+void Renderer::Operand(Sql& out, const NodePtr& n, const Scope& sc) const {
+  const bool paren = n->kind == Node::Kind::kBinary;
+  if (paren) out.text += '(';
+  Expr(out, n, sc);
+  if (paren) out.text += ')';
+}
+
 void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
   switch (n->kind) {
     case Node::Kind::kColumn:
@@ -166,6 +190,12 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
         out.text += n->op == Op::kIn ? "1 = 0" : "1 = 1";
         return;
       }
+      if ((n->op == Op::kIn || n->op == Op::kNotIn) && rhs->kind == Node::Kind::kList) {
+        if (auto json = LongIntJson(*rhs)) {
+          LongIntList(out, *n, *json, sc);
+          return;
+        }
+      }
       if (const std::string* p = LikePattern(*n)) {
         if (p->find('\0') != std::string::npos) {
           // No stored text holds a NUL: PostgreSQL cannot store one, and SQLite's LIKE ends the
@@ -178,7 +208,24 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
           }
           return;
         }
-        if (LongLike(out, *n, *p, sc)) return;
+        const LikeShape shape = ShapeLike(*p);
+        const bool negated = n->op == Op::kNotLike;
+        if (shape.least <= kLikeGuardFrom) {
+          LikeMatch(out, n->children[0], negated, shape.pattern, false, sc);
+          return;
+        }
+        // A long pattern is matched only on texts long enough to hold it: a keyword longer than
+        // every stored text costs a length per row, never a match.
+        if (negated) out.text += "NOT ";
+        out.text += '(';
+        out.text += LengthFunction();
+        out.text += '(';
+        Expr(out, n->children[0], sc);
+        out.text += ") >= ? AND ";
+        out.args.emplace_back(static_cast<int64_t>(shape.least));
+        LikeMatch(out, n->children[0], false, shape.pattern, true, sc);
+        out.text += ')';
+        return;
       }
       for (size_t side = 0; side < 2; ++side) {
         if (side) out.text += Operator(*n);
@@ -238,6 +285,15 @@ void Renderer::Expr(Sql& out, const NodePtr& n, const Scope& sc) const {
         Expr(out, n->children[i], sc);
       }
       out.text += ')';
+      return;
+    case Node::Kind::kCase:
+      out.text += "CASE WHEN ";
+      Expr(out, n->children[0], sc);
+      out.text += " THEN ";
+      Expr(out, n->children[1], sc);
+      out.text += " ELSE ";
+      Expr(out, n->children[2], sc);
+      out.text += " END";
       return;
     case Node::Kind::kAlias:
       Expr(out, n->children[0], sc);
@@ -535,8 +591,12 @@ void Renderer::LikeEscape(std::string& out) const {
   out += " ESCAPE '\\'";
 }
 
-bool Renderer::LongLike(Sql&, const Node&, const std::string&, const Scope&) const {
-  return false;
+void Renderer::LikeMatch(Sql& out, const NodePtr& lhs, bool negated, const std::string& pattern,
+                         bool /*guarded*/, const Scope& sc) const {
+  Operand(out, lhs, sc);
+  out.text += negated ? " NOT LIKE ?" : " LIKE ?";
+  out.args.emplace_back(pattern);
+  LikeEscape(out.text);
 }
 
 std::vector<const model::Column*> Renderer::FromRefusedRow(const InsertRows& rows,

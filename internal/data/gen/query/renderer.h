@@ -44,6 +44,9 @@ struct InsertRows {
   std::vector<std::vector<db::Value>> rows;
 };
 
+// Lists up to this long are written as one placeholder per value.
+inline constexpr size_t kInlineListMax = 1000;
+
 class Renderer {
  public:
   virtual ~Renderer() = default;
@@ -59,6 +62,10 @@ class Renderer {
   static bool AddsLiveCondition(const Statement& st);
 
   virtual bool SupportsReturning() const = 0;
+
+  // The most values one statement may bind (PostgreSQL's and MySQL's protocols count them in 16
+  // bits); a multi-row insert is cut into statements that stay within it.
+  virtual size_t MaxBoundValues() const { return 65535; }
 
   // What tells the keys an insert of database-numbered rows was given.
   enum class InsertedKeys : uint8_t {
@@ -104,9 +111,16 @@ class Renderer {
   virtual const char* Operator(const Node& n) const;
   // Written after every LIKE pattern: the backslash escapes '%', '_' and itself on every engine.
   virtual void LikeEscape(std::string& out) const;
-  // Writes a LIKE (or NOT LIKE) node whose pattern the engine's own LIKE refuses, and says so;
-  // false: the node is written as usual.
-  virtual bool LongLike(Sql& out, const Node& n, const std::string& pattern, const Scope& sc) const;
+  // Writes lhs LIKE pattern (NOT LIKE when negated). guarded: only texts long enough to hold a
+  // match reach it, and the pattern is a long one.
+  virtual void LikeMatch(Sql& out, const NodePtr& lhs, bool negated, const std::string& pattern,
+                         bool guarded, const Scope& sc) const;
+  // The function that gives a text's length in characters, or in bytes (never fewer).
+  virtual const char* LengthFunction() const { return "OCTET_LENGTH"; }
+  // Writes "lhs IN (...)" (or NOT IN) for a list of more than kInlineListMax integers with the
+  // whole list bound as one value, so that a list of any length fits in one statement.
+  virtual void LongIntList(Sql& out, const Node& n, const std::string& json,
+                           const Scope& sc) const = 0;
 
   // The columns an upsert takes from the refused row: every written column but the key and the
   // creation time for update_all.
@@ -115,6 +129,8 @@ class Renderer {
 
   void Column(std::string& out, const ColumnRef& ref, const Scope& sc) const;
   void Expr(Sql& out, const NodePtr& n, const Scope& sc) const;
+  // The left side of a binary node, in parentheses when it is a binary node itself.
+  void Operand(Sql& out, const NodePtr& n, const Scope& sc) const;
   void Entries(Sql& out, const std::vector<WhereEntry>& entries, bool paren_composites,
                const Scope& sc) const;
   void Where(Sql& out, const Scope& sc) const;

@@ -38,17 +38,26 @@ void SqliteRenderer::KeyOnly(std::string& out, const char* index) const {
   Ident(out, index);
 }
 
-bool SqliteRenderer::LongLike(Sql& out, const Node& n, const std::string& pattern,
-                              const Scope& sc) const {
-  if (pattern.size() <= db::kSqliteLikePatternMax) return false;
-  if (n.op == Op::kNotLike) out.text += "NOT ";
+void SqliteRenderer::LikeMatch(Sql& out, const NodePtr& lhs, bool negated,
+                               const std::string& pattern, bool guarded, const Scope& sc) const {
+  if (!guarded && pattern.size() <= db::kSqliteLikePatternMax) {
+    Renderer::LikeMatch(out, lhs, negated, pattern, guarded, sc);
+    return;
+  }
+  if (negated) out.text += "NOT ";
   out.text += db::kSqliteLongLike;
   out.text += '(';
-  Expr(out, n.children[0], sc);
-  out.text += ", ";
-  Expr(out, n.children[1], sc);
-  out.text += ')';
-  return true;
+  Expr(out, lhs, sc);
+  out.text += ", ?)";
+  out.args.emplace_back(pattern);
+}
+
+void SqliteRenderer::LongIntList(Sql& out, const Node& n, const std::string& json,
+                                 const Scope& sc) const {
+  Operand(out, n.children[0], sc);
+  out.text += n.op == Op::kNotIn ? " NOT IN " : " IN ";
+  out.text += "(SELECT value FROM json_each(?))";
+  out.args.emplace_back(json);
 }
 
 }  // namespace lr::query

@@ -196,6 +196,21 @@ Error TableDo<R>::InsertRows(const Statement& st, std::span<R* const> rows, cons
   detail::DbKeys keys;
   query::InsertRows ins = detail::BuildInsert<R>(rows, SelectedOwnColumns(st), st.omit, now, &keys);
   const int key = Table().PrimaryKeyColumn();
+  // More rows than one statement may bind values for go in several statements, all or none;
+  // the reserve leaves room for the values of a conflict clause.
+  constexpr size_t kReserve = 256;
+  const size_t fit = std::max<size_t>(
+      1, ((*r)->MaxBoundValues() - kReserve) / std::max<size_t>(1, ins.columns.size()));
+  if (rows.size() > fit) {
+    return on->Transaction(ctx(), [&](db::Executor& tx) -> Error {
+      Handle in(tx);
+      for (size_t i = 0; i < rows.size(); i += fit) {
+        const size_t n = std::min(fit, rows.size() - i);
+        if (Error e = InsertRows(st, rows.subspan(i, n), in, conflict, saving)) return e;
+      }
+      return Error();
+    });
+  }
 
   // A statement whose rows are all numbered by the database, and that skips or rewrites none,
   // numbers them consecutively where the engine says so: one key tells every key.

@@ -150,5 +150,33 @@ TEST_F(StatementLogTest, LinesShowTheTextAndRowCountButNeverTheValues) {
   EXPECT_EQ(Count(), 4u);
 }
 
+// A statement built from a long list, slow or failing, writes a line of a few KiB that names
+// its whole length, not the megabyte of its text.
+TEST_F(StatementLogTest, LongStatementsAreCutInEveryLine) {
+  auto h = Open(Level::kWarn);
+  std::string values;
+  for (int i = 0; i < 40'000; ++i) values += i ? ", (?)" : "(?)";
+  const std::string insert = "INSERT INTO t_nowhere (f_username) VALUES " + values;
+  std::vector<Value> args;
+  for (int i = 0; i < 40'000; ++i) args.emplace_back(std::string("u") + std::to_string(i));
+  // A failed statement.
+  ASSERT_FALSE(h->Exec(Ctx(), insert, args).ok());
+  // A slow one.
+  step_ms_ = 500;
+  ASSERT_TRUE(h->Query(Ctx(),
+                       "SELECT 1 WHERE 1 IN " + std::string("(") + std::string(200'000, ' ') + "1)",
+                       {})
+                  .ok());
+  ASSERT_EQ(Count(), 2u);
+  std::lock_guard<std::mutex> lock(mu_);
+  for (const std::string& line : lines_) {
+    EXPECT_LT(line.size(), 5'000u) << line.substr(0, 200);
+  }
+  EXPECT_NE(lines_[0].find("no such table: t_nowhere"), std::string::npos)
+      << lines_[0].substr(0, 200);
+  EXPECT_NE(lines_[0].find("(" + std::to_string(insert.size()) + " bytes)"), std::string::npos);
+  EXPECT_NE(lines_[1].find("SLOW SQL"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace lr::db
