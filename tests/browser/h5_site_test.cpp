@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/browser/browser_case.h"
+#include "tests/browser/h5_seed.h"
 #include "tests/e2e/harness/main_db.h"
 
 namespace lr::browser {
@@ -14,32 +15,6 @@ namespace {
 // template naming them and an advertising library.
 constexpr int64_t kH5VideoSite = 11, kH5ArticleSite = 12, kH5PictureSite = 13, kH5AdvLib = 21;
 constexpr int64_t kH5Template = 31, kH5Video = 51, kH5Atlas = 81, kH5Article = 91;
-
-// A few seconds of H.264 cut into one-second HLS segments, made where the server's static folder
-// serves them.
-bool H5MakeHls(const std::string& dir) {
-  std::filesystem::create_directories(dir);
-  const std::string cmd =
-      "ffmpeg -loglevel error -y -f lavfi -i testsrc=size=320x180:rate=25 -t 8 -c:v libx264 "
-      "-profile:v baseline -pix_fmt yuv420p -g 25 -f hls -hls_time 1 -hls_playlist_type vod '" +
-      dir + "/index.m3u8' </dev/null";
-  return std::system(cmd.c_str()) == 0;
-}
-
-// A design as the editor writes it into a template's data (every double quote escaped): the
-// shipped style's colours, the given sites and library, and the pages.
-std::string H5Design(const std::string& sites, const std::string& pages) {
-  const std::string json =
-      R"({"version":1,"global":{"theme_color":"#3c52ee","background_color":"#ffffff",)"
-      R"("text_color":"#1f2328",)" +
-      sites + R"(},"pages":[)" + pages + "]}";
-  std::string out;
-  for (char c : json) {
-    if (c == '"') out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 void H5Seed(const e2e::Workdir& dir) {
   auto run = [&](const std::string& sql, const std::vector<e2e::SqlArg>& args = {}) {

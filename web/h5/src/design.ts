@@ -21,7 +21,7 @@ export function designPage(kind: PageKind) {
 
 const or = (a: string, b: string) => (a && a !== '0' ? a : b)
 
-export function useDesignPage(kind: MaybeRefOrGetter<PageKind>, category: MaybeRefOrGetter<string> = '') {
+export function useDesignPage(kind: MaybeRefOrGetter<PageKind>, category: MaybeRefOrGetter<string> = '', watching: MaybeRefOrGetter<string> = '') {
   const router = useRouter()
   const page = computed(() => designPage(toValue(kind)))
 
@@ -39,6 +39,7 @@ export function useDesignPage(kind: MaybeRefOrGetter<PageKind>, category: MaybeR
       },
       open,
       category: toValue(category) || undefined,
+      watching: toValue(watching) || undefined,
     }
   })
 

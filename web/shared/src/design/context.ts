@@ -22,6 +22,8 @@ export interface RenderContext {
   base?: string
   /** On a category's list page, that category: a block that names none lists this one. */
   category?: string
+  /** On a video's own page, that video: its video blocks leave it out of what they list. */
+  watching?: string
 }
 
 /** The category a block lists: its own, else the page's, else "0" (every category). */

@@ -45,3 +45,24 @@ describe('blocks on a category page', () => {
     }
   })
 })
+
+describe('video blocks on a video page', () => {
+  const block = { source: 'hottest' as const, category_id: '0', album_id: '0', count: 2 }
+  const replying = (ids: string[]) => {
+    const sent: Record<string, unknown>[] = []
+    const api = { call: (_: string, req: Record<string, unknown>) => (sent.push(req), Promise.resolve({ list: ids.map((id) => ({ id })) })) } as unknown as Client
+    return { api, sent }
+  }
+  const global = { ...defaultGlobal(), video_site_id: '11' }
+
+  it.each([
+    ['the watched video among them is left out', ['51', '52', '53'], '52', ['51', '53']],
+    ['without it the block keeps its count', ['51', '52', '53'], '54', ['51', '52']],
+    ['no video watched: the list as read', ['51', '52'], undefined, ['51', '52']],
+  ])('%s', async (_, ids, watching, want) => {
+    const { api, sent } = replying(ids)
+    const got = (await readVideos(block, { api, global, watching })) as { id: string }[]
+    expect(got.map((v) => v.id)).toEqual(want)
+    expect(sent[0]!.limit).toBe(watching ? 3 : 2)
+  })
+})

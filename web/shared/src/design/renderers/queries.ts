@@ -21,7 +21,9 @@ interface VideoBlock {
 export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string } | Promise<app.Video[]> {
   const site_id = siteOf(ctx.global, 'video')
   if (site_id === '0') return { notice: noSite.video }
-  const req: Partial<app.VideoListReq> = { site_id, limit: n.count, order: 'desc' }
+  // One more than shown when the page's own video may be among them, so the block stays full.
+  const watching = ctx.watching ?? ''
+  const req: Partial<app.VideoListReq> = { site_id, limit: watching ? n.count + 1 : n.count, order: 'desc' }
   // The block's own category counts only with the category source (the editor hides it otherwise).
   const category_id = categoryOf(ctx, n.source === 'category' ? n.category_id : '0')
   if (n.source === 'category') {
@@ -36,13 +38,13 @@ export function readVideos(n: VideoBlock, ctx: RenderContext): { notice: string 
     req.sort = n.source === 'hottest' ? 'popularity' : 'created_at'
     if (category_id !== '0') req.category_id = category_id
   }
-  return ctx.api.call('/v1/app/video', req).then((r) => r.list)
+  return ctx.api.call('/v1/app/video', req).then((r) => (watching ? r.list.filter((v) => String(v.id) !== watching).slice(0, n.count) : r.list))
 }
 
 /** The videos of a video block, read again when the block or the video site changes. */
 export function useVideos(props: { node: VideoBlock; ctx: RenderContext }): Load<app.Video[]> {
   return useLoad<app.Video[]>(
-    () => [props.node.source, props.node.category_id, props.node.album_id, props.node.count, props.ctx.global.video_site_id, props.ctx.category],
+    () => [props.node.source, props.node.category_id, props.node.album_id, props.node.count, props.ctx.global.video_site_id, props.ctx.category, props.ctx.watching],
     () => readVideos(props.node, props.ctx),
   )
 }
