@@ -200,6 +200,59 @@ TEST_P(SharedDatabaseTest, AStationCodeSavedAtOneProcessSignsTheOthersReports) {
   EXPECT_EQ(Count(servers_[1]->Stderr(), kReported), 0u);
 }
 
+// A process killed while its harvests keep a source and a task at 3: the survivor releases both
+// once their holds lapse (a minute without renewal), each with a log row of the interrupted run,
+// and the source takes a new harvest.
+TEST_P(SharedDatabaseTest, TheSurvivorReleasesTheHarvestsOfAKilledProcess) {
+  FakeSeedSite seed, task_seed;
+  seed.SetFilms({{.id = "a", .name = "甲片", .lines = {{"L", "/a"}}}});
+  seed.SetTotal(250);
+  seed.HoldPageAt(100);
+  task_seed.SetFilms({{.id = "b", .name = "乙片", .lines = {{"L", "/b"}}}});
+  task_seed.HoldPageAt(0);
+  ServerProcess& first = Start(0);
+  ASSERT_EQ(Post(0, "/v1/site/add", R"({"site_name":"站","site_type":1,"site_status":1})").status,
+            200);
+  site_ = Text("SELECT f_id FROM t_site WHERE f_site_name = ?", {db::Value(std::string("站"))});
+  const std::string source = AddSource(0, "源", seed);
+  const std::string task_source = AddSource(0, "任务源", task_seed);
+  const std::string task = AddTask(0, "任务", task_source, TimeAhead(3));
+  const std::string confirm =
+      R"({"collect_id":)" + source + R"(,"time_type":0,"distribute_type":1,"price_set":1})";
+  ASSERT_EQ(Post(0, "/v1/collect/confirm", confirm).status, 200);
+  ASSERT_TRUE(seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 3));
+  ASSERT_TRUE(task_seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 1,
+                                               std::chrono::seconds(60)));
+  // Started while both runs are under way: it leaves runs whose holds are live alone.
+  Start(1);
+  first.Signal(SIGKILL);
+  ASSERT_TRUE(first.Wait().has_value());
+  seed.ReleasePages();
+  task_seed.ReleasePages();
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}), "3");
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "3");
+
+  const std::string interrupted =
+      "SELECT COUNT(*) FROM t_collect_log l JOIN t_collect_detail d ON d.f_log_id = l.f_id "
+      "WHERE l.f_collect_id = ? AND d.remark LIKE '采集中断%'";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}) == "1" &&
+               Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}) == "1";
+      },
+      std::chrono::seconds(180)));
+  EXPECT_EQ(Text(interrupted, {Num(source)}), "1");
+  EXPECT_EQ(Text(interrupted, {Num(task_source)}), "1");
+  ASSERT_EQ(Post(1, "/v1/collect/confirm", confirm).status, 200);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text("SELECT COUNT(*) FROM t_collect_log WHERE f_collect_id = ?", {Num(source)}) ==
+               "2";
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(Text(interrupted, {Num(source)}), "1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SharedDatabaseTest, ::testing::ValuesIn(ServerEngines()),
                          lr::testing::EngineNamer());
 
