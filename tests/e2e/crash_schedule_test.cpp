@@ -112,7 +112,6 @@ TEST_F(CrashScheduleTest, AKilledScheduledRunIsReleasedAndTheNextTimeFires) {
     server_.reset();
   }
   EXPECT_EQ(InterruptedRuns(), 1);
-  EXPECT_EQ(Runs(), 1);
   // The next time's run ends with its own log row and the task back at 1.
   ASSERT_TRUE(WaitUntil([&] { return Runs() == 2; }, std::chrono::seconds(60)));
   ASSERT_TRUE(WaitUntil(

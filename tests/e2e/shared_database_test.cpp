@@ -235,14 +235,15 @@ TEST_P(SharedDatabaseTest, TheSurvivorReleasesTheHarvestsOfAKilledProcess) {
   const std::string interrupted =
       "SELECT COUNT(*) FROM t_collect_log l JOIN t_collect_detail d ON d.f_log_id = l.f_id "
       "WHERE l.f_collect_id = ? AND d.remark LIKE '采集中断%'";
+  // The log row is written just after the release.
   ASSERT_TRUE(WaitUntil(
       [&] {
-        return Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}) == "1" &&
-               Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}) == "1";
+        return Text(interrupted, {Num(source)}) == "1" &&
+               Text(interrupted, {Num(task_source)}) == "1";
       },
       std::chrono::seconds(180)));
-  EXPECT_EQ(Text(interrupted, {Num(source)}), "1");
-  EXPECT_EQ(Text(interrupted, {Num(task_source)}), "1");
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}), "1");
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "1");
   ASSERT_EQ(Post(1, "/v1/collect/confirm", confirm).status, 200);
   ASSERT_TRUE(WaitUntil(
       [&] {
