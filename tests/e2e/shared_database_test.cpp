@@ -216,13 +216,24 @@ TEST_P(SharedDatabaseTest, TheSurvivorReleasesTheHarvestsOfAKilledProcess) {
   site_ = Text("SELECT f_id FROM t_site WHERE f_site_name = ?", {db::Value(std::string("站"))});
   const std::string source = AddSource(0, "源", seed);
   const std::string task_source = AddSource(0, "任务源", task_seed);
-  const std::string task = AddTask(0, "任务", task_source, TimeAhead(3));
+  const std::string task = AddTask(0, "任务", task_source, TimeAhead(4));
+  // A loaded machine may answer the add after the time it set: the time is then set again,
+  // further ahead.
+  for (int ahead = 8; !task_seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 1,
+                                                        std::chrono::seconds(ahead + 10));
+       ahead *= 2) {
+    ASSERT_LT(ahead, 64) << "the task never fired";
+    ASSERT_EQ(Post(0, "/v1/collect/task/update",
+                   R"({"id":)" + task + R"(,"task_name":"任务","collect_id":)" + task_source +
+                       R"(,"collect_scope":4,"task_rule":1,"task_time":[")" + TimeAhead(ahead) +
+                       R"("],"content_distribute":1,"price_set":1,"status":1})")
+                  .status,
+              200);
+  }
   const std::string confirm =
       R"({"collect_id":)" + source + R"(,"time_type":0,"distribute_type":1,"price_set":1})";
   ASSERT_EQ(Post(0, "/v1/collect/confirm", confirm).status, 200);
   ASSERT_TRUE(seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 3));
-  ASSERT_TRUE(task_seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 1,
-                                               std::chrono::seconds(60)));
   // Started while both runs are under way: it leaves runs whose holds are live alone.
   Start(1);
   first.Signal(SIGKILL);
