@@ -145,5 +145,28 @@ TEST_F(CrashScheduleTest, AKilledManualHarvestIsReleasedAndANewConfirmIsAccepted
   EXPECT_EQ(InterruptedRuns(), 1);
 }
 
+// A database of a version that kept no holds: start-up adds the columns, and a source it left at 3
+// is released like any other.
+TEST_F(CrashScheduleTest, ADatabaseWithoutHoldColumnsGetsThemAndItsRunsReleased) {
+  server_->Stop();
+  server_.reset();
+  for (const char* table : {"t_collect", "t_collect_task"}) {
+    for (const char* column : {"f_harvest_holder", "f_harvest_lease_until"}) {
+      MainDbRows(dir_, std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+    }
+  }
+  MainDbRows(dir_, "UPDATE t_collect SET f_status = 3 WHERE f_id = ?", {kSource});
+
+  Start();
+  for (const char* table : {"t_collect", "t_collect_task"}) {
+    EXPECT_EQ(Int(std::string("SELECT COUNT(*) FROM pragma_table_info('") + table +
+                  "') WHERE name IN ('f_harvest_holder', 'f_harvest_lease_until')"),
+              2)
+        << table;
+  }
+  EXPECT_EQ(Int("SELECT f_status FROM t_collect WHERE f_id = ?", {kSource}), 1);
+  EXPECT_EQ(InterruptedRuns(), 1);
+}
+
 }  // namespace
 }  // namespace lr::e2e
