@@ -1,7 +1,8 @@
 // Two server processes on one PostgreSQL or MariaDB database behave as one server: a scheduled
 // firing runs once, a task switched off at one process fires at neither, the platform sees one
-// report stream that another process takes over when its sender dies, and a station check code
-// saved at one process signs the reports of the other.
+// report stream that another process takes over when its sender dies, a station check code
+// saved at one process signs the reports of the other, the harvests of a killed process are
+// released by the survivor, and a task stopped after a start fires at its next time.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -263,6 +264,41 @@ TEST_P(SharedDatabaseTest, TheSurvivorReleasesTheHarvestsOfAKilledProcess) {
       },
       std::chrono::seconds(60)));
   EXPECT_EQ(Text(interrupted, {Num(source)}), "1");
+}
+
+// A task that a live process still holds at 3 when another starts gets no entries there; stopped
+// through that process, its next time fires there without a restart.
+TEST_P(SharedDatabaseTest, ATaskStoppedAfterTheStartFiresAtItsNextTime) {
+  FakeSeedSite seed;
+  Start(0);
+  ASSERT_EQ(Post(0, "/v1/site/add", R"({"site_name":"站","site_type":1,"site_status":1})").status,
+            200);
+  site_ = Text("SELECT f_id FROM t_site WHERE f_site_name = ?", {db::Value(std::string("站"))});
+  const std::string source = AddSource(0, "源", seed);
+  const std::string task = AddTask(0, "任务", source, "00:00:00");
+  servers_[0]->Stop();
+  constexpr int kAhead = 20;
+  const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(kAhead);
+  const auto held =
+      handle_->Exec(Ctx(),
+                    "UPDATE t_collect_task SET f_status = 3, f_harvest_holder = 'elsewhere', "
+                    "f_harvest_lease_until = ?, f_task_time = ? WHERE f_id = ?",
+                    {db::Value(static_cast<int64_t>(std::time(nullptr) + 3600)),
+                     db::Value(R"([")" + TimeAhead(kAhead) + R"("])"), Num(task)});
+  ASSERT_TRUE(held.ok()) << held.error().message();
+
+  Start(0);
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "3");
+  ASSERT_EQ(Post(0, "/v1/collect/task/stop", R"({"id":)" + task + "}").status, 200);
+  ASSERT_LT(std::chrono::steady_clock::now(), due - std::chrono::seconds(2))
+      << "the server took too long to start";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text("SELECT COUNT(*) FROM t_collect_log WHERE f_collect_id = ?", {Num(source)}) ==
+               "1";
+      },
+      std::chrono::seconds(kAhead + 60)));
+  EXPECT_EQ(seed.CollectingRequests().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedDatabaseTest, ::testing::ValuesIn(ServerEngines()),
