@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/db/handle.h"
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/biz/admin_usecase.h"
@@ -259,6 +260,8 @@ void WireCollect(const Shared& s, Chains& chains) {
   deps.person_repo = s.person_repo;
   deps.extra_repo = s.extra_repo;
   deps.system_repo = s.system_repo;
+  // SQLite serves one process: a harvest left at 3 when it starts belongs to no live run.
+  deps.one_process = s.root->MainDB()->dialect() == db::Dialect::kSqlite;
   WireHarvests(s, deps, chains);
   auto usecase = std::make_shared<const biz::CollectUseCase>(std::move(deps));
   // After the runner has raised the stop flag: scheduled runs end early too, and none starts.

@@ -9,6 +9,7 @@
 
 #include "common/log/log.h"
 #include "internal/biz/collect_usecase.h"
+#include "internal/biz/harvest_holds.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/timeutil/date.h"
@@ -90,13 +91,16 @@ Error CollectUseCase::CollectConfirm(const Ctx& ctx, const HarvestCmd& cmd) cons
   mark.id = row->id;
   mark.collect_time = util::NowUnix();
   mark.status = constant::kStatusCollecting;
+  mark.harvest_holder = holds_->Holder();
+  mark.harvest_lease_until = HoldUntil();
+  std::shared_ptr<void> hold = holds_->HoldSource(row->id);
   IgnoreError(deps_.collect_repo->UpdateCollect(Ctx(), mark), "logged; the run goes on");
 
   auto harvester = deps_.harvester;
   // Saved before the reply, so the console's first poll already finds the run.
   auto meter = harvester->Meter(row->id, probe->total);
   const bool started =
-      StartHarvest([harvester, meter, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
+      StartHarvest([harvester, meter, hold, url, source = *row, cmd, run_ctx = RunContext(ctx)] {
         const std::vector<SeedSiteFilm> films =
             harvester->GatherFilmPages(run_ctx, url, meter.get());
         log::Info(run_ctx, "msg", "本次采集总共有" + std::to_string(films.size()) + "条数据");

@@ -1,4 +1,5 @@
 // Collection sources: add, edit, status, info, list, delete, reorder and stop.
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -6,11 +7,13 @@
 #include "common/log/log.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
+#include "internal/biz/harvest_holds.h"
 #include "internal/biz/periodic.h"
 #include "internal/biz/task_schedule_seen.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/collectjson/collect_lists.h"
 #include "internal/util/id/id10.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -46,12 +49,23 @@ void FillSource(const SaveCollectCmd& cmd, const std::string& site_name, model::
 CollectUseCase::CollectUseCase(CollectUseCaseDeps deps)
     : deps_(std::move(deps)),
       seen_(std::make_unique<TaskScheduleSeen>()),
-      cron_task_(NewCronTask(deps_.schedule_clock)) {
+      cron_task_(NewCronTask(deps_.schedule_clock)),
+      holds_(std::make_shared<HarvestHolds>()) {
   cron_task_->Run();
+  // Before the scan, so that a task released here is scheduled with the others.
+  ReleaseStaleHarvests(Ctx::Background(),
+                       deps_.one_process ? std::numeric_limits<int64_t>::max() : util::NowUnix());
   ScanAllCollectTask(Ctx::Background());
   if (deps_.schedule_resync.count() > 0) {
     resync_ = std::make_unique<Periodic>(deps_.schedule_resync,
                                          [this] { SyncSchedule(Ctx::Background()); });
+  }
+  if (!deps_.one_process && deps_.harvest_hold.count() >= 3) {
+    hold_keeper_ = std::make_unique<Periodic>(deps_.harvest_hold / 3, [this] {
+      const Ctx ctx = Ctx::Background();
+      RenewHarvestHolds(ctx);
+      ReleaseStaleHarvests(ctx, util::NowUnix());
+    });
   }
 }
 

@@ -14,6 +14,7 @@
 #include "internal/biz/collect_task_schedule.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/cron_task.h"
+#include "internal/biz/harvest_holds.h"
 #include "internal/biz/periodic.h"
 #include "internal/biz/seed_site.h"
 #include "internal/biz/task_schedule_seen.h"
@@ -157,13 +158,14 @@ void CollectUseCase::DropSchedule(int64_t task_id, bool deleted) const {
 }
 
 void CollectUseCase::StopSchedule() const {
+  if (hold_keeper_) hold_keeper_->Stop();
   if (resync_) resync_->Stop();
   cron_task_->Stop();
 }
 
 void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
   // Every live task is read, so that the resync knows the ones start-up leaves alone: a task
-  // left running by an earlier process stays unregistered until it is edited.
+  // still running elsewhere is registered once it is back at 1.
   auto tasks = deps_.collect_repo->ListCollectTask(ctx, {});
   if (!tasks.ok()) {
     log::Warn(ctx, "err", tasks.error());
@@ -254,6 +256,10 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
                            std::chrono::system_clock::now().time_since_epoch())
                            .count();
   start.status = constant::kStatusCollecting;
+  start.harvest_holder = holds_->Holder();
+  start.harvest_lease_until = HoldUntil();
+  // Held before the write, so the hold is renewed from the moment it is stored.
+  const std::shared_ptr<void> hold = holds_->HoldTask(task.id);
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, start)) {
     log::Warn(ctx, "err", err);
     return;

@@ -199,6 +199,8 @@ Error CollectUseCase::SotpCollectTask(const Ctx& ctx, int64_t id) const {
   row.id = task->id;
   row.status = constant::kStatusEnabled;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
+  // A task left at 3 by a run that never ended has no entries here; its next time must fire.
+  CollectTaskByTaskId(id);
   return {};
 }
 

@@ -36,6 +36,7 @@
 namespace lr::biz {
 
 class CronTask;
+class HarvestHolds;
 class Periodic;
 class TaskScheduleSeen;
 
@@ -69,6 +70,13 @@ struct CollectUseCaseDeps {
   // How often the schedule is brought in line with the task table, which other processes may
   // change; zero: never (one process alone).
   std::chrono::milliseconds schedule_resync{std::chrono::seconds(30)};
+
+  // ---- harvest holds ----
+  // One process alone on its database (SQLite): whatever is left at 3 when it starts belongs to
+  // no live run. Otherwise a run left at 3 is released once its hold has lapsed: a running
+  // harvest renews its hold every third of this, and every process sweeps as often.
+  bool one_process = false;
+  std::chrono::seconds harvest_hold{60};
 };
 
 class CollectUseCase final {
@@ -181,6 +189,14 @@ class CollectUseCase final {
   // source's seed site and harvests, and at 1 however the run ends.
   void TaskCollect(const Ctx& ctx, const model::CollectTask& task) const;
 
+  // ---- harvest holds (collect_harvest_hold.cpp) ----
+  // Sets every live source and task at 3 whose hold lapsed before `before` (Unix seconds) back
+  // to 1, each with a run log row telling of the interrupted run, and schedules the tasks again.
+  // Of several processes sweeping at once, one releases each row.
+  void ReleaseStaleHarvests(const Ctx& ctx, int64_t before) const;
+  // Moves the holds of the runs this process has under way on.
+  void RenewHarvestHolds(const Ctx& ctx) const;
+
   // No firing starts after this and the runs under way have ended: for the process's stop,
   // before the data layer closes.
   void StopSchedule() const;
@@ -212,11 +228,18 @@ class CollectUseCase final {
   // Drops the task's entries and notes it as seen switched off (or gone).
   void DropSchedule(int64_t task_id, bool deleted) const;
 
+  // ---- harvest holds ----
+  // When a hold taken or renewed now lapses.
+  int64_t HoldUntil() const;
+  void RecordInterruptedRun(const Ctx& ctx, const model::Collect& source) const;
+
   const CollectUseCaseDeps deps_;
   const std::unique_ptr<TaskScheduleSeen> seen_;
   // It stops, and its runs end, before the repositories go.
   const std::unique_ptr<CronTask> cron_task_;
   std::unique_ptr<Periodic> resync_;  // null without resync
+  const std::shared_ptr<HarvestHolds> holds_;
+  std::unique_ptr<Periodic> hold_keeper_;  // renews and sweeps; null for one process
 };
 
 }  // namespace lr::biz

@@ -23,7 +23,8 @@ void TaskScheduleSeen::Set(int64_t task_id, SeenSchedule seen) {
 }
 
 void TaskScheduleSeen::SetRow(const model::CollectTask& row) {
-  Set(row.id, {row.status != constant::kStatusDisabled, ScheduleKey(row)});
+  // Only an enabled task is registered; one at 3 is taken up once it is back at 1.
+  Set(row.id, {row.status == constant::kStatusEnabled, ScheduleKey(row)});
 }
 
 void TaskScheduleSeen::Forget(int64_t task_id) {

@@ -1,8 +1,8 @@
-// What this process last saw of each collection task's schedule: whether the task was switched
-// on (enabled or running) and the rule, dates and times it was registered with. Several
+// What this process last saw of each collection task's schedule: whether the task was
+// registered (read while enabled) and the rule, dates and times it was registered with. Several
 // processes share the task table; the periodic resync compares each stored task with this record
-// and acts only on what changed since, so a task this process has already dealt with (a task
-// left running by an earlier process among them) is left as the task routes left it.
+// and acts only on what changed since, so a task this process has already dealt with is left as
+// the task routes left it; a task read while at 3 is registered once it is back at 1.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,7 @@
 namespace lr::biz {
 
 struct SeenSchedule {
-  bool on = false;  // status 1 or 3
+  bool on = false;  // registered: read at status 1
   std::string key;  // ScheduleKey of the row
 };
 

@@ -1,9 +1,11 @@
 #include "internal/data/sql_collect_repo.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "internal/constant/types.h"
 #include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/errors.h"
 #include "internal/data/gen/query/query.h"
@@ -202,6 +204,56 @@ class SqlCollectRepo final : public repo::CollectRepo {
     auto res = q.CollectTask.WithContext(ctx)
                    .Where(q.CollectTask.ID.Eq(id), q.CollectTask.ClaimedFireAt.Lt(fire_at))
                    .UpdateColumn(q.CollectTask.ClaimedFireAt, fire_at);
+    if (res.error) return Logged(ctx, std::move(res.error));
+    return res.rows_affected == 1;
+  }
+
+  // ---- harvest holds ----
+
+  Error RenewHarvestHolds(const Ctx& ctx, const std::string& holder,
+                          const std::vector<int64_t>& sources, const std::vector<int64_t>& tasks,
+                          int64_t until) const override {
+    auto q = Root(ctx);
+    if (!sources.empty()) {
+      const auto& c = q.Collect;
+      auto res = c.WithContext(ctx)
+                     .Where(c.ID.In(sources), c.Status.Eq(constant::kStatusCollecting),
+                            c.HarvestHolder.Eq(holder))
+                     .UpdateColumn(c.HarvestLeaseUntil, until);
+      if (res.error) return Logged(ctx, std::move(res.error));
+    }
+    if (!tasks.empty()) {
+      const auto& t = q.CollectTask;
+      auto res = t.WithContext(ctx)
+                     .Where(t.ID.In(tasks), t.Status.Eq(constant::kStatusCollecting),
+                            t.HarvestHolder.Eq(holder))
+                     .UpdateColumn(t.HarvestLeaseUntil, until);
+      if (res.error) return Logged(ctx, std::move(res.error));
+    }
+    return {};
+  }
+
+  Result<bool> ReleaseCollect(const Ctx& ctx, int64_t id, int64_t before) const override {
+    auto q = Root(ctx);
+    const auto& c = q.Collect;
+    // One conditional write, so of several processes sweeping only one releases the run.
+    auto res = c.WithContext(ctx)
+                   .Where(c.ID.Eq(id), c.Status.Eq(constant::kStatusCollecting),
+                          c.HarvestLeaseUntil.Lt(before))
+                   .Updates(std::map<std::string, db::Value>{
+                       {"f_status", int64_t{constant::kStatusEnabled}}});
+    if (res.error) return Logged(ctx, std::move(res.error));
+    return res.rows_affected == 1;
+  }
+
+  Result<bool> ReleaseCollectTask(const Ctx& ctx, int64_t id, int64_t before) const override {
+    auto q = Root(ctx);
+    const auto& t = q.CollectTask;
+    auto res = t.WithContext(ctx)
+                   .Where(t.ID.Eq(id), t.Status.Eq(constant::kStatusCollecting),
+                          t.HarvestLeaseUntil.Lt(before))
+                   .Updates(std::map<std::string, db::Value>{
+                       {"f_status", int64_t{constant::kStatusEnabled}}});
     if (res.error) return Logged(ctx, std::move(res.error));
     return res.rows_affected == 1;
   }

@@ -148,6 +148,17 @@ class CollectRepo : public CollectTaskCounter {
   // same instant or an earlier one, and for a missing task. The update time stays.
   virtual Result<bool> ClaimTaskFiring(const Ctx& ctx, int64_t id, int64_t fire_at) const = 0;
 
+  // ---- harvest holds ----
+  // A harvest at 3 records its process (holder) and when its hold lapses (Unix seconds).
+  // Moves the hold of the live sources and tasks listed that are at 3 under holder up to until.
+  virtual Error RenewHarvestHolds(const Ctx& ctx, const std::string& holder,
+                                  const std::vector<int64_t>& sources,
+                                  const std::vector<int64_t>& tasks, int64_t until) const = 0;
+  // Sets the live source (task) at 3 whose hold lapsed before `before` back to 1: true for the
+  // one caller whose write did it, false when it was not so (or no longer so).
+  virtual Result<bool> ReleaseCollect(const Ctx& ctx, int64_t id, int64_t before) const = 0;
+  virtual Result<bool> ReleaseCollectTask(const Ctx& ctx, int64_t id, int64_t before) const = 0;
+
   // ---- runs and films ----
   // A ten-digit identifier for a new run that no stored run or detail holds yet: details are
   // written under it before the run's own row.

@@ -318,7 +318,9 @@ TEST_F(CollectTaskTest, ATaskSwitchedOffByTheStatusRouteNoLongerFires) {
   EXPECT_EQ(TaskStatus(off), 2);
 }
 
-TEST_F(CollectTaskTest, AfterARestartOnlyEnabledTasksFire) {
+// A task left at 3 by the process before is released at start (one process alone on SQLite: no
+// run of it is under way) and fires like the enabled one; a disabled one does not.
+TEST_F(CollectTaskTest, AfterARestartEnabledAndReleasedTasksFire) {
   FakeSeedSite on_site, off_site, running_site;
   const int64_t on_source = AddSource("开源", on_site.Address());
   const int64_t off_source = AddSource("关源", off_site.Address());
@@ -345,13 +347,18 @@ TEST_F(CollectTaskTest, AfterARestartOnlyEnabledTasksFire) {
     ASSERT_LT(ahead, 64) << "the server took longer than " << ahead << " s to start";
   }
   const int64_t runs_before = LogRows(on_source);  // a run of a start that came too late
+  // The release's row, and any run of a start that came too late.
+  const int64_t running_before = LogRows(running_source);
+  EXPECT_GE(running_before, 1);
+  EXPECT_EQ(TaskStatus(running), 1);
 
   ASSERT_TRUE(
       WaitUntil([&] { return LogRows(on_source) == runs_before + 1; }, std::chrono::seconds(60)));
+  ASSERT_TRUE(WaitUntil([&] { return LogRows(running_source) == running_before + 1; }));
   EXPECT_TRUE(off_site.CollectingRequests().empty());
-  EXPECT_TRUE(running_site.CollectingRequests().empty());
-  EXPECT_EQ(LogRows(off_source) + LogRows(running_source), 0);
-  EXPECT_EQ(TaskStatus(running), 3);
+  EXPECT_FALSE(running_site.CollectingRequests().empty());
+  EXPECT_EQ(LogRows(off_source), 0);
+  EXPECT_TRUE(WaitUntil([&] { return TaskStatus(running) == 1; }));
 }
 
 }  // namespace

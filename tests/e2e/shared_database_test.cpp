@@ -1,7 +1,8 @@
 // Two server processes on one PostgreSQL or MariaDB database behave as one server: a scheduled
 // firing runs once, a task switched off at one process fires at neither, the platform sees one
-// report stream that another process takes over when its sender dies, and a station check code
-// saved at one process signs the reports of the other.
+// report stream that another process takes over when its sender dies, a station check code
+// saved at one process signs the reports of the other, the harvests of a killed process are
+// released by the survivor, and a task stopped after a start fires at its next time.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -198,6 +199,106 @@ TEST_P(SharedDatabaseTest, AStationCodeSavedAtOneProcessSignsTheOthersReports) {
       },
       kTakeoverLimit));
   EXPECT_EQ(Count(servers_[1]->Stderr(), kReported), 0u);
+}
+
+// A process killed while its harvests keep a source and a task at 3: the survivor releases both
+// once their holds lapse (a minute without renewal), each with a log row of the interrupted run,
+// and the source takes a new harvest.
+TEST_P(SharedDatabaseTest, TheSurvivorReleasesTheHarvestsOfAKilledProcess) {
+  FakeSeedSite seed, task_seed;
+  seed.SetFilms({{.id = "a", .name = "甲片", .lines = {{"L", "/a"}}}});
+  seed.SetTotal(250);
+  seed.HoldPageAt(100);
+  task_seed.SetFilms({{.id = "b", .name = "乙片", .lines = {{"L", "/b"}}}});
+  task_seed.HoldPageAt(0);
+  ServerProcess& first = Start(0);
+  ASSERT_EQ(Post(0, "/v1/site/add", R"({"site_name":"站","site_type":1,"site_status":1})").status,
+            200);
+  site_ = Text("SELECT f_id FROM t_site WHERE f_site_name = ?", {db::Value(std::string("站"))});
+  const std::string source = AddSource(0, "源", seed);
+  const std::string task_source = AddSource(0, "任务源", task_seed);
+  const std::string task = AddTask(0, "任务", task_source, TimeAhead(4));
+  // A loaded machine may answer the add after the time it set: the time is then set again,
+  // further ahead.
+  for (int ahead = 8; !task_seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 1,
+                                                        std::chrono::seconds(ahead + 10));
+       ahead *= 2) {
+    ASSERT_LT(ahead, 64) << "the task never fired";
+    ASSERT_EQ(Post(0, "/v1/collect/task/update",
+                   R"({"id":)" + task + R"(,"task_name":"任务","collect_id":)" + task_source +
+                       R"(,"collect_scope":4,"task_rule":1,"task_time":[")" + TimeAhead(ahead) +
+                       R"("],"content_distribute":1,"price_set":1,"status":1})")
+                  .status,
+              200);
+  }
+  const std::string confirm =
+      R"({"collect_id":)" + source + R"(,"time_type":0,"distribute_type":1,"price_set":1})";
+  ASSERT_EQ(Post(0, "/v1/collect/confirm", confirm).status, 200);
+  ASSERT_TRUE(seed.Http().WaitForRequests("GET", FakeSeedSite::kCollectingPath, 3));
+  // Started while both runs are under way: it leaves runs whose holds are live alone.
+  Start(1);
+  first.Signal(SIGKILL);
+  ASSERT_TRUE(first.Wait().has_value());
+  seed.ReleasePages();
+  task_seed.ReleasePages();
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}), "3");
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "3");
+
+  const std::string interrupted =
+      "SELECT COUNT(*) FROM t_collect_log l JOIN t_collect_detail d ON d.f_log_id = l.f_id "
+      "WHERE l.f_collect_id = ? AND d.remark LIKE '采集中断%'";
+  // The log row is written just after the release.
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text(interrupted, {Num(source)}) == "1" &&
+               Text(interrupted, {Num(task_source)}) == "1";
+      },
+      std::chrono::seconds(180)));
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect WHERE f_id = ?", {Num(source)}), "1");
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "1");
+  ASSERT_EQ(Post(1, "/v1/collect/confirm", confirm).status, 200);
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text("SELECT COUNT(*) FROM t_collect_log WHERE f_collect_id = ?", {Num(source)}) ==
+               "2";
+      },
+      std::chrono::seconds(60)));
+  EXPECT_EQ(Text(interrupted, {Num(source)}), "1");
+}
+
+// A task that a live process still holds at 3 when another starts gets no entries there; stopped
+// through that process, its next time fires there without a restart.
+TEST_P(SharedDatabaseTest, ATaskStoppedAfterTheStartFiresAtItsNextTime) {
+  FakeSeedSite seed;
+  Start(0);
+  ASSERT_EQ(Post(0, "/v1/site/add", R"({"site_name":"站","site_type":1,"site_status":1})").status,
+            200);
+  site_ = Text("SELECT f_id FROM t_site WHERE f_site_name = ?", {db::Value(std::string("站"))});
+  const std::string source = AddSource(0, "源", seed);
+  const std::string task = AddTask(0, "任务", source, "00:00:00");
+  servers_[0]->Stop();
+  constexpr int kAhead = 20;
+  const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(kAhead);
+  const auto held =
+      handle_->Exec(Ctx(),
+                    "UPDATE t_collect_task SET f_status = 3, f_harvest_holder = 'elsewhere', "
+                    "f_harvest_lease_until = ?, f_task_time = ? WHERE f_id = ?",
+                    {db::Value(static_cast<int64_t>(std::time(nullptr) + 3600)),
+                     db::Value(R"([")" + TimeAhead(kAhead) + R"("])"), Num(task)});
+  ASSERT_TRUE(held.ok()) << held.error().message();
+
+  Start(0);
+  EXPECT_EQ(Text("SELECT f_status FROM t_collect_task WHERE f_id = ?", {Num(task)}), "3");
+  ASSERT_EQ(Post(0, "/v1/collect/task/stop", R"({"id":)" + task + "}").status, 200);
+  ASSERT_LT(std::chrono::steady_clock::now(), due - std::chrono::seconds(2))
+      << "the server took too long to start";
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        return Text("SELECT COUNT(*) FROM t_collect_log WHERE f_collect_id = ?", {Num(source)}) ==
+               "1";
+      },
+      std::chrono::seconds(kAhead + 60)));
+  EXPECT_EQ(seed.CollectingRequests().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedDatabaseTest, ::testing::ValuesIn(ServerEngines()),

@@ -29,6 +29,10 @@ struct Collect {
   std::string category_bind;
   int64_t collect_time = 0;
   std::string res_description;
+  // The process whose operator's harvest holds the source at 3, and the Unix second its hold
+  // lapses unless that process renews it.
+  std::string harvest_holder;
+  int64_t harvest_lease_until = 0;
   int64_t created_at = 0;
   int64_t updated_at = 0;
   uint64_t deleted_at = 0;
@@ -133,6 +137,18 @@ struct Schema<Collect> {
        .json_name = "res_description",
        .sql_type = "TEXT",
        .type = ValueType::kText},
+      {.name = "f_harvest_holder",
+       .field = "HarvestHolder",
+       .json_name = "harvest_holder",
+       .sql_type = "",
+       .type = ValueType::kText},
+      {.name = "f_harvest_lease_until",
+       .field = "HarvestLeaseUntil",
+       .json_name = "harvest_lease_until",
+       .sql_type = "",
+       .type = ValueType::kInt64,
+       .not_null = true,
+       .default_value = "0"},
       {.name = "f_created_at",
        .field = "CreatedAt",
        .json_name = "created_at",
@@ -172,6 +188,8 @@ struct Schema<Collect> {
                                                  &Collect::category_bind,
                                                  &Collect::collect_time,
                                                  &Collect::res_description,
+                                                 &Collect::harvest_holder,
+                                                 &Collect::harvest_lease_until,
                                                  &Collect::created_at,
                                                  &Collect::updated_at,
                                                  &Collect::deleted_at};

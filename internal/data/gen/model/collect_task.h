@@ -32,6 +32,10 @@ struct CollectTask {
   // The scheduled instant (Unix seconds) of the last firing a process claimed, so that of several
   // processes sharing the database only one runs each firing.
   int64_t claimed_fire_at = 0;
+  // The process whose run holds the task at 3, and the Unix second its hold lapses unless that
+  // process renews it: a run whose process died is released once its hold has lapsed.
+  std::string harvest_holder;
+  int64_t harvest_lease_until = 0;
   int64_t created_at = 0;
   int64_t updated_at = 0;
   uint64_t deleted_at = 0;
@@ -147,6 +151,18 @@ struct Schema<CollectTask> {
        .type = ValueType::kInt64,
        .not_null = true,
        .default_value = "0"},
+      {.name = "f_harvest_holder",
+       .field = "HarvestHolder",
+       .json_name = "harvest_holder",
+       .sql_type = "",
+       .type = ValueType::kText},
+      {.name = "f_harvest_lease_until",
+       .field = "HarvestLeaseUntil",
+       .json_name = "harvest_lease_until",
+       .sql_type = "",
+       .type = ValueType::kInt64,
+       .not_null = true,
+       .default_value = "0"},
       {.name = "f_created_at",
        .field = "CreatedAt",
        .json_name = "created_at",
@@ -187,6 +203,8 @@ struct Schema<CollectTask> {
                                                      &CollectTask::collect_time,
                                                      &CollectTask::next_collect_time,
                                                      &CollectTask::claimed_fire_at,
+                                                     &CollectTask::harvest_holder,
+                                                     &CollectTask::harvest_lease_until,
                                                      &CollectTask::created_at,
                                                      &CollectTask::updated_at,
                                                      &CollectTask::deleted_at};

@@ -34,11 +34,13 @@ class CollectDesc final : public Descriptor<model::Collect, CollectDesc> {
   Column<std::string> CategoryBind = Col<14>();
   Column<int64_t> CollectTime = Col<15>();
   Column<std::string> ResDescription = Col<16>();
-  Column<int64_t> CreatedAt = Col<17>();
-  Column<int64_t> UpdatedAt = Col<18>();
-  Column<uint64_t> DeletedAt = Col<19>();
+  Column<std::string> HarvestHolder = Col<17>();
+  Column<int64_t> HarvestLeaseUntil = Col<18>();
+  Column<int64_t> CreatedAt = Col<19>();
+  Column<int64_t> UpdatedAt = Col<20>();
+  Column<uint64_t> DeletedAt = Col<21>();
 };
 
-static_assert(std::size(model::Schema<model::Collect>::kColumns) == 20);
+static_assert(std::size(model::Schema<model::Collect>::kColumns) == 22);
 
 }  // namespace lr::query

@@ -35,11 +35,13 @@ class CollectTaskDesc final : public Descriptor<model::CollectTask, CollectTaskD
   Column<int64_t> CollectTime = Col<15>();
   Column<int64_t> NextCollectTime = Col<16>();
   Column<int64_t> ClaimedFireAt = Col<17>();
-  Column<int64_t> CreatedAt = Col<18>();
-  Column<int64_t> UpdatedAt = Col<19>();
-  Column<uint64_t> DeletedAt = Col<20>();
+  Column<std::string> HarvestHolder = Col<18>();
+  Column<int64_t> HarvestLeaseUntil = Col<19>();
+  Column<int64_t> CreatedAt = Col<20>();
+  Column<int64_t> UpdatedAt = Col<21>();
+  Column<uint64_t> DeletedAt = Col<22>();
 };
 
-static_assert(std::size(model::Schema<model::CollectTask>::kColumns) == 21);
+static_assert(std::size(model::Schema<model::CollectTask>::kColumns) == 23);
 
 }  // namespace lr::query

@@ -13,6 +13,7 @@
 #include "internal/biz/cron_task.h"
 #include "internal/data/sql_collect_repo.h"
 #include "internal/service/collect_service.h"
+#include "internal/util/timeutil/date.h"
 #include "tests/unit/common/cron/fake_clock.h"
 #include "tests/unit/common/log/test_support.h"
 #include "tests/unit/support/captured_log.h"
@@ -115,6 +116,9 @@ TEST_P(CollectTaskUseCaseTest, StartUpRegistersEnabledTasksFromTheirRuleDatesAnd
   const int64_t disabled = AddTaskRow(2, 1, "", R"(["08:00:00"])");
   const int64_t running = AddTaskRow(3, 1, "", R"(["08:00:00"])");
   const int64_t no_times = AddTaskRow(1, 1, "", "null");
+  // Held by a run of a process that still renews it.
+  Exec("UPDATE t_collect_task SET f_harvest_lease_until = ? WHERE f_id = ?",
+       {util::NowUnix() + 3600, running});
   Build();
 
   EXPECT_EQ(Next(daily), (Want{"2024-03-31 08:00:00 Sun", "2024-03-30 20:30:15 Sat"}));
@@ -195,13 +199,17 @@ TEST_P(CollectTaskUseCaseTest, EditsSwitchesAndDeletesChangeTheEntries) {
 // A run whose source is missing, disabled or without file kinds stops before it touches the
 // task: status and collection time stay.
 TEST_P(CollectTaskUseCaseTest, RunsStopBeforeTheTaskOnAnUnusableSource) {
+  // Harvested by an operator at a process that still renews its hold.
+  const int64_t collecting = AddSource(3);
+  Exec("UPDATE t_collect SET f_harvest_lease_until = ? WHERE f_id = ?",
+       {util::NowUnix() + 3600, collecting});
   const struct {
     int64_t source;
     const char* log;
   } cases[] = {
       {424242, "采集资源点不存在: collectId:424242"},
       {AddSource(2), "采集状态不正确,请检查状态是否为启用中 collectId:"},
-      {AddSource(3), "采集状态不正确,请检查状态是否为启用中 collectId:"},
+      {collecting, "采集状态不正确,请检查状态是否为启用中 collectId:"},
       {AddSource(1, "null"), "采集视频资源类型不正确，请检查采集配置 collectId:"},
       {AddSource(1, "[x"), "采集视频资源类型不正确，请检查采集配置 collectId:"},
   };
@@ -254,14 +262,16 @@ TEST_P(CollectTaskUseCaseTest, TwoProcessesRunAFiringOnceAndHeedTheOthersChanges
   EXPECT_EQ(runs(gone_src), 0);
 }
 
-// What another process changed in the table is taken up by the resync; a task left running by
-// an earlier process and stopped since stays unscheduled, as after a restart.
+// What another process changed in the table is taken up by the resync; a task that was running
+// elsewhere at start and has been stopped since is scheduled.
 TEST_P(CollectTaskUseCaseTest, AResyncFollowsTheTableAsAnotherProcessLeftIt) {
   const int64_t moved = AddTaskRow(1, 1, "", R"(["08:00:00"])");
   const int64_t gone = AddTaskRow(1, 1, "", R"(["09:00:00"])");
   const int64_t enabled = AddTaskRow(2, 1, "", R"(["10:00:00"])");
   const int64_t disabled = AddTaskRow(1, 1, "", R"(["07:00:00"])");
   const int64_t stuck = AddTaskRow(3, 1, "", R"(["08:00:00"])");
+  Exec("UPDATE t_collect_task SET f_harvest_lease_until = ? WHERE f_id = ?",
+       {util::NowUnix() + 3600, stuck});
   Build();
   Exec("UPDATE t_collect_task SET f_task_time = ? WHERE f_id = ?", {R"(["13:00:00"])", moved});
   Exec("UPDATE t_collect_task SET f_deleted_at = 1 WHERE f_id = ?", {gone});
@@ -277,7 +287,7 @@ TEST_P(CollectTaskUseCaseTest, AResyncFollowsTheTableAsAnotherProcessLeftIt) {
   EXPECT_EQ(Next(enabled), (Want{"2024-03-31 10:00:00 Sun"}));
   EXPECT_TRUE(Next(disabled).empty());
   EXPECT_EQ(Next(added), (Want{"2024-04-01 23:59:59 Mon"}));
-  EXPECT_TRUE(Next(stuck).empty());
+  EXPECT_EQ(Next(stuck), (Want{"2024-03-31 08:00:00 Sun"}));
 }
 
 LR_ENGINE_SUITE(CollectTaskUseCaseTest);
