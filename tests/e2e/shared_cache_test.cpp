@@ -1,12 +1,15 @@
 // Two server processes on one database and one Redis server: a captcha drawn by one is taken by
-// the other, once, and wrong passwords count towards one lock whichever process hears them. A
-// Redis that does not answer at start stops the start, naming its address.
+// the other, once, and wrong passwords count towards one lock whichever process hears them, also
+// when they all come at once. A Redis that does not answer at start stops the start, naming its
+// address.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/redis/pool.h"
@@ -108,6 +111,42 @@ TEST_P(SharedCacheTest, CaptchaAndFailureCounterSpanBothProcesses) {
   for (size_t i : {0, 1}) {
     ExpectRefused(SignIn(i, "wxyz.8076", code), 400, "密码错误次数达到上限，请24小时后再试");
   }
+}
+
+TEST_P(SharedCacheTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimit) {
+  // Each sign-in on its own thread, all sent together; answers by status and message.
+  const auto at_once = [&](const std::vector<size_t>& servers, const std::string& password,
+                           const std::string& code) {
+    std::vector<HttpResponse> answers(servers.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < servers.size(); ++i) {
+      threads.emplace_back([&, i] { answers[i] = SignIn(servers[i], password, code); });
+    }
+    for (auto& t : threads) t.join();
+    std::map<std::string, int> seen;
+    for (const auto& a : answers) {
+      const auto at = a.body.find("\"message\":\"");
+      ++seen[std::to_string(a.status) + " " +
+             (a.status == 200 || at == std::string::npos
+                  ? ""
+                  : a.body.substr(at + 11, a.body.find('"', at + 11) - at - 11))];
+    }
+    return seen;
+  };
+  const std::map<std::string, int> once = {{"200 ", 1}, {"400 验证码不正确，请重试", 7}};
+  // Four at each process, then all eight at one.
+  EXPECT_EQ(at_once({0, 1, 0, 1, 0, 1, 0, 1}, "wxyz.8076", DrawCode(0)), once);
+  EXPECT_EQ(at_once(std::vector<size_t>(8, 1), "wxyz.8076", DrawCode(1)), once);
+  // The losers' tries were not failures.
+  EXPECT_EQ(Redis({"EXISTS", "lumenreel:login_failure:admin"}).integer, 0);
+
+  // Thirty wrong passwords at once, half at each: six are checked, the rest find the lock.
+  std::vector<size_t> halves;
+  for (size_t i = 0; i < 30; ++i) halves.push_back(i % 2);
+  const std::map<std::string, int> limited = {{"404 密码不正确，请重试", 6},
+                                              {"400 密码错误次数达到上限，请24小时后再试", 24}};
+  EXPECT_EQ(at_once(halves, "not-the-pass", DrawCode(0)), limited);
+  EXPECT_EQ(Redis({"GET", "lumenreel:login_failure:admin"}).text, "6");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheTest, ::testing::ValuesIn(lr::testing::AllEngines()),
