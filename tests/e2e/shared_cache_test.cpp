@@ -29,10 +29,7 @@ class SharedCacheTest : public ::testing::TestWithParam<db::Dialect> {
   void SetUp() override {
     if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
     if (auto why = lr::testing::MissingRedis(); !why.empty()) GTEST_SKIP() << why;
-    // A database of the shared server per engine (kept apart from the low numbers), so the
-    // engines' cases may run side by side.
-    redis_ = lr::testing::SharedRedis();
-    redis_.db = 10 + static_cast<int>(GetParam());
+    redis_ = ChooseRedis();
     Redis({"FLUSHDB"});
     database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
     ASSERT_TRUE(database_->ok());
@@ -44,6 +41,14 @@ class SharedCacheTest : public ::testing::TestWithParam<db::Dialect> {
   }
   void TearDown() override {
     if (redis_.port != 0 && !redis_.host.empty()) Redis({"FLUSHDB"});
+  }
+
+  // A database of the shared server per engine (kept apart from the low numbers), so the
+  // engines' cases may run side by side.
+  virtual redis::Endpoint ChooseRedis() {
+    redis::Endpoint e = lr::testing::SharedRedis();
+    e.db = 10 + static_cast<int>(GetParam());
+    return e;
   }
 
   redis::Reply Redis(const std::vector<std::string_view>& argv) {
@@ -113,7 +118,24 @@ TEST_P(SharedCacheTest, CaptchaAndFailureCounterSpanBothProcesses) {
   }
 }
 
-TEST_P(SharedCacheTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimit) {
+INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
+
+// A server of its own, so that these cases run beside those above.
+class SharedCacheRaceTest : public SharedCacheTest {
+ protected:
+  void SetUp() override {
+    if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+    SharedCacheTest::SetUp();
+  }
+  redis::Endpoint ChooseRedis() override {
+    own_ = std::make_unique<lr::testing::PrivateRedis>();
+    return own_->Endpoint();
+  }
+  std::unique_ptr<lr::testing::PrivateRedis> own_;
+};
+
+TEST_P(SharedCacheRaceTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimit) {
   // Each sign-in on its own thread, all sent together; answers by status and message.
   const auto at_once = [&](const std::vector<size_t>& servers, const std::string& password,
                            const std::string& code) {
@@ -133,10 +155,20 @@ TEST_P(SharedCacheTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimi
     }
     return seen;
   };
-  const std::map<std::string, int> once = {{"200 ", 1}, {"400 验证码不正确，请重试", 7}};
+  // One signs in. A try counts towards the limit until its password is found right, so beyond
+  // six at once the last may find the limit reached; the others find the code consumed.
+  const auto expect_once = [&](const std::map<std::string, int>& seen) {
+    std::map<std::string, int> rest = seen;
+    EXPECT_EQ(rest["200 "], 1);
+    EXPECT_LE(rest["400 密码错误次数达到上限，请24小时后再试"], 2);
+    rest.erase("200 ");
+    rest.erase("400 密码错误次数达到上限，请24小时后再试");
+    rest.erase("400 验证码不正确，请重试");
+    EXPECT_TRUE(rest.empty()) << rest.begin()->first;
+  };
   // Four at each process, then all eight at one.
-  EXPECT_EQ(at_once({0, 1, 0, 1, 0, 1, 0, 1}, "wxyz.8076", DrawCode(0)), once);
-  EXPECT_EQ(at_once(std::vector<size_t>(8, 1), "wxyz.8076", DrawCode(1)), once);
+  expect_once(at_once({0, 1, 0, 1, 0, 1, 0, 1}, "wxyz.8076", DrawCode(0)));
+  expect_once(at_once(std::vector<size_t>(8, 1), "wxyz.8076", DrawCode(1)));
   // The losers' tries were not failures.
   EXPECT_EQ(Redis({"EXISTS", "lumenreel:login_failure:admin"}).integer, 0);
 
@@ -149,7 +181,8 @@ TEST_P(SharedCacheTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimi
   EXPECT_EQ(Redis({"GET", "lumenreel:login_failure:admin"}).text, "6");
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheRaceTest,
+                         ::testing::ValuesIn(lr::testing::AllEngines()),
                          lr::testing::EngineNamer());
 
 TEST(SharedCacheStartTest, ARedisThatDoesNotAnswerStopsTheStart) {

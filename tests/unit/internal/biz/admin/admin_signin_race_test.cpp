@@ -102,8 +102,11 @@ class SignInRaceTest : public AdminFixture {
     const auto answers = AllAtOnce(
         cache, std::vector<repo::LoginCmd>(kSignIns, {"admin", kSuperPassword, "race01"}));
     EXPECT_EQ(answers.ok, 1);
-    EXPECT_EQ(answers.refused.size(), 1u);
-    EXPECT_EQ(answers.refused.count(kBadCode) ? answers.refused.at(kBadCode) : 0, kSignIns - 1);
+    // A try counts towards the limit until its password is found right, so beyond six at once
+    // the last may find the limit reached; the others find the code consumed.
+    auto refused = answers.refused;
+    EXPECT_LE(refused[kLocked], kSignIns - biz::AdminUseCase::kMaxLoginFailures);
+    EXPECT_EQ(refused[kBadCode] + refused[kLocked], kSignIns - 1);
     EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin_login_record"), 1);
     // The losers' tries were not failures, and the code is gone.
     EXPECT_EQ(usecase_->AdminLonginIsMaxNum("admin"), 0);
