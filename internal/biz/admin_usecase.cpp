@@ -43,6 +43,14 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
+Error BadCode() {
+  return xerror::InvalidParam.ErrWithMsg("验证码不正确，请重试");
+}
+
+Error Locked() {
+  return xerror::RequestErr.ErrWithMsg("密码错误次数达到上限，请24小时后再试");
+}
+
 bool IsSuperAdmin(const model::Admin& a) {
   return a.role == kSuperAdminRole;
 }
@@ -114,43 +122,75 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   const std::string code = Upper(cmd.code);
   auto issued = cache_.Get(KeySpace::kCaptcha, code);
   if (!issued.ok()) lr::log::Warn(ctx, "err", issued.error());
-  if (!issued.ok() || !*issued) {
-    return xerror::InvalidParam.ErrWithMsg("验证码不正确，请重试");
-  }
+  if (!issued.ok() || !*issued) return BadCode();
   // An unreadable count locks nobody out, but lets no guess through either.
   auto failures = FailureCount(cmd.username);
   if (!failures.ok()) {
     lr::log::Warn(ctx, "err", failures.error());
     return xerror::SystemErr.Error();
   }
-  if (*failures >= kMaxLoginFailures) {
-    return xerror::RequestErr.ErrWithMsg("密码错误次数达到上限，请24小时后再试");
-  }
+  if (*failures >= kMaxLoginFailures) return Locked();
 
   auto found = admin_repo_->GetAdminOne(ctx, {.user_name = cmd.username});
-  if (!found.ok()) {
-    if (repo::IsNotFound(found.error())) {
-      return xerror::ResourceNotFound.ErrWithMsg("账号不存在");
-    }
-    return found.TakeError();
+  if (!found.ok() && !repo::IsNotFound(found.error())) return found.TakeError();
+  // Engines that compare names without case or trailing spaces would let one account answer
+  // to names whose counters are apart; only the stored name itself signs in.
+  if (!found.ok() || found->username != cmd.username) {
+    return xerror::ResourceNotFound.ErrWithMsg("账号不存在");
   }
   model::Admin admin = std::move(*found);
   if (admin.status == kStatusDisabled) return xerror::RequestErr.ErrWithMsg("账号已被禁用");
+
+  // Every try is counted before the password is looked at, in one step, so parallel tries in
+  // any process never get more checks than the limit. A counter that cannot be raised lets no
+  // try through.
+  auto tried = cache_.IncrementBelow(KeySpace::kLoginFailure, admin.username, kMaxLoginFailures,
+                                     kFailureLifetime);
+  if (!tried.ok()) {
+    lr::log::Warn(ctx, "err", tried.error());
+    return xerror::SystemErr.Error();
+  }
+  if (*tried >= kMaxLoginFailures) return Locked();
   if (encrypt::Md5Encrypt(cmd.password) != admin.password) {
-    // One step: parallel wrong guesses are each counted, in every process.
-    auto counted = cache_.Increment(KeySpace::kLoginFailure, cmd.username, 1, kFailureLifetime);
-    if (!counted.ok()) lr::log::Warn(ctx, "err", counted.error());
     return xerror::ResourceNotFound.ErrWithMsg("密码不正确，请重试");
   }
+  // The right password: this try is not a failure. A counter a parallel success has removed
+  // is not made again.
+  const auto uncount = [&] {
+    if (Error e = cache_.DecrementPositive(KeySpace::kLoginFailure, admin.username)) {
+      lr::log::Warn(ctx, "err", e);
+    }
+  };
+
+  // Of sign-ins racing with one code, one alone takes it; the others find it consumed.
+  auto taken = cache_.Take(KeySpace::kCaptcha, code);
+  if (!taken.ok()) {
+    lr::log::Warn(ctx, "err", taken.error());
+    uncount();
+    return xerror::SystemErr.Error();
+  }
+  if (!*taken) {
+    uncount();
+    return BadCode();
+  }
+  // A sign-in that fails from here on leaves the code and the counter as they were.
+  const auto undo = [&] {
+    const auto left = std::min<repo::Cache::Duration>(**taken, kCaptchaLifetime);
+    auto back = cache_.Add(KeySpace::kCaptcha, code, int64_t{1}, left);
+    if (!back.ok()) lr::log::Warn(ctx, "err", back.error());
+    uncount();
+  };
 
   auto token = util::GenJwtToken(std::to_string(admin.id), settings_.jwt_key, UnixNow());
   if (!token.ok()) {
     lr::log::Warn(ctx, "msg", "生成token失败", "err", token.error());
+    undo();
     return xerror::SystemErr.Error();
   }
   // A token the table does not hold would be refused by every call, so that is a failed
   // sign-in. The same token issued twice within one second is already stored.
   if (Error err = admin_repo_->CreateToken(ctx, *token, admin.id); err && !util::IsUniqueErr(err)) {
+    undo();
     return xerror::DbOperationErr.Error();
   }
 
@@ -172,6 +212,7 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   if (InsertWithNewId(record, [&](const model::AdminLoginRecord& r) {
         return admin_repo_->AddLoginRecord(ctx, r);
       })) {
+    undo();
     return xerror::DbOperationErr.Error();
   }
 
@@ -181,11 +222,13 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   last_login.last_ip = dev.ip;
   last_login.last_addr = dev.addr;
   last_login.last_login_time = UnixNow();
-  if (admin_repo_->UpdateAdmin(ctx, last_login)) return xerror::DbOperationErr.Error();
+  if (admin_repo_->UpdateAdmin(ctx, last_login)) {
+    undo();
+    return xerror::DbOperationErr.Error();
+  }
 
-  // The sign-in has happened: a code or counter left behind lapses with its lifetime.
-  if (Error e = cache_.Delete(KeySpace::kCaptcha, code)) lr::log::Warn(ctx, "err", e);
-  if (Error e = cache_.Delete(KeySpace::kLoginFailure, cmd.username)) {
+  // The sign-in has happened: a counter left behind lapses with its lifetime.
+  if (Error e = cache_.Delete(KeySpace::kLoginFailure, admin.username)) {
     lr::log::Warn(ctx, "err", e);
   }
 

@@ -98,6 +98,42 @@ Result<int64_t> MemoryCache::Increment(KeySpace space, std::string_view key, int
   return next;
 }
 
+Result<int64_t> MemoryCache::IncrementBelow(KeySpace space, std::string_view key, int64_t limit,
+                                            std::optional<Duration> lifetime) {
+  std::lock_guard<std::mutex> lock(mu_);
+  const auto now = Now();
+  int64_t current = 0;
+  if (const Entry* e = Live(space, key, now)) {
+    if (const auto* n = std::get_if<int64_t>(&e->value)) current = *n;
+  }
+  if (current >= limit) return current;
+  entries_.insert_or_assign(Key(space, std::string(key)),
+                            Entry{current + 1, now + lifetime.value_or(options_.default_lifetime)});
+  return current;
+}
+
+Error MemoryCache::DecrementPositive(KeySpace space, std::string_view key) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(std::pair<KeySpace, std::string_view>(space, key));
+  if (it == entries_.end() || Now() >= it->second.expires) return Error();
+  auto* n = std::get_if<int64_t>(&it->second.value);
+  if (n == nullptr || *n <= 0) return Error();
+  if (--*n == 0) entries_.erase(it);
+  return Error();
+}
+
+Result<std::optional<MemoryCache::Duration>> MemoryCache::Take(KeySpace space,
+                                                               std::string_view key) {
+  std::lock_guard<std::mutex> lock(mu_);
+  auto it = entries_.find(std::pair<KeySpace, std::string_view>(space, key));
+  if (it == entries_.end()) return std::optional<Duration>();
+  const auto now = Now();
+  const auto expires = it->second.expires;
+  entries_.erase(it);
+  if (now >= expires) return std::optional<Duration>();
+  return std::optional<Duration>(expires - now);
+}
+
 size_t MemoryCache::Sweep() {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();

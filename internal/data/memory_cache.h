@@ -50,6 +50,10 @@ class MemoryCache final : public repo::Cache {
   // Under the one lock, so parallel increments are each counted.
   Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
                             std::optional<Duration> lifetime = std::nullopt) override;
+  Result<int64_t> IncrementBelow(KeySpace space, std::string_view key, int64_t limit,
+                                 std::optional<Duration> lifetime = std::nullopt) override;
+  Error DecrementPositive(KeySpace space, std::string_view key) override;
+  Result<std::optional<Duration>> Take(KeySpace space, std::string_view key) override;
 
   // Drops expired entries; returns how many.
   size_t Sweep();

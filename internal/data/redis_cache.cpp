@@ -40,6 +40,37 @@ if tonumber(ARGV[2]) > 0 then redis.call('PEXPIRE', KEYS[1], ARGV[2]) else redis
 return n
 )";
 
+// IncrementBelow in one script: the value found comes back as text; a value that is not a
+// canonical integer counts as 0, as in the increment above.
+constexpr char kIncrementBelowScript[] = R"(
+local v = redis.call('GET', KEYS[1])
+if v and v ~= '0' and not string.match(v, '^%-?[1-9]%d*$') then
+  redis.call('DEL', KEYS[1])
+  v = false
+end
+if not v then v = '0' end
+if tonumber(v) >= tonumber(ARGV[1]) then return v end
+redis.call('INCRBY', KEYS[1], 1)
+if tonumber(ARGV[2]) > 0 then redis.call('PEXPIRE', KEYS[1], ARGV[2]) else redis.call('DEL', KEYS[1]) end
+return v
+)";
+
+// DecrementPositive in one script; DECR leaves the lifetime as it is.
+constexpr char kDecrementPositiveScript[] = R"(
+local v = redis.call('GET', KEYS[1])
+if v and string.match(v, '^[1-9]%d*$') and redis.call('DECR', KEYS[1]) == 0 then
+  redis.call('DEL', KEYS[1])
+end
+return 0
+)";
+
+// Take in one script: the lifetime left in milliseconds (-1: none), or -2 when nothing was there.
+constexpr char kTakeScript[] = R"(
+local left = redis.call('PTTL', KEYS[1])
+if redis.call('DEL', KEYS[1]) == 0 then return -2 end
+return left
+)";
+
 const char* SpaceName(repo::KeySpace space) {
   switch (space) {
     case repo::KeySpace::kCaptcha:
@@ -143,6 +174,32 @@ Result<int64_t> RedisCache::Increment(KeySpace space, std::string_view key, int6
   if (r->kind != redis::Reply::Kind::kText) return Unexpected(*r);
   if (auto n = ParseInt(r->text)) return *n;
   return Unexpected(*r);
+}
+
+Result<int64_t> RedisCache::IncrementBelow(KeySpace space, std::string_view key, int64_t limit,
+                                           std::optional<Duration> lifetime) {
+  const std::string k = StoredKey(space, key), l = std::to_string(limit),
+                    px = std::to_string(LifetimeMs(lifetime));
+  auto r = pool_.Run({"EVAL", kIncrementBelowScript, "1", k, l, px});
+  if (!r.ok()) return r.TakeError();
+  if (r->kind != redis::Reply::Kind::kText) return Unexpected(*r);
+  if (auto n = ParseInt(r->text)) return *n;
+  return Unexpected(*r);
+}
+
+Error RedisCache::DecrementPositive(KeySpace space, std::string_view key) {
+  auto r = pool_.Run({"EVAL", kDecrementPositiveScript, "1", StoredKey(space, key)});
+  return r.ok() ? Error() : r.TakeError();
+}
+
+Result<std::optional<RedisCache::Duration>> RedisCache::Take(KeySpace space, std::string_view key) {
+  auto r = pool_.Run({"EVAL", kTakeScript, "1", StoredKey(space, key)});
+  if (!r.ok()) return r.TakeError();
+  if (r->kind != redis::Reply::Kind::kInteger) return Unexpected(*r);
+  if (r->integer == -2) return std::optional<Duration>();
+  // An entry without a lifetime was not put by this cache; it is given the default.
+  if (r->integer < 0) return std::optional<Duration>(options_.default_lifetime);
+  return std::optional<Duration>(std::chrono::milliseconds(r->integer));
 }
 
 }  // namespace lr::data

@@ -42,6 +42,10 @@ class RedisCache final : public repo::Cache {
   Error Delete(KeySpace space, std::string_view key) override;
   Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
                             std::optional<Duration> lifetime = std::nullopt) override;
+  Result<int64_t> IncrementBelow(KeySpace space, std::string_view key, int64_t limit,
+                                 std::optional<Duration> lifetime = std::nullopt) override;
+  Error DecrementPositive(KeySpace space, std::string_view key) override;
+  Result<std::optional<Duration>> Take(KeySpace space, std::string_view key) override;
 
   // The server's key for an entry (tests read the server directly).
   std::string StoredKey(KeySpace space, std::string_view key) const;

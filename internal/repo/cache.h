@@ -49,6 +49,17 @@ class Cache {
   // 0) and starts its lifetime again. Returns the new value.
   virtual Result<int64_t> Increment(KeySpace space, std::string_view key, int64_t delta,
                                     std::optional<Duration> lifetime = std::nullopt) = 0;
+  // Raises the entry's integer by one and starts its lifetime again, in one step, unless it
+  // already holds limit or more (then nothing changes). Returns the value it found (a missing,
+  // expired or text entry: 0), so of racing callers at most limit see less than limit.
+  virtual Result<int64_t> IncrementBelow(KeySpace space, std::string_view key, int64_t limit,
+                                         std::optional<Duration> lifetime = std::nullopt) = 0;
+  // Lowers the live entry's integer by one when it is above zero, its lifetime left running;
+  // one that reaches zero goes. Anything else is left as it is (a missing entry is not made).
+  virtual Error DecrementPositive(KeySpace space, std::string_view key) = 0;
+  // Removes the live entry in one step: of callers racing for one entry, one alone gets it.
+  // Returns the lifetime it had left; absent when there was no live entry.
+  virtual Result<std::optional<Duration>> Take(KeySpace space, std::string_view key) = 0;
 };
 
 }  // namespace lr::repo

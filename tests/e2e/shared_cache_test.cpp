@@ -1,12 +1,15 @@
 // Two server processes on one database and one Redis server: a captcha drawn by one is taken by
-// the other, once, and wrong passwords count towards one lock whichever process hears them. A
-// Redis that does not answer at start stops the start, naming its address.
+// the other, once, and wrong passwords count towards one lock whichever process hears them, also
+// when they all come at once. A Redis that does not answer at start stops the start, naming its
+// address.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/redis/pool.h"
@@ -26,10 +29,7 @@ class SharedCacheTest : public ::testing::TestWithParam<db::Dialect> {
   void SetUp() override {
     if (auto why = lr::testing::MissingEngine(GetParam()); !why.empty()) GTEST_SKIP() << why;
     if (auto why = lr::testing::MissingRedis(); !why.empty()) GTEST_SKIP() << why;
-    // A database of the shared server per engine (kept apart from the low numbers), so the
-    // engines' cases may run side by side.
-    redis_ = lr::testing::SharedRedis();
-    redis_.db = 10 + static_cast<int>(GetParam());
+    redis_ = ChooseRedis();
     Redis({"FLUSHDB"});
     database_ = std::make_unique<lr::testing::EngineDb>(GetParam());
     ASSERT_TRUE(database_->ok());
@@ -41,6 +41,14 @@ class SharedCacheTest : public ::testing::TestWithParam<db::Dialect> {
   }
   void TearDown() override {
     if (redis_.port != 0 && !redis_.host.empty()) Redis({"FLUSHDB"});
+  }
+
+  // A database of the shared server per engine (kept apart from the low numbers), so the
+  // engines' cases may run side by side.
+  virtual redis::Endpoint ChooseRedis() {
+    redis::Endpoint e = lr::testing::SharedRedis();
+    e.db = 10 + static_cast<int>(GetParam());
+    return e;
   }
 
   redis::Reply Redis(const std::vector<std::string_view>& argv) {
@@ -111,6 +119,70 @@ TEST_P(SharedCacheTest, CaptchaAndFailureCounterSpanBothProcesses) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheTest, ::testing::ValuesIn(lr::testing::AllEngines()),
+                         lr::testing::EngineNamer());
+
+// A server of its own, so that these cases run beside those above.
+class SharedCacheRaceTest : public SharedCacheTest {
+ protected:
+  void SetUp() override {
+    if (auto why = lr::testing::MissingRedisServer(); !why.empty()) GTEST_SKIP() << why;
+    SharedCacheTest::SetUp();
+  }
+  redis::Endpoint ChooseRedis() override {
+    own_ = std::make_unique<lr::testing::PrivateRedis>();
+    return own_->Endpoint();
+  }
+  std::unique_ptr<lr::testing::PrivateRedis> own_;
+};
+
+TEST_P(SharedCacheRaceTest, SignInsAtOnceTakeOneCodeOnceAndGetNoMoreTriesThanTheLimit) {
+  // Each sign-in on its own thread, all sent together; answers by status and message.
+  const auto at_once = [&](const std::vector<size_t>& servers, const std::string& password,
+                           const std::string& code) {
+    std::vector<HttpResponse> answers(servers.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < servers.size(); ++i) {
+      threads.emplace_back([&, i] { answers[i] = SignIn(servers[i], password, code); });
+    }
+    for (auto& t : threads) t.join();
+    std::map<std::string, int> seen;
+    for (const auto& a : answers) {
+      const auto at = a.body.find("\"message\":\"");
+      ++seen[std::to_string(a.status) + " " +
+             (a.status == 200 || at == std::string::npos
+                  ? ""
+                  : a.body.substr(at + 11, a.body.find('"', at + 11) - at - 11))];
+    }
+    return seen;
+  };
+  // One signs in. A try counts towards the limit until its password is found right, so beyond
+  // six at once the last may find the limit reached; the others find the code consumed.
+  const auto expect_once = [&](const std::map<std::string, int>& seen) {
+    std::map<std::string, int> rest = seen;
+    EXPECT_EQ(rest["200 "], 1);
+    EXPECT_LE(rest["400 密码错误次数达到上限，请24小时后再试"], 2);
+    rest.erase("200 ");
+    rest.erase("400 密码错误次数达到上限，请24小时后再试");
+    rest.erase("400 验证码不正确，请重试");
+    EXPECT_TRUE(rest.empty()) << rest.begin()->first;
+  };
+  // Four at each process, then all eight at one.
+  expect_once(at_once({0, 1, 0, 1, 0, 1, 0, 1}, "wxyz.8076", DrawCode(0)));
+  expect_once(at_once(std::vector<size_t>(8, 1), "wxyz.8076", DrawCode(1)));
+  // The losers' tries were not failures.
+  EXPECT_EQ(Redis({"EXISTS", "lumenreel:login_failure:admin"}).integer, 0);
+
+  // Thirty wrong passwords at once, half at each: six are checked, the rest find the lock.
+  std::vector<size_t> halves;
+  for (size_t i = 0; i < 30; ++i) halves.push_back(i % 2);
+  const std::map<std::string, int> limited = {{"404 密码不正确，请重试", 6},
+                                              {"400 密码错误次数达到上限，请24小时后再试", 24}};
+  EXPECT_EQ(at_once(halves, "not-the-pass", DrawCode(0)), limited);
+  EXPECT_EQ(Redis({"GET", "lumenreel:login_failure:admin"}).text, "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SharedCacheRaceTest,
+                         ::testing::ValuesIn(lr::testing::AllEngines()),
                          lr::testing::EngineNamer());
 
 TEST(SharedCacheStartTest, ARedisThatDoesNotAnswerStopsTheStart) {

@@ -170,6 +170,95 @@ TEST_P(CacheBackendTest, ParallelIncrementsAreAllCounted) {
   EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "admin"), kThreads * kEach);
 }
 
+TEST_P(CacheBackendTest, IncrementBelowStopsAtTheLimitAndSaysWhatItFound) {
+  const auto below = [&](std::string_view key,
+                         std::optional<repo::Cache::Duration> l = std::nullopt) -> int64_t {
+    auto r = cache_->IncrementBelow(KeySpace::kLoginFailure, key, 3, l);
+    EXPECT_TRUE(r.ok()) << r.error().message();
+    return r.ok() ? *r : -1;
+  };
+  for (int64_t found : {0, 1, 2, 3, 3}) EXPECT_EQ(below("bob"), found);
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "bob"), 3);
+  // A text counts as 0; an entry that is made dead at once keeps nothing.
+  ASSERT_FALSE(cache_->Set(KeySpace::kLoginFailure, "eve", std::string("7")));
+  EXPECT_EQ(below("eve"), 0);
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "eve"), 1);
+  EXPECT_EQ(below("gone", 0ms), 0);
+  EXPECT_FALSE(Has(KeySpace::kLoginFailure, "gone"));
+
+  // Raising restarts the lifetime; a refused raise leaves it running.
+  EXPECT_EQ(below("ann", 1200ms), 0);
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(below("ann", 1200ms), 1);
+  std::this_thread::sleep_for(700ms);
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "ann"), 2);
+  EXPECT_EQ(below("ann", 1200ms), 2);
+  EXPECT_EQ(below("ann", 60s), 3);
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(Has(KeySpace::kLoginFailure, "ann"));
+}
+
+TEST_P(CacheBackendTest, DecrementPositiveNeverGoesBelowZeroNorMakesAnEntry) {
+  EXPECT_EQ(Inc(KeySpace::kLoginFailure, "bob", 3, 1200ms), 3);
+  ASSERT_FALSE(cache_->DecrementPositive(KeySpace::kLoginFailure, "bob"));
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "bob"), 2);
+  EXPECT_EQ(Inc(KeySpace::kLoginFailure, "ann", -1), -1);
+  ASSERT_FALSE(cache_->DecrementPositive(KeySpace::kLoginFailure, "ann"));
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "ann"), -1);
+  // Down to zero: gone.
+  EXPECT_EQ(Inc(KeySpace::kLoginFailure, "joe", 1), 1);
+  ASSERT_FALSE(cache_->DecrementPositive(KeySpace::kLoginFailure, "joe"));
+  EXPECT_FALSE(Has(KeySpace::kLoginFailure, "joe"));
+  ASSERT_FALSE(cache_->DecrementPositive(KeySpace::kLoginFailure, "never-set"));
+  EXPECT_FALSE(Has(KeySpace::kLoginFailure, "never-set"));
+  ASSERT_FALSE(cache_->Set(KeySpace::kLoginFailure, "eve", std::string("7")));
+  ASSERT_FALSE(cache_->DecrementPositive(KeySpace::kLoginFailure, "eve"));
+  EXPECT_EQ(Get(KeySpace::kLoginFailure, "eve"), Value(std::string("7")));
+  // The lifetime runs on: the entry goes when the increment's would.
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_FALSE(Has(KeySpace::kLoginFailure, "bob"));
+}
+
+TEST_P(CacheBackendTest, TakeRemovesTheEntryAndTellsTheLifetimeLeft) {
+  ASSERT_FALSE(cache_->Set(KeySpace::kCaptcha, "ABC123", int64_t{1}, 60s));
+  auto taken = cache_->Take(KeySpace::kCaptcha, "ABC123");
+  ASSERT_TRUE(taken.ok()) << taken.error().message();
+  ASSERT_TRUE(taken->has_value());
+  EXPECT_LE(**taken, 60s);
+  EXPECT_GT(**taken, 30s);
+  EXPECT_FALSE(Has(KeySpace::kCaptcha, "ABC123"));
+  EXPECT_EQ(*cache_->Take(KeySpace::kCaptcha, "ABC123"), std::nullopt);
+  EXPECT_EQ(*cache_->Take(KeySpace::kCaptcha, "never-set"), std::nullopt);
+  // Another key space's entry of the same text is not taken.
+  ASSERT_FALSE(cache_->Set(KeySpace::kAccessToken, "ABC123", int64_t{1}));
+  EXPECT_EQ(*cache_->Take(KeySpace::kCaptcha, "ABC123"), std::nullopt);
+  EXPECT_TRUE(Has(KeySpace::kAccessToken, "ABC123"));
+}
+
+TEST_P(CacheBackendTest, ParallelCallersNeverShareOneStep) {
+  constexpr int kThreads = 8, kEach = 50, kLimit = 100;
+  std::atomic<int> below{0}, takes{0}, failed{0};
+  ASSERT_FALSE(cache_->Set(KeySpace::kCaptcha, "ONCE", int64_t{1}, 60s));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      auto taken = cache_->Take(KeySpace::kCaptcha, "ONCE");
+      if (!taken.ok()) ++failed;
+      if (taken.ok() && *taken) ++takes;
+      for (int i = 0; i < kEach; ++i) {
+        auto r = cache_->IncrementBelow(KeySpace::kLoginFailure, "admin", kLimit, 24h);
+        if (!r.ok()) ++failed;
+        if (r.ok() && *r < kLimit) ++below;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(takes.load(), 1);
+  EXPECT_EQ(below.load(), kLimit);
+  EXPECT_EQ(*cache_->GetInt(KeySpace::kLoginFailure, "admin"), kLimit);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, CacheBackendTest,
                          ::testing::Values(Backend::kMemory, Backend::kRedis), BackendName);
 

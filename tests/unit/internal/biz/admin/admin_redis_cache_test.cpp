@@ -4,10 +4,12 @@
 #include <chrono>
 #include <functional>
 
+#include "common/redis/pool.h"
 #include "internal/data/memory_cache.h"
 #include "internal/data/redis_cache.h"
 #include "internal/xerror/xerror.h"
 #include "tests/unit/internal/biz/admin/admin_fixture.h"
+#include "tests/unit/internal/biz/admin/forwarding_cache.h"
 #include "tests/unit/support/redis_server.h"
 
 namespace lr::admintest {
@@ -82,28 +84,48 @@ TEST_P(RedisSignInTest, SignInAnswersInTimeWhileTheServerIsAwayAndWorksOnceItIsB
   EXPECT_EQ(*cache_->GetInt(repo::KeySpace::kLoginFailure, "admin"), 6);
 }
 
-// A memory cache whose chosen operations fail, as a server failing between two calls would.
-class FailingCache final : public repo::Cache {
- public:
-  bool fail_get_int = false, fail_increment = false, fail_delete = false;
+TEST_P(RedisSignInTest, AServerThatRefusesWritesLetsNoPasswordBeTried) {
+  IssueCode("FULL01");
+  EXPECT_EQ(usecase_->AdminLogin(Ctx(), {"admin", "wrong-pass", "FULL01"}).error().message(),
+            "密码不正确，请重试");
+  // Full, and keeping what it holds: every write that needs memory is refused.
+  redis::Pool admin(lr::testing::PatientPool(server_->Endpoint()));
+  ASSERT_TRUE(admin.Run({"CONFIG", "SET", "maxmemory-policy", "noeviction"}).ok());
+  ASSERT_TRUE(admin.Run({"CONFIG", "SET", "maxmemory", "1mb"}).ok());
+  const std::string filler(64 * 1024, 'x');
+  bool full = false;
+  for (int i = 0; i < 1000 && !full; ++i) {
+    auto r = admin.Run({"SET", "filler:" + std::to_string(i), filler});
+    full = !r.ok() && r.error().message().find("OOM") != std::string::npos;
+  }
+  ASSERT_TRUE(full);
 
-  Error Set(repo::KeySpace s, std::string_view k, Value v,
-            std::optional<Duration> l = std::nullopt) override {
-    return inner_.Set(s, k, std::move(v), l);
+  for (const char* password : {"wrong-pass", kSuperPassword}) {
+    for (int i = 0; i < 20; ++i) {
+      SCOPED_TRACE(std::string(password) + " " + std::to_string(i));
+      auto res = usecase_->AdminLogin(Ctx(), {"admin", password, "FULL01"});
+      ASSERT_FALSE(res.ok());
+      EXPECT_EQ(res.error().message(), "系统内部错误");
+    }
   }
-  Result<bool> Add(repo::KeySpace s, std::string_view k, Value v,
-                   std::optional<Duration> l = std::nullopt) override {
-    return inner_.Add(s, k, std::move(v), l);
-  }
-  Result<std::optional<Value>> Get(repo::KeySpace s, std::string_view k) const override {
-    return inner_.Get(s, k);
-  }
+  EXPECT_EQ(*cache_->GetInt(repo::KeySpace::kLoginFailure, "admin"), 1);
+  EXPECT_EQ(Int("SELECT COUNT(*) FROM t_token"), 0);
+
+  // With room again, the code is still there and the right password signs in.
+  ASSERT_TRUE(admin.Run({"CONFIG", "SET", "maxmemory", "0"}).ok());
+  auto res = usecase_->AdminLogin(Ctx(), {"admin", kSuperPassword, "FULL01"});
+  EXPECT_TRUE(res.ok()) << res.error().message();
+}
+
+// A memory cache whose chosen operations fail, as a server failing between two calls would.
+class FailingCache final : public ForwardingCache {
+ public:
+  FailingCache() : ForwardingCache(memory_) {}
+  bool fail_get_int = false, fail_increment = false, fail_delete = false, fail_take = false;
+
   Result<std::optional<int64_t>> GetInt(repo::KeySpace s, std::string_view k) const override {
     if (fail_get_int) return Error::Plain("redis: timed out");
     return inner_.GetInt(s, k);
-  }
-  Result<std::optional<std::string>> GetText(repo::KeySpace s, std::string_view k) const override {
-    return inner_.GetText(s, k);
   }
   Error Delete(repo::KeySpace s, std::string_view k) override {
     if (fail_delete) return Error::Plain("redis: timed out");
@@ -114,6 +136,15 @@ class FailingCache final : public repo::Cache {
     if (fail_increment) return Error::Plain("redis: timed out");
     return inner_.Increment(s, k, d, l);
   }
+  Result<int64_t> IncrementBelow(repo::KeySpace s, std::string_view k, int64_t limit,
+                                 std::optional<Duration> l = std::nullopt) override {
+    if (fail_increment) return Error::Plain("redis: timed out");
+    return inner_.IncrementBelow(s, k, limit, l);
+  }
+  Result<std::optional<Duration>> Take(repo::KeySpace s, std::string_view k) override {
+    if (fail_take) return Error::Plain("redis: timed out");
+    return inner_.Take(s, k);
+  }
 
  private:
   static data::MemoryCache::Options NoSweep() {
@@ -121,7 +152,7 @@ class FailingCache final : public repo::Cache {
     o.sweep_interval = {};
     return o;
   }
-  data::MemoryCache inner_{NoSweep()};
+  data::MemoryCache memory_{NoSweep()};
 };
 
 using PartlyFailingCacheTest = AdminFixture;
@@ -131,27 +162,36 @@ TEST_P(PartlyFailingCacheTest, ACountThatCannotBeReadLetsNoGuessThrough) {
   UseCache(cache);
   struct Case {
     const char* name;
-    bool get_int, increment, del;
+    bool get_int, increment, del, take;
     const char* password;
     const char* answer;  // empty: signed in
   };
   const Case cases[] = {
-      {"count unreadable, right password", true, false, false, kSuperPassword, "系统内部错误"},
-      {"count unreadable, wrong password", true, false, false, "wrong-pass", "系统内部错误"},
-      {"count not written", false, true, false, "wrong-pass", "密码不正确，请重试"},
-      {"code and count not removed", false, false, true, kSuperPassword, ""},
+      {"count unreadable, right password", true, false, false, false, kSuperPassword,
+       "系统内部错误"},
+      {"count unreadable, wrong password", true, false, false, false, "wrong-pass", "系统内部错误"},
+      // A try that cannot be counted is not checked: the limit holds while writes fail.
+      {"count not raised, wrong password", false, true, false, false, "wrong-pass", "系统内部错误"},
+      {"count not raised, right password", false, true, false, false, kSuperPassword,
+       "系统内部错误"},
+      {"code not taken", false, false, false, true, kSuperPassword, "系统内部错误"},
+      {"count not removed", false, false, true, false, kSuperPassword, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cache.fail_get_int = c.get_int;
     cache.fail_increment = c.increment;
     cache.fail_delete = c.del;
+    cache.fail_take = c.take;
     auto res = SignIn("admin", c.password);
     if (*c.answer == '\0') {
       EXPECT_TRUE(res.ok()) << res.error().message();
     } else {
       ASSERT_FALSE(res.ok());
       EXPECT_EQ(res.error().message(), c.answer);
+      // A refused try that was not a wrong password leaves no count.
+      cache.fail_get_int = cache.fail_increment = cache.fail_delete = cache.fail_take = false;
+      EXPECT_EQ(usecase_->AdminLonginIsMaxNum("admin"), 0);
     }
   }
 }

@@ -151,10 +151,32 @@ TEST_P(SignInTest, ParallelWrongPasswordsAreEachCounted) {
   for (auto& t : threads) t.join();
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(wrong.load() + locked.load(), kThreads);
-  // No count is lost: every answered wrong password is in the counter, and the lock came no
-  // later than the sixth.
+  // No count is lost: every answered wrong password is in the counter, and no more than six
+  // were checked.
   EXPECT_EQ(usecase_->AdminLonginIsMaxNum("oper_1"), wrong.load());
-  EXPECT_GE(wrong.load(), 6);
+  EXPECT_EQ(wrong.load(), 6);
+}
+
+TEST_P(SignInTest, OnlyTheStoredNameItselfSignsIn) {
+  // Names some engines' comparisons take for "admin"; the longest is the longest allowed.
+  const std::string names[] = {"admin ", "admin    ", "admin" + std::string(13, ' '), "ADMIN",
+                               "Admin"};
+  const auto expect_unknown = [&](const char* state) {
+    for (const std::string& name : names) {
+      SCOPED_TRACE(std::string(state) + " '" + name + "'");
+      auto res = SignIn(name, kSuperPassword);
+      ASSERT_FALSE(res.ok());
+      EXPECT_EQ(res.error().reason(), "RESOURCE_NOT_FOUND");
+      EXPECT_EQ(res.error().message(), "账号不存在");
+      EXPECT_EQ(usecase_->AdminLonginIsMaxNum(name), 0);
+    }
+    EXPECT_EQ(Int("SELECT COUNT(*) FROM t_token"), 0);
+  };
+  expect_unknown("open");
+  // No other spelling walks around the lock of the account.
+  for (int i = 0; i < 6; ++i) (void)SignIn("admin", kWrongPassword);
+  ASSERT_EQ(SignIn("admin", kSuperPassword).error().message(), kLocked);
+  expect_unknown("locked");
 }
 
 TEST_P(SignInTest, RefusedAccountsCountNothing) {
