@@ -16,6 +16,10 @@ if(LR_WEB_FROM)
   set(LR_WEB_OUT ${LR_WEB_FROM})
 else()
   set(LR_WEB_OUT ${CMAKE_BINARY_DIR}/web)
+endif()
+# For the tests, which walk the bundles as built.
+set(LR_WEB_BUNDLES ${LR_WEB_OUT} CACHE INTERNAL "Where the web apps' bundles are built")
+if(NOT LR_WEB_FROM)
   if(LR_NODE)
     execute_process(COMMAND ${LR_NODE} --version OUTPUT_VARIABLE node_version
                     OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE node_rc)

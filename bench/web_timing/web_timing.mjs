@@ -16,7 +16,7 @@ import { createHash, createHmac } from 'node:crypto'
 import { execFileSync } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
 import { createRequire } from 'node:module'
-import { tmpdir } from 'node:os'
+import { cpus, loadavg, tmpdir } from 'node:os'
 import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 
@@ -33,27 +33,47 @@ const slow4g = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, up
 const limitMs = 120_000
 
 // Loads url in a new tab of context under the emulation; mark(page) resolves to the moment that
-// counts, in ms since the navigation began. Also counts what the visit moved over the line.
+// counts, in ms since the navigation began. Also counts what the visit moved over the line: the
+// bytes of every request that went out (a "data:" address, a font inlined in a style sheet, moves
+// nothing), those of the API's replies among them, and the server's files outside the API that
+// came again with a body (neither from the cache nor a 304).
 async function visit(context, url, mark) {
   const page = await context.newPage()
   const cdp = await context.newCDPSession(page)
   await cdp.send('Network.enable')
   await cdp.send('Network.emulateNetworkConditions', slow4g)
   let bytes = 0
+  let api = 0
+  const again = []
   const requests = new Set()
   const cached = new Set()
-  cdp.on('Network.requestWillBeSent', (e) => requests.add(e.requestId))
+  const addresses = new Map()
+  const wire = new Map()
+  cdp.on('Network.requestWillBeSent', (e) => {
+    requests.add(e.requestId)
+    addresses.set(e.requestId, e.request.url)
+  })
   cdp.on('Network.requestServedFromCache', (e) => cached.add(e.requestId))
   cdp.on('Network.responseReceived', (e) => {
     if (e.response.fromDiskCache) cached.add(e.requestId)
   })
-  cdp.on('Network.loadingFinished', (e) => (bytes += e.encodedDataLength))
+  cdp.on('Network.responseReceivedExtraInfo', (e) => wire.set(e.requestId, e.statusCode))
+  cdp.on('Network.loadingFinished', (e) => {
+    const address = addresses.get(e.requestId) ?? ''
+    if (address.startsWith('data:')) return
+    bytes += e.encodedDataLength
+    if (!address.startsWith(base)) return
+    if (new URL(address).pathname.startsWith('/v1/')) api += e.encodedDataLength
+    else if (!cached.has(e.requestId) && wire.get(e.requestId) !== 304) {
+      again.push(`${address.slice(base.length)} (${e.encodedDataLength} B)`)
+    }
+  })
   await page.goto(url, { waitUntil: 'commit', timeout: limitMs })
   const ms = await mark(page)
   // What the page still loads goes into the cache before the next visit.
   await page.waitForLoadState('networkidle', { timeout: limitMs }).catch(() => {})
   await page.close()
-  return { ms, bytes, requests: requests.size, cached: cached.size }
+  return { ms, bytes, api, again, requests: requests.size, cached: cached.size }
 }
 
 const launch = (profile, viewport) => chromium.launchPersistentContext(profile, {
@@ -168,12 +188,15 @@ const rows = [
 ]
 const who = operator()
 const list = who && (await videoListFirstRows(who))
-console.log('web timing under Slow 4G (150 ms, 1.6 Mbit/s down, 750 kbit/s up), Chromium')
-console.log(`${'page'.padEnd(30)} ${'first s'.padStart(8)} ${'repeat s'.padStart(9)} ${'first kB'.padStart(9)} ${'repeat kB'.padStart(10)} ${'cached'.padStart(8)}`)
+console.log('web timing under Slow 4G (150 ms, 1.6 Mbit/s down, 750 kbit/s up), Chromium; ' +
+  `load average ${loadavg().map((l) => l.toFixed(1)).join(' ')} on ${cpus().length} processors`)
+console.log(`${'page'.padEnd(30)} ${'first s'.padStart(8)} ${'repeat s'.padStart(9)} ${'first kB'.padStart(9)} ${'repeat kB'.padStart(10)} ${'of it API'.padStart(10)} ${'cached'.padStart(8)}`)
 for (const [name, [a, b]] of rows) {
   console.log(`${name.padEnd(30)} ${(a.ms / 1000).toFixed(2).padStart(8)} ${(b.ms / 1000).toFixed(2).padStart(9)} ` +
     `${Math.round(a.bytes / 1000).toString().padStart(9)} ${Math.round(b.bytes / 1000).toString().padStart(10)} ` +
-    `${`${b.cached}/${b.requests}`.padStart(8)}`)
+    `${Math.round(b.api / 1000).toString().padStart(10)} ${`${b.cached}/${b.requests}`.padStart(8)}`)
+  // On a repeat visit only the API should travel: name any of the server's files that came again.
+  if (b.again.length) console.log(`  came again on the repeat visit: ${b.again.join(', ')}`)
 }
 if (list) {
   console.log(`${'console video list, first rows'.padEnd(30)} ${(list.ms / 1000).toFixed(2).padStart(8)} ${'-'.padStart(9)} ` +

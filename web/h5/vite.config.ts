@@ -3,6 +3,7 @@ import { dirname, join } from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { defineConfig, type Plugin } from 'vite'
 import vue from '@vitejs/plugin-vue'
+import { screenChunks } from '../shared/build/screen_chunks'
 
 const here = (name: string) => fileURLToPath(new URL(name, import.meta.url))
 
@@ -89,5 +90,8 @@ export default defineConfig({
     assetsDir: 'static',
     chunkSizeWarningLimit: 800,
     reportCompressedSize: false,
+    // The home's modules in one chunk (and one style sheet) instead of some thirty small files,
+    // which over six connections came one round trip after another on a slow line.
+    rollupOptions: { output: { codeSplitting: screenChunks(here('./index.html')) } },
   },
 })

@@ -33,7 +33,8 @@ export function readConfig(doc: unknown): SiteConfig {
 
 export async function loadConfig(url: string): Promise<SiteConfig> {
   try {
-    const reply = await fetch(url, { cache: 'no-store' })
+    // Asked each time, so an edit shows at once; unchanged, the server's 304 spares the body.
+    const reply = await fetch(url, { cache: 'no-cache' })
     return readConfig(reply.ok ? await reply.json() : {})
   } catch {
     return readConfig({})

@@ -9,7 +9,8 @@ export interface AppSettings {
 export async function loadAppSettings(url: string): Promise<AppSettings> {
   const fallback: AppSettings = { name: 'lumenreel', version: '', baseURL: '' }
   try {
-    const reply = await fetch(url, { cache: 'no-store' })
+    // Asked each time, so an edit shows at once; unchanged, the server's 304 spares the body.
+    const reply = await fetch(url, { cache: 'no-cache' })
     if (!reply.ok) return fallback
     const s = (await reply.json()) as Partial<AppSettings>
     return {
