@@ -17,7 +17,6 @@ lr::Error ForClient(const lr::Error& err) {
   switch (err.category()) {
     case ErrCategory::kUnavailable:
     case ErrCategory::kConflict:
-    case ErrCategory::kBusy:
       return SystemErr.Error();
     default:
       return err;

@@ -42,7 +42,7 @@ inline constexpr XError UserNotLogin{401, "USER_NOT_LOGIN",
 // the database or its storage: a lost or refused connection, a server out of connections,
 // memory or disk, a lock conflict still lost after the reruns, is the server's fault and answers
 // SystemErr; its text is for the log only. Every other failure is answered as it is, a raw
-// one with its own text (a duplicate entry, a missing row).
+// one with its own text (a duplicate entry, a missing row, a passed deadline, a busy SQLite).
 lr::Error ForClient(const lr::Error& err);
 
 }  // namespace lr::xerror
