@@ -18,6 +18,10 @@ enum class ErrCategory {
   // The engine ended the transaction to settle a conflict with another one (a deadlock victim,
   // a serialization failure, a lock wait given up): run from its start again, it may succeed.
   kConflict,
+  // The engine or its storage could not serve: the connection was lost or refused, the server
+  // is out of connections, memory or disk, or an I/O failed. The server's fault, not the
+  // request's.
+  kUnavailable,
   kOther,
 };
 

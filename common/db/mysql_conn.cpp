@@ -19,7 +19,10 @@
 namespace lr::db {
 namespace {
 
+bool LinkLost(unsigned int code);
+
 ErrCategory CategoryOf(unsigned int code) {
+  if (LinkLost(code)) return ErrCategory::kUnavailable;
   switch (code) {
     case ER_DUP_ENTRY:
     case ER_DUP_ENTRY_WITH_KEY_NAME:
@@ -28,15 +31,28 @@ ErrCategory CategoryOf(unsigned int code) {
     case ER_LOCK_DEADLOCK:
     case ER_LOCK_WAIT_TIMEOUT:
       return ErrCategory::kConflict;
+    // out of connections, memory or disk; no way to the server
+    case ER_CON_COUNT_ERROR:
+    case ER_TOO_MANY_USER_CONNECTIONS:
+    case ER_OUT_OF_RESOURCES:
+    case ER_OUTOFMEMORY:
+    case ER_OUT_OF_SORTMEMORY:
+    case ER_DISK_FULL:
+    case ER_RECORD_FILE_FULL:
+    case CR_OUT_OF_MEMORY:
+    case CR_UNKNOWN_HOST:
+      return ErrCategory::kUnavailable;
     default:
       return ErrCategory::kOther;
   }
 }
 
+// The server closes the connection after a shutdown or kill notice, so those end it too.
 bool LinkLost(unsigned int code) {
   return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST ||
          code == CR_SERVER_LOST_EXTENDED || code == CR_CONN_HOST_ERROR ||
-         code == CR_CONNECTION_ERROR || code == CR_COMMANDS_OUT_OF_SYNC;
+         code == CR_CONNECTION_ERROR || code == CR_COMMANDS_OUT_OF_SYNC ||
+         code == ER_SERVER_SHUTDOWN || code == ER_CONNECTION_KILLED;
 }
 
 Error Failure(unsigned int code, const char* text) {

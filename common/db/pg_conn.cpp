@@ -34,6 +34,12 @@ ErrCategory CategoryOf(std::string_view sqlstate) {
   if (sqlstate == "40P01" || sqlstate == "40001") return ErrCategory::kConflict;
   // lock not available (lock_timeout)
   if (sqlstate == "55P03") return ErrCategory::kBusy;
+  // connection exception, insufficient resources (disk full, out of memory, too many
+  // connections), operator intervention (shut down, cannot connect now), system error (I/O)
+  if (sqlstate.starts_with("08") || sqlstate.starts_with("53") || sqlstate == "57P01" ||
+      sqlstate == "57P02" || sqlstate == "57P03" || sqlstate.starts_with("58")) {
+    return ErrCategory::kUnavailable;
+  }
   return ErrCategory::kOther;
 }
 
@@ -284,7 +290,7 @@ Result<std::unique_ptr<Conn>> PgConn::Open(const std::string& conn_text) {
   if (PQstatus(pg) != CONNECTION_OK) {
     std::string text = Trimmed(PQerrorMessage(pg));
     PQfinish(pg);
-    return Error::Plain(std::move(text));
+    return Error::Plain(std::move(text), ErrCategory::kUnavailable);
   }
   return std::unique_ptr<Conn>(new PgConn(pg, PQgetCancel(pg)));
 }
@@ -297,7 +303,8 @@ PgConn::~PgConn() {
 Error PgConn::LinkFailure() {
   if (PQstatus(pg_) != CONNECTION_OK) broken_ = true;
   std::string text = Trimmed(PQerrorMessage(pg_));
-  return Error::Plain(text.empty() ? "postgres: lost the connection" : text);
+  return Error::Plain(text.empty() ? "postgres: lost the connection" : text,
+                      ErrCategory::kUnavailable);
 }
 
 Error PgConn::FailureOf(const PGresult* res) {
@@ -305,7 +312,8 @@ Error PgConn::FailureOf(const PGresult* res) {
   const char* primary = PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY);
   if (PQstatus(pg_) != CONNECTION_OK) broken_ = true;
   std::string text = primary ? std::string(primary) : Trimmed(PQresultErrorMessage(res));
-  Error e = Error::Plain(std::move(text), CategoryOf(state ? state : ""));
+  // No state: the reply never came, the link is gone.
+  Error e = Error::Plain(std::move(text), state ? CategoryOf(state) : ErrCategory::kUnavailable);
   if (state) e.WithCause(std::string("SQLSTATE ") + state);
   return e;
 }

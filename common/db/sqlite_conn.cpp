@@ -40,6 +40,12 @@ ErrCategory CategoryOf(int extended_rc) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return ErrCategory::kBusy;
+    // disk full, an I/O failure, out of memory, a file that cannot be opened
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_CANTOPEN:
+      return ErrCategory::kUnavailable;
     default:
       return ErrCategory::kOther;
   }

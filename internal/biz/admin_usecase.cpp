@@ -238,7 +238,7 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   return repo::LoginResult{std::move(admin), std::move(*token)};
 }
 
-bool AdminUseCase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
+Result<bool> AdminUseCase::TokenIsExist(const Ctx& ctx, std::string_view token) const {
   return admin_repo_->TokenExist(ctx, token);
 }
 

@@ -61,8 +61,8 @@ class AdminUseCase final {
   // The PNG picture of a new code; the code itself stays in the cache for 60 seconds.
   Result<std::string> GetVerificationCode(const Ctx& ctx) const;
   Result<repo::LoginResult> AdminLogin(const Ctx& ctx, const repo::LoginCmd& cmd) const;
-  // Whether the token's row is stored; false when the lookup fails.
-  bool TokenIsExist(const Ctx& ctx, std::string_view token) const;
+  // Whether the token's row is stored; the lookup's failure when the table cannot be read.
+  Result<bool> TokenIsExist(const Ctx& ctx, std::string_view token) const;
   // Wrong passwords counted for the user name (0 without a counter).
   int64_t AdminLonginIsMaxNum(std::string_view user_name) const;
 

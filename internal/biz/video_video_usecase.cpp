@@ -61,29 +61,36 @@ model::Extra VideoExtra(const VideoForm& form, int64_t video_id, int32_t star, i
   return e;
 }
 
-repo::EditResTypeCmd VideoTypes(const VideoForm& form, int64_t id) {
-  return {.module = constant::kModuleVideo, .res_id = id, .type_ids = form.type_ids};
+// fresh: the video was added in this transaction, so it has no links to replace.
+repo::EditResTypeCmd VideoTypes(const VideoForm& form, int64_t id, bool fresh = false) {
+  return {
+      .module = constant::kModuleVideo, .res_id = id, .type_ids = form.type_ids, .fresh = fresh};
 }
 
-repo::EditResTagCmd VideoTags(const VideoForm& form, int64_t id) {
-  return {.module = constant::kModuleVideo, .res_id = id, .tags = form.tags};
+repo::EditResTagCmd VideoTags(const VideoForm& form, int64_t id, bool fresh = false) {
+  return {.module = constant::kModuleVideo, .res_id = id, .tags = form.tags, .fresh = fresh};
 }
 
-repo::EditKeywordCmd VideoKeywords(const VideoForm& form, int64_t id) {
+repo::EditKeywordCmd VideoKeywords(const VideoForm& form, int64_t id, bool fresh = false) {
   return {.keywords = SplitKeywords(form.video.keywords),
           .res_id = id,
-          .module = constant::kModuleVideo};
+          .module = constant::kModuleVideo,
+          .fresh = fresh};
 }
 
 // The film's actors, then its directors, each list replacing the stored one.
-Error EditCredits(const Ctx& tx, const repo::PersonRepo& persons, const VideoForm& form,
-                  int64_t id) {
-  if (Error e = persons.EditVideoPerson(
-          tx, {.persons = form.actors, .video_id = id, .type = constant::kVideoPersonActor})) {
+Error EditCredits(const Ctx& tx, const repo::PersonRepo& persons, const VideoForm& form, int64_t id,
+                  bool fresh = false) {
+  if (Error e = persons.EditVideoPerson(tx, {.persons = form.actors,
+                                             .video_id = id,
+                                             .type = constant::kVideoPersonActor,
+                                             .fresh = fresh})) {
     return e;
   }
-  return persons.EditVideoPerson(
-      tx, {.persons = form.directors, .video_id = id, .type = constant::kVideoPersonDirector});
+  return persons.EditVideoPerson(tx, {.persons = form.directors,
+                                      .video_id = id,
+                                      .type = constant::kVideoPersonDirector,
+                                      .fresh = fresh});
 }
 
 }  // namespace
@@ -183,12 +190,12 @@ Error VideoVideoUseCase::AddVideo(const Ctx& ctx, const VideoForm& form) const {
           .album_ids = form.album_ids, .res_id = id, .module = constant::kModuleVideo};
       if (Error e = d_.album_repo->EditResAlbum(tx, albums)) return e;
     }
-    if (Error e = EditCredits(tx, *d_.person_repo, form, id)) return e;
-    if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id))) return e;
+    if (Error e = EditCredits(tx, *d_.person_repo, form, id, true)) return e;
+    if (Error e = d_.type_repo->EditResType(tx, VideoTypes(form, id, true))) return e;
     if (!form.tags.empty()) {
-      if (Error e = d_.tag_repo->EditResTag(tx, VideoTags(form, id))) return e;
+      if (Error e = d_.tag_repo->EditResTag(tx, VideoTags(form, id, true))) return e;
     }
-    if (Error e = d_.keyword_repo->EditKeyword(tx, VideoKeywords(form, id))) return e;
+    if (Error e = d_.keyword_repo->EditKeyword(tx, VideoKeywords(form, id, true))) return e;
     const auto star = TenthsOf(form.pop_add_star, kMaxStar);
     if (!star) return BadStar();
     return d_.extra_repo->AddExtra(tx, VideoExtra(form, id, *star, *add_score));

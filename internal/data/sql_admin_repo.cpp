@@ -114,14 +114,10 @@ class SqlAdminRepo final : public repo::AdminRepo {
     return repo::LoginRecordList{std::move(page.result), page.count};
   }
 
-  bool TokenExist(const Ctx& ctx, std::string_view token) const override {
+  Result<bool> TokenExist(const Ctx& ctx, std::string_view token) const override {
     auto q = Root(ctx);
     auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(encrypt::Sha256Hex(token))).Count();
-    if (!n.ok()) {
-      IgnoreError(Logged(ctx, n.TakeError()),
-                  "logged; a token that cannot be checked opens nothing");
-      return false;
-    }
+    if (!n.ok()) return Logged(ctx, n.TakeError());
     return *n > 0;
   }
 

@@ -29,8 +29,10 @@ class SqlKeywordRepo final : public repo::KeywordRepo {
 
   Error EditKeyword(const Ctx& ctx, const repo::EditKeywordCmd& cmd) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
-      auto old = tx.Keyword.WithContext(ctx).Where(tx.Keyword.ResID.Eq(cmd.res_id)).Delete();
-      if (old.error) return Logged(ctx, std::move(old.error));
+      if (!cmd.fresh) {
+        auto old = tx.Keyword.WithContext(ctx).Where(tx.Keyword.ResID.Eq(cmd.res_id)).Delete();
+        if (old.error) return Logged(ctx, std::move(old.error));
+      }
       auto owner = OwnerOf(tx, ctx, cmd.module, cmd.res_id);
       if (!owner.ok()) {
         Error e = owner.TakeError();

@@ -77,9 +77,11 @@ class SqlPersonRepo final : public repo::PersonRepo {
       auto video = tx.Video.WithContext(ctx).Where(tx.Video.ID.Eq(cmd.video_id)).First();
       if (!video.ok()) return Missing(ctx, video.TakeError(), "影片不存在");
       const auto& vp = tx.VideoPerson;
-      auto old =
-          vp.WithContext(ctx).Where(vp.Type.Eq(cmd.type), vp.VideoID.Eq(cmd.video_id)).Delete();
-      if (old.error) return Logged(ctx, std::move(old.error));
+      if (!cmd.fresh) {
+        auto old =
+            vp.WithContext(ctx).Where(vp.Type.Eq(cmd.type), vp.VideoID.Eq(cmd.video_id)).Delete();
+        if (old.error) return Logged(ctx, std::move(old.error));
+      }
       if (cmd.persons.empty()) return Error();
       std::vector<model::VideoPerson> rows;
       rows.reserve(cmd.persons.size());

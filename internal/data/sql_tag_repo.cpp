@@ -73,8 +73,10 @@ class SqlTagRepo final : public repo::TagRepo {
   Error EditResTag(const Ctx& ctx, const repo::EditResTagCmd& cmd) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       const auto& r = tx.TagRelation;
-      if (Error e = r.WithContext(ctx).Where(r.ResID.Eq(cmd.res_id)).Delete().error) {
-        return Logged(ctx, std::move(e));
+      if (!cmd.fresh) {
+        if (Error e = r.WithContext(ctx).Where(r.ResID.Eq(cmd.res_id)).Delete().error) {
+          return Logged(ctx, std::move(e));
+        }
       }
       auto owner = ResOwnerOf(tx, ctx, cmd.module, cmd.res_id);
       if (!owner) return Error::Plain("editTag err: invalid module: " + std::to_string(cmd.module));

@@ -113,11 +113,13 @@ class SqlTypesRepo final : public repo::TypesRepo {
         link.type_name = type->name;
         links.push_back(std::move(link));
       }
-      if (Error e = tx.TypeRelation.WithContext(ctx)
-                        .Where(tx.TypeRelation.ResID.Eq(cmd.res_id))
-                        .Delete()
-                        .error) {
-        return Logged(ctx, std::move(e));
+      if (!cmd.fresh) {
+        if (Error e = tx.TypeRelation.WithContext(ctx)
+                          .Where(tx.TypeRelation.ResID.Eq(cmd.res_id))
+                          .Delete()
+                          .error) {
+          return Logged(ctx, std::move(e));
+        }
       }
       if (links.empty()) return {};
       return tx.TypeRelation.WithContext(ctx).Create(std::span<model::TypeRelation>(links));

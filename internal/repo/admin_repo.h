@@ -136,8 +136,9 @@ class AdminRepo {
   // Newest sign-in first, one page and the total.
   virtual Result<LoginRecordList> GetLoginRecord(const Ctx& ctx,
                                                  const GetLoginRecordCmd& cmd) const = 0;
-  // True when a row holds the token's digest; a failed lookup is logged and answers false.
-  virtual bool TokenExist(const Ctx& ctx, std::string_view token) const = 0;
+  // True when a row holds the token's digest; a failed lookup is logged and returned, so that
+  // an unreachable database is not taken for a withdrawn token.
+  virtual Result<bool> TokenExist(const Ctx& ctx, std::string_view token) const = 0;
   // Writes the row's non-empty, non-zero fields (and the update time) into the live account
   // with the row's id; no such account is no failure.
   virtual Error UpdateAdmin(const Ctx& ctx, const model::Admin& admin) const = 0;

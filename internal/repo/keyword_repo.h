@@ -20,6 +20,10 @@ struct EditKeywordCmd {
   std::vector<std::string> keywords{};
   int64_t res_id = 0;
   int32_t module = 0;
+  // The resource was made in this transaction: it has no links to replace. The delete is left
+  // out, since on MySQL deleting none still locks the gap where its links go, and two adds that
+  // hold that gap deadlock on their inserts.
+  bool fresh = false;
 };
 
 // Filters that apply when above 0.

@@ -65,6 +65,10 @@ struct EditVideoPersonCmd {
   std::vector<SimplePerson> persons{};
   int64_t video_id = 0;
   int32_t type = 0;
+  // The resource was made in this transaction: it has no links to replace. The delete is left
+  // out, since on MySQL deleting none still locks the gap where its links go, and two adds that
+  // hold that gap deadlock on their inserts.
+  bool fresh = false;
 };
 
 struct GetVideoPersonCmd {

@@ -42,6 +42,10 @@ struct EditResTagCmd {
   int32_t module = 0;
   int64_t res_id = 0;
   std::vector<ResTag> tags{};
+  // The resource was made in this transaction: it has no links to replace. The delete is left
+  // out, since on MySQL deleting none still locks the gap where its links go, and two adds that
+  // hold that gap deadlock on their inserts.
+  bool fresh = false;
 };
 
 // Database failures are written to the operations log at warning level ("err" and the

@@ -30,6 +30,10 @@ struct EditResTypeCmd {
   int32_t module = 0;
   int64_t res_id = 0;
   std::vector<int64_t> type_ids{};
+  // The resource was made in this transaction: it has no links to replace. The delete is left
+  // out, since on MySQL deleting none still locks the gap where its links go, and two adds that
+  // hold that gap deadlock on their inserts.
+  bool fresh = false;
 };
 
 // Failures are logged where the operation says so and come back unchanged.

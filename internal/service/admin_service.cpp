@@ -170,7 +170,7 @@ Result<admin_api::FirstPageRes> AdminSrvService::FirstPageOverview(
   return res;
 }
 
-bool AdminSrvService::TokenIsExist(std::string_view token) const {
+Result<bool> AdminSrvService::TokenIsExist(std::string_view token) const {
   return admin_use_->TokenIsExist(Ctx::Background(), token);
 }
 

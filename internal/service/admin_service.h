@@ -41,7 +41,7 @@ class AdminSrvService final {
 
   // The token check's lookup: asked with a fresh context, so the request's deadline does not
   // cut it short.
-  bool TokenIsExist(std::string_view token) const;
+  Result<bool> TokenIsExist(std::string_view token) const;
 
  private:
   const std::shared_ptr<const biz::AdminUseCase> admin_use_;

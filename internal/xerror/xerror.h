@@ -38,4 +38,11 @@ inline constexpr XError SystemErr{500, "SYSTEM_ERROR", "系统内部错误"};
 inline constexpr XError UserNotLogin{401, "USER_NOT_LOGIN",
                                      "当前用户没有登录或者登录已失效，请重新登录"};
 
+// What a client is answered for a failure. A raw failure (one without a status of its own) of
+// the database or its storage: a lost or refused connection, a server out of connections,
+// memory or disk, a lock conflict still lost after the reruns, is the server's fault and answers
+// SystemErr; its text is for the log only. Every other failure is answered as it is, a raw
+// one with its own text (a duplicate entry, a missing row, a passed deadline, a busy SQLite).
+lr::Error ForClient(const lr::Error& err);
+
 }  // namespace lr::xerror

@@ -312,6 +312,20 @@ TEST_F(CommonEndpointsE2eTest, ABatchUploadListsTheFilesItCouldNotStore) {
       R"({"fail_files":["a.gif"],"msg":"文件:a.gif 上传失败，失败原因：不支持该类型的图片，只支持后缀为 .png  的图片\n"})");
 }
 
+// A folder that cannot be written is the server's fault: the single upload answers the system
+// error itself (not a refusal whose message is another reply's text), a batch line its text.
+TEST_F(CommonEndpointsE2eTest, AnImageThatCannotBeWrittenIsTheServersFault) {
+  std::filesystem::create_directories(dir_.File("share/static/upload/images"));
+  dir_.Write("share/static/upload/images/video", "a file where the folder should be");
+  auto single =
+      Upload("/v1/common/img/upload", {{"file", "a.png", Png("1")}, {"img_type", "", "1"}});
+  ExpectFailure(single, 500, "SYSTEM_ERROR", "系统内部错误");
+  auto batch =
+      Upload("/v1/common/img/multi_upload", {{"files", "a.png", Png("1")}, {"img_type", "", "1"}});
+  EXPECT_EQ(batch.body,
+            R"({"fail_files":["a.png"],"msg":"文件:a.png 上传失败，失败原因：系统内部错误\n"})");
+}
+
 const std::string kNotAWorkbook = "文件不是有效的xlsx表格，请按模板填写后上传";
 const std::string kOverBudget = "表格内容超出导入上限：最多读取20000行、200000个单元格";
 // An archive entry of this many spaces unpacks past what an import reads.

@@ -234,6 +234,67 @@ TEST_P(TwoServersTest, ListedReportsInEveryOrderThroughBothServersAllCount) {
   ShowServerWarningsOnFailure();
 }
 
+// Video adds with credits and keywords, and popularity reports at once, through both
+// servers: the reports raise videos that were there before and videos added meanwhile. No write
+// loses a lock conflict for good: every add is answered 200 and stored, every report 200.
+TEST_P(TwoServersTest, AddsAndReportsAtOnceAllLand) {
+  for (int64_t id = 1; id <= 5; ++id) {
+    auto r = handle_->Exec(
+        Ctx(),
+        "INSERT INTO t_video (f_id, f_name, f_categ_id, f_status, f_price_type, f_site_id, "
+        "f_popularity, f_score, f_play_url, f_created_at, f_updated_at, f_deleted_at) "
+        "VALUES (?, ?, 0, 1, 1, 1, 10, 0, '[]', 1, 1, 0)",
+        {db::Value(id), db::Value("p" + std::to_string(id))});
+    ASSERT_TRUE(r.ok()) << r.error().message();
+  }
+  constexpr int kAdders = 8, kReporters = 8, kEach = 25;
+  std::mutex mu;
+  std::vector<std::string> added = {"1", "2", "3", "4", "5"};  // guarded by mu
+  ExpectAllAccepted(
+      kAdders + kReporters, kEach,
+      [&](int t, int i) {
+        if (t < kAdders) {
+          const std::string name = "a" + std::to_string(t) + "-" + std::to_string(i);
+          auto res = servers_[t % 2]->Post(
+              "/v1/video/add",
+              R"({"video_name":")" + name +
+                  R"(","site_id":1,"video_status":1,"video_price_type":1,"video_origin":1,)"
+                  R"("video_keyword":"k)" +
+                  std::to_string(i % 3) + ",x" + std::to_string(t) +
+                  R"(","actor":[{"person_name":"act)" + std::to_string(i % 3) +
+                  R"("}],"director":[{"person_name":"dir)" + std::to_string(i % 2) + R"("}]})",
+              {{"Content-Type", "application/json"}, Bearer(token_)});
+          auto rows = Rows("SELECT f_id FROM t_video WHERE f_name = '" + name + "'");
+          if (rows.size() == 1) {
+            std::lock_guard<std::mutex> lock(mu);
+            added.push_back(std::to_string(std::get<int64_t>(rows[0][0])));
+          }
+          return res;
+        }
+        std::string list;
+        {
+          std::lock_guard<std::mutex> lock(mu);
+          // The newest few and one of the first, newest first.
+          for (size_t k = 0; k < 4 && k < added.size(); ++k) {
+            list += (list.empty() ? "" : ",") + added[added.size() - 1 - k];
+          }
+          list += "," + added[static_cast<size_t>(i) % 5];
+        }
+        const std::string body =
+            i % 2 == 0
+                ? R"({"site_id":1,"module":1,"resource_id_list":[)" + list + R"(],"pop_view":1})"
+                : R"({"site_id":1,"module":1,"resource_id":)" + list.substr(0, list.find(',')) +
+                      R"(,"pop_view":1})";
+        return servers_[t % 2]->Post("/v1/app/update_popularity", body,
+                                     {{"Content-Type", "application/json"}});
+      },
+      [](const HttpResponse& res) { return res.status == 200; });
+  auto rows = Rows("SELECT COUNT(*) FROM t_video WHERE f_name LIKE 'a%'");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0][0], db::Value(int64_t{kAdders * kEach}));
+  ShowServerWarningsOnFailure();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoServersTest, ::testing::ValuesIn(lr::testing::AllEngines()),
                          lr::testing::EngineNamer());
 

@@ -27,7 +27,8 @@ std::string BuildNotFoundBody() {
 
 }  // namespace
 
-HttpReply ErrorReply(std::string_view accept, const Error& err) {
+HttpReply ErrorReply(std::string_view accept, const Error& failure) {
+  const Error err = xerror::ForClient(failure);
   contract::Encoded enc = contract::EncodeError(accept, err);
   HttpReply r;
   r.status = err.HttpStatus();

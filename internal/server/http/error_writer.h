@@ -10,7 +10,7 @@
 namespace lr::http {
 
 // {"code","reason","message","metadata"} with the HTTP status equal to the code (500 when the
-// failure carries none).
+// failure carries none), for the failure as xerror::ForClient answers it.
 HttpReply ErrorReply(std::string_view accept, const Error& err);
 
 // 404 {"code":404,"reason":"RESOURCE_NOT_FOUND","message":"资源为未找到"}, labelled

@@ -44,9 +44,9 @@ Middleware TokenValidate(TokenExistFunc token_exist) {
       std::string auth = AuthorizationOf(ctx);
       if (auth.empty()) return done(xerror::UserNotLogin.Error());
       std::string token = RemoveAll(std::move(auth), "Bearer ");
-      if (!token_exist || !token_exist(token)) {
-        return done(xerror::NotAuthorization.ErrWithMsg("登录状态已过期"));
-      }
+      Result<bool> stored = token_exist ? token_exist(token) : Result<bool>(false);
+      if (!stored.ok()) return done(xerror::SystemErr.Error());
+      if (!*stored) return done(xerror::NotAuthorization.ErrWithMsg("登录状态已过期"));
       next(ctx, req, std::move(done));
     };
   };

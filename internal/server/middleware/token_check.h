@@ -9,16 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "common/base/result.h"
 #include "internal/server/middleware/middleware.h"
 #include "internal/server/middleware/open_operations.h"
 
 namespace lr::middleware {
 
-// Answers whether the token is a stored one. Called without the request's deadline; a failed
-// lookup counts as "not stored".
-using TokenExistFunc = std::function<bool(std::string_view token)>;
+// Answers whether the token is a stored one, or the lookup's failure. Called without the
+// request's deadline.
+using TokenExistFunc = std::function<Result<bool>(std::string_view token)>;
 
 // The first step: the header is present and, with every "Bearer " taken out, a stored token.
+// A lookup that fails answers SystemErr: only a token the table lacks ends the session.
 Middleware TokenValidate(TokenExistFunc token_exist);
 
 // The second step: "Bearer" (any letter case), a blank and an HS256 token signed with the key.

@@ -19,11 +19,6 @@ namespace {
 
 namespace system_api = ::api::duvevi_vovi::v1::system;
 
-// The settings' system error in its text form, which the console shows as the reason.
-constexpr const char* kStorageFailure =
-    "error: code = 500 reason = SYSTEM_ERROR message = 系统内部错误 metadata = map[] cause = "
-    "<nil>";
-
 const char* FolderOf(std::string_view img_type) {
   static const char* const kFolders[] = {"misc/",    "video/",       "picture/",
                                          "article/", "advertising/", "person/"};
@@ -39,9 +34,11 @@ Error Unsupported(const ImageLimits& limits) {
   return Fail("不支持该类型的图片，只支持后缀为 " + limits.suffixes + " 的图片");
 }
 
+// A folder or file that cannot be written is the server's fault: answered as the system error
+// (not as a refused request), the reason for the log only.
 Error StorageFailure(const std::string& why) {
   log::Warn(Ctx::Background(), "err", why);
-  return Fail(kStorageFailure);
+  return xerror::SystemErr.Error();
 }
 
 }  // namespace

@@ -288,6 +288,39 @@ TEST_P(ConnTest, FailuresCarryTheEngineTextAndACategory) {
            {int64_t{4}, std::string("admin"), int64_t{1700000000}});
 }
 
+// A lost connection and a full disk are the server's fault, whatever the engine's words: the
+// category says so, so that no client is shown the text.
+TEST_P(ConnTest, ALostConnectionOrAFullDiskIsTheServersFault) {
+  Result<ExecResult> failed = ExecResult{};
+  if (dialect() == Dialect::kSqlite) {
+    MustExec("CREATE TABLE t (b BLOB)");
+    const int64_t pages = Ints(*conn_, "PRAGMA page_count").at(0);
+    Ints(*conn_, "PRAGMA max_page_count = " + std::to_string(pages + 2));
+    for (int i = 0; i < 100 && failed.ok(); ++i) {
+      failed = conn_->Exec("INSERT INTO t VALUES (zeroblob(65536))", {});
+    }
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message(), "database or disk is full");
+  } else {
+    // The server ends the connection, as a restart would.
+    auto other = engine().Connect();
+    ASSERT_NE(other, nullptr);
+    const bool pg = dialect() == Dialect::kPostgres;
+    const int64_t id =
+        Ints(*conn_, pg ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()").at(0);
+    auto killed = other->Query(pg ? "SELECT pg_terminate_backend(" + std::to_string(id) + ")"
+                                  : "KILL CONNECTION " + std::to_string(id),
+                               {});
+    ASSERT_TRUE(killed.ok()) << killed.error().message();
+    for (int i = 0; i < 50 && failed.ok(); ++i) {
+      failed = conn_->Exec("SELECT 1", {});
+      if (failed.ok()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(failed.ok());
+  }
+  EXPECT_EQ(failed.error().category(), ErrCategory::kUnavailable) << failed.error().message();
+}
+
 TEST_P(ConnTest, WrongNumberOfValuesIsRefusedBeforeRunning) {
   MustExec("CREATE TABLE t (a BIGINT, b BIGINT)");
   auto few = conn_->Exec("INSERT INTO t VALUES (?, ?)", std::vector<Value>{int64_t{1}});

@@ -59,5 +59,45 @@ TEST(XErrorTest, ErrWithMsgKeepsStatusAndReason) {
   }
 }
 
+// The server's faults answer the system error; what a client did wrong keeps its text.
+TEST(XErrorTest, ForClientHidesOnlyTheServersFaults) {
+  struct Case {
+    const char* name;
+    lr::Error err;
+    int code;
+    const char* reason;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"lost connection",
+       lr::Error::Plain("server closed the connection unexpectedly", ErrCategory::kUnavailable),
+       500, "SYSTEM_ERROR", "系统内部错误"},
+      {"deadlock after the reruns",
+       lr::Error::Plain("Deadlock found when trying to get lock", ErrCategory::kConflict), 500,
+       "SYSTEM_ERROR", "系统内部错误"},
+      {"locked", lr::Error::Plain("database is locked", ErrCategory::kBusy), 0, "",
+       "database is locked"},
+      {"deadline passed", lr::Error::Plain("context deadline exceeded", ErrCategory::kBusy), 0, "",
+       "context deadline exceeded"},
+      {"duplicate entry",
+       lr::Error::Plain("Duplicate entry '1' for key 'PRIMARY'", ErrCategory::kUniqueViolation), 0,
+       "", "Duplicate entry '1' for key 'PRIMARY'"},
+      {"missing row", lr::Error::Plain("record not found", ErrCategory::kNotFound), 0, "",
+       "record not found"},
+      {"other raw failure", lr::Error::Plain("no such table: t_x"), 0, "", "no such table: t_x"},
+      {"a status of its own", InternalServerErr.Error().WithCategory(ErrCategory::kUnavailable),
+       500, "InternalServerErr", "服务器上发生了错误"},
+      {"no failure", lr::Error(), 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const lr::Error got = ForClient(c.err);
+    EXPECT_EQ(static_cast<bool>(got), static_cast<bool>(c.err));
+    EXPECT_EQ(got.code(), c.code);
+    EXPECT_EQ(got.reason(), c.reason);
+    EXPECT_EQ(got.message(), c.message);
+  }
+}
+
 }  // namespace
 }  // namespace lr::xerror

@@ -46,6 +46,7 @@ describe('client', () => {
     ['the server’s message as written', 400, '{"code":400,"reason":"INVALID_PARAMETER","message":"验证码不正确，请重试","metadata":{}}', 'INVALID_PARAMETER', '验证码不正确，请重试'],
     ['a reply without a message', 502, '<html>bad gateway</html>', '', '请求失败（HTTP 502）'],
     ['an empty message', 500, '{"code":500,"message":""}', '', '请求失败（HTTP 500）'],
+    ['a token check that cannot reach the database', 500, '{"code":500,"reason":"SYSTEM_ERROR","message":"系统内部错误","metadata":{}}', 'SYSTEM_ERROR', '系统内部错误'],
     ['the 404 of an unknown path', 404, '{"code":404,"reason":"RESOURCE_NOT_FOUND","message":"资源为未找到"}', 'RESOURCE_NOT_FOUND', '资源为未找到'],
   ]
   it.each(failures)('turns a failure into an ApiError: %s', async (_, status, body, reason, message) => {

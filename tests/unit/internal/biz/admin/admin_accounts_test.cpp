@@ -137,9 +137,9 @@ TEST_P(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
 
     Error err = c.run(id);
     ASSERT_FALSE(err) << err.message();
-    EXPECT_EQ(usecase_->TokenIsExist(Ctx(), name + "-a"), !c.revokes);
-    EXPECT_EQ(usecase_->TokenIsExist(Ctx(), name + "-b"), !c.revokes);
-    EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), name + "-super"));
+    EXPECT_EQ(Stored(name + "-a"), !c.revokes);
+    EXPECT_EQ(Stored(name + "-b"), !c.revokes);
+    EXPECT_TRUE(Stored(name + "-super"));
     EXPECT_EQ(
         Int("SELECT COUNT(*) FROM t_admin_login_record WHERE f_admin_id = " + std::to_string(id)),
         1);
@@ -147,7 +147,7 @@ TEST_P(AccountsTest, DisableResetAndDeleteRevokeTokensWhileOtherChangesKeepThem)
   // Enabling a disabled account does not bring its tokens back.
   const int64_t first = IdOf("oper_1");
   ASSERT_FALSE(usecase_->UpdateAdmin(As(super), {first, "", 1}));
-  EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "oper_1-a"));
+  EXPECT_FALSE(Stored("oper_1-a"));
 }
 
 // The real repository, but every revocation of an account's tokens fails.
@@ -182,7 +182,7 @@ class RevocationFails final : public repo::AdminRepo {
                                                const repo::GetLoginRecordCmd& q) const override {
     return real_->GetLoginRecord(c, q);
   }
-  bool TokenExist(const Ctx& c, std::string_view t) const override {
+  Result<bool> TokenExist(const Ctx& c, std::string_view t) const override {
     return real_->TokenExist(c, t);
   }
   Error UpdateAdmin(const Ctx& c, const model::Admin& a) const override {
@@ -230,7 +230,7 @@ TEST_P(AccountsTest, AFailedRevocationAnswersADatabaseErrorAndChangesNothing) {
     EXPECT_EQ(err.reason(), "DB_OPERATION_ERROR");
     // The account is as it was, so its token opens what it opened before, and no more.
     EXPECT_EQ(Rows(account), before);
-    EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), name + "-a"));
+    EXPECT_TRUE(Stored(name + "-a"));
     EXPECT_TRUE(SignIn(name, kInitialPassword).ok());
   }
 }

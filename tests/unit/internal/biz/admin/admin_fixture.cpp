@@ -42,6 +42,12 @@ int64_t AdminFixture::IdOf(const std::string& user_name) {
   return std::get<int64_t>(rows[0][0]);
 }
 
+bool AdminFixture::Stored(const std::string& token) const {
+  auto found = usecase_->TokenIsExist(Ctx(), token);
+  EXPECT_TRUE(found.ok()) << found.error().message();
+  return found.ok() && *found;
+}
+
 int64_t AdminFixture::AddAccount(const std::string& user_name, int32_t status) {
   Error err = usecase_->AddAdmin(As(SuperId()), {.user_name = user_name, .status = status});
   EXPECT_FALSE(err) << err.message();

@@ -40,6 +40,8 @@ class AdminFixture : public lr::testing::EngineFixture {
   // Adds an account through the use case (as the super admin) and returns its identifier.
   int64_t AddAccount(const std::string& user_name, int32_t status = 1);
   int64_t IdOf(const std::string& user_name);
+  // Whether the token check finds the token; a failed lookup fails the test.
+  bool Stored(const std::string& token) const;
 
   // The code the next captcha draws.
   void SetNextCode(const std::string& code);

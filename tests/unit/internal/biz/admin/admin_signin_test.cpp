@@ -41,8 +41,8 @@ TEST_P(SignInTest, SignInIssuesATokenWhoseDigestIsStoredAndRecordsTheLogin) {
   ASSERT_EQ(tokens.size(), 1u);
   EXPECT_EQ(std::get<std::string>(tokens[0][0]), encrypt::Sha256Hex(res->token));
   EXPECT_EQ(std::get<int64_t>(tokens[0][1]), id);
-  EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), res->token));
-  EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), encrypt::Sha256Hex(res->token)));
+  EXPECT_TRUE(Stored(res->token));
+  EXPECT_FALSE(Stored(encrypt::Sha256Hex(res->token)));
 
   // The reply and the account carry this sign-in's client and time.
   EXPECT_EQ(res->admin.id, id);
@@ -214,8 +214,8 @@ TEST_P(SignInTest, ATokenThatCannotBeStoredFailsTheSignInAndChangesNothing) {
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_admin_login_record"), 0);
   EXPECT_EQ(Int("SELECT f_last_login_time FROM t_admin WHERE f_id = " + std::to_string(id)), 0);
 
-  // The token check answers "not stored" while the table cannot be read.
-  EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "whatever"));
+  // While the table cannot be read the lookup fails: no token is taken for withdrawn.
+  EXPECT_FALSE(usecase_->TokenIsExist(Ctx(), "whatever").ok());
 
   // The code was not consumed: with the table back, the same code signs in.
   Exec("ALTER TABLE t_token_away RENAME TO t_token");
@@ -234,7 +234,7 @@ TEST_P(SignInTest, ATokenAlreadyStoredStillSignsIn) {
   }
   auto res = SignIn("admin", kSuperPassword);
   ASSERT_TRUE(res.ok()) << res.error().message();
-  EXPECT_TRUE(usecase_->TokenIsExist(Ctx(), res->token));
+  EXPECT_TRUE(Stored(res->token));
   EXPECT_EQ(Int("SELECT COUNT(*) FROM t_token"), 62);
 }
 
