@@ -18,6 +18,26 @@
 
 namespace lr::cataloguetest {
 
+// The rows of a logged multi-row INSERT ("VALUES (?, ?), (?, ?)"). A long statement is logged
+// cut, with its whole length after the cut: the rows are then counted from that length.
+inline int InsertTuples(std::string_view line) {
+  const size_t first = line.find("(?");
+  if (first == std::string_view::npos) return 0;
+  const size_t close = line.find(')', first);
+  const size_t sql_at = line.find("] ", line.find("[rows:")) + 2;  // after the timing
+  const size_t marker = line.find("\u2026(", first);
+  if (marker == std::string_view::npos || close == std::string_view::npos) {
+    int tuples = 0;
+    for (size_t at = first; at != std::string_view::npos; at = line.find("(?", at + 1)) ++tuples;
+    return tuples;
+  }
+  const size_t whole = std::stoul(std::string(line.substr(marker + 4)));
+  const size_t tuple = close - first + 1;
+  // The statement: its head, the tuples, and ", " between them.
+  return static_cast<int>((whole - (first - sql_at) + 2) / (tuple + 2));
+}
+
+
 // Any table's query object, made from its row type alone.
 template <class R>
 class AnyTable final : public query::Descriptor<R, AnyTable<R>> {

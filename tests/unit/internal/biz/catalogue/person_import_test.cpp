@@ -42,11 +42,7 @@ std::vector<int> PersonInserts(const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     if (line.find("INSERT INTO") == std::string::npos || line.find("t_person") == std::string::npos)
       continue;
-    int tuples = 0;
-    for (size_t at = line.find("(?"); at != std::string::npos; at = line.find("(?", at + 1)) {
-      ++tuples;
-    }
-    out.push_back(tuples);
+    out.push_back(InsertTuples(line));
   }
   return out;
 }

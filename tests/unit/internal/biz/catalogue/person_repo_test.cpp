@@ -196,11 +196,7 @@ std::vector<int> InsertSizes(const std::vector<std::string>& lines) {
   std::vector<int> out;
   for (const auto& line : lines) {
     if (line.find("INSERT INTO") == std::string::npos) continue;
-    int tuples = 0;
-    for (size_t at = line.find("(?"); at != std::string::npos; at = line.find("(?", at + 1)) {
-      ++tuples;
-    }
-    out.push_back(tuples);
+    out.push_back(InsertTuples(line));
   }
   return out;
 }
