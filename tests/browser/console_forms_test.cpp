@@ -79,6 +79,14 @@ TEST_F(ConsoleFormsTest, FormsUploadAndKeepWork) {
   EXPECT_EQ(ad[0][3], "1") << "a start advertisement";
 }
 
+// A reload, Back or a menu entry ask before a changed form goes, as Esc does; nothing is saved
+// by it, and a setting saved on the way is stored.
+TEST_F(ConsoleFormsTest, ReloadAndBackAskBeforeAFormGoes) {
+  Seed();
+  RunCase("console_keeps_work");
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT count(*) FROM t_video WHERE f_name = '远山'"), "0");
+}
+
 // Every screen of the menu and the first video edit after a load, without a page or console error.
 TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
   Seed();
