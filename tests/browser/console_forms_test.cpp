@@ -93,5 +93,21 @@ TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
   RunCase("console_tour");
 }
 
+// An enabled site with three videos and, added after it and so listed first, a disabled empty one.
+class SiteChoiceTest : public BrowserTest {};
+
+TEST_F(SiteChoiceTest, NewBrowserStartsOnTheEnabledSite) {
+  auto run = [&](const std::string& sql) { e2e::MainDbRows(dir_, sql); };
+  run("INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, f_order, "
+      "f_created_user_id, f_created_user_name, f_icon, f_icon_type, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (61, '主站', 1, 1, '', 1, 1, 'admin', '', 1, 1, 1, 0), "
+      "(62, '临时站', 1, 2, '', 2, 1, 'admin', '', 1, 2, 2, 0)");
+  run("INSERT INTO t_video (f_id, f_name, f_categ_id, f_categ_name, f_status, f_price_type, "
+      "f_site_id, f_play_url, f_created_at, f_updated_at, f_deleted_at) VALUES (71, '远山', 0, "
+      "'', 1, 1, 61, '[]', 1, 1, 0), (72, '近水', 0, '', 1, 1, 61, '[]', 1, 1, 0), (73, '长河', "
+      "0, '', 1, 1, 61, '[]', 1, 1, 0)");
+  RunCase("console_site_choice");
+}
+
 }  // namespace
 }  // namespace lr::browser

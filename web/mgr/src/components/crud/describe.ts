@@ -2,6 +2,7 @@
 // form fields and the routes behind list, add, update, delete and status. CrudScreen renders a
 // description; a screen file is little more than one.
 import type { Component } from 'vue'
+import type { content } from '@lumenreel/shared/api/index'
 import type { Page, PageQuery } from '@lumenreel/shared/paged_list'
 import type { RuledMessage } from '@lumenreel/shared/form_rules'
 
@@ -115,6 +116,9 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   nameOf: (row: Row) => string
   /** The list and forms belong to one site, chosen above the list. */
   bySite?: boolean
+  /** How many rows of this list a site holds, by the site list's counts: an empty list names a
+   *  site that has some. */
+  siteCount?: (site: content.site.Site) => number
   /** The list route pages (offset, limit); otherwise it answers every row at once. */
   paged?: boolean
   columns: Column<Row>[]

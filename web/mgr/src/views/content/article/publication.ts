@@ -101,6 +101,7 @@ export function publicationDesc(k: PublicationKind) {
     rowKey: `${p}_id`,
     nameOf: (r) => String(r[`${p}_name`]),
     bySite: true,
+    siteCount: (s) => Number(p === 'picture' ? s.site_picture_count : s.site_article_count),
     paged: true,
     filters: [
       { key: `${p}_keyword`, label: `${k.noun}名称`, kind: 'text' },
