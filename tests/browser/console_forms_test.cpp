@@ -87,6 +87,12 @@ TEST_F(ConsoleFormsTest, ReloadAndBackAskBeforeAFormGoes) {
   EXPECT_EQ(e2e::MainDbText(dir_, "SELECT count(*) FROM t_video WHERE f_name = '远山'"), "0");
 }
 
+// The upload limit reads in a readable unit beside its KB; a heavy picture is taken with a warning.
+TEST_F(ConsoleFormsTest, LimitsReadAndHeavyPicturesWarn) {
+  Seed();
+  RunCase("console_limits", {{"LR_WORKDIR", dir_.path()}});
+}
+
 // Every screen of the menu and the first video edit after a load, without a page or console error.
 TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
   Seed();
