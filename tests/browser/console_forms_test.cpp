@@ -93,6 +93,16 @@ TEST_F(ConsoleFormsTest, LimitsReadAndHeavyPicturesWarn) {
   RunCase("console_limits", {{"LR_WORKDIR", dir_.path()}});
 }
 
+// Small helps of the forms; the types typed with a full-width comma are stored as three.
+TEST_F(ConsoleFormsTest, SmallThingsReadAsMeant) {
+  Seed();
+  RunCase("console_small_things", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
+  EXPECT_EQ(e2e::MainDbText(dir_,
+                            "SELECT group_concat(f_name, '/') FROM (SELECT f_name FROM "
+                            "t_types WHERE f_site_id = 11 ORDER BY f_name)"),
+            "喜剧/爱情/科幻");
+}
+
 // Every screen of the menu and the first video edit after a load, without a page or console error.
 TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
   Seed();

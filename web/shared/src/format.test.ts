@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { formatSize } from './format'
+import { commaText, formatSize } from './format'
 
 describe('formatSize', () => {
   it.each([
@@ -14,5 +14,12 @@ describe('formatSize', () => {
     [5000 * 1024 ** 4, '5000 TB'],
   ])('%d bytes read %s', (bytes, text) => {
     expect(formatSize(bytes)).toBe(text)
+  })
+})
+
+describe('commaText', () => {
+  it('writes full-width commas as the ASCII one the server splits on', () => {
+    expect(commaText('喜剧,科幻，爱情')).toBe('喜剧,科幻,爱情')
+    expect(commaText('剧情')).toBe('剧情')
   })
 })

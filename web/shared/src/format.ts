@@ -25,3 +25,11 @@ export function formatSize(bytes: number): string {
   }
   return `${Number(v.toFixed(2))} ${units[i]}`
 }
+
+/**
+ * A list typed as one text with the full-width comma of a Chinese keyboard as well: written with
+ * the ASCII comma that the server splits on, so "喜剧,科幻，爱情" is three names, not two.
+ */
+export function commaText(text: string): string {
+  return String(text ?? '').replace(/，/g, ',')
+}

@@ -91,6 +91,9 @@ export interface FormDesc<Row, Form extends object> {
   addRules?: RuledMessage
   editRules?: RuledMessage
   blank: (site: string) => Form
+  /** Values a new form starts with that must be read first (the only choice there is); a
+   *  failure leaves the blank form. */
+  prefill?: () => Promise<Partial<Form>>
   /** The edit form of a row (may read the detail route). */
   fromRow: (row: Row) => Form | Promise<Form>
   add?: (form: Form, site: string) => Promise<unknown>
@@ -134,6 +137,8 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   removeRefusal?: (rows: Row[]) => string
   /** The kind the status route takes for these items and the row's status field. */
   status?: { kind: number; prop: keyof Row & string }
+  /** The labels of the buttons that the `actions` slot adds, for the width of the column. */
+  slotActions?: string[]
   actions?: RowAction<Row>[]
   /**
    * Manual order: the row's position field and the move route. The list shows rows in their

@@ -119,7 +119,7 @@ export function publicationDesc(k: PublicationKind) {
       { prop: `${p}_album`, label: '专辑', width: 120, text: (r) => ((r[`${p}_album`] as { album_name: string }[]) ?? []).map((x) => x.album_name).join('、') },
       { prop: `${p}_price_type`, label: '价格类型', width: 100, show: 'choice', choices: priceTypeChoices },
       popularityColumn(`${p}_popularity`),
-      { prop: 'updated_at', label: '更新时间', width: 170, show: 'time' },
+      { prop: 'updated_at', label: '更新时间', width: 176, show: 'time' },
     ],
     list: k.list,
     form: {
