@@ -96,6 +96,9 @@ TEST_F(ConsoleFormsTest, LimitsReadAndHeavyPicturesWarn) {
 // Small helps of the forms; the types typed with a full-width comma are stored as three.
 TEST_F(ConsoleFormsTest, SmallThingsReadAsMeant) {
   Seed();
+  e2e::MainDbRows(dir_,
+                  "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, "
+                  "f_updated_at, f_deleted_at) VALUES (4294967290, '长编号', 1, 11, 1, 1, 0)");
   RunCase("console_small_things", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
   EXPECT_EQ(e2e::MainDbText(dir_,
                             "SELECT group_concat(f_name, '/') FROM (SELECT f_name FROM "

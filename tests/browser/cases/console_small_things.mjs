@@ -92,6 +92,13 @@ await runCase('console_small_things', async (page) => {
   )
   check(actionLines.length > 0 && actionLines.every((h) => h <= 40), `the row buttons keep to one line: ${actionLines}`)
 
+  // A ten-digit id keeps to one line.
+  await openSignedIn(page, '/tag')
+  const id = page.locator('td .cell', { hasText: '4294967290' })
+  await expectText(id, '4294967290')
+  const idHeight = await id.evaluate((c) => c.getBoundingClientRect().height)
+  check(idHeight <= 30, `the id keeps to one line: ${idHeight} px`)
+
   await page.evaluate(() => localStorage.clear())
   await page.goto(new URL('/mgr/login', page.url()).href)
   await page.locator('img.code').waitFor()
