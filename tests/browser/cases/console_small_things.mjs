@@ -10,13 +10,11 @@ installShippedStyles(process.env.LR_STYLE_DIR)
 
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
 const field = (scope, label) => scope.locator('.el-form-item:visible').filter({ has: scope.page().locator('.el-form-item__label', { hasText: new RegExp(`^\\s*${label}\\s*$`) }) })
-const shots = process.env.LR_SHOTS
 
 await runCase('console_small_things', async (page) => {
   await page.setViewportSize({ width: 1440, height: 900 })
   // Types of the site holding the category 电影.
   await openSignedIn(page, '/home')
-  if (shots) await page.screenshot({ path: `${shots}/home.png`, fullPage: true })
   await page.evaluate(() => localStorage.setItem('lumenreel.mgr.site', '11'))
   await openSignedIn(page, '/video/type')
   await ui.button(page, '新增类型').click()
@@ -34,14 +32,12 @@ await runCase('console_small_things', async (page) => {
 
   // The required fields of the site and video forms carry the asterisk.
   await openSignedIn(page, '/site')
-  if (shots) await page.screenshot({ path: `${shots}/sites.png`, fullPage: true })
   await ui.button(page, '新增站点').click()
   const site = dialog(page, '新增站点')
   await field(site, '站点名称').waitFor()
   check((await field(site, '站点名称').getAttribute('class')).includes('is-required'), 'the site name is marked required')
   await page.keyboard.press('Escape')
   await openSignedIn(page, '/video/list')
-  if (shots) await page.screenshot({ path: `${shots}/videos.png`, fullPage: true })
   await ui.button(page, '新增视频').click()
   const video = dialog(page, '新增视频')
   await field(video, '片名').waitFor()
@@ -60,7 +56,6 @@ await runCase('console_small_things', async (page) => {
 
   // 新增模板 with the only style chosen.
   await openSignedIn(page, '/template')
-  if (shots) await page.screenshot({ path: `${shots}/templates.png`, fullPage: true })
   await page.locator('.el-table__row').first().waitFor()
   await ui.button(page, '新增模板').click()
   const tpl = dialog(page, '新增模板')
@@ -102,5 +97,4 @@ await runCase('console_small_things', async (page) => {
   await page.evaluate(() => localStorage.clear())
   await page.goto(new URL('/mgr/login', page.url()).href)
   await page.locator('img.code').waitFor()
-  if (shots) await page.locator('img.code').screenshot({ path: `${shots}/captcha.png` })
 })
