@@ -79,10 +79,53 @@ TEST_F(ConsoleFormsTest, FormsUploadAndKeepWork) {
   EXPECT_EQ(ad[0][3], "1") << "a start advertisement";
 }
 
+// A reload, Back or a menu entry ask before a changed form goes, as Esc does; nothing is saved
+// by it, and a setting saved on the way is stored.
+TEST_F(ConsoleFormsTest, ReloadAndBackAskBeforeAFormGoes) {
+  Seed();
+  RunCase("console_keeps_work");
+  EXPECT_EQ(e2e::MainDbText(dir_, "SELECT count(*) FROM t_video WHERE f_name = '远山'"), "0");
+}
+
+// The upload limit reads in a readable unit beside its KB; a heavy picture is taken with a warning.
+TEST_F(ConsoleFormsTest, LimitsReadAndHeavyPicturesWarn) {
+  Seed();
+  RunCase("console_limits", {{"LR_WORKDIR", dir_.path()}});
+}
+
+// Small helps of the forms; the types typed with a full-width comma are stored as three.
+TEST_F(ConsoleFormsTest, SmallThingsReadAsMeant) {
+  Seed();
+  e2e::MainDbRows(dir_,
+                  "INSERT INTO t_tag (f_id, f_name, f_module, f_site_id, f_created_at, "
+                  "f_updated_at, f_deleted_at) VALUES (4294967290, '长编号', 1, 11, 1, 1, 0)");
+  RunCase("console_small_things", {{"LR_STYLE_DIR", dir_.File("share/file/template_style")}});
+  EXPECT_EQ(e2e::MainDbText(dir_,
+                            "SELECT group_concat(f_name, '/') FROM (SELECT f_name FROM "
+                            "t_types WHERE f_site_id = 11 ORDER BY f_name)"),
+            "喜剧/爱情/科幻");
+}
+
 // Every screen of the menu and the first video edit after a load, without a page or console error.
 TEST_F(ConsoleFormsTest, EveryScreenOpensWithoutAnError) {
   Seed();
   RunCase("console_tour");
+}
+
+// An enabled site with three videos and, added after it and so listed first, a disabled empty one.
+class SiteChoiceTest : public BrowserTest {};
+
+TEST_F(SiteChoiceTest, NewBrowserStartsOnTheEnabledSite) {
+  auto run = [&](const std::string& sql) { e2e::MainDbRows(dir_, sql); };
+  run("INSERT INTO t_site (f_id, f_site_name, f_type, f_status, f_introduction, f_order, "
+      "f_created_user_id, f_created_user_name, f_icon, f_icon_type, f_created_at, f_updated_at, "
+      "f_deleted_at) VALUES (61, '主站', 1, 1, '', 1, 1, 'admin', '', 1, 1, 1, 0), "
+      "(62, '临时站', 1, 2, '', 2, 1, 'admin', '', 1, 2, 2, 0)");
+  run("INSERT INTO t_video (f_id, f_name, f_categ_id, f_categ_name, f_status, f_price_type, "
+      "f_site_id, f_play_url, f_created_at, f_updated_at, f_deleted_at) VALUES (71, '远山', 0, "
+      "'', 1, 1, 61, '[]', 1, 1, 0), (72, '近水', 0, '', 1, 1, 61, '[]', 1, 1, 0), (73, '长河', "
+      "0, '', 1, 1, 61, '[]', 1, 1, 0)");
+  RunCase("console_site_choice");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ await runCase('console_tour', async (page) => {
   }
   await page.setViewportSize({ width: 1366, height: 900 })
 
-  // The first video edit after a load.
+  // The first video edit after a load, on the (disabled) site that holds the video.
+  await page.evaluate(() => localStorage.setItem('lumenreel.mgr.site', '11'))
   await openSignedIn(page, '/video/list')
   await waitForRow(page, (c) => c.includes('深海'), '深海')
   await rowWith(page, '深海').locator('button', { hasText: '编辑' }).click()

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { checkRule, ruleOf } from './form_rules'
+import { checkRule, needsValue, ruleOf } from './form_rules'
 
 describe('the contract rules in a form', () => {
   it('carries the bounds of the contract', () => {
@@ -23,5 +23,17 @@ describe('the contract rules in a form', () => {
     ['content.tag.DelTagReq', 'tag_id', [], '请至少选择 1 项名称'],
   ] as const)('%s.%s = %j', (message, field, value, want) => {
     expect(checkRule(ruleOf(message, field)!, value, '名称')).toBe(want)
+  })
+})
+
+describe('a field that needs a value', () => {
+  it.each([
+    ['content.site.AddSiteReq', 'site_name', true],
+    ['content.tag.DelTagReq', 'tag_id', true],
+    ['admin.DeleteAdminReq', 'admin_id', true],
+    ['admin.AddAdminReq', 'remark', false],
+    ['admin.ListAdminLoginRecordReq', 'limit', false],
+  ] as const)('%s.%s: %s', (message, field, want) => {
+    expect(needsValue(ruleOf(message, field)!)).toBe(want)
   })
 })

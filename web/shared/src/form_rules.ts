@@ -53,3 +53,9 @@ export function checkRule(rule: FieldRule, value: unknown, label: string): strin
   if (rule.gte !== undefined && rule.lte !== undefined) return `${label}须在 ${rule.gte} 到 ${rule.lte} 之间`
   return `${label}须${[low, high].filter(Boolean).join('、')}`
 }
+
+/** Whether a rule refuses the empty value of its kind: the field needs one (its asterisk). */
+export function needsValue(rule: FieldRule): boolean {
+  const empty = rule.kind === 'string' ? '' : rule.kind === 'repeated' ? [] : 0
+  return checkRule(rule, empty, '') !== ''
+}

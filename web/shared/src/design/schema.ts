@@ -23,13 +23,13 @@ export const pageKinds = {
   home: '首页',
   video_home: '影视首页',
   atlas_home: '图集首页',
-  article_home: '小说首页',
+  article_home: '文章首页',
   video_list: '影视列表页',
   atlas_list: '图集列表页',
-  article_list: '小说列表页',
+  article_list: '文章列表页',
   video_detail: '影视详情页',
   atlas_detail: '图集详情页',
-  article_detail: '小说详情页',
+  article_detail: '文章详情页',
 } as const
 export type PageKind = keyof typeof pageKinds
 
@@ -53,7 +53,7 @@ export const videoSources = { category: '按分类', album: '按专辑', latest:
 export type VideoSource = keyof typeof videoSources
 
 /** Content modules as the public API numbers them. */
-export const modules = { video: '影视', atlas: '图集', article: '小说' } as const
+export const modules = { video: '影视', atlas: '图集', article: '文章' } as const
 export type ModuleName = keyof typeof modules
 export const moduleNumber: Record<ModuleName, number> = { video: 1, atlas: 2, article: 3 }
 
@@ -163,14 +163,14 @@ export const componentSpecs: { [T in ComponentType]: ComponentSpec<T> } = {
     defaults: () => ({ title: '图集', category_id: '0', count: 4, columns: 2 }),
   },
   article_list: {
-    label: '小说列表',
+    label: '文章列表',
     needs: 'article',
     fields: [
       titleField,
       { key: 'category_id', label: '分类（不选为全部）', kind: 'category', module: 'article' },
       { key: 'count', label: '数量', kind: 'int', min: 1, max: 30 },
     ],
-    defaults: () => ({ title: '小说', category_id: '0', count: 5 }),
+    defaults: () => ({ title: '文章', category_id: '0', count: 5 }),
   },
   person_row: {
     label: '人物横排',

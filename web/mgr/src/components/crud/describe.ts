@@ -2,6 +2,7 @@
 // form fields and the routes behind list, add, update, delete and status. CrudScreen renders a
 // description; a screen file is little more than one.
 import type { Component } from 'vue'
+import type { content } from '@lumenreel/shared/api/index'
 import type { Page, PageQuery } from '@lumenreel/shared/paged_list'
 import type { RuledMessage } from '@lumenreel/shared/form_rules'
 
@@ -90,6 +91,9 @@ export interface FormDesc<Row, Form extends object> {
   addRules?: RuledMessage
   editRules?: RuledMessage
   blank: (site: string) => Form
+  /** Values a new form starts with that must be read first (the only choice there is); a
+   *  failure leaves the blank form. */
+  prefill?: () => Promise<Partial<Form>>
   /** The edit form of a row (may read the detail route). */
   fromRow: (row: Row) => Form | Promise<Form>
   add?: (form: Form, site: string) => Promise<unknown>
@@ -115,6 +119,9 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   nameOf: (row: Row) => string
   /** The list and forms belong to one site, chosen above the list. */
   bySite?: boolean
+  /** How many rows of this list a site holds, by the site list's counts: an empty list names a
+   *  site that has some. */
+  siteCount?: (site: content.site.Site) => number
   /** The list route pages (offset, limit); otherwise it answers every row at once. */
   paged?: boolean
   columns: Column<Row>[]
@@ -130,6 +137,8 @@ export interface ScreenDesc<Row, Form extends object = Record<string, unknown>> 
   removeRefusal?: (rows: Row[]) => string
   /** The kind the status route takes for these items and the row's status field. */
   status?: { kind: number; prop: keyof Row & string }
+  /** The labels of the buttons that the `actions` slot adds, for the width of the column. */
+  slotActions?: string[]
   actions?: RowAction<Row>[]
   /**
    * Manual order: the row's position field and the move route. The list shows rows in their

@@ -8,7 +8,7 @@ import { useLoad, type Load } from './load'
 export const noSite: Record<ModuleName, string> = {
   video: '未设置视频站点：请在全局设置中选择',
   atlas: '未设置图集站点：请在全局设置中选择',
-  article: '未设置小说站点：请在全局设置中选择',
+  article: '未设置文章站点：请在全局设置中选择',
 }
 
 interface VideoBlock {

@@ -1,5 +1,6 @@
 // The articles and the atlases: one description for both, whose fields carry the module's
 // prefix ("article_name", "picture_name"). What differs is said in `PublicationKind`.
+import { commaText } from '@lumenreel/shared/format'
 import type { Component } from 'vue'
 import type { RuledMessage } from '@lumenreel/shared/form_rules'
 import type { Page } from '@lumenreel/shared/paged_list'
@@ -95,12 +96,16 @@ export function publicationDesc(k: PublicationKind) {
     ((await categRoutes[p].list(site)).find((c) => c.id === String(categ))?.children ?? []).map((s) => ({ value: s.id, label: s.name }))
   const field = (key: string, label: string, kind: Field['kind'], more: Partial<Field> = {}): Field => ({ key, label, kind, ...more })
 
+  // Keywords typed with the full-width comma as well are sent as the list the server splits.
+  const withKeywords = (req: Form): Form => ({ ...req, [`${p}_keyword`]: commaText(String(req[`${p}_keyword`] ?? '')) })
+
   return describe<Row, Form>({
     title: k.title,
     noun: k.noun,
     rowKey: `${p}_id`,
     nameOf: (r) => String(r[`${p}_name`]),
     bySite: true,
+    siteCount: (s) => Number(p === 'picture' ? s.site_picture_count : s.site_article_count),
     paged: true,
     filters: [
       { key: `${p}_keyword`, label: `${k.noun}名称`, kind: 'text' },
@@ -118,7 +123,7 @@ export function publicationDesc(k: PublicationKind) {
       { prop: `${p}_album`, label: '专辑', width: 120, text: (r) => ((r[`${p}_album`] as { album_name: string }[]) ?? []).map((x) => x.album_name).join('、') },
       { prop: `${p}_price_type`, label: '价格类型', width: 100, show: 'choice', choices: priceTypeChoices },
       popularityColumn(`${p}_popularity`),
-      { prop: 'updated_at', label: '更新时间', width: 170, show: 'time' },
+      { prop: 'updated_at', label: '更新时间', width: 176, show: 'time' },
     ],
     list: k.list,
     form: {
@@ -135,7 +140,7 @@ export function publicationDesc(k: PublicationKind) {
         field('publish_state', '上架', 'radio', { choices: publish }),
         field(`${p}_price_type`, '价格类型', 'radio', { choices: priceTypeChoices }),
         field(`${p}_price`, '价格', 'number', { min: 0, max: 99999 }),
-        field(`${p}_keyword`, '关键词', 'text', { hint: '多个关键词用英文逗号分隔' }),
+        field(`${p}_keyword`, '关键词', 'text', { hint: '多个关键词用逗号分隔' }),
         field(`${p}_tags`, '标签', 'custom', { component: TagPicker, props: { module: k.tagModule } }),
         field('chapters', '章节', 'custom', { component: k.chapters, group: '章节' }),
         field(`${p}_cover_vertical_type`, '竖版封面来源', 'radio', { choices: where, group: '封面与简介' }),
@@ -149,11 +154,11 @@ export function publicationDesc(k: PublicationKind) {
       fromRow: async (r) => fromDetail(await k.detail(String(r[`${p}_id`]))),
       add: (f, site) => {
         const { [`${p}_id`]: _id, ...req } = f
-        return k.add({ ...req, site_id: site })
+        return k.add({ ...withKeywords(req), site_id: site })
       },
       update: (f) => {
         const { site_id: _site, ...req } = f
-        return k.update(req)
+        return k.update(withKeywords(req))
       },
     },
     remove: k.del,

@@ -1,6 +1,7 @@
 // The type routes of the three modules, which share one shape: the site's types under their
 // categories, the enabled types of one category for pickers, add, edit, delete, and the batch
 // write of the whole type table (names, positions, statuses, deletions in one transaction).
+import { commaText } from '@lumenreel/shared/format'
 import { call } from '../../../api'
 import type { Choice } from '../../../components/crud/describe'
 import type { CategModule } from './categ_routes'
@@ -44,7 +45,7 @@ function routesOf(m: CategModule): TypeRoutes {
   return {
     list: async (site, f = {}) => rowsOf((await call(`/v1/${m}/type/list`, { site_id: site, ...f })).categ as never, `type_${m}_count`),
     pick: async (categ) => (await call(`/v1/${m}/type`, { categ_id: categ })).types.map((t) => ({ value: t.type_id, label: t.type_name })),
-    add: (e, site) => call(`/v1/${m}/type/add`, { categ_id: e.categ_id, type_name: e.type_name, type_status: e.type_status, site_id: site }),
+    add: (e, site) => call(`/v1/${m}/type/add`, { categ_id: e.categ_id, type_name: commaText(e.type_name), type_status: e.type_status, site_id: site }),
     // The position goes back as shown: the route does not write it.
     update: (e) => call(`/v1/${m}/type/update`, { type_id: e.type_id, type_name: e.type_name, type_status: e.type_status, type_order: e.type_order }),
     batch: (rows) => call(`/v1/${m}/type/batchupdate`, { types: rows }),

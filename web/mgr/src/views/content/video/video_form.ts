@@ -1,5 +1,6 @@
 // The video form's values: the add message's fields (the update's are the same set but origin
 // and site) plus the video's id while editing, and the site's choice lists the fields offer.
+import { commaText } from '@lumenreel/shared/format'
 import type { content } from '@lumenreel/shared/api/index'
 import { call } from '../../../api'
 import type { Choice } from '../../../components/crud/describe'
@@ -76,7 +77,7 @@ export function toUpdate(f: VideoForm): Partial<content.video.UpdateVideoReq> {
 }
 
 const split = (text: string): Choice[] =>
-  text
+  commaText(text)
     .split(',')
     .map((s) => s.trim())
     .filter(Boolean)

@@ -7,12 +7,15 @@ export function useSetting(load: () => Promise<void>, save: () => Promise<unknow
   const loading = ref(false)
   const saving = ref(false)
   const failure = ref('')
+  /** Counts the reads and saves that succeeded: the form as stored is what it holds then. */
+  const stored = ref(0)
 
   async function reload(): Promise<void> {
     loading.value = true
     failure.value = ''
     try {
       await load()
+      stored.value++
     } catch (e) {
       failure.value = (e as Error).message
     } finally {
@@ -25,6 +28,7 @@ export function useSetting(load: () => Promise<void>, save: () => Promise<unknow
     saving.value = true
     try {
       await save()
+      stored.value++
       ElMessage.success('保存成功')
     } catch (e) {
       ElMessage.error((e as Error).message)
@@ -34,7 +38,7 @@ export function useSetting(load: () => Promise<void>, save: () => Promise<unknow
   }
 
   onMounted(reload)
-  return { loading, saving, failure, reload, submit }
+  return { loading, saving, failure, stored, reload, submit }
 }
 
 export type Setting = ReturnType<typeof useSetting>
