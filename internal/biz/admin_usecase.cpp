@@ -11,6 +11,7 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/biz/purge_cutoff.h"
+#include "internal/repo/cache_call.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/ipdev/ip_dev.h"
@@ -102,6 +103,18 @@ Result<std::string> AdminUseCase::GetVerificationCode(const Ctx& ctx) const {
   }
   if (!*added) return xerror::SystemErr.Error();
   return std::move(made->png);
+}
+
+void AdminUseCase::GetVerificationCode(const Ctx& ctx, Then<std::string> done) const {
+  repo::CacheCall<std::string>(
+      cache_, ctx, [this, ctx] { return GetVerificationCode(ctx); }, std::move(done));
+}
+
+void AdminUseCase::AdminLogin(const Ctx& ctx, repo::LoginCmd cmd,
+                              Then<repo::LoginResult> done) const {
+  repo::CacheCall<repo::LoginResult>(
+      cache_, ctx, [this, ctx, cmd = std::move(cmd)] { return AdminLogin(ctx, cmd); },
+      std::move(done));
 }
 
 int64_t AdminUseCase::AdminLonginIsMaxNum(std::string_view user_name) const {

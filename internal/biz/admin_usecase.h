@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
@@ -61,6 +62,11 @@ class AdminUseCase final {
   // The PNG picture of a new code; the code itself stays in the cache for 60 seconds.
   Result<std::string> GetVerificationCode(const Ctx& ctx) const;
   Result<repo::LoginResult> AdminLogin(const Ctx& ctx, const repo::LoginCmd& cmd) const;
+  // The same, run where the cache's waits hold up no serving thread (Cache::Post) and answered
+  // to done where the request goes on: the routes' form. The forms above wait on the cache, for
+  // callers that have nothing else to do meanwhile.
+  void GetVerificationCode(const Ctx& ctx, Then<std::string> done) const;
+  void AdminLogin(const Ctx& ctx, repo::LoginCmd cmd, Then<repo::LoginResult> done) const;
   // Whether the token's row is stored; the lookup's failure when the table cannot be read.
   Result<bool> TokenIsExist(const Ctx& ctx, std::string_view token) const;
   // Wrong passwords counted for the user name (0 without a counter).

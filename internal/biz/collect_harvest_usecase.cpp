@@ -155,12 +155,15 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
   return {};
 }
 
-Result<std::optional<repo::HarvestProgress>> CollectUseCase::CollectProgress(
-    const Ctx& ctx, int64_t collect_id) const {
-  if (deps_.progress == nullptr) return std::optional<repo::HarvestProgress>();
-  auto progress = deps_.progress->GetHarvestProgress(ctx, collect_id);
-  if (!progress.ok()) return xerror::SystemErr.Error();
-  return std::move(*progress);
+void CollectUseCase::CollectProgress(const Ctx& ctx, int64_t collect_id,
+                                     Then<std::optional<repo::HarvestProgress>> done) const {
+  if (deps_.progress == nullptr) return done(std::optional<repo::HarvestProgress>());
+  deps_.progress->ReadHarvestProgress(
+      ctx, collect_id,
+      [done = std::move(done)](Result<std::optional<repo::HarvestProgress>> progress) {
+        if (!progress.ok()) return done(xerror::SystemErr.Error());
+        done(std::move(*progress));
+      });
 }
 
 }  // namespace lr::biz

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "common/cron/clock.h"
@@ -142,9 +143,10 @@ class CollectUseCase final {
   // harvests them. The source's status is left alone until the run ends.
   Error CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd) const;
   // How far the source's running harvest has got, whichever process runs it; absent when none
-  // runs. A cache failure is a system error.
-  Result<std::optional<repo::HarvestProgress>> CollectProgress(const Ctx& ctx,
-                                                               int64_t collect_id) const;
+  // runs. A cache failure is a system error. Answered to done where the request goes on, the
+  // cache read done where it holds up no serving thread.
+  void CollectProgress(const Ctx& ctx, int64_t collect_id,
+                       Then<std::optional<repo::HarvestProgress>> done) const;
 
   // ---- scheduled tasks (collect_task_usecase.cpp, collect_task_run.cpp) ----
   // A task is read by its id only; a failed read is a missing task, and id 0 reads the live task

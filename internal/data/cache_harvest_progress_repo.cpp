@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "internal/data/repo_util.h"
+#include "internal/repo/cache_call.h"
 
 namespace lr::data {
 namespace {
@@ -63,6 +64,13 @@ class CacheHarvestProgressRepo final : public repo::HarvestProgressRepo {
     if (!text->has_value()) return std::optional<HarvestProgress>();
     // An entry this code did not write counts as none.
     return Decode(**text);
+  }
+
+  void ReadHarvestProgress(const Ctx& ctx, int64_t collect_id,
+                           Then<std::optional<HarvestProgress>> done) const override {
+    repo::CacheCall<std::optional<HarvestProgress>>(
+        data_->GetCache(), ctx,
+        [this, ctx, collect_id] { return GetHarvestProgress(ctx, collect_id); }, std::move(done));
   }
 
   // Read, then dropped: another run of the source that saved in between loses its entry until

@@ -93,7 +93,12 @@ Error Unexpected(const redis::Reply& r) {
 
 }  // namespace
 
-RedisCache::RedisCache(Options options) : options_(std::move(options)), pool_(options_.pool) {}
+RedisCache::RedisCache(Options options)
+    : options_(std::move(options)), pool_(options_.pool), threads_(options_.threads) {}
+
+RedisCache::~RedisCache() {
+  threads_.Stop();
+}
 
 std::string RedisCache::StoredKey(KeySpace space, std::string_view key) const {
   std::string out = options_.key_prefix + SpaceName(space);

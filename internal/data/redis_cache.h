@@ -6,10 +6,14 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/redis/pool.h"
+#include "internal/data/cache_threads.h"
 #include "internal/repo/cache.h"
 
 namespace lr::data {
@@ -23,14 +27,21 @@ class RedisCache final : public repo::Cache {
     // Before every key, so that other users of the same database are not met.
     std::string key_prefix = "lumenreel:";
     Duration default_lifetime = std::chrono::hours(24);
+    // The threads of Post. Twice the connections: while the server does not answer, the calls
+    // beyond them give up waiting for a connection, so twice as many answer in each time-out.
+    size_t threads = 8;
   };
 
   explicit RedisCache(Options options);
+  // The work still queued runs first, on a whole cache.
+  ~RedisCache() override;
 
   // Whether the server answers, for the check at start (waiting up to patience for one that
   // does not answer yet; see redis::Pool::Ping).
   Error Ping(Duration patience = Duration::zero()) const { return pool_.Ping(patience); }
   std::string Address() const { return pool_.Address(); }
+
+  void Post(std::function<void()> work) override { threads_.Post(std::move(work)); }
 
   Error Set(KeySpace space, std::string_view key, Value value,
             std::optional<Duration> lifetime = std::nullopt) override;
@@ -56,6 +67,7 @@ class RedisCache final : public repo::Cache {
 
   const Options options_;
   redis::Pool pool_;
+  CacheThreads threads_;
 };
 
 }  // namespace lr::data

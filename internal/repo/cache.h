@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ class Cache {
   using Value = std::variant<int64_t, std::string>;
 
   virtual ~Cache() = default;
+
+  // Runs work that calls this cache where its waits hold up nothing else: a cache whose calls
+  // may wait on another server runs it on a thread of its own, one in memory here and now. A
+  // request's serving thread thus never waits on the cache (see repo::CacheCall).
+  virtual void Post(std::function<void()> work) { work(); }
 
   // lifetime: the entry's own; absent means the cache's default.
   virtual Error Set(KeySpace space, std::string_view key, Value value,

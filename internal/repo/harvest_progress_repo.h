@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
@@ -34,6 +35,12 @@ class HarvestProgressRepo {
   // Absent when no run of the source is under way, or its progress has lapsed.
   virtual Result<std::optional<HarvestProgress>> GetHarvestProgress(const Ctx& ctx,
                                                                     int64_t collect_id) const = 0;
+  // The same, run where the cache's waits hold up no serving thread, the outcome handed to done
+  // where the request of ctx goes on; by default here and now.
+  virtual void ReadHarvestProgress(const Ctx& ctx, int64_t collect_id,
+                                   Then<std::optional<HarvestProgress>> done) const {
+    done(GetHarvestProgress(ctx, collect_id));
+  }
   // Drops the source's progress when it is that run's. Failures are logged here.
   virtual Error ClearHarvestProgress(const Ctx& ctx, int64_t collect_id, int64_t run_id) const = 0;
 };

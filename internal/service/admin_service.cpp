@@ -58,24 +58,27 @@ void FillSystemInfo(const biz::SystemInfo& info, admin_api::SystemInfo* msg) {
 AdminSrvService::AdminSrvService(std::shared_ptr<const biz::AdminUseCase> admin_use)
     : admin_use_(std::move(admin_use)) {}
 
-Result<admin_api::GetCodeRes> AdminSrvService::GetVerificationCode(
-    const Ctx& ctx, const admin_api::GetCodeReq&) const {
-  auto png = admin_use_->GetVerificationCode(ctx);
-  if (!png.ok()) return png.TakeError();
-  admin_api::GetCodeRes res;
-  res.set_code_image(std::move(*png));
-  return res;
+void AdminSrvService::GetVerificationCode(const Ctx& ctx, const admin_api::GetCodeReq&,
+                                          Then<admin_api::GetCodeRes> done) const {
+  admin_use_->GetVerificationCode(ctx, [done = std::move(done)](Result<std::string> png) {
+    if (!png.ok()) return done(png.TakeError());
+    admin_api::GetCodeRes res;
+    res.set_code_image(std::move(*png));
+    done(std::move(res));
+  });
 }
 
-Result<admin_api::LoginRes> AdminSrvService::AdminLogin(const Ctx& ctx,
-                                                        const admin_api::LoginReq& req) const {
-  auto login = admin_use_->AdminLogin(
-      ctx, {.username = req.username(), .password = req.password(), .code = req.code()});
-  if (!login.ok()) return login.TakeError();
-  admin_api::LoginRes res;
-  FillAdmin(login->admin, res.mutable_admin());
-  res.set_token(std::move(login->token));
-  return res;
+void AdminSrvService::AdminLogin(const Ctx& ctx, const admin_api::LoginReq& req,
+                                 Then<admin_api::LoginRes> done) const {
+  admin_use_->AdminLogin(
+      ctx, {.username = req.username(), .password = req.password(), .code = req.code()},
+      [done = std::move(done)](Result<repo::LoginResult> login) {
+        if (!login.ok()) return done(login.TakeError());
+        admin_api::LoginRes res;
+        FillAdmin(login->admin, res.mutable_admin());
+        res.set_token(std::move(login->token));
+        done(std::move(res));
+      });
 }
 
 Result<admin_api::GetAdminInfoRes> AdminSrvService::GetAdminInfo(

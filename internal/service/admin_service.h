@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/admin_usecase.h"
@@ -18,9 +19,11 @@ class AdminSrvService final {
  public:
   explicit AdminSrvService(std::shared_ptr<const biz::AdminUseCase> admin_use);
 
-  Result<admin_api::GetCodeRes> GetVerificationCode(const Ctx& ctx,
-                                                    const admin_api::GetCodeReq& req) const;
-  Result<admin_api::LoginRes> AdminLogin(const Ctx& ctx, const admin_api::LoginReq& req) const;
+  // These two answer later, from where the cache's work ends (see AdminUseCase).
+  void GetVerificationCode(const Ctx& ctx, const admin_api::GetCodeReq& req,
+                           Then<admin_api::GetCodeRes> done) const;
+  void AdminLogin(const Ctx& ctx, const admin_api::LoginReq& req,
+                  Then<admin_api::LoginRes> done) const;
   Result<admin_api::GetAdminInfoRes> GetAdminInfo(const Ctx& ctx,
                                                   const admin_api::GetAdminInfoReq& req) const;
   Result<admin_api::AddAdminRes> AddAdmin(const Ctx& ctx, const admin_api::AddAdminReq& req) const;

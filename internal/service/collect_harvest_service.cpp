@@ -83,20 +83,23 @@ Result<collect_api::ResponseNull> CollectSrvService::CollectBySeedSourceId(
   return Null(use_case_->CollectFilmBySeedIds(ctx, Harvest(req)));
 }
 
-Result<collect_api::CollectProgressRes> CollectSrvService::CollectProgress(
-    const Ctx& ctx, const collect_api::CollectProgressReq& req) const {
-  auto progress = use_case_->CollectProgress(ctx, req.id());
-  if (!progress.ok()) return progress.TakeError();
-  collect_api::CollectProgressRes res;
-  if (!progress->has_value()) return res;
-  const repo::HarvestProgress& p = **progress;
-  res.set_running(true);
-  res.set_page(static_cast<int32_t>(p.page));
-  res.set_page_total(static_cast<int32_t>(p.page_total));
-  res.set_film(static_cast<int32_t>(p.film));
-  res.set_film_total(static_cast<int32_t>(p.film_total));
-  res.set_start_time(p.start_time);
-  return res;
+void CollectSrvService::CollectProgress(const Ctx& ctx, const collect_api::CollectProgressReq& req,
+                                        Then<collect_api::CollectProgressRes> done) const {
+  use_case_->CollectProgress(
+      ctx, req.id(),
+      [done = std::move(done)](Result<std::optional<repo::HarvestProgress>> progress) {
+        if (!progress.ok()) return done(progress.TakeError());
+        collect_api::CollectProgressRes res;
+        if (!progress->has_value()) return done(std::move(res));
+        const repo::HarvestProgress& p = **progress;
+        res.set_running(true);
+        res.set_page(static_cast<int32_t>(p.page));
+        res.set_page_total(static_cast<int32_t>(p.page_total));
+        res.set_film(static_cast<int32_t>(p.film));
+        res.set_film_total(static_cast<int32_t>(p.film_total));
+        res.set_start_time(p.start_time);
+        done(std::move(res));
+      });
 }
 
 }  // namespace lr::service

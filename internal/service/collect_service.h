@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/collect_usecase.h"
@@ -57,8 +58,9 @@ class CollectSrvService final {
                                                    const collect_api::CollectConfirmReq& req) const;
   Result<collect_api::ResponseNull> CollectBySeedSourceId(
       const Ctx& ctx, const collect_api::CollectConfirmReq& req) const;
-  Result<collect_api::CollectProgressRes> CollectProgress(
-      const Ctx& ctx, const collect_api::CollectProgressReq& req) const;
+  // Answers later, once the shared cache has (see CollectUseCase).
+  void CollectProgress(const Ctx& ctx, const collect_api::CollectProgressReq& req,
+                       Then<collect_api::CollectProgressRes> done) const;
 
   // ---- scheduled tasks (collect_task_service.cpp) ----
   Result<collect_api::ResponseNull> AddCollectTask(const Ctx& ctx,

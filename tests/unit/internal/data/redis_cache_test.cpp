@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,6 +103,29 @@ TEST_F(SharedRedisTest, TwoCachesOnOneServerShareEveryEntry) {
   RedisCache other(On(endpoint_, lr::testing::UniqueRedisPrefix()));
   EXPECT_FALSE(other.Get(KeySpace::kLoginFailure, "admin")->has_value());
   EXPECT_EQ(Raw(endpoint_, {"GET", prefix_ + "login_failure:admin"}).text, "200");
+}
+
+// A request's cache work runs off its serving thread, and work still queued when the cache goes
+// runs all the same: each answers a request that waits for it.
+TEST_F(SharedRedisTest, PostedWorkRunsOnTheCachesThreadsAndAllOfItBeforeTheCacheGoes) {
+  constexpr int kJobs = 40;
+  std::mutex mu;
+  std::vector<std::thread::id> ran_on;
+  int increments = 0;
+  RedisCache* cache = a_.get();
+  for (int i = 0; i < kJobs; ++i) {
+    cache->Post([&] {
+      const bool counted = cache->Increment(KeySpace::kLoginFailure, "posted", 1, 60s).ok();
+      std::lock_guard<std::mutex> lock(mu);
+      ran_on.push_back(std::this_thread::get_id());
+      increments += counted ? 1 : 0;
+    });
+  }
+  a_.reset();
+  EXPECT_EQ(ran_on.size(), static_cast<size_t>(kJobs));
+  EXPECT_EQ(increments, kJobs);
+  for (const auto& id : ran_on) EXPECT_NE(id, std::this_thread::get_id());
+  EXPECT_EQ(Raw(endpoint_, {"GET", prefix_ + "login_failure:posted"}).text, "40");
 }
 
 class PrivateRedisTest : public ::testing::Test {

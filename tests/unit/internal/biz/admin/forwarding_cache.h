@@ -2,6 +2,7 @@
 // or wait at a given moment, as a server would between two calls.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@ namespace lr::admintest {
 class ForwardingCache : public repo::Cache {
  public:
   explicit ForwardingCache(repo::Cache& inner) : inner_(inner) {}
+
+  void Post(std::function<void()> work) override { inner_.Post(std::move(work)); }
 
   Error Set(repo::KeySpace s, std::string_view k, Value v,
             std::optional<Duration> l = std::nullopt) override {
