@@ -51,9 +51,7 @@ std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time
     case 1:
       return static_cast<int64_t>(std::mktime(&tm));
     case 2:
-      return std::chrono::duration_cast<std::chrono::seconds>(
-                 util::GetFirstDateOfWeek(now).time_since_epoch())
-          .count();
+      return util::UnixSeconds(util::GetFirstDateOfWeek(now));
     case 3:
       tm.tm_mday = 1;
       return static_cast<int64_t>(std::mktime(&tm));
@@ -106,10 +104,6 @@ std::vector<std::string> TaskExpressions(const model::CollectTask& task,
 std::vector<std::string> TaskTimes(const model::CollectTask& task) {
   auto decoded = collectjson::DecodeTexts(task.task_time);
   return decoded.ok() ? std::move(*decoded) : std::vector<std::string>{};
-}
-
-int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -227,7 +221,7 @@ void CollectUseCase::FireTask(int64_t task_id, const std::string& expr, cron::Ti
     if (task->status == constant::kStatusEnabled) CollectTaskByTaskId(task_id);
     if (std::find(now.begin(), now.end(), expr) == now.end()) return;
   }
-  auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, UnixSeconds(at));
+  auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, util::UnixSeconds(at));
   if (!claimed.ok() || !*claimed) return;  // another process runs it (or the claim failed)
   TaskCollect(ctx, *task);
 }
@@ -252,9 +246,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
 
   model::CollectTask start;
   start.id = task.id;
-  start.collect_time = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+  start.collect_time = util::NowUnix();
   start.status = constant::kStatusCollecting;
   start.harvest_holder = holds_->Holder();
   start.harvest_lease_until = HoldUntil();

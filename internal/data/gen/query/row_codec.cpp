@@ -1,6 +1,6 @@
 #include "internal/data/gen/query/row_codec.h"
 
-#include <ctime>
+#include "internal/util/timeutil/date.h"
 
 namespace lr::query::detail {
 
@@ -40,7 +40,7 @@ std::vector<std::string_view> ResultNames(const std::vector<ResultColumn>& cols,
 }
 
 int64_t UnixNow() {
-  return static_cast<int64_t>(std::time(nullptr));
+  return util::NowUnix();
 }
 
 }  // namespace lr::query::detail
