@@ -39,8 +39,14 @@ std::string TextAndId(std::string_view text, int64_t id) {
   return std::string(text) + std::to_string(id);
 }
 
+// A task's collect_scope: how far back its harvest reaches.
+constexpr int32_t kScopeToday = 1;
+constexpr int32_t kScopeThisWeek = 2;
+constexpr int32_t kScopeThisMonth = 3;
+constexpr int32_t kScopeEverything = 4;
+
 // 00:00:00 local of the day, week (from Monday) or month of now, in Unix seconds; nothing for
-// scope 4 (every film).
+// kScopeEverything.
 std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time_point now) {
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
@@ -48,13 +54,14 @@ std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time
   tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
   tm.tm_isdst = -1;
   switch (scope) {
-    case 1:
+    case kScopeToday:
       return static_cast<int64_t>(std::mktime(&tm));
-    case 2:
+    case kScopeThisWeek:
       return util::UnixSeconds(util::GetFirstDateOfWeek(now));
-    case 3:
+    case kScopeThisMonth:
       tm.tm_mday = 1;
       return static_cast<int64_t>(std::mktime(&tm));
+    case kScopeEverything:
     default:
       return std::nullopt;
   }
@@ -108,7 +115,7 @@ std::vector<std::string> TaskTimes(const model::CollectTask& task) {
 
 }  // namespace
 
-void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
+void CollectUseCase::RegisterTaskSchedule(int64_t task_id) const {
   const Ctx ctx = Ctx::Background();
   auto task = deps_.collect_repo->GetCollectTask(ctx, {.id = task_id});
   if (!task.ok()) {
@@ -167,7 +174,7 @@ void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
   }
   for (const model::CollectTask& task : tasks->list) {
     if (task.status == constant::kStatusEnabled) {
-      CollectTaskByTaskId(task.id);
+      RegisterTaskSchedule(task.id);
     } else {
       seen_->SetRow(task);
     }
@@ -192,7 +199,7 @@ void CollectUseCase::SyncSchedule(const Ctx& ctx) const {
     const bool changed = !seen || !seen->on || seen->key != ScheduleKey(task);
     if (!changed) continue;
     if (task.status == constant::kStatusEnabled) {
-      CollectTaskByTaskId(task.id);
+      RegisterTaskSchedule(task.id);
     }
     // A task running elsewhere is taken up once its run has ended and it is back at 1.
   }
@@ -218,7 +225,7 @@ void CollectUseCase::FireTask(int64_t task_id, const std::string& expr, cron::Ti
     Error refused;
     const std::vector<std::string> now =
         TaskExpressions(*task, TaskTimes(*task), &refused, nullptr);
-    if (task->status == constant::kStatusEnabled) CollectTaskByTaskId(task_id);
+    if (task->status == constant::kStatusEnabled) RegisterTaskSchedule(task_id);
     if (std::find(now.begin(), now.end(), expr) == now.end()) return;
   }
   auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, util::UnixSeconds(at));
