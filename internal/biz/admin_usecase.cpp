@@ -16,6 +16,7 @@
 #include "internal/util/id/drawn_ids.h"
 #include "internal/util/ipdev/ip_dev.h"
 #include "internal/util/sqlutil/unique_err.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 
@@ -32,10 +33,6 @@ constexpr char kPurgeSpec[] = "0 0 1 * * *";
 // Setting kinds the first page counts; not_configured is this minus the configured ones.
 constexpr int64_t kCountedConfigKinds = 4;
 constexpr int64_t kOneDay = 86400;
-
-int64_t UnixNow() {
-  return static_cast<int64_t>(std::time(nullptr));
-}
 
 std::string Upper(std::string_view s) {
   std::string out(s);
@@ -194,7 +191,7 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
     uncount();
   };
 
-  auto token = util::GenJwtToken(std::to_string(admin.id), settings_.jwt_key, UnixNow());
+  auto token = util::GenJwtToken(std::to_string(admin.id), settings_.jwt_key, util::NowUnix());
   if (!token.ok()) {
     lr::log::Warn(ctx, "msg", "生成token失败", "err", token.error());
     undo();
@@ -221,7 +218,7 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   record.login_addr = dev.addr;
   record.system_info = dev.system_info;
   record.browser_info = dev.browser_info;
-  record.login_time = UnixNow();
+  record.login_time = util::NowUnix();
   if (InsertWithNewId(record, [&](const model::AdminLoginRecord& r) {
         return admin_repo_->AddLoginRecord(ctx, r);
       })) {
@@ -234,7 +231,7 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   last_login.id = admin.id;
   last_login.last_ip = dev.ip;
   last_login.last_addr = dev.addr;
-  last_login.last_login_time = UnixNow();
+  last_login.last_login_time = util::NowUnix();
   if (admin_repo_->UpdateAdmin(ctx, last_login)) {
     undo();
     return xerror::DbOperationErr.Error();

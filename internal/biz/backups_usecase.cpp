@@ -9,6 +9,7 @@
 #include "common/text/json_scan.h"
 #include "common/text/utf8.h"
 #include "internal/biz/backup_files.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -74,10 +75,6 @@ bool HoldsNames(const std::string& json) {
   if (err) return false;
   scan.SkipSpace();
   return scan.AtEnd() && any;
-}
-
-int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 }  // namespace
@@ -165,7 +162,7 @@ Error BackupsUseCase::RestoreBackups(const Ctx& ctx, int64_t id) const {
       Ctx::Background().WithTrace(ctx.trace_id(), ctx.span_id()).WithOperation(ctx.operation());
   model::BackInfo stamp;
   stamp.id = row->id;
-  stamp.restore_time = UnixSeconds(Now());
+  stamp.restore_time = util::UnixSeconds(Now());
   if (repo_->UpdateBackInfo(committed, stamp)) return xerror::DbOperationErr.Error();
   return {};
 }

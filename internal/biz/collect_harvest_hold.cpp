@@ -78,7 +78,7 @@ void CollectUseCase::ReleaseStaleHarvests(const Ctx& ctx, int64_t before) const 
       gone.content_type = task.content_type;
       RecordInterruptedRun(ctx, gone);
     }
-    CollectTaskByTaskId(task.id);
+    RegisterTaskSchedule(task.id);
   }
 }
 

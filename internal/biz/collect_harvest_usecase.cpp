@@ -33,9 +33,7 @@ int64_t TodayStart() {
 }
 
 int64_t WeekStart() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             util::GetFirstDateOfWeek(std::chrono::system_clock::now()).time_since_epoch())
-      .count();
+  return util::UnixSeconds(util::GetFirstDateOfWeek(std::chrono::system_clock::now()));
 }
 
 // A source's accepted kinds; text that does not decode is none.

@@ -39,8 +39,14 @@ std::string TextAndId(std::string_view text, int64_t id) {
   return std::string(text) + std::to_string(id);
 }
 
+// A task's collect_scope: how far back its harvest reaches.
+constexpr int32_t kScopeToday = 1;
+constexpr int32_t kScopeThisWeek = 2;
+constexpr int32_t kScopeThisMonth = 3;
+constexpr int32_t kScopeEverything = 4;
+
 // 00:00:00 local of the day, week (from Monday) or month of now, in Unix seconds; nothing for
-// scope 4 (every film).
+// kScopeEverything.
 std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time_point now) {
   const std::time_t t = std::chrono::system_clock::to_time_t(now);
   std::tm tm{};
@@ -48,15 +54,14 @@ std::optional<int64_t> ScopeBegin(int32_t scope, std::chrono::system_clock::time
   tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
   tm.tm_isdst = -1;
   switch (scope) {
-    case 1:
+    case kScopeToday:
       return static_cast<int64_t>(std::mktime(&tm));
-    case 2:
-      return std::chrono::duration_cast<std::chrono::seconds>(
-                 util::GetFirstDateOfWeek(now).time_since_epoch())
-          .count();
-    case 3:
+    case kScopeThisWeek:
+      return util::UnixSeconds(util::GetFirstDateOfWeek(now));
+    case kScopeThisMonth:
       tm.tm_mday = 1;
       return static_cast<int64_t>(std::mktime(&tm));
+    case kScopeEverything:
     default:
       return std::nullopt;
   }
@@ -108,13 +113,9 @@ std::vector<std::string> TaskTimes(const model::CollectTask& task) {
   return decoded.ok() ? std::move(*decoded) : std::vector<std::string>{};
 }
 
-int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
-}
-
 }  // namespace
 
-void CollectUseCase::CollectTaskByTaskId(int64_t task_id) const {
+void CollectUseCase::RegisterTaskSchedule(int64_t task_id) const {
   const Ctx ctx = Ctx::Background();
   auto task = deps_.collect_repo->GetCollectTask(ctx, {.id = task_id});
   if (!task.ok()) {
@@ -173,7 +174,7 @@ void CollectUseCase::ScanAllCollectTask(const Ctx& ctx) const {
   }
   for (const model::CollectTask& task : tasks->list) {
     if (task.status == constant::kStatusEnabled) {
-      CollectTaskByTaskId(task.id);
+      RegisterTaskSchedule(task.id);
     } else {
       seen_->SetRow(task);
     }
@@ -198,7 +199,7 @@ void CollectUseCase::SyncSchedule(const Ctx& ctx) const {
     const bool changed = !seen || !seen->on || seen->key != ScheduleKey(task);
     if (!changed) continue;
     if (task.status == constant::kStatusEnabled) {
-      CollectTaskByTaskId(task.id);
+      RegisterTaskSchedule(task.id);
     }
     // A task running elsewhere is taken up once its run has ended and it is back at 1.
   }
@@ -224,10 +225,10 @@ void CollectUseCase::FireTask(int64_t task_id, const std::string& expr, cron::Ti
     Error refused;
     const std::vector<std::string> now =
         TaskExpressions(*task, TaskTimes(*task), &refused, nullptr);
-    if (task->status == constant::kStatusEnabled) CollectTaskByTaskId(task_id);
+    if (task->status == constant::kStatusEnabled) RegisterTaskSchedule(task_id);
     if (std::find(now.begin(), now.end(), expr) == now.end()) return;
   }
-  auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, UnixSeconds(at));
+  auto claimed = deps_.collect_repo->ClaimTaskFiring(ctx, task_id, util::UnixSeconds(at));
   if (!claimed.ok() || !*claimed) return;  // another process runs it (or the claim failed)
   TaskCollect(ctx, *task);
 }
@@ -252,9 +253,7 @@ void CollectUseCase::TaskCollect(const Ctx& ctx, const model::CollectTask& task)
 
   model::CollectTask start;
   start.id = task.id;
-  start.collect_time = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+  start.collect_time = util::NowUnix();
   start.status = constant::kStatusCollecting;
   start.harvest_holder = holds_->Holder();
   start.harvest_lease_until = HoldUntil();

@@ -79,7 +79,7 @@ Error CollectUseCase::AddCollectTask(const Ctx& ctx, const SaveCollectTaskCmd& c
   row.id = util::GenerateId10();
   if (auto err = deps_.collect_repo->AddCollectTask(ctx, row)) return DbFailure(ctx, err);
 
-  if (row.status == constant::kStatusEnabled) CollectTaskByTaskId(row.id);
+  if (row.status == constant::kStatusEnabled) RegisterTaskSchedule(row.id);
   return {};
 }
 
@@ -100,7 +100,7 @@ Error CollectUseCase::UpdateCollectTask(const Ctx& ctx, const SaveCollectTaskCmd
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
 
   if (row.status == constant::kStatusEnabled) {
-    CollectTaskByTaskId(row.id);
+    RegisterTaskSchedule(row.id);
   } else if (row.status == constant::kStatusDisabled) {
     DropSchedule(row.id, false);
   }
@@ -147,7 +147,7 @@ Error CollectUseCase::SwitchTask(const Ctx& ctx, int64_t id, int32_t status,
   row.status = status;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
   if (status == constant::kStatusEnabled) {
-    CollectTaskByTaskId(id);
+    RegisterTaskSchedule(id);
   } else if (status == constant::kStatusDisabled) {
     DropSchedule(id, false);
   }
@@ -200,7 +200,7 @@ Error CollectUseCase::SotpCollectTask(const Ctx& ctx, int64_t id) const {
   row.status = constant::kStatusEnabled;
   if (auto err = deps_.collect_repo->UpdateCollectTask(ctx, row)) return DbFailure(ctx, err);
   // A task left at 3 by a run that never ended has no entries here; its next time must fire.
-  CollectTaskByTaskId(id);
+  RegisterTaskSchedule(id);
   return {};
 }
 

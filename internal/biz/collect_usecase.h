@@ -174,9 +174,9 @@ class CollectUseCase final {
   // Only a running task; sets it enabled, the run goes on to its end.
   Error SotpCollectTask(const Ctx& ctx, int64_t id) const;
 
-  // Registers the enabled task's entries, one per readable time of day, replacing those it had.
-  // Everything it meets is logged, nothing returned.
-  void CollectTaskByTaskId(int64_t task_id) const;
+  // Reads the task and, when it is enabled, registers its entries again, one per readable time
+  // of day, replacing those it had. Everything it meets is logged, nothing returned.
+  void RegisterTaskSchedule(int64_t task_id) const;
   // Registers every enabled task; start-up calls it.
   void ScanAllCollectTask(const Ctx& ctx) const;
   // Brings the entries in line with the task table as other processes left it: tasks enabled,

@@ -12,6 +12,7 @@
 #include "internal/constant/types.h"
 #include "internal/global/platform_state.h"
 #include "internal/util/id/drawn_ids.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -28,10 +29,6 @@ using settings::kGetMovieConf;
 using settings::kImageConf;
 using settings::kImageDomainConf;
 using settings::kPreferencesConf;
-
-int64_t UnixNow() {
-  return static_cast<int64_t>(std::time(nullptr));
-}
 
 // ---- the defaults of the readers ---------------------------------------------------------------
 
@@ -115,7 +112,7 @@ Error SystemConfUseCase::SaveConf(const Ctx& ctx, int32_t kind,
     err = InsertConf(ctx, {.name = settings::KindName(kind),
                            .config_type = kind,
                            .value = std::move(*text),
-                           .created_at = UnixNow()});
+                           .created_at = util::NowUnix()});
   }
   if (err) return xerror::DbOperationErr.Error();
   return {};
@@ -291,7 +288,7 @@ Error SystemConfUseCase::AddCustomSet(const Ctx& ctx, const repo::CustomSet& set
   model::SystemConfig row;
   row.config_type = kCustomConf;
   row.value = std::move(*text);
-  row.created_at = UnixNow();
+  row.created_at = util::NowUnix();
   if (set.status != constant::kStatusEnabled) {
     if (InsertConf(ctx, std::move(row))) return xerror::DbOperationErr.Error();
     return {};
@@ -311,7 +308,7 @@ Error SystemConfUseCase::UpdateCustomSet(const Ctx& ctx, const repo::CustomSet& 
     auto text = Encoded(at, settings::kCustomSetDoc, set);
     if (!text.ok()) return text.TakeError();
     row->value = std::move(*text);
-    row->updated_at = UnixNow();
+    row->updated_at = util::NowUnix();
     if (sys_repo_->UpdateSystemConf(at, *row)) return xerror::DbOperationErr.Error();
     return {};
   };

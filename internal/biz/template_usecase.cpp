@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "internal/util/id/drawn_ids.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 
@@ -14,10 +15,6 @@ namespace {
 using repo::TemplateColumn;
 
 constexpr int64_t kOneDay = 86400;
-
-int64_t UnixNow() {
-  return static_cast<int64_t>(std::time(nullptr));
-}
 
 Error NotFound() {
   return xerror::ResourceNotFound.ErrWithMsg("模板不存在");
@@ -91,7 +88,7 @@ Error TemplateUseCase::UpdateTemplate(const Ctx& ctx, const repo::UpdateTemplate
   change.style = cmd.style_name;
   change.adv_lib_id = cmd.adv_lib_id;
   change.publish_status = cmd.publish_status;
-  if (cmd.publish_status == repo::kTemplatePublished) change.publish_time = UnixNow();
+  if (cmd.publish_status == repo::kTemplatePublished) change.publish_time = util::NowUnix();
 
   // A site or library that is set and asked as 0 is cleared.
   std::map<TemplateColumn, int64_t> cleared;

@@ -17,6 +17,7 @@
 #include "internal/repo/busy.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::biz {
@@ -72,7 +73,7 @@ Error VideoPersonImportUseCase::ImportPerson(const Ctx& ctx, int64_t site_id) co
     p.avatar_type = constant::kImageOutside;
     p.status = constant::kStatusEnabled;
     p.site_id = site_id;
-    p.created_at = static_cast<int64_t>(std::time(nullptr));
+    p.created_at = util::NowUnix();
     p.updated_at = p.created_at;
     fresh.push_back(std::move(p));
   }

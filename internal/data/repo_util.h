@@ -8,6 +8,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/log/log.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::data {
 
@@ -17,17 +18,10 @@ inline Error Logged(const Ctx& ctx, Error err) {
   return err;
 }
 
-// The current time in Unix seconds, as the repositories stamp rows with it.
-inline int64_t UnixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
 // Creates *row in the table, stamped as made and changed now; a failure is logged.
 template <class Table, class Row>
 Error CreateStamped(const Ctx& ctx, const Table& table, Row* row) {
-  const int64_t now = UnixNow();
+  const int64_t now = util::NowUnix();
   row->created_at = now;
   row->updated_at = now;
   return Logged(ctx, table.WithContext(ctx).Create(row));

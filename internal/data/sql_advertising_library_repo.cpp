@@ -7,6 +7,7 @@
 #include "internal/data/drawn_insert.h"
 #include "internal/data/sql_advertising_repo.h"
 #include "internal/data/sql_advertising_repo_impl.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::data {
 namespace {
@@ -166,7 +167,7 @@ Result<std::vector<std::string>> SqlAdvertisingRepo::GetAdvPositionName(
 Error SqlAdvertisingRepo::AddPositionBind(const Ctx& ctx, int32_t adv_type, int64_t adv_id,
                                           const std::vector<int64_t>& position_ids) const {
   if (position_ids.empty()) return Error();
-  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  const int64_t now = util::NowUnix();
   std::vector<model::AdvPositionBind> rows;
   rows.reserve(position_ids.size());
   for (int64_t position : position_ids) {

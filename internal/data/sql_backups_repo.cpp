@@ -8,15 +8,10 @@
 #include "common/sqlite_backup/sqlite_backup.h"
 #include "internal/data/gen/model/table_list.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::data {
 namespace {
-
-int64_t UnixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 // The main table of that name, or null: only schema tables are ever named in a statement.
 const model::TableInfo* MainTable(const std::string& name) {
@@ -114,7 +109,7 @@ class SqlBackupsRepo final : public repo::BackupsRepo {
     auto q = Catalogue();
     return Logged(ctx, q.BackTable.WithContext(ctx)
                            .Where(q.BackTable.TablesName.In(tables_name))
-                           .UpdateColumn(q.BackTable.BackTime, UnixNow())
+                           .UpdateColumn(q.BackTable.BackTime, util::NowUnix())
                            .error);
   }
 

@@ -19,6 +19,7 @@
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/chaptered_repo.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -84,7 +85,7 @@ class SqlChapteredRepo final : public repo::ChapteredRepo<typename M::Rows> {
   Error Update(const Ctx& ctx, Row* row) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, row)) return e;
-      row->updated_at = UnixNow();
+      row->updated_at = util::NowUnix();
       const auto& t = M::Table(tx);
       auto written = M::WrittenColumns(t, t.WithContext(ctx)).Where(t.ID.Eq(row->id)).Updates(row);
       return Logged(ctx, std::move(written.error));

@@ -6,6 +6,7 @@
 #include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::data {
 namespace {
@@ -75,7 +76,7 @@ class SqlExtraRepo final : public repo::ExtraRepo {
   Error Insert(const Ctx& ctx, const model::Extra& row) const {
     auto q = Root(ctx);
     model::Extra copy = row;
-    const int64_t now = UnixNow();
+    const int64_t now = util::NowUnix();
     copy.created_at = now;
     copy.updated_at = now;
     // Without an id the database numbers the row; a drawn one is drawn again on a clash.

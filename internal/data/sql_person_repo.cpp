@@ -9,6 +9,7 @@
 #include "internal/data/gen/query/query.h"
 #include "internal/data/person_categ_ops.h"
 #include "internal/data/repo_util.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -206,7 +207,7 @@ class SqlPersonRepo final : public repo::PersonRepo {
   Error UpdatePerson(const Ctx& ctx, model::Person* person) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, person)) return e;
-      person->updated_at = UnixNow();
+      person->updated_at = util::NowUnix();
       const auto& p = tx.Person;
       auto written =
           p.WithContext(ctx)

@@ -8,6 +8,7 @@
 #include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -114,7 +115,7 @@ class SqlRoleRepo final : public repo::RoleRepo {
   Error UpdateRole(const Ctx& ctx, model::Role* role) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, role)) return e;
-      role->updated_at = UnixNow();
+      role->updated_at = util::NowUnix();
       const auto& r = tx.Role;
       auto written = r.WithContext(ctx)
                          .Select(r.Name, r.NameAlias, r.NameEng, r.VideoID, r.VideoName, r.PersonID,

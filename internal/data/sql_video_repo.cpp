@@ -10,6 +10,7 @@
 #include "internal/data/drawn_insert.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/data/repo_util.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 
 namespace lr::data {
@@ -210,7 +211,7 @@ class SqlVideoRepo final : public repo::VideoRepo {
   Error UpdateVideo(const Ctx& ctx, model::Video* video) const override {
     return Root(ctx).Transaction([&](const query::Query& tx) -> Error {
       if (Error e = CopyNames(tx, ctx, video)) return e;
-      video->updated_at = UnixNow();
+      video->updated_at = util::NowUnix();
       const auto& v = tx.Video;
       auto written =
           v.WithContext(ctx)

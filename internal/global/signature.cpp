@@ -4,6 +4,7 @@
 
 #include "common/encrypt/aes.h"
 #include "common/text/json_write.h"
+#include "internal/util/timeutil/date.h"
 
 namespace lr::global {
 
@@ -17,9 +18,7 @@ std::string SignatureText(int64_t unix_seconds, const std::string& code) {
 }
 
 Result<std::string> MakeSignature(std::string_view link_key, const std::string& code) {
-  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+  const int64_t now = util::NowUnix();
   return encrypt::AesEncrypt(SignatureText(now, code), link_key);
 }
 

@@ -6,6 +6,7 @@
 
 #include <google/protobuf/empty.pb.h>
 
+#include "internal/util/timeutil/date.h"
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 
@@ -53,13 +54,7 @@ Middleware TokenValidate(TokenExistFunc token_exist) {
 }
 
 Middleware JwtAuth(std::string key, std::function<int64_t()> now_unix) {
-  if (!now_unix) {
-    now_unix = [] {
-      return static_cast<int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count());
-    };
-  }
+  if (!now_unix) now_unix = util::NowUnix;
   return [key = std::move(key), now_unix = std::move(now_unix)](Handler next) -> Handler {
     return [key, now_unix, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
       std::string auth = AuthorizationOf(ctx);

@@ -15,6 +15,7 @@
 #include "internal/service/common/query.h"
 #include "internal/service/common/reply.h"
 #include "internal/util/sqlutil/unique_err.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/util/token/jwt.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/common.pb.h"
@@ -92,9 +93,7 @@ CommonService::CommonService(CommonServiceDeps deps) : deps_(std::move(deps)) {
 
 int64_t CommonService::Now() const {
   if (deps_.now_unix) return deps_.now_unix();
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return util::NowUnix();
 }
 
 Error CommonService::CheckToken(const Ctx& ctx) const {

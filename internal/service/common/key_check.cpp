@@ -7,17 +7,12 @@
 #include "common/encrypt/aes.h"
 #include "common/log/log.h"
 #include "common/pbutil/plain_json.h"
+#include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/common/gateway.pb.h"
 
 namespace lr::service::common {
 namespace {
-
-int64_t SystemNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -39,7 +34,7 @@ Error ValidateKey(const KeyCheckDeps& deps, std::string_view key) {
     log::Warn(ctx, "err", read.error());
     return xerror::SystemErr.ErrWithMsg("解析请求参数失败，请检查请求参数是否正常");
   }
-  const int64_t now = deps.now_unix ? deps.now_unix() : SystemNow();
+  const int64_t now = deps.now_unix ? deps.now_unix() : util::NowUnix();
   if (content.timestamp() < now - kKeyMaxAgeSeconds ||
       content.timestamp() > now + kKeyMaxAheadSeconds) {
     return xerror::RequestParamErr.ErrWithMsg("访问密匙已过期");

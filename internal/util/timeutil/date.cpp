@@ -5,9 +5,11 @@
 namespace lr::util {
 
 int64_t NowUnix() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
+  return UnixSeconds(std::chrono::system_clock::now());
+}
+
+int64_t UnixSeconds(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
 
 std::chrono::system_clock::time_point GetFirstDateOfWeek(std::chrono::system_clock::time_point t) {

@@ -10,6 +10,9 @@ namespace lr::util {
 // Now, in Unix seconds.
 int64_t NowUnix();
 
+// t in Unix seconds (whole seconds since the epoch).
+int64_t UnixSeconds(std::chrono::system_clock::time_point t);
+
 // 00:00:00 (host local time) of the Monday of the week holding t's local date; weeks run from
 // Monday to Sunday.
 std::chrono::system_clock::time_point GetFirstDateOfWeek(std::chrono::system_clock::time_point t);

@@ -1,7 +1,5 @@
 #include "internal/data/gen/query/row_codec.h"
 
-#include <ctime>
-
 namespace lr::query::detail {
 
 std::vector<int> MapColumns(const model::TableInfo& table, const std::vector<ResultColumn>& cols,
@@ -37,10 +35,6 @@ std::vector<std::string_view> ResultNames(const std::vector<ResultColumn>& cols,
     }
   }
   return names;
-}
-
-int64_t UnixNow() {
-  return static_cast<int64_t>(std::time(nullptr));
 }
 
 }  // namespace lr::query::detail

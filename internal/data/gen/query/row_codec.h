@@ -48,8 +48,6 @@ std::vector<int> MapColumns(const model::TableInfo& table, const std::vector<Res
 std::vector<std::string_view> ResultNames(const std::vector<ResultColumn>& cols,
                                           const std::vector<std::string>& driver_names);
 
-int64_t UnixNow();
-
 // A value as a plain field type; NULL gives the zero value.
 template <class T>
 T As(const db::Value& v) {

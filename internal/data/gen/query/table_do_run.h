@@ -7,6 +7,8 @@
 #include <set>
 #include <type_traits>
 
+#include "internal/util/timeutil/date.h"
+
 namespace lr::query {
 
 namespace detail {
@@ -188,7 +190,7 @@ Error TableDo<R>::InsertRows(const Statement& st, std::span<R* const> rows, cons
                              const OnConflict* conflict, bool saving) const {
   auto r = detail::Prepare(on, st);
   if (!r.ok()) return r.TakeError();
-  const int64_t now = detail::UnixNow();
+  const int64_t now = util::NowUnix();
   const int stamp = detail::AutoUpdateColumn(Table());
   if (saving && stamp >= 0) {
     for (R* row : rows) model::SetValue(*row, static_cast<size_t>(stamp), db::Value{now});
@@ -444,7 +446,7 @@ WriteResult TableDo<R>::RunUpdate(std::vector<Assignment> assignments, bool stam
                              [&](const query::Assign& s) { return s.column.column == uc; });
     if (!named) {
       sets.push_back(
-          {detail::OwnColumn(d.st_, static_cast<size_t>(u)), node::Value(detail::UnixNow())});
+          {detail::OwnColumn(d.st_, static_cast<size_t>(u)), node::Value(util::NowUnix())});
     }
   }
   return RunSets(std::move(d.st_), std::move(sets));
@@ -474,7 +476,7 @@ WriteResult TableDo<R>::Updates(R* row) const {
     if (write) sets.push_back({detail::OwnColumn(st, i), node::Value(model::GetValue(*row, i))});
   }
   if (u >= 0 && !detail::Contains(st.omit, &table.columns[static_cast<size_t>(u)])) {
-    int64_t now = detail::UnixNow();
+    int64_t now = util::NowUnix();
     model::SetValue(*row, static_cast<size_t>(u), db::Value{now});
     sets.push_back({detail::OwnColumn(st, static_cast<size_t>(u)), node::Value(now)});
   }
@@ -509,7 +511,7 @@ WriteResult TableDo<R>::Updates(const std::map<std::string, db::Value>& values) 
   }
   if (u >= 0 && !stamp_named &&
       !detail::Contains(st.omit, &table.columns[static_cast<size_t>(u)])) {
-    sets.push_back({detail::OwnColumn(st, static_cast<size_t>(u)), node::Value(detail::UnixNow())});
+    sets.push_back({detail::OwnColumn(st, static_cast<size_t>(u)), node::Value(util::NowUnix())});
   }
   auto r = detail::Prepare(handle_, st);
   if (!r.ok()) return {0, r.TakeError()};
@@ -536,7 +538,7 @@ WriteResult TableDo<R>::Delete(std::span<R* const> models) const {
   if (del >= 0 && !st.unscoped) {
     // A soft delete stamps the live rows; nothing else of them changes.
     std::vector<query::Assign> sets{
-        {detail::OwnColumn(st, static_cast<size_t>(del)), node::Value(detail::UnixNow())}};
+        {detail::OwnColumn(st, static_cast<size_t>(del)), node::Value(util::NowUnix())}};
     return RunSets(std::move(st), std::move(sets));
   }
   Sql sql = (*r)->Delete(st);
