@@ -149,14 +149,10 @@ struct Harvester::Prepared {
   Error failure;  // failed before any write
 };
 
-void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
-                             const model::Collect& source, const HarvestCmd& cmd,
-                             HarvestMeter* meter) const {
-  const ReleaseSource release(*deps_.collect_repo, source.id);
-  const FinishMeter finish(meter);  // before the release: a released source shows no run
-  const Ctx db;                     // outlives the request that started the run
+model::CollectLog NewRunLog(const repo::CollectRepo& repo, const Ctx& ctx,
+                            const model::Collect& source) {
   model::CollectLog run;
-  auto drawn = deps_.collect_repo->DrawCollectLogId(db);
+  auto drawn = repo.DrawCollectLogId(ctx);
   run.id = drawn.ok() ? *drawn : util::GenerateId10();
   run.collect_id = source.id;
   run.resource_name = source.name;
@@ -164,6 +160,16 @@ void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& fi
   run.content_type = source.content_type;
   run.site_id = source.site_id;
   run.site_name = source.site_name;
+  return run;
+}
+
+void Harvester::HandingVideo(const Ctx& ctx, const std::vector<SeedSiteFilm>& films,
+                             const model::Collect& source, const HarvestCmd& cmd,
+                             HarvestMeter* meter) const {
+  const ReleaseSource release(*deps_.collect_repo, source.id);
+  const FinishMeter finish(meter);  // before the release: a released source shows no run
+  const Ctx db;                     // outlives the request that started the run
+  model::CollectLog run = NewRunLog(*deps_.collect_repo, db, source);
 
   std::vector<collectjson::CategoryBind> binds;
   if (auto decoded = collectjson::DecodeBinds(source.category_bind); decoded.ok()) {

@@ -60,6 +60,11 @@ std::string FailureText(const Error& err);
 // "{Filetype:.. FilmCategory:.. ... PlayLineList:[{PlayLineId:.. ...}]}": a film for log lines.
 std::string FilmText(const SeedSiteFilm& film);
 
+// A new run's log row for the source, its id drawn by the repository (a fresh one when the draw
+// fails: the run goes on and its row is still written).
+model::CollectLog NewRunLog(const repo::CollectRepo& repo, const Ctx& ctx,
+                            const model::Collect& source);
+
 class Harvester {
  public:
   explicit Harvester(HarvestDeps deps);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/log/log.h"
+#include "internal/biz/collect_harvest.h"
 #include "internal/biz/collect_usecase.h"
 #include "internal/biz/harvest_holds.h"
 #include "internal/util/id/id10.h"
@@ -32,15 +33,7 @@ void CollectUseCase::RenewHarvestHolds(const Ctx& ctx) const {
 
 void CollectUseCase::RecordInterruptedRun(const Ctx& ctx, const model::Collect& source) const {
   log::Warn(ctx, "msg", std::string(kInterrupted) + " collectId:" + std::to_string(source.id));
-  auto drawn = deps_.collect_repo->DrawCollectLogId(ctx);
-  model::CollectLog run;
-  run.id = drawn.ok() ? *drawn : util::GenerateId10();
-  run.collect_id = source.id;
-  run.resource_name = source.name;
-  run.resource_type = source.resource_type;
-  run.content_type = source.content_type;
-  run.site_id = source.site_id;
-  run.site_name = source.site_name;
+  model::CollectLog run = NewRunLog(*deps_.collect_repo, ctx, source);
   // The run's one detail row carries the reason, as a failed film's does.
   model::CollectDetail why;
   why.id = util::GenerateId10();

@@ -33,6 +33,12 @@ const MemoryCache::Entry* MemoryCache::Live(KeySpace space, std::string_view key
   return &it->second;
 }
 
+int64_t MemoryCache::LiveCount(KeySpace space, std::string_view key, Clock::time_point now) const {
+  const Entry* e = Live(space, key, now);
+  const auto* n = e != nullptr ? std::get_if<int64_t>(&e->value) : nullptr;
+  return n != nullptr ? *n : 0;
+}
+
 Error MemoryCache::Set(KeySpace space, std::string_view key, Value value,
                        std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
@@ -88,11 +94,7 @@ Result<int64_t> MemoryCache::Increment(KeySpace space, std::string_view key, int
                                        std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
-  int64_t current = 0;
-  if (const Entry* e = Live(space, key, now)) {
-    if (const auto* n = std::get_if<int64_t>(&e->value)) current = *n;
-  }
-  const int64_t next = current + delta;
+  const int64_t next = LiveCount(space, key, now) + delta;
   entries_.insert_or_assign(Key(space, std::string(key)),
                             Entry{next, now + lifetime.value_or(options_.default_lifetime)});
   return next;
@@ -102,10 +104,7 @@ Result<int64_t> MemoryCache::IncrementBelow(KeySpace space, std::string_view key
                                             std::optional<Duration> lifetime) {
   std::lock_guard<std::mutex> lock(mu_);
   const auto now = Now();
-  int64_t current = 0;
-  if (const Entry* e = Live(space, key, now)) {
-    if (const auto* n = std::get_if<int64_t>(&e->value)) current = *n;
-  }
+  const int64_t current = LiveCount(space, key, now);
   if (current >= limit) return current;
   entries_.insert_or_assign(Key(space, std::string(key)),
                             Entry{current + 1, now + lifetime.value_or(options_.default_lifetime)});

@@ -79,6 +79,8 @@ class MemoryCache final : public repo::Cache {
 
   Clock::time_point Now() const { return options_.now ? options_.now() : Clock::now(); }
   const Entry* Live(KeySpace space, std::string_view key, Clock::time_point now) const;
+  // The live entry's count; 0 when there is none or it holds no number. Requires mu_.
+  int64_t LiveCount(KeySpace space, std::string_view key, Clock::time_point now) const;
   void SweepLoop();
 
   const Options options_;

@@ -9,6 +9,7 @@
 #include "common/encrypt/base64.h"
 #include "common/text/utf8.h"
 #include "internal/server/contract/json_filter.h"
+#include "internal/server/contract/map_keys.h"
 #include "internal/server/contract/number_text.h"
 
 namespace lr::contract {
@@ -57,16 +58,7 @@ DocNode MessageDoc(const pb::Message& m, bool entries_as_list, int depth) {
         entries.emplace_back(ValueDoc(e, kf, -1, entries_as_list, depth).text,
                              ValueDoc(e, vf, -1, entries_as_list, depth));
       }
-      // Keys as the writers put them; of keys that differ only in broken UTF-8, which the
-      // writers make alike, the greatest is kept (as the JSON reply does).
-      std::sort(entries.begin(), entries.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (auto& entry : entries) entry.first = text::RepairedUtf8(entry.first);
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      auto last = std::unique(entries.rbegin(), entries.rend(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; });
-      entries.erase(entries.begin(), last.base());
+      OneEntryPerWrittenKey(entries);
       for (auto& [key, value] : entries) {
         if (entries_as_list) {
           DocNode entry;

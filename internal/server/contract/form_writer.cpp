@@ -10,6 +10,7 @@
 #include "common/text/utf8.h"
 #include "internal/server/contract/form_binder.h"
 #include "internal/server/contract/form_value.h"
+#include "internal/server/contract/map_keys.h"
 
 namespace lr::contract {
 namespace {
@@ -69,14 +70,7 @@ void Encode(const pb::Message& m, const std::string& prefix, std::string* out, i
                                  : FormValueText(e, kf, -1),
                              &e);
       }
-      std::sort(entries.begin(), entries.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (auto& entry : entries) entry.first = text::RepairedUtf8(entry.first);
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-      auto last = std::unique(entries.rbegin(), entries.rend(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; });
-      entries.erase(entries.begin(), last.base());
+      OneEntryPerWrittenKey(entries);
       for (const auto& [entry_text, e] : entries) {
         const FD* vf = e->GetDescriptor()->map_value();
         const std::string entry_key = key + "[" + entry_text + "]";

@@ -113,11 +113,11 @@ TEST_P(FrozenRedisTest, RequestsThatDoNotUseRedisAnswerWhileMoreThanTheServingTh
   } thaw{*redis_, waiting};
   for (int i = 0; i < kWaiting; ++i) {
     waiting.emplace_back([&, i] {
-      answers[i] = i % 2 == 0
-                       ? httptest::Send(port, "POST", "/v1/admin/login",
-                                        {{"Content-Type", "application/json"}},
-                                        R"({"username":"admin","password":"Not-The-Pass-1","code":"NONE42"})")
-                       : httptest::Send(port, "GET", "/v1/admin/login/code");
+      answers[i] =
+          i % 2 == 0 ? httptest::Send(
+                           port, "POST", "/v1/admin/login", {{"Content-Type", "application/json"}},
+                           R"({"username":"admin","password":"Not-The-Pass-1","code":"NONE42"})")
+                     : httptest::Send(port, "GET", "/v1/admin/login/code");
       ++answered;
     });
   }

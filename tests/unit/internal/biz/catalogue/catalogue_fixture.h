@@ -37,7 +37,6 @@ inline int InsertTuples(std::string_view line) {
   return static_cast<int>((whole - (first - sql_at) + 2) / (tuple + 2));
 }
 
-
 // Any table's query object, made from its row type alone.
 template <class R>
 class AnyTable final : public query::Descriptor<R, AnyTable<R>> {
