@@ -47,6 +47,7 @@ static_assert(std::is_trivially_copyable_v<VideoDesc>);
 static_assert(std::is_trivially_copyable_v<VideoAreaDesc>);
 static_assert(std::is_trivially_copyable_v<VideoOptionDesc>);
 static_assert(std::is_trivially_copyable_v<VideoPersonDesc>);
+static_assert(std::is_trivially_copyable_v<VideoKwDesc>);
 
 }  // namespace
 
@@ -88,7 +89,8 @@ QueryTables::QueryTables(Handle db)
       Video(db),
       VideoArea(db),
       VideoOption(db),
-      VideoPerson(db) {}
+      VideoPerson(db),
+      VideoKw(db) {}
 
 void QueryTables::Rebind(Handle db) {
   Admin.Rebind(db);
@@ -129,6 +131,7 @@ void QueryTables::Rebind(Handle db) {
   VideoArea.Rebind(db);
   VideoOption.Rebind(db);
   VideoPerson.Rebind(db);
+  VideoKw.Rebind(db);
 }
 
 namespace {

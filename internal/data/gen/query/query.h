@@ -48,6 +48,7 @@
 #include "internal/data/gen/query/types.h"
 #include "internal/data/gen/query/video.h"
 #include "internal/data/gen/query/video_area.h"
+#include "internal/data/gen/query/video_kw.h"
 #include "internal/data/gen/query/video_option.h"
 #include "internal/data/gen/query/video_person.h"
 
@@ -139,6 +140,8 @@ struct QueryTables {
   VideoAreaDesc VideoArea;
   VideoOptionDesc VideoOption;
   VideoPersonDesc VideoPerson;
+  // Not a main table: the narrow keyword rows that the database keeps beside t_video.
+  VideoKwDesc VideoKw;
 };
 
 class Query {
@@ -207,6 +210,7 @@ class Query {
   const VideoAreaDesc& VideoArea = tables_->VideoArea;
   const VideoOptionDesc& VideoOption = tables_->VideoOption;
   const VideoPersonDesc& VideoPerson = tables_->VideoPerson;
+  const VideoKwDesc& VideoKw = tables_->VideoKw;
 };
 
 // A new root over the handle; cannot fail. The handle must outlive the root and every query
