@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "internal/data/gen/model/person.h"
+#include "internal/data/gen/model/person_kw.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/data/gen/model/video_kw.h"
 #include "internal/data/migrate/ddl_renderer.h"
@@ -147,6 +149,9 @@ std::span<const KeywordDoc> KeywordDocs() {
       {&model::Schema<model::Video>::kTable,
        &model::Schema<model::VideoKw>::kTable,
        {"f_name", "f_actors", "f_directors"}},
+      {&model::Schema<model::Person>::kTable,
+       &model::Schema<model::PersonKw>::kTable,
+       {"f_name", "f_name_eng", "f_name_alias"}},
   };
   return docs;
 }

@@ -48,6 +48,7 @@ static_assert(std::is_trivially_copyable_v<VideoAreaDesc>);
 static_assert(std::is_trivially_copyable_v<VideoOptionDesc>);
 static_assert(std::is_trivially_copyable_v<VideoPersonDesc>);
 static_assert(std::is_trivially_copyable_v<VideoKwDesc>);
+static_assert(std::is_trivially_copyable_v<PersonKwDesc>);
 
 }  // namespace
 
@@ -90,7 +91,8 @@ QueryTables::QueryTables(Handle db)
       VideoArea(db),
       VideoOption(db),
       VideoPerson(db),
-      VideoKw(db) {}
+      VideoKw(db),
+      PersonKw(db) {}
 
 void QueryTables::Rebind(Handle db) {
   Admin.Rebind(db);
@@ -132,6 +134,7 @@ void QueryTables::Rebind(Handle db) {
   VideoOption.Rebind(db);
   VideoPerson.Rebind(db);
   VideoKw.Rebind(db);
+  PersonKw.Rebind(db);
 }
 
 namespace {

@@ -33,6 +33,7 @@
 #include "internal/data/gen/query/keyword.h"
 #include "internal/data/gen/query/person.h"
 #include "internal/data/gen/query/person_categ.h"
+#include "internal/data/gen/query/person_kw.h"
 #include "internal/data/gen/query/picture.h"
 #include "internal/data/gen/query/picture_chapter.h"
 #include "internal/data/gen/query/play_line.h"
@@ -142,6 +143,7 @@ struct QueryTables {
   VideoPersonDesc VideoPerson;
   // Not a main table: the narrow keyword rows that the database keeps beside t_video.
   VideoKwDesc VideoKw;
+  PersonKwDesc PersonKw;
 };
 
 class Query {
@@ -211,6 +213,7 @@ class Query {
   const VideoOptionDesc& VideoOption = tables_->VideoOption;
   const VideoPersonDesc& VideoPerson = tables_->VideoPerson;
   const VideoKwDesc& VideoKw = tables_->VideoKw;
+  const PersonKwDesc& PersonKw = tables_->PersonKw;
 };
 
 // A new root over the handle; cannot fail. The handle must outlive the root and every query

@@ -159,3 +159,57 @@ LR_ENGINE_SUITE(KeywordIndexTest);
 
 }  // namespace
 }  // namespace lr::testing
+
+namespace lr::testing {
+namespace {
+
+// The person keyword (all three names hold it) through the persons' keyword rows.
+TEST_P(KeywordIndexTest, PersonKeywordMatchesPlainLikeThroughWrites) {
+  auto person = [&](int64_t id) {
+    model::Person p;
+    p.id = id;
+    p.name = Words(rng_, 3);
+    p.name_eng = rng_() % 3 == 0 ? p.name : Words(rng_, 3);
+    p.name_alias = rng_() % 3 == 0 ? p.name : Words(rng_, 2);
+    p.status = rng_() % 5 == 0 ? 2 : 1;
+    p.site_id = 1;
+    p.created_at = 5000 + id * 13 % 1013;
+    return p;
+  };
+  auto expect_same = [&](const std::string& keyword, const std::string& when) {
+    const std::string p = "%" + keyword + "%";
+    std::vector<int64_t> want;
+    for (const auto& row :
+         Rows("SELECT f_id FROM t_person WHERE f_status = 1 AND f_site_id = 1 AND f_deleted_at = 0 "
+              "AND f_name LIKE ? AND f_name_eng LIKE ? AND f_name_alias LIKE ? "
+              "ORDER BY f_created_at DESC",
+              {p, p, p})) {
+      want.push_back(std::get<int64_t>(row[0]));
+    }
+    auto list = repo_->ActorList(Ctx(), cmd::ActorListCmd{.keyword = keyword, .site_id = 1});
+    ASSERT_TRUE(list.ok()) << list.error().message();
+    std::vector<int64_t> got;
+    for (const auto& r : list->rows) got.push_back(r.id);
+    EXPECT_EQ(got, want) << when << " [" << keyword << "]";
+    EXPECT_EQ(list->total, static_cast<int64_t>(want.size())) << when << " [" << keyword << "]";
+  };
+  std::vector<model::Person> rows;
+  for (int64_t id = 1; id <= 150; ++id) rows.push_back(person(id));
+  Put(rows);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& k : Keywords()) expect_same(k, "round " + std::to_string(round));
+    for (int i = 0; i < 30; ++i) {
+      const int64_t id = 1 + static_cast<int64_t>(rng_() % 150);
+      if (rng_() % 4 == 0) {
+        Exec("DELETE FROM t_person WHERE f_id = ?", {id});
+      } else {
+        const std::string n = Words(rng_, 3);
+        Exec("UPDATE t_person SET f_name = ?, f_name_alias = ? WHERE f_id = ?", {n, n, id});
+      }
+    }
+  }
+  for (const std::string& k : Keywords()) expect_same(k, "at the end");
+}
+
+}  // namespace
+}  // namespace lr::testing
