@@ -43,7 +43,8 @@ struct Schema<PersonKw> {
        .type = ValueType::kText,
        .not_null = true},
   };
-  static constexpr Member<PersonKw> kMembers[] = {&PersonKw::id, &PersonKw::site_id, &PersonKw::doc};
+  static constexpr Member<PersonKw> kMembers[] = {&PersonKw::id, &PersonKw::site_id,
+                                                  &PersonKw::doc};
   static constexpr TableInfo kTable{PersonKw::kTableName, PersonKw::kTableComment, kColumns};
 };
 
