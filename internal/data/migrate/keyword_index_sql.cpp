@@ -2,8 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "internal/data/gen/model/article.h"
+#include "internal/data/gen/model/article_kw.h"
 #include "internal/data/gen/model/person.h"
 #include "internal/data/gen/model/person_kw.h"
+#include "internal/data/gen/model/picture.h"
+#include "internal/data/gen/model/picture_kw.h"
 #include "internal/data/gen/model/video.h"
 #include "internal/data/gen/model/video_kw.h"
 #include "internal/data/migrate/ddl_renderer.h"
@@ -152,6 +156,12 @@ std::span<const KeywordDoc> KeywordDocs() {
       {&model::Schema<model::Person>::kTable,
        &model::Schema<model::PersonKw>::kTable,
        {"f_name", "f_name_eng", "f_name_alias"}},
+      {&model::Schema<model::Picture>::kTable,
+       &model::Schema<model::PictureKw>::kTable,
+       {"f_name"}},
+      {&model::Schema<model::Article>::kTable,
+       &model::Schema<model::ArticleKw>::kTable,
+       {"f_name"}},
   };
   return docs;
 }

@@ -49,6 +49,8 @@ static_assert(std::is_trivially_copyable_v<VideoOptionDesc>);
 static_assert(std::is_trivially_copyable_v<VideoPersonDesc>);
 static_assert(std::is_trivially_copyable_v<VideoKwDesc>);
 static_assert(std::is_trivially_copyable_v<PersonKwDesc>);
+static_assert(std::is_trivially_copyable_v<PictureKwDesc>);
+static_assert(std::is_trivially_copyable_v<ArticleKwDesc>);
 
 }  // namespace
 
@@ -92,7 +94,9 @@ QueryTables::QueryTables(Handle db)
       VideoOption(db),
       VideoPerson(db),
       VideoKw(db),
-      PersonKw(db) {}
+      PersonKw(db),
+      PictureKw(db),
+      ArticleKw(db) {}
 
 void QueryTables::Rebind(Handle db) {
   Admin.Rebind(db);
@@ -135,6 +139,8 @@ void QueryTables::Rebind(Handle db) {
   VideoPerson.Rebind(db);
   VideoKw.Rebind(db);
   PersonKw.Rebind(db);
+  PictureKw.Rebind(db);
+  ArticleKw.Rebind(db);
 }
 
 namespace {

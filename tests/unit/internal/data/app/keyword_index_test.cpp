@@ -213,3 +213,56 @@ TEST_P(KeywordIndexTest, PersonKeywordMatchesPlainLikeThroughWrites) {
 
 }  // namespace
 }  // namespace lr::testing
+
+namespace lr::testing {
+namespace {
+
+// The atlas and article name keywords through their keyword rows.
+TEST_P(KeywordIndexTest, AtlasAndArticleNamesMatchPlainLikeThroughWrites) {
+  auto check = [&](auto row, const std::string& table, auto list_of) {
+    using Row = decltype(row);
+    std::vector<Row> rows;
+    for (int64_t id = 1; id <= 100; ++id) {
+      Row r;
+      r.id = id;
+      r.name = Words(rng_, 5);
+      r.status = rng_() % 5 == 0 ? 2 : 1;
+      r.site_id = rng_() % 4 == 0 ? 2 : 1;
+      r.created_at = 7000 + id * 17 % 1019;
+      rows.push_back(r);
+    }
+    Put(rows);
+    for (int i = 0; i < 30; ++i) {
+      const int64_t id = 1 + static_cast<int64_t>(rng_() % 100);
+      if (rng_() % 4 == 0) {
+        Exec("DELETE FROM " + table + " WHERE f_id = ?", {id});
+      } else {
+        Exec("UPDATE " + table + " SET f_name = ? WHERE f_id = ?", {Words(rng_, 5), id});
+      }
+    }
+    for (const std::string& k : Keywords()) {
+      std::vector<int64_t> want;
+      for (const auto& r : Rows("SELECT f_id FROM " + table +
+                                    " WHERE f_status = 1 AND f_site_id = 1 AND f_deleted_at = 0 "
+                                    "AND f_name LIKE ? ORDER BY f_created_at DESC",
+                                {"%" + k + "%"})) {
+        want.push_back(std::get<int64_t>(r[0]));
+      }
+      auto list = list_of(k);
+      ASSERT_TRUE(list.ok()) << list.error().message();
+      std::vector<int64_t> got;
+      for (const auto& r : list->rows) got.push_back(r.id);
+      EXPECT_EQ(got, want) << table << " [" << k << "]";
+      EXPECT_EQ(list->total, static_cast<int64_t>(want.size())) << table << " [" << k << "]";
+    }
+  };
+  check(model::Picture{}, "t_picture", [&](const std::string& k) {
+    return repo_->PictureList(Ctx(), cmd::ContentListCmd{.site_id = 1, .keyword = k});
+  });
+  check(model::Article{}, "t_article", [&](const std::string& k) {
+    return repo_->ArticleList(Ctx(), cmd::ContentListCmd{.site_id = 1, .keyword = k});
+  });
+}
+
+}  // namespace
+}  // namespace lr::testing

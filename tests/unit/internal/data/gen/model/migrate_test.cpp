@@ -130,14 +130,14 @@ TEST_P(MigrateTest, FreshDatabaseHoldsExactlyTheMainTables) {
     want_tables.insert(name);
     EXPECT_EQ(catalogue().Columns(name).size(), count) << name;
   }
-  // Beside them only the keyword rows of the videos and persons (on SQLite a full-text table, whose
-  // own tables share its name).
+  // Beside them only the keyword rows of the videos, persons, atlases and articles (on SQLite a
+  // full-text table, whose own tables share its name).
   std::set<std::string> tables = catalogue().Tables();
   EXPECT_EQ(tables.count("t_video_kw"), 1u);
-  EXPECT_EQ(tables.count("t_person_kw"), 1u);
-  std::erase_if(tables, [](const std::string& t) {
-    return t.rfind("t_video_kw", 0) == 0 || t.rfind("t_person_kw", 0) == 0;
-  });
+  for (const char* kw : {"t_video_kw", "t_person_kw", "t_picture_kw", "t_article_kw"}) {
+    EXPECT_EQ(tables.count(kw), 1u) << kw;
+    std::erase_if(tables, [&](const std::string& t) { return t.rfind(kw, 0) == 0; });
+  }
   EXPECT_EQ(tables, want_tables);
 
   ExpectColumns(model::testdata::ExpectedColumnSample());
