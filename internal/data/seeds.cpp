@@ -9,6 +9,7 @@
 #include "internal/constant/types.h"
 #include "internal/data/gen/model/table_list.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/migrate/keyword_index.h"
 #include "internal/data/migrate/migrate.h"
 #include "internal/util/id/drawn_ids.h"
 
@@ -37,6 +38,12 @@ Error MigrateTables(db::Handle& handle, std::span<const model::TableInfo* const>
   auto lease = handle.Acquire(Ctx::Background());
   if (!lease.ok()) return lease.TakeError();
   return migrate::Migrate(**lease, handle.dialect(), tables);
+}
+
+Error EnsureKeywordIndex(db::Handle& handle) {
+  auto lease = handle.Acquire(Ctx::Background());
+  if (!lease.ok()) return lease.TakeError();
+  return migrate::EnsureKeywordDocs(**lease, handle.dialect(), model::TableList());
 }
 
 Error InitDBData(db::Handle& db, std::string_view admin_password) {

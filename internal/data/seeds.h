@@ -15,6 +15,10 @@ namespace lr::data {
 // Creates or extends the tables in the given order on one connection of the handle.
 Error MigrateTables(db::Handle& handle, std::span<const model::TableInfo* const> tables);
 
+// Remakes the keyword rows of the searched main tables where a restore (which makes its tables
+// anew, dropping their triggers) or a hand left them incomplete; otherwise changes nothing.
+Error EnsureKeywordIndex(db::Handle& handle);
+
 // The super admin "admin" when no live account of that name exists (its password is the MD5 of
 // admin_password), and the fourteen advertising positions when no live position exists.
 Error InitDBData(db::Handle& db, std::string_view admin_password);

@@ -8,6 +8,7 @@
 #include "common/sqlite_backup/sqlite_backup.h"
 #include "internal/data/gen/model/table_list.h"
 #include "internal/data/gen/query/query.h"
+#include "internal/data/seeds.h"
 #include "internal/util/timeutil/date.h"
 
 namespace lr::data {
@@ -94,7 +95,13 @@ class SqlBackupsRepo final : public repo::BackupsRepo {
   }
 
   Error RecoverBackupTables(const Ctx& ctx, const std::string& path) const override {
-    return sqlite_backup::BackupFromSql(ctx, *data_->MainDB(), path);
+    if (Error e = sqlite_backup::BackupFromSql(ctx, *data_->MainDB(), path)) return e;
+    // The script makes its tables anew, and with them goes what kept the keyword rows.
+    if (Error e = EnsureKeywordIndex(*data_->MainDB())) {
+      lr::log::Warn(ctx, "err", e);
+      return e;
+    }
+    return {};
   }
 
   Error UpdateBackInfo(const Ctx& ctx, const model::BackInfo& row) const override {

@@ -151,7 +151,12 @@ class SqlPersonRepo final : public repo::PersonRepo {
     if (cmd.person_id > 0) persons = persons.Where(p.ID.Eq(cmd.person_id));
     if (!cmd.name.empty()) persons = persons.Where(p.Name.Eq(cmd.name));
     if (!cmd.person_keyword.empty()) {
-      persons = persons.Where(p.Name.Like("%" + cmd.person_keyword + "%"));
+      const std::string pattern = "%" + cmd.person_keyword + "%";
+      // Candidates from the narrow keyword rows, which hold the name; the name's LIKE decides.
+      const auto& k = q.PersonKw;
+      auto kw = k.WithContext(ctx).Select(k.ID).Where(k.Doc.Like(pattern));
+      if (cmd.site_id > 0) kw = kw.Where(k.SiteID.Eq(cmd.site_id));
+      persons = persons.Where(p.ID.In(kw), p.Name.Like(pattern));
     }
     if (cmd.categ_id > 0) persons = persons.Where(p.CategID.Eq(cmd.categ_id));
     if (cmd.gender > 0) persons = persons.Where(p.Gender.Eq(cmd.gender));

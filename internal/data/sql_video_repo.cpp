@@ -184,7 +184,12 @@ class SqlVideoRepo final : public repo::VideoRepo {
     if (cmd.price_type > 0) videos = videos.Where(v.PriceType.Eq(cmd.price_type));
     if (!cmd.name.empty()) videos = videos.Where(v.Name.Eq(cmd.name));
     if (!cmd.video_keyword.empty()) {
-      videos = videos.Where(v.Name.Like("%" + cmd.video_keyword + "%"));
+      const std::string p = "%" + cmd.video_keyword + "%";
+      // Candidates from the narrow keyword rows, which hold the name; the name's LIKE decides.
+      const auto& k = q.VideoKw;
+      auto kw = k.WithContext(ctx).Select(k.ID).Where(k.Doc.Like(p));
+      if (cmd.site_id > 0) kw = kw.Where(k.SiteID.Eq(cmd.site_id));
+      videos = videos.Where(v.ID.In(kw), v.Name.Like(p));
     }
     if (cmd.area_id > 0) videos = videos.Where(v.AreaID.Eq(cmd.area_id));
     if (!cmd.year.empty()) videos = videos.Where(v.Year.Eq(cmd.year));

@@ -356,3 +356,46 @@ TEST(BackupsPostgresTest, CreateIsASystemErrorWhileTheTableListCountsRows) {
 
 }  // namespace
 }  // namespace lr::e2e
+
+namespace lr::e2e {
+namespace {
+
+// A restore makes t_video anew, and with it go the triggers that keep its keyword rows: the
+// server rebuilds them, so searches stay exact after the restore and through later writes.
+TEST_F(BackupsApiTest, KeywordSearchStaysExactThroughARestore) {
+  auto video = [&](int id, const std::string& name, const std::string& actors) {
+    Main(
+        "INSERT INTO t_video (f_id, f_name, f_actors, f_categ_id, f_status, f_price_type, "
+        "f_site_id, f_popularity, f_score, f_play_url, f_created_at, f_updated_at, "
+        "f_deleted_at) VALUES (" +
+        std::to_string(id) + ", '" + name + "', '" + actors + "', 1, 1, 1, 1, 0, 0, '[]', " +
+        std::to_string(id) + ", 1, 0)");
+  };
+  auto found = [&](const std::string& keyword) {
+    auto res = server_->Get("/v1/app/video_search?site_id=1&keyword=" + keyword);
+    EXPECT_EQ(res.status, 200) << res.body;
+    std::vector<std::string> ids;
+    const std::regex id_re("\"id\":\"(\\d+)\",\"name\"");
+    for (auto it = std::sregex_iterator(res.body.begin(), res.body.end(), id_re);
+         it != std::sregex_iterator(); ++it) {
+      ids.push_back((*it)[1]);
+    }
+    return ids;
+  };
+  video(1, "river song", "kept");
+  video(2, "hill", "river actor");
+  ASSERT_EQ(Create("kw", "[\"t_video\"]").status, 200);
+  Main("DELETE FROM t_video WHERE f_id = 2");
+  Main("UPDATE t_video SET f_name = 'lake' WHERE f_id = 1");
+  EXPECT_EQ(found("river"), std::vector<std::string>{});
+  ASSERT_EQ(Restore("\"" + IdOf("kw") + "\"").status, 200);
+  EXPECT_EQ(found("river"), (std::vector<std::string>{"2", "1"}));
+  // Written by hand after the restore: still kept.
+  video(3, "river three", "");
+  Main("UPDATE t_video SET f_actors = 'nobody' WHERE f_id = 2");
+  EXPECT_EQ(found("river"), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(found("ri"), (std::vector<std::string>{"3", "1"}));
+}
+
+}  // namespace
+}  // namespace lr::e2e

@@ -84,6 +84,13 @@ TEST_F(CollectHarvestE2eTest, AConfirmedHarvestRunsAfterTheReply) {
   EXPECT_EQ(MainDbText(dir_, "SELECT COUNT(*) FROM t_video WHERE f_site_id = ? AND f_price = 3",
                        {std::stoll(site_)}),
             "2");
+  // The harvested films are in the keyword rows that searches read (ESCAPE keeps the trigram
+  // index of this SQLite, which finds no row for two CJK characters, out of the match).
+  EXPECT_EQ(MainDbText(dir_,
+                       "SELECT COUNT(*) FROM t_video_kw k JOIN t_video v ON v.f_id = k.f_id "
+                       "WHERE k.f_site_id = ? AND k.f_doc LIKE ? ESCAPE '\\' AND v.f_name = ?",
+                       {std::stoll(site_), std::string("%乙片%"), std::string("乙片")}),
+            "1");
   // The seed key never reaches the log; the address shows it as ***.
   EXPECT_TRUE(WaitUntil([&] { return server_->Stdout().find("&key=***&") != std::string::npos; }));
   EXPECT_EQ(server_->Stdout().find("0123456789abcdef"), std::string::npos);

@@ -8,9 +8,9 @@ namespace {
 
 // The conditions, joins and read of a list over t (the atlas or article descriptor); with each,
 // the rows go there as they are read and the list holds none.
-template <class Desc>
-auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd::ContentListCmd& c,
-                 std::string_view fail_msg, log::Site site,
+template <class Desc, class Kw>
+auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const Kw& k,
+                 const cmd::ContentListCmd& c, std::string_view fail_msg, log::Site site,
                  const cmd::RowSink<typename Desc::Do::RowType>* each = nullptr)
     -> Result<cmd::List<typename Desc::Do::RowType>> {
   auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
@@ -27,7 +27,13 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const cmd
     d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.TypeID.Eq(c.types), l.DeletedAt.Eq(0)).Select(t.ALL);
   }
   // A bound pattern; the keyword's own "%" and "_" stay wildcards.
-  if (!c.keyword.empty()) d = d.Where(t.Name.Like("%" + c.keyword + "%"));
+  if (!c.keyword.empty()) {
+    const std::string p = "%" + c.keyword + "%";
+    // Candidates from the narrow keyword rows; the row's own LIKE decides.
+    d = d.Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))),
+        t.Name.Like(p));
+  }
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
   if (!c.id_list.empty()) {
@@ -65,25 +71,25 @@ auto ChapterNames(const Ctx& ctx, const Desc& t, const Owner& owner, const cmd::
 Result<cmd::List<model::Picture>> SqlAppRepo::PictureList(const Ctx& ctx,
                                                           const cmd::PictureListCmd& c) const {
   auto q = Root(ctx);
-  return ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx);
+  return ContentList(ctx, q, q.Picture, q.PictureKw, c, "查询图集列表失败", ctx);
 }
 
 Result<int64_t> SqlAppRepo::EachPicture(const Ctx& ctx, const cmd::PictureListCmd& c,
                                         const cmd::RowSink<model::Picture>& each) const {
   auto q = Root(ctx);
-  return TotalOf(ContentList(ctx, q, q.Picture, c, "查询图集列表失败", ctx, &each));
+  return TotalOf(ContentList(ctx, q, q.Picture, q.PictureKw, c, "查询图集列表失败", ctx, &each));
 }
 
 Result<int64_t> SqlAppRepo::EachArticle(const Ctx& ctx, const cmd::ArticleListCmd& c,
                                         const cmd::RowSink<model::Article>& each) const {
   auto q = Root(ctx);
-  return TotalOf(ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx, &each));
+  return TotalOf(ContentList(ctx, q, q.Article, q.ArticleKw, c, "查询文章列表失败", ctx, &each));
 }
 
 Result<cmd::List<model::Article>> SqlAppRepo::ArticleList(const Ctx& ctx,
                                                           const cmd::ArticleListCmd& c) const {
   auto q = Root(ctx);
-  return ContentList(ctx, q, q.Article, c, "查询文章列表失败", ctx);
+  return ContentList(ctx, q, q.Article, q.ArticleKw, c, "查询文章列表失败", ctx);
 }
 
 Result<model::Picture> SqlAppRepo::MustGetPicture(const Ctx& ctx,

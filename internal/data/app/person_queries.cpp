@@ -27,6 +27,10 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
   if (!c.keyword.empty()) {
     // All three names must hold it; the keyword's "%" and "_" stay wildcards.
     const std::string p = "%" + c.keyword + "%";
+    // Candidates from the narrow keyword rows; the person's own LIKEs decide.
+    const auto& k = q.PersonKw;
+    d = d.Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
     d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
   }
   auto column = SortColumn(t, c.sort, "created_at");

@@ -28,6 +28,11 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
   if (!c.keyword.empty()) {
     // A bound pattern; the keyword's own "%" and "_" stay wildcards.
     const std::string p = "%" + c.keyword + "%";
+    // The narrow keyword rows (an index, or a scan of them) give the candidates; the video's
+    // own LIKE, tested on those alone, stays the match.
+    const auto& k = q.VideoKw;
+    d = d.Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
     d = d.Where(
         t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
   }

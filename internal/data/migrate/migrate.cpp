@@ -7,6 +7,7 @@
 
 #include "internal/data/gen/model/indexes.h"
 #include "internal/data/migrate/ddl_renderer.h"
+#include "internal/data/migrate/keyword_index.h"
 #include "internal/data/migrate/schema_reader.h"
 
 namespace lr::migrate {
@@ -86,7 +87,7 @@ Error Migrate(db::Conn& conn, db::Dialect dialect,
   for (const model::TableInfo* table : tables) {
     if (Error e = MigrateTable(conn, reader, ddl, *table)) return e;
   }
-  return {};
+  return EnsureKeywordDocs(conn, dialect, tables);
 }
 
 }  // namespace lr::migrate

@@ -218,6 +218,9 @@ class Column : public Field {
   Condition NotIn(const std::vector<T>& values) const {
     return Condition(node::Binary(Op::kNotIn, node(), node::List(detail::BindAll(values))));
   }
+  Condition In(const Subquery& q) const {
+    return Condition(node::Binary(Op::kIn, node(), q.node()));
+  }
   // The pattern is always a bound value; the caller supplies the '%' wildcards.
   Condition Like(const std::string& pattern) const requires std::is_same_v<T, std::string> {
     return Cmp(Op::kLike, pattern);

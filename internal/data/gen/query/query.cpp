@@ -47,6 +47,10 @@ static_assert(std::is_trivially_copyable_v<VideoDesc>);
 static_assert(std::is_trivially_copyable_v<VideoAreaDesc>);
 static_assert(std::is_trivially_copyable_v<VideoOptionDesc>);
 static_assert(std::is_trivially_copyable_v<VideoPersonDesc>);
+static_assert(std::is_trivially_copyable_v<VideoKwDesc>);
+static_assert(std::is_trivially_copyable_v<PersonKwDesc>);
+static_assert(std::is_trivially_copyable_v<PictureKwDesc>);
+static_assert(std::is_trivially_copyable_v<ArticleKwDesc>);
 
 }  // namespace
 
@@ -88,7 +92,11 @@ QueryTables::QueryTables(Handle db)
       Video(db),
       VideoArea(db),
       VideoOption(db),
-      VideoPerson(db) {}
+      VideoPerson(db),
+      VideoKw(db),
+      PersonKw(db),
+      PictureKw(db),
+      ArticleKw(db) {}
 
 void QueryTables::Rebind(Handle db) {
   Admin.Rebind(db);
@@ -129,6 +137,10 @@ void QueryTables::Rebind(Handle db) {
   VideoArea.Rebind(db);
   VideoOption.Rebind(db);
   VideoPerson.Rebind(db);
+  VideoKw.Rebind(db);
+  PersonKw.Rebind(db);
+  PictureKw.Rebind(db);
+  ArticleKw.Rebind(db);
 }
 
 namespace {

@@ -22,6 +22,7 @@
 #include "internal/data/gen/query/album_collection.h"
 #include "internal/data/gen/query/article.h"
 #include "internal/data/gen/query/article_chapter.h"
+#include "internal/data/gen/query/article_kw.h"
 #include "internal/data/gen/query/back_info.h"
 #include "internal/data/gen/query/back_table.h"
 #include "internal/data/gen/query/categ.h"
@@ -33,8 +34,10 @@
 #include "internal/data/gen/query/keyword.h"
 #include "internal/data/gen/query/person.h"
 #include "internal/data/gen/query/person_categ.h"
+#include "internal/data/gen/query/person_kw.h"
 #include "internal/data/gen/query/picture.h"
 #include "internal/data/gen/query/picture_chapter.h"
+#include "internal/data/gen/query/picture_kw.h"
 #include "internal/data/gen/query/play_line.h"
 #include "internal/data/gen/query/pop_day.h"
 #include "internal/data/gen/query/role.h"
@@ -48,6 +51,7 @@
 #include "internal/data/gen/query/types.h"
 #include "internal/data/gen/query/video.h"
 #include "internal/data/gen/query/video_area.h"
+#include "internal/data/gen/query/video_kw.h"
 #include "internal/data/gen/query/video_option.h"
 #include "internal/data/gen/query/video_person.h"
 
@@ -139,6 +143,11 @@ struct QueryTables {
   VideoAreaDesc VideoArea;
   VideoOptionDesc VideoOption;
   VideoPersonDesc VideoPerson;
+  // Not a main table: the narrow keyword rows that the database keeps beside t_video.
+  VideoKwDesc VideoKw;
+  PersonKwDesc PersonKw;
+  PictureKwDesc PictureKw;
+  ArticleKwDesc ArticleKw;
 };
 
 class Query {
@@ -207,6 +216,10 @@ class Query {
   const VideoAreaDesc& VideoArea = tables_->VideoArea;
   const VideoOptionDesc& VideoOption = tables_->VideoOption;
   const VideoPersonDesc& VideoPerson = tables_->VideoPerson;
+  const VideoKwDesc& VideoKw = tables_->VideoKw;
+  const PersonKwDesc& PersonKw = tables_->PersonKw;
+  const PictureKwDesc& PictureKw = tables_->PictureKw;
+  const ArticleKwDesc& ArticleKw = tables_->ArticleKw;
 };
 
 // A new root over the handle; cannot fail. The handle must outlive the root and every query

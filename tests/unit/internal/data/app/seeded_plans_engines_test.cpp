@@ -334,3 +334,35 @@ LR_ENGINE_SUITE(SeededPlansTest);
 
 }  // namespace
 }  // namespace lr::testing
+
+namespace lr::testing {
+namespace {
+
+// A keyword search finds its candidates among the narrow keyword rows, and reads by key only
+// the videos they name, never the site's videos one by one.
+TEST_P(SeededPlansTest, AKeywordSearchReadsOnlyTheVideosItsKeywordRowsName) {
+  if (engine() == db::Dialect::kMySQL) {
+    // MariaDB still walks the site's sort index and looks each video up in the candidates.
+    GTEST_SKIP() << "MariaDB does not yet let the keyword rows lead the read";
+  }
+  const std::string name = Text(
+      "SELECT f_name FROM t_video WHERE f_status = 1 AND f_site_id = 1 AND f_deleted_at = 0 "
+      "ORDER BY f_id DESC LIMIT 1");
+  const int64_t holding =
+      Int("SELECT COUNT(*) FROM t_video_kw WHERE f_doc LIKE ?", {"%" + name + "%"});
+  ASSERT_GE(holding, 1);
+  ASSERT_LE(holding, 40) << name;
+  ExpectBounded({
+      {"search " + name,
+       [&] { return ErrorOf(repo_->VideoList(Ctx(), {.keyword = name, .site_id = 1})); },
+       {holding}},
+      {"list page of " + name,
+       [&] {
+         return ErrorOf(repo_->VideoList(Ctx(), {.limit = 20, .keyword = name, .site_id = 1}));
+       },
+       {holding}},
+  });
+}
+
+}  // namespace
+}  // namespace lr::testing

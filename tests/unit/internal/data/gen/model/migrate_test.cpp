@@ -130,7 +130,15 @@ TEST_P(MigrateTest, FreshDatabaseHoldsExactlyTheMainTables) {
     want_tables.insert(name);
     EXPECT_EQ(catalogue().Columns(name).size(), count) << name;
   }
-  EXPECT_EQ(catalogue().Tables(), want_tables);
+  // Beside them only the keyword rows of the videos, persons, atlases and articles (on SQLite a
+  // full-text table, whose own tables share its name).
+  std::set<std::string> tables = catalogue().Tables();
+  EXPECT_EQ(tables.count("t_video_kw"), 1u);
+  for (const char* kw : {"t_video_kw", "t_person_kw", "t_picture_kw", "t_article_kw"}) {
+    EXPECT_EQ(tables.count(kw), 1u) << kw;
+    std::erase_if(tables, [&](const std::string& t) { return t.rfind(kw, 0) == 0; });
+  }
+  EXPECT_EQ(tables, want_tables);
 
   ExpectColumns(model::testdata::ExpectedColumnSample());
 
