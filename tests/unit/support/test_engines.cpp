@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <variant>
 
 #include "common/db/connector.h"
 
@@ -65,6 +67,28 @@ Error AdminExec(db::Dialect dialect, const std::string& sql) {
   return r.ok() ? Error() : r.TakeError();
 }
 
+// MariaDB's own trigger statements can leave the backup copies of a table's trigger file
+// ("t_video.TRG-") behind under many concurrent databases, and DROP DATABASE then stops at the
+// folder it cannot empty. The server runs on this machine: the copies go, and the drop again.
+Error DropLeavingNoTriggerCopies(const std::string& name, const std::string& drop) {
+  Error e = AdminExec(db::Dialect::kMySQL, drop);
+  if (!e || e.message().find("errno: 39") == std::string::npos) return e;
+  const Server s = ServerFor(db::Dialect::kMySQL);
+  auto conn = db::Connect(ServerOptions(db::Dialect::kMySQL, s, s.admin_db));
+  if (!conn.ok()) return e;
+  auto dir = (*conn)->Query("SELECT @@datadir", {});
+  if (!dir.ok() || dir->rows.empty() || !std::holds_alternative<std::string>(dir->rows[0][0])) {
+    return e;
+  }
+  std::error_code ec;
+  const std::filesystem::path folder =
+      std::filesystem::path(std::get<std::string>(dir->rows[0][0])) / name;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (entry.path().extension() == ".TRG-") std::filesystem::remove(entry.path(), ec);
+  }
+  return AdminExec(db::Dialect::kMySQL, drop);
+}
+
 }  // namespace
 
 const std::vector<db::Dialect>& AllEngines() {
@@ -115,8 +139,9 @@ EngineDb::~EngineDb() {
     const std::string drop = dialect_ == db::Dialect::kPostgres
                                  ? "DROP DATABASE IF EXISTS \"" + name_ + "\" WITH (FORCE)"
                                  : "DROP DATABASE IF EXISTS `" + name_ + "`";
-    if (Error e = AdminExec(dialect_, drop))
-      ADD_FAILURE() << "drop " << name_ << ": " << e.message();
+    Error e = dialect_ == db::Dialect::kMySQL ? DropLeavingNoTriggerCopies(name_, drop)
+                                              : AdminExec(dialect_, drop);
+    if (e) ADD_FAILURE() << "drop " << name_ << ": " << e.message();
   }
   std::error_code ec;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
