@@ -8,7 +8,8 @@
 #include <vector>
 
 namespace lr::db {
-namespace {
+// Named, not anonymous: the compiled pattern below holds its runs.
+namespace long_like {
 
 // One character as SQLite reads it: a lead byte and the continuation bytes after it.
 uint32_t NextChar(std::string_view s, size_t* at) {
@@ -165,41 +166,42 @@ struct Run {
   }
 };
 
-}  // namespace
+}  // namespace long_like
 
 struct SqliteLikePattern::Compiled {
   bool never = false;  // a pattern ending in a lone escape matches nothing
   size_t least = 0;    // characters a match needs at the least
   bool open_start = false;
   bool open_end = false;
-  std::vector<Run> runs;  // the runs between the "%"s
+  std::vector<long_like::Run> runs;  // the runs between the "%"s
 };
 
 SqliteLikePattern::SqliteLikePattern(std::string_view pattern) : c_(new Compiled) {
-  std::vector<Item> items;
-  if (!Compile(pattern, &items)) {
+  std::vector<long_like::Item> items;
+  if (!long_like::Compile(pattern, &items)) {
     c_->never = true;
     return;
   }
-  for (const Item& i : items) c_->least += i.kind != Item::kAny;
-  c_->open_start = !items.empty() && items.front().kind == Item::kAny;
-  c_->open_end = !items.empty() && items.back().kind == Item::kAny;
+  for (const long_like::Item& i : items) c_->least += i.kind != long_like::Item::kAny;
+  c_->open_start = !items.empty() && items.front().kind == long_like::Item::kAny;
+  c_->open_end = !items.empty() && items.back().kind == long_like::Item::kAny;
   c_->runs.emplace_back();
-  for (const Item& i : items) {
-    if (i.kind == Item::kAny) {
+  for (const long_like::Item& i : items) {
+    if (i.kind == long_like::Item::kAny) {
       c_->runs.emplace_back();
     } else {
       c_->runs.back().items.push_back(i);
     }
   }
-  for (Run& r : c_->runs) {
+  for (long_like::Run& r : c_->runs) {
     if (r.items.empty()) continue;
-    const bool literal = std::all_of(r.items.begin(), r.items.end(),
-                                     [](const Item& i) { return i.kind == Item::kChar; });
+    const bool literal = std::all_of(r.items.begin(), r.items.end(), [](const long_like::Item& i) {
+      return i.kind == long_like::Item::kChar;
+    });
     if (literal) {
-      r.text = std::make_unique<TextFinder>(r.items);
+      r.text = std::make_unique<long_like::TextFinder>(r.items);
     } else {
-      r.bits = std::make_unique<BitFinder>(r.items);
+      r.bits = std::make_unique<long_like::BitFinder>(r.items);
     }
   }
 }
@@ -212,27 +214,28 @@ bool SqliteLikePattern::Match(std::string_view text) const {
   if (text.size() < c_->least) return false;
   std::vector<uint32_t> chars;
   chars.reserve(text.size());
-  for (size_t at = 0; at < text.size();) chars.push_back(Fold(NextChar(text, &at)));
+  for (size_t at = 0; at < text.size();)
+    chars.push_back(long_like::Fold(long_like::NextChar(text, &at)));
   if (chars.size() < c_->least) return false;
 
   // Each run matched at its earliest place after the one before: the earliest end leaves the
   // most room for the rest.
-  const std::vector<Run>& runs = c_->runs;
+  const std::vector<long_like::Run>& runs = c_->runs;
   if (runs.size() == 1) {
-    return runs[0].items.size() == chars.size() && MatchesAt(runs[0].items, chars, 0);
+    return runs[0].items.size() == chars.size() && long_like::MatchesAt(runs[0].items, chars, 0);
   }
   size_t pos = 0, end = chars.size();
   size_t first = 0, last = runs.size();
   if (!c_->open_start) {
-    if (!MatchesAt(runs[0].items, chars, 0)) return false;
+    if (!long_like::MatchesAt(runs[0].items, chars, 0)) return false;
     pos = runs[0].items.size();
     first = 1;
   }
   if (!c_->open_end) {
-    const std::vector<Item>& tail = runs.back().items;
+    const std::vector<long_like::Item>& tail = runs.back().items;
     if (chars.size() - pos < tail.size()) return false;
     end = chars.size() - tail.size();
-    if (!MatchesAt(tail, chars, end)) return false;
+    if (!long_like::MatchesAt(tail, chars, end)) return false;
     last = runs.size() - 1;
   }
   for (size_t r = first; r < last; ++r) {
