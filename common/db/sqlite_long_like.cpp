@@ -241,7 +241,7 @@ bool SqliteLikePattern::Match(std::string_view text) const {
   for (size_t r = first; r < last; ++r) {
     if (runs[r].items.empty()) continue;
     const size_t found = runs[r].Find(chars, pos, end);
-    if (found == kNowhere) return false;
+    if (found == long_like::kNowhere) return false;
     pos = found;
   }
   return true;

@@ -12,13 +12,6 @@ namespace {
 // Sheets and relationships a workbook part may name.
 constexpr size_t kMaxSheets = 4096;
 
-const std::string* Attr(std::span<const XmlAttr> attrs, std::string_view local) {
-  for (const XmlAttr& a : attrs) {
-    if (a.name == local) return &a.value;
-  }
-  return nullptr;
-}
-
 // Relationships > Relationship: id -> target part.
 class RelsHandler final : public XmlHandler {
  public:

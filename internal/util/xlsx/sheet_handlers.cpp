@@ -5,13 +5,6 @@
 namespace lr::xlsx {
 namespace {
 
-const std::string* Attr(std::span<const XmlAttr> attrs, std::string_view local) {
-  for (const XmlAttr& a : attrs) {
-    if (a.name == local) return &a.value;
-  }
-  return nullptr;
-}
-
 // "B12" -> column 1 (from 0); -1 when the reference names no column.
 int ColumnOf(std::string_view ref) {
   int col = 0;

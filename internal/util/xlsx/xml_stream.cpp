@@ -291,4 +291,11 @@ Error ReadXml(const XmlSource& source, XmlHandler* handler) {
   return reader.Run();
 }
 
+const std::string* Attr(std::span<const XmlAttr> attrs, std::string_view local) {
+  for (const XmlAttr& a : attrs) {
+    if (a.name == local) return &a.value;
+  }
+  return nullptr;
+}
+
 }  // namespace lr::xlsx

@@ -22,6 +22,9 @@ struct XmlAttr {
   std::string value;      // entities resolved
 };
 
+// The value of the attribute of that local name; null when the element has none.
+const std::string* Attr(std::span<const XmlAttr> attrs, std::string_view local);
+
 // Fills up to cap bytes of buf; 0 at the end of the text.
 using XmlSource = std::function<Result<size_t>(char* buf, size_t cap)>;
 

@@ -41,7 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace app_api = ::api::duvevi_vovi::v1::app;
 
-constexpr char kWholePath[] = "/v1/app/test/whole";
+constexpr char kStalledWholePath[] = "/v1/app/test/whole";
 constexpr size_t kEntryBytes = 256 * 1024;
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
@@ -58,7 +58,7 @@ int OpenReplyFiles() {
 
 // The path of a reply of count entries of kEntryBytes each (about count / 4 MiB).
 std::string Whole(const std::string& name, int count) {
-  return std::string(kWholePath) + "?name=" + name + "&count=" + std::to_string(count);
+  return std::string(kStalledWholePath) + "?name=" + name + "&count=" + std::to_string(count);
 }
 
 struct Terms {
@@ -81,7 +81,8 @@ class StalledReplies : public ::testing::Test {
     deps.stall_limit = terms.stall_limit;
     deps.reply_spool_budget = budget_.get();
     contract::Operation whole{
-        "GET", kWholePath, "/api.duvevi_vovi.v1.app.App/VideoListApp", &EchoReq::default_instance(),
+        "GET", kStalledWholePath, "/api.duvevi_vovi.v1.app.App/VideoListApp",
+        &EchoReq::default_instance(),
         [this](const Ctx& ctx, const contract::Message& m, contract::Done done) {
           const auto& req = static_cast<const EchoReq&>(m);
           Serve(ctx, req.name(), static_cast<int>(req.count()), std::move(done));
