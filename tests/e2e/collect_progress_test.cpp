@@ -147,14 +147,6 @@ TEST_F(CollectProgressE2eTest, APollFollowsTheRunAndFindsNothingOnceItHasEnded) 
       << bad.body;
 }
 
-std::vector<db::Dialect> ServerEngines() {
-  std::vector<db::Dialect> out;
-  for (db::Dialect d : lr::testing::AllEngines()) {
-    if (d != db::Dialect::kSqlite) out.push_back(d);
-  }
-  return out;
-}
-
 // Two processes on one PostgreSQL or MariaDB database and one Redis server.
 class SharedProgressTest : public ::testing::TestWithParam<db::Dialect> {
  protected:
@@ -240,7 +232,8 @@ TEST_P(SharedProgressTest, TheOtherProcessReadsTheRunsProgress) {
   EXPECT_EQ(Pttl("lumenreel:harvest_progress:" + source), -2) << "no entry left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SharedProgressTest, ::testing::ValuesIn(ServerEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, SharedProgressTest,
+                         ::testing::ValuesIn(lr::testing::ServerEngines()),
                          lr::testing::EngineNamer());
 
 }  // namespace

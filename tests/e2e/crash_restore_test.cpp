@@ -183,15 +183,9 @@ TEST_P(CrashRestoreEngineTest, AKilledRestoreLeavesTheTableWhollyBeforeOrAfter) 
 }
 
 // SQLite has its own case above, with a dump the server made.
-std::vector<db::Dialect> ServerEngines() {
-  std::vector<db::Dialect> out;
-  for (db::Dialect d : lr::testing::AllEngines()) {
-    if (d != db::Dialect::kSqlite) out.push_back(d);
-  }
-  return out;
-}
 
-INSTANTIATE_TEST_SUITE_P(Engines, CrashRestoreEngineTest, ::testing::ValuesIn(ServerEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, CrashRestoreEngineTest,
+                         ::testing::ValuesIn(lr::testing::ServerEngines()),
                          lr::testing::EngineNamer());
 
 }  // namespace

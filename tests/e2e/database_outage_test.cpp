@@ -133,11 +133,8 @@ TEST_P(DatabaseOutageTest, ReportsCountAgainOnceTheDatabaseIsBack) {
   EXPECT_LE(failed, 5);  // the pool keeps at most 4 idle connections
 }
 
-std::vector<db::Dialect> ServerEngines() {
-  return {db::Dialect::kPostgres, db::Dialect::kMySQL};
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, DatabaseOutageTest, ::testing::ValuesIn(ServerEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseOutageTest,
+                         ::testing::ValuesIn(lr::testing::ServerEngines()),
                          lr::testing::EngineNamer());
 
 }  // namespace

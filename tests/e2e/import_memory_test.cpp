@@ -68,11 +68,11 @@ std::string Repeat(const std::string& piece, size_t n) {
   return out;
 }
 
-struct Case {
+struct ImportCase {
   std::string what, path, workbook;
 };
 
-void Measure(const Case& c) {
+void MeasureImport(const ImportCase& c) {
   SCOPED_TRACE(c.what);
   Workdir dir;
   ServerConfig cfg;
@@ -108,8 +108,8 @@ TEST(ImportMemoryTest, ASheetOfMillionsOfEmptyCellsIsRefusedAtABoundedCost) {
   // 60 MiB of empty cells in one row, a zip of some tens of KiB.
   const std::string bomb = SheetWorkbook("<row>" + Repeat("<c/>", (60u << 20) / 4) + "</row>");
   ASSERT_LT(bomb.size(), size_t{1} << 20);
-  Measure({"empty cells, tags", "/v1/tag/batchadd", bomb});
-  Measure({"empty cells, areas", "/v1/video/area/batchadd", bomb});
+  MeasureImport({"empty cells, tags", "/v1/tag/batchadd", bomb});
+  MeasureImport({"empty cells, areas", "/v1/video/area/batchadd", bomb});
 }
 
 TEST(ImportMemoryTest, ASheetOfTooManyRowsIsRefusedAtABoundedCost) {
@@ -118,10 +118,10 @@ TEST(ImportMemoryTest, ASheetOfTooManyRowsIsRefusedAtABoundedCost) {
       R"(<row><c/><c t="inlineStr"><is><t>影片</t></is></c><c t="inlineStr"><is><t>标签</t></is></c></row>)",
       400000));
   ASSERT_LT(rows.size(), size_t{8} << 20);
-  Measure({"many rows, tags", "/v1/tag/batchadd", rows});
+  MeasureImport({"many rows, tags", "/v1/tag/batchadd", rows});
   // A single row far down stands for as many rows.
-  Measure({"one far row, areas", "/v1/video/area/batchadd",
-           SheetWorkbook(R"(<row r="1000000"><c r="B1000000"><v>1</v></c></row>)")});
+  MeasureImport({"one far row, areas", "/v1/video/area/batchadd",
+                 SheetWorkbook(R"(<row r="1000000"><c r="B1000000"><v>1</v></c></row>)")});
 }
 
 TEST(ImportMemoryTest, ASheetAtTheBudgetIsImportedWhole) {

@@ -34,14 +34,6 @@ constexpr char kReported[] = "数据上报服务信息返回";
 // A takeover comes at the survivor's next try for the lease, 20 seconds apart.
 constexpr std::chrono::seconds kTakeoverLimit{60};
 
-std::vector<db::Dialect> ServerEngines() {
-  std::vector<db::Dialect> out;
-  for (db::Dialect d : lr::testing::AllEngines()) {
-    if (d != db::Dialect::kSqlite) out.push_back(d);
-  }
-  return out;
-}
-
 size_t Count(const std::string& text, const std::string& fragment) {
   size_t n = 0;
   for (size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) {
@@ -301,7 +293,8 @@ TEST_P(SharedDatabaseTest, ATaskStoppedAfterTheStartFiresAtItsNextTime) {
   EXPECT_EQ(seed.CollectingRequests().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, SharedDatabaseTest, ::testing::ValuesIn(ServerEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, SharedDatabaseTest,
+                         ::testing::ValuesIn(lr::testing::ServerEngines()),
                          lr::testing::EngineNamer());
 
 }  // namespace

@@ -62,15 +62,8 @@ TEST_P(SharedUploadsTest, AnUploadThroughOneProcessIsServedByBoth) {
   }
 }
 
-std::vector<db::Dialect> ServerEngines() {
-  std::vector<db::Dialect> out;
-  for (db::Dialect d : lr::testing::AllEngines()) {
-    if (d != db::Dialect::kSqlite) out.push_back(d);
-  }
-  return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, SharedUploadsTest, ::testing::ValuesIn(ServerEngines()),
+INSTANTIATE_TEST_SUITE_P(Engines, SharedUploadsTest,
+                         ::testing::ValuesIn(lr::testing::ServerEngines()),
                          lr::testing::EngineNamer());
 
 }  // namespace

@@ -97,6 +97,10 @@ const std::vector<db::Dialect>& AllEngines() {
   return k;
 }
 
+std::vector<db::Dialect> ServerEngines() {
+  return {db::Dialect::kPostgres, db::Dialect::kMySQL};
+}
+
 std::string EngineName(db::Dialect dialect) {
   return db::DialectName(dialect);
 }

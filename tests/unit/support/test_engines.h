@@ -35,6 +35,8 @@ namespace lr::testing {
 
 // All three engines, for INSTANTIATE_TEST_SUITE_P.
 const std::vector<db::Dialect>& AllEngines();
+// The engines that run as servers (PostgreSQL, MySQL): the suites of several processes.
+std::vector<db::Dialect> ServerEngines();
 
 // "sqlite", "postgres" or "mysql", as the configuration names them.
 std::string EngineName(db::Dialect dialect);
