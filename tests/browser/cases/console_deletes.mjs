@@ -3,7 +3,7 @@
 // base settings, which show the link's state; an enabled site is not offered for deletion, since
 // the server deletes only disabled ones; a category with sub-categories goes with them as its
 // question says; a category holding a video is refused in the server's words.
-import { baseURL, check, expectText, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
+import { baseURL, check, expectText, keepSite, openSignedIn, rowWith, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const box = (page) => page.locator('.el-message-box')
 // The newest box's button: an older one may still be fading out.
@@ -49,7 +49,7 @@ await runCase('console_deletes', async (page) => {
   check(sent.length === 0, `no delete sent for an enabled site, sent ${JSON.stringify(sent)}`)
 
   // Categories of the disabled site.
-  await page.evaluate(() => localStorage.setItem('lumenreel.mgr.site', '11'))
+  await keepSite(page, 11)
   await openSignedIn(page, '/video/categ')
   const node = (name) => page.locator(`[data-test="node-${name}"]`)
   await node('动作片').waitFor()

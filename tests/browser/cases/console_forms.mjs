@@ -5,7 +5,7 @@
 // forward; the release date is picked from a calendar; the close button asks as well.
 import { writeFileSync } from 'node:fs'
 import { join } from 'node:path'
-import { check, expectText, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
+import { check, expectText, keepSite, openSignedIn, runCase, ui, waitForRow } from '../lib/console.mjs'
 
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64')
 const dialog = (page, title) => page.locator('.el-dialog', { has: page.locator('.el-dialog__title', { hasText: title }) })
@@ -51,7 +51,7 @@ await runCase('console_forms', async (page) => {
   await waitForRow(page, (c) => c.includes('开屏海报'), '开屏海报')
 
   // The video form of the enabled site.
-  await page.evaluate(() => localStorage.setItem('lumenreel.mgr.site', '12'))
+  await keepSite(page, 12)
   await openSignedIn(page, '/video/list')
   await ui.button(page, '新增视频').click()
   const video = dialog(page, '新增视频')

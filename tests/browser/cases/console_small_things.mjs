@@ -3,7 +3,7 @@
 // style; the site and video forms mark their required fields as the others do; the video form
 // says where its years come from; the category and type screens say the order the phone site
 // shows; the dashboard's links are in the console's colour; and at 1440 px the list's times and ids read whole.
-import { check, expectText, openSignedIn, runCase, ui, waitForRows } from '../lib/console.mjs'
+import { check, expectText, keepSite, openSignedIn, runCase, ui, waitForRows } from '../lib/console.mjs'
 import { installShippedStyles } from './steps/styles.mjs'
 
 installShippedStyles(process.env.LR_STYLE_DIR)
@@ -15,7 +15,7 @@ await runCase('console_small_things', async (page) => {
   await page.setViewportSize({ width: 1440, height: 900 })
   // Types of the site holding the category 电影.
   await openSignedIn(page, '/home')
-  await page.evaluate(() => localStorage.setItem('lumenreel.mgr.site', '11'))
+  await keepSite(page, 11)
   await openSignedIn(page, '/video/type')
   await ui.button(page, '新增类型').click()
   const type = dialog(page, '新增类型')

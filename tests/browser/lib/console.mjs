@@ -190,6 +190,13 @@ export async function signInThroughForm(page, { username, password, code = 'ABCD
 
 // Opens a screen of the console already signed in as the super admin with the stored token, as
 // a sign-in would have left the browser.
+// Chooses the site the next screen opens on. The screen on show may still be reading the site
+// list, and a browser without a choice then stores the first enabled site: that read ends first.
+export async function keepSite(page, id) {
+  await page.waitForLoadState('networkidle')
+  await page.evaluate((site) => localStorage.setItem('lumenreel.mgr.site', site), String(id))
+}
+
 export async function openSignedIn(page, path) {
   await page.goto(baseURL + '/mgr/login')
   await page.evaluate(
