@@ -77,6 +77,10 @@ class AppUseCase final {
   Error VideoList(const Ctx& ctx, const repo::app::VideoListCmd& c, Out<model::Video>& out) const;
   Error Search(const Ctx& ctx, int64_t site_id, const std::string& keyword,
                Out<model::Video>& videos, Out<model::Person>& persons) const;
+  // The rows of Search's two lists together, counted no further than at_most; a search its
+  // rules refuse answers that refusal, as Search does, and counts nothing.
+  Result<int64_t> SearchRows(const Ctx& ctx, int64_t site_id, const std::string& keyword,
+                             int64_t at_most) const;
   Result<app::VideoFilterView> VideoFilter(const Ctx& ctx, int64_t site_id,
                                            int64_t category_id) const;
   // These count a view: done gets the view once the count has committed.

@@ -104,6 +104,19 @@ Error AppUseCase::Search(const Ctx& ctx, int64_t site_id, const std::string& key
   return ActorList(ctx, {.keyword = keyword, .site_id = site_id}, persons);
 }
 
+Result<int64_t> AppUseCase::SearchRows(const Ctx& ctx, int64_t site_id, const std::string& keyword,
+                                       int64_t at_most) const {
+  const cmd::VideoListCmd videos{.keyword = keyword, .site_id = site_id};
+  const cmd::ActorListCmd persons{.keyword = keyword, .site_id = site_id};
+  if (Error e = app::Checked(app::Check(videos))) return e;
+  if (Error e = app::Checked(app::Check(persons))) return e;
+  auto video_rows = app_->CountVideos(ctx, videos, at_most);
+  if (!video_rows.ok() || *video_rows >= at_most) return video_rows;
+  auto person_rows = app_->CountActors(ctx, persons, at_most - *video_rows);
+  if (!person_rows.ok()) return person_rows;
+  return *video_rows + *person_rows;
+}
+
 Result<app::VideoFilterView> AppUseCase::VideoFilter(const Ctx& ctx, int64_t site_id,
                                                      int64_t category_id) const {
   app::VideoFilterView view;

@@ -16,9 +16,22 @@ Result<int64_t> SqlAppRepo::EachActor(const Ctx& ctx, const cmd::ActorListCmd& c
   return list->total;
 }
 
-Result<cmd::List<model::Person>> SqlAppRepo::actorList(
-    const Ctx& ctx, const cmd::ActorListCmd& c, const cmd::RowSink<model::Person>* each) const {
+Result<int64_t> SqlAppRepo::CountActors(const Ctx& ctx, const cmd::ActorListCmd& c,
+                                        int64_t at_most) const {
+  if (at_most <= 0) return int64_t{0};
   auto q = Root(ctx);
+  const auto& t = q.Person;
+  // Only keys, and no more of them than asked; keyword candidates and listed ids by key.
+  auto d = actorMatches(ctx, q, c).Select(t.ID).Limit(at_most);
+  if (!c.id_list.empty()) d = std::move(d).Where(t.ID.In(c.id_list));
+  if (!c.keyword.empty() || !c.id_list.empty()) d = std::move(d).ByKey();
+  std::vector<int64_t> ids;
+  if (Error e = d.Pluck(t.ID, &ids)) return ReadFailed(ctx, WithMsg("查询演员列表失败"), e);
+  return static_cast<int64_t>(ids.size());
+}
+
+query::PersonDo SqlAppRepo::actorMatches(const Ctx& ctx, const query::Query& q,
+                                         const cmd::ActorListCmd& c) {
   const auto& t = q.Person;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
@@ -33,6 +46,14 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
         t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
     d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
   }
+  return d;
+}
+
+Result<cmd::List<model::Person>> SqlAppRepo::actorList(
+    const Ctx& ctx, const cmd::ActorListCmd& c, const cmd::RowSink<model::Person>* each) const {
+  auto q = Root(ctx);
+  const auto& t = q.Person;
+  auto d = actorMatches(ctx, q, c);
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
   if (!c.id_list.empty()) {

@@ -28,6 +28,8 @@ class SqlAppRepo final : public repo::AppRepo {
                                              const cmd::ActorListCmd& c) const override;
   Result<int64_t> EachActor(const Ctx& ctx, const cmd::ActorListCmd& c,
                             const cmd::RowSink<model::Person>& each) const override;
+  Result<int64_t> CountActors(const Ctx& ctx, const cmd::ActorListCmd& c,
+                              int64_t at_most) const override;
   Result<cmd::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const cmd::AdvertisingListCmd& c) const override;
   Result<cmd::List<model::Album>> AlbumList(const Ctx& ctx,
@@ -76,6 +78,8 @@ class SqlAppRepo final : public repo::AppRepo {
                                             const cmd::VideoListCmd& c) const override;
   Result<int64_t> EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c,
                             const cmd::RowSink<model::Video>& each) const override;
+  Result<int64_t> CountVideos(const Ctx& ctx, const cmd::VideoListCmd& c,
+                              int64_t at_most) const override;
   Result<std::vector<cmd::List<model::Video>>> CategoryVideoLists(
       const Ctx& ctx, const cmd::VideoGroupsCmd& c) const override;
   Result<std::vector<cmd::List<model::Video>>> AlbumVideoLists(
@@ -90,9 +94,21 @@ class SqlAppRepo final : public repo::AppRepo {
   // ActorList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
                                              const cmd::RowSink<model::Person>* each) const;
+  // The persons ActorList's filter matches (but its listed ids), unsorted: its read and its
+  // count share it.
+  static query::PersonDo actorMatches(const Ctx& ctx, const query::Query& q,
+                                      const cmd::ActorListCmd& c);
   // VideoList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Video>> videoList(const Ctx& ctx, const cmd::VideoListCmd& c,
                                             const cmd::RowSink<model::Video>* each) const;
+  // The rows VideoList's filter matches, unsorted, with the joins it made.
+  struct VideoMatches {
+    query::VideoDo rows;
+    bool joined = false;      // a link table is joined: only the video's columns are selected
+    bool links_lead = false;  // a person's or an album's few links lead the read
+  };
+  static VideoMatches videoMatches(const Ctx& ctx, const query::Query& q,
+                                   const cmd::VideoListCmd& c);
 
   // One count as its transaction applies it: the resources and, for a person, the role
   // (popularity.cpp). c's list is already without repeats; v is its popularity value.

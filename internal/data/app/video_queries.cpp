@@ -17,9 +17,28 @@ Result<int64_t> SqlAppRepo::EachVideo(const Ctx& ctx, const cmd::VideoListCmd& c
   return list->total;
 }
 
-Result<cmd::List<model::Video>> SqlAppRepo::videoList(
-    const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
+Result<int64_t> SqlAppRepo::CountVideos(const Ctx& ctx, const cmd::VideoListCmd& c,
+                                        int64_t at_most) const {
+  if (at_most <= 0) return int64_t{0};
   auto q = Root(ctx);
+  const auto& t = q.Video;
+  VideoMatches m = videoMatches(ctx, q, c);
+  // Only keys, and no more of them than asked: a count of every match would test each one.
+  // Matches named by key (keyword candidates, a list) are reached by key, the few links of a
+  // person or an album lead, as in the read.
+  auto d = std::move(m.rows).Select(t.ID).Limit(at_most);
+  if (m.links_lead) {
+    d = std::move(d).JoinsLead();
+  } else if (!c.keyword.empty() || !c.id_list.empty()) {
+    d = std::move(d).ByKey();
+  }
+  std::vector<int64_t> ids;
+  if (Error e = d.Pluck(t.ID, &ids)) return ReadFailed(ctx, WithMsg(kVideoListFailed), e);
+  return static_cast<int64_t>(ids.size());
+}
+
+SqlAppRepo::VideoMatches SqlAppRepo::videoMatches(const Ctx& ctx, const query::Query& q,
+                                                  const cmd::VideoListCmd& c) {
   const auto& t = q.Video;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
@@ -70,6 +89,14 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     d = d.Where(t.PriceType.Neq(kPriceFree), t.PriceType.Neq(kPriceNone));
   }
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+  return {std::move(d), joined, links_lead};
+}
+
+Result<cmd::List<model::Video>> SqlAppRepo::videoList(
+    const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
+  auto q = Root(ctx);
+  const auto& t = q.Video;
+  auto [d, joined, links_lead] = videoMatches(ctx, q, c);
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
   // A page or draw of a joined list, and a page past the first, are chosen over narrow rows,

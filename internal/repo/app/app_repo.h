@@ -59,6 +59,10 @@ class AppRepo {
   // ActorList's rows handed to each as they are read (see EachVideo); the list's total.
   virtual Result<int64_t> EachActor(const Ctx& ctx, const app::ActorListCmd& cmd,
                                     const app::RowSink<model::Person>& each) const = 0;
+  // The persons ActorList's filter matches, counted no further than at_most: the smaller of
+  // the two (paging and sort are not read).
+  virtual Result<int64_t> CountActors(const Ctx& ctx, const app::ActorListCmd& cmd,
+                                      int64_t at_most) const = 0;
   // Enabled advertisements of one library, optionally of one kind; default sort "order".
   virtual Result<app::List<model::Advertising>> AdvertisingList(
       const Ctx& ctx, const app::AdvertisingListCmd& cmd) const = 0;
@@ -132,6 +136,10 @@ class AppRepo {
   // which may hold the whole catalogue); VideoList's total.
   virtual Result<int64_t> EachVideo(const Ctx& ctx, const app::VideoListCmd& cmd,
                                     const app::RowSink<model::Video>& each) const = 0;
+  // The rows VideoList's filter matches (a join's duplicates too), counted no further than
+  // at_most: the smaller of the two (paging, sort and order are not read).
+  virtual Result<int64_t> CountVideos(const Ctx& ctx, const app::VideoListCmd& cmd,
+                                      int64_t at_most) const = 0;
   // One list per category of the command, in its order: the rows and total VideoList answers
   // for that category, newest first, among equal creation times the higher id first. No
   // category reads nothing.

@@ -45,6 +45,9 @@ struct Operation {
   // True for a request whose reply may hold a whole table; such replies are built a few at a
   // time. Unset: never.
   std::function<bool(const Message&)> unbounded = nullptr;
+  // For such a request, true when its reply is counted and found small: it is built at once,
+  // as a page is, instead of waiting behind the large ones. Unset: never known small.
+  std::function<bool(const Ctx&, const Message&)> small = nullptr;
 };
 
 // --- codecs (codec.cpp) ---

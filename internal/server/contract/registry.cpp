@@ -145,6 +145,11 @@ void Registry::MarkUnbounded(std::string_view method_full_name,
   operations_[Index(method_full_name)].unbounded = std::move(when);
 }
 
+void Registry::MarkSmall(std::string_view method_full_name,
+                         std::function<bool(const Ctx&, const Message&)> small) {
+  operations_[Index(method_full_name)].small = std::move(small);
+}
+
 void Registry::Fail(const std::string& why) {
   std::fprintf(stderr, "contract registry: %s\n", why.c_str());
   std::abort();

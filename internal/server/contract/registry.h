@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -82,6 +83,21 @@ class Registry {
     using Request = typename HandlerOf<decltype(Method)>::Request;
     MarkUnbounded(MethodOf(Request::descriptor(), MemberName<Method>()), std::move(when));
   }
+  // The same, with small, the method of svc that counts a request's reply and says whether it is
+  // small (see Operation).
+  template <auto Method, class Svc, class Req>
+  void BindUnbounded(const Svc& svc, std::function<bool(const Message&)> when,
+                     bool (Svc::*small)(const Ctx&, const Req&) const) {
+    using Request = typename HandlerOf<decltype(Method)>::Request;
+    static_assert(std::is_same_v<Req, Request>, "small takes the method's request");
+    BindUnbounded<Method>(svc, std::move(when));
+    const Svc* self = &svc;
+    MarkSmall(MethodOf(Request::descriptor(), MemberName<Method>()),
+              [self, small](const Ctx& ctx, const Message& msg) {
+                const Req* req = dynamic_cast<const Req*>(&msg);
+                return req != nullptr && (self->*small)(ctx, *req);
+              });
+  }
 
   // Binds fn of svc to the method "package.Service.Method". svc must outlive the registry's
   // operations. A method that is unknown, has no route or takes other messages stops start-up.
@@ -115,6 +131,9 @@ class Registry {
   // Marks the requests of a method whose replies may hold a whole table (see Operation). An
   // unknown method stops start-up.
   void MarkUnbounded(std::string_view method_full_name, std::function<bool(const Message&)> when);
+  // Gives such a method the count that finds a request's reply small (see Operation).
+  void MarkSmall(std::string_view method_full_name,
+                 std::function<bool(const Ctx&, const Message&)> small);
 
   // The declared methods (full names) that have no handler yet.
   std::vector<std::string> UnboundMethods() const;

@@ -63,13 +63,14 @@ bool ApiRoute::DecodesAside(const HttpRequest& req) const {
   return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
 }
 
-bool ApiRoute::Unbounded(const HttpRequest& req) const {
+bool ApiRoute::WaitsTurn(const Ctx& ctx, const HttpRequest& req) const {
   if (!op_.unbounded) return false;
   contract::MessagePtr msg(op_.request_prototype->New());
   Error err = op_.verb == "GET"
                   ? contract::DecodeQuery(req.raw_query, msg.get())
                   : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
-  return !err && op_.unbounded(*msg);
+  if (err || !op_.unbounded(*msg)) return false;
+  return !op_.small || !op_.small(ctx.WithOperation(op_.name), *msg);
 }
 
 HttpReply ApiRoute::Serve(const Ctx& ctx, const HttpRequest& req) const {

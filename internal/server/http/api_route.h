@@ -29,8 +29,10 @@ class ApiRoute {
   // resumer to come back by), so that its serving thread goes on meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
-  // Whether the request asks for a reply that may hold a whole table (see Operation).
-  bool Unbounded(const HttpRequest& req) const;
+  // Whether the request waits its turn at the gate of whole-table replies: it asks for a reply
+  // that may hold a whole table and the operation's count, run with ctx, does not find it small
+  // (see Operation).
+  bool WaitsTurn(const Ctx& ctx, const HttpRequest& req) const;
 
   // ctx carries the request's deadline; the route adds the transport and the operation name.
   // answer gets the reply once: before Serve returns when the operation answers at once, else

@@ -116,6 +116,13 @@ RouteMatch Router::Route(const HttpRequest& req) const {
   return m;
 }
 
+bool Router::WaitsTurn(const RouteMatch& match, const HttpRequest& req) const {
+  if (match.kind != RouteMatch::Kind::kApi) return false;
+  Ctx ctx;
+  if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
+  return match.api->WaitsTurn(ctx, req);
+}
+
 Ctx Router::RequestCtx(const RouteMatch& match, const HttpRequest& req) const {
   Ctx ctx;
   if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);

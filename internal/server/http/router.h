@@ -46,6 +46,9 @@ class Router {
   static Result<std::unique_ptr<Router>> Build(RouterConfig config);
 
   RouteMatch Route(const HttpRequest& req) const;
+  // Whether an API match waits its turn for a whole-table reply (see ApiRoute::WaitsTurn); a
+  // count it makes keeps the match's deadline.
+  bool WaitsTurn(const RouteMatch& match, const HttpRequest& req) const;
   // Runs the match (the cross-origin header included). answer gets the reply once, as
   // ApiRoute::Serve says; every other kind answers before Serve returns.
   void Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,

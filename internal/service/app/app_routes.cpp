@@ -17,8 +17,9 @@ void RegisterRoutes(contract::Registry& r, const AppService& s) {
   r.BindUnbounded<&S::VideoRecommendApp>(s, contract::AsksNoLimit);
   r.Bind<&S::VideoNavigationApp>(s);
   r.BindUnbounded<&S::VideoListApp>(s, contract::AsksNoLimit);
-  // The search ignores paging.
-  r.BindUnbounded<&S::SearchApp>(s, [](const contract::Message&) { return true; });
+  // The search ignores paging; one whose matches are few is built at once.
+  r.BindUnbounded<&S::SearchApp>(
+      s, [](const contract::Message&) { return true; }, &S::SearchIsSmall);
   r.Bind<&S::VideoFilterApp>(s);
   r.Bind<&S::GetVideoApp>(s);
   r.Bind<&S::RoleListApp>(s);

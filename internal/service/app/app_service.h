@@ -14,6 +14,11 @@ namespace lr::service {
 
 namespace app_api = ::api::duvevi_vovi::v1::app;
 
+// A whole-table reply of at most this many rows is small: no larger than a page that the paged
+// lists build at once anyway (their limit goes up to 500; a video entry, play sources and all,
+// is some 11 KB, so about 6 MB), so it need not wait behind the replies of thousands of rows.
+inline constexpr int64_t kSmallReplyRows = 500;
+
 class AppService final {
  public:
   explicit AppService(std::shared_ptr<const biz::AppUseCase> uc);
@@ -33,6 +38,9 @@ class AppService final {
       const Ctx& ctx, const app_api::VideoNavigationReq& req) const;
   Result<app_api::VideoList> VideoListApp(const Ctx& ctx, const app_api::VideoListReq& req) const;
   Result<app_api::SearchRes> SearchApp(const Ctx& ctx, const app_api::SearchReq& req) const;
+  // Whether the search's reply is small (kSmallReplyRows), counted with its own filter. A count
+  // that fails or a search that is refused says no: the request then goes as before.
+  bool SearchIsSmall(const Ctx& ctx, const app_api::SearchReq& req) const;
   Result<app_api::VideoFilterRes> VideoFilterApp(const Ctx& ctx,
                                                  const app_api::VideoFilterReq& req) const;
   void GetVideoApp(const Ctx& ctx, const app_api::GetVideoReq& req,

@@ -83,6 +83,11 @@ Result<app_api::SearchRes> AppService::SearchApp(const Ctx& ctx,
   return res;
 }
 
+bool AppService::SearchIsSmall(const Ctx& ctx, const app_api::SearchReq& req) const {
+  auto rows = uc_->SearchRows(ctx, req.site_id(), req.keyword(), kSmallReplyRows + 1);
+  return rows.ok() && *rows <= kSmallReplyRows;
+}
+
 Result<app_api::VideoFilterRes> AppService::VideoFilterApp(
     const Ctx& ctx, const app_api::VideoFilterReq& req) const {
   auto view = uc_->VideoFilter(ctx, req.site_id(), req.category_id());

@@ -361,6 +361,19 @@ TEST_P(SeededPlansTest, AKeywordSearchReadsOnlyTheVideosItsKeywordRowsName) {
          return ErrorOf(repo_->VideoList(Ctx(), {.limit = 20, .keyword = name, .site_id = 1}));
        },
        {holding}},
+      {"capped count of " + name,
+       [&] { return ErrorOf(repo_->CountVideos(Ctx(), {.keyword = name, .site_id = 1}, 501)); },
+       {holding}},
+  });
+  // A common keyword's count stops at its cap instead of testing every match.
+  auto common = repo_->CountVideos(Ctx(), {.keyword = "山", .site_id = 1}, size_.videos);
+  ASSERT_TRUE(common.ok()) << common.error().message();
+  ASSERT_GT(*common, 400);
+  // The cap's matches, and the candidates a hidden, foreign or deleted video gave.
+  ExpectBounded({
+      {"capped count of 山",
+       [&] { return ErrorOf(repo_->CountVideos(Ctx(), {.keyword = "山", .site_id = 1}, 50)); },
+       {200}},
   });
 }
 

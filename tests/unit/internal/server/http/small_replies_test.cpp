@@ -1,0 +1,145 @@
+// Whole-table replies pass a gate a few at a time; a request of such a route whose reply its
+// operation counts and finds small is built at once, even while the gate is full, and one found
+// large still waits for a place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/base/continuation.h"
+#include "internal/server/http/http_server.h"
+#include "test_api.pb.h"
+#include "tests/unit/internal/server/http/raw_client.h"
+#include "tests/unit/internal/server/http/test_server.h"
+#include "tests/unit/support/wait.h"
+
+namespace lr::httptest {
+namespace {
+
+constexpr char kCountedWholePath[] = "/v1/app/test/counted";
+
+class SmallReplies : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    http::HttpServerDeps deps;
+    // Generous: a small reply answers in milliseconds; one kept in line answers 503 after it.
+    deps.http = http::HttpSettings{"127.0.0.1:0", 10};
+    deps.io_threads = 1;
+    // One serving thread: a request whose count has run is in line before the next is read.
+    deps.worker_threads = 1;
+    deps.log = std::make_shared<applog::Logger>(applog::Level::kError, [](std::string_view) {});
+    contract::Operation whole{
+        "GET", kCountedWholePath, "/api.duvevi_vovi.v1.app.App/SearchApp",
+        &EchoReq::default_instance(),
+        [this](const Ctx& ctx, const contract::Message& m, contract::Done done) {
+          Serve(ctx, static_cast<const EchoReq&>(m).name(), std::move(done));
+        }};
+    whole.unbounded = [](const contract::Message&) { return true; };
+    // Names starting with "small" count as small replies.
+    whole.small = [this](const Ctx& ctx, const contract::Message& m) {
+      const std::string& name = static_cast<const EchoReq&>(m).name();
+      std::lock_guard<std::mutex> lock(mu_);
+      counted_.push_back(name);
+      counted_with_deadline_ = counted_with_deadline_ && ctx.deadline().has_value();
+      return name.rfind("small", 0) == 0;
+    };
+    deps.operations.push_back(std::move(whole));
+    server_ = StartedServer(std::move(deps));
+  }
+  void TearDown() override {
+    WakeHolders();
+    if (server_) (void)server_->Stop();
+  }
+
+  // Requests named "hold..." keep their places until woken; the others answer at once.
+  void Serve(const Ctx& ctx, const std::string& name, contract::Done done) {
+    auto answer = [name, done = std::move(done)] {
+      auto res = std::make_unique<EchoRes>();
+      res->set_name(name);
+      done(contract::MessagePtr(std::move(res)));
+    };
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      served_.push_back(name);
+      if (name.rfind("hold", 0) == 0) {
+        wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
+        cv_.notify_all();
+        return;
+      }
+    }
+    answer();
+  }
+
+  bool WaitHolders(size_t n) {
+    std::unique_lock<std::mutex> lock(mu_);
+    return cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return wakes_.size() >= n; });
+  }
+  void WakeHolders() {
+    std::vector<std::function<void()>> wakes;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      wakes.swap(wakes_);
+    }
+    for (auto& wake : wakes) wake();
+  }
+  bool Has(const std::vector<std::string>& names, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mu_);
+    return std::find(names.begin(), names.end(), name) != names.end();
+  }
+  size_t Holding() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return wakes_.size();
+  }
+
+  std::future<RawResponse> Ask(const std::string& name) {
+    const uint16_t port = server_->port();
+    const std::string path = std::string(kCountedWholePath) + "?name=" + name;
+    return std::async(std::launch::async, [port, path] { return Send(port, "GET", path); });
+  }
+
+  std::unique_ptr<http::HttpServer> server_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::vector<std::function<void()>> wakes_;
+  std::vector<std::string> served_;
+  std::vector<std::string> counted_;
+  bool counted_with_deadline_ = true;
+};
+
+TEST_F(SmallReplies, ASmallReplyIsBuiltWhileTheGateIsFullAndALargeOneWaitsItsTurn) {
+  // Both places of the gate taken, by requests counted large.
+  auto hold_a = Ask("hold_a");
+  auto hold_b = Ask("hold_b");
+  ASSERT_TRUE(WaitHolders(2));
+
+  // Counted large: it goes into the line.
+  auto large = Ask("large");
+  ASSERT_TRUE(lr::testing::WaitUntil([&] { return Has(counted_, "large"); }));
+
+  RawResponse small = Ask("small").get();
+  EXPECT_EQ(small.status, 200) << small.body;
+  EXPECT_NE(small.body.find("\"name\":\"small\""), std::string::npos) << small.body;
+  // Answered while both holders still had their places: the gate never let it in.
+  EXPECT_EQ(Holding(), 2u);
+  EXPECT_FALSE(Has(served_, "large")) << "a large reply passed a full gate";
+
+  WakeHolders();
+  EXPECT_EQ(hold_a.get().status, 200);
+  EXPECT_EQ(hold_b.get().status, 200);
+  RawResponse after = large.get();
+  EXPECT_EQ(after.status, 200) << after.body;
+  EXPECT_TRUE(Has(served_, "large"));
+  // The count ran within the request's time.
+  std::lock_guard<std::mutex> lock(mu_);
+  EXPECT_TRUE(counted_with_deadline_);
+}
+
+}  // namespace
+}  // namespace lr::httptest
