@@ -2,8 +2,10 @@
 -- 1..VIDEOS). Each request picks a route at random; ROUTE=name keeps one route only.
 -- done() prints "RESULT requests/s p50_us p99_us requests socket_errors".
 -- FILTER (category, types, album, person, random, none), SORT and OFFSET pin the video list's
--- filter, sort and offset instead of drawing them. LIMITS=h5 asks the recommendation with the
--- H5 home's limits instead of the larger ones.
+-- filter, sort and offset instead of drawing them, SEARCH (one, common) the search's keyword
+-- (one match, or a whole-table reply). LIMITS=h5 asks the recommendation with the H5 home's
+-- limits instead of the larger ones. STATUS=1 also counts the answers by status class and done()
+-- adds "STATUS 2xx 3xx 4xx 5xx".
 local videos = tonumber(os.getenv("VIDEOS") or "100000")
 local only = os.getenv("ROUTE")
 local hot = math.floor(videos / 2) + 1
@@ -35,6 +37,7 @@ local pinned_filter = filters[os.getenv("FILTER") or ""]
 local pinned_sort = os.getenv("SORT")
 local pinned_offset = os.getenv("OFFSET")
 local h5_limits = os.getenv("LIMITS") == "h5"
+local pinned_search = os.getenv("SEARCH")
 
 -- name -> function returning method, path, body
 local routes = {
@@ -59,7 +62,9 @@ local routes = {
   end,
   video_navigation = function() return "GET", "/v1/app/video_navigation?site_id=1" end,
   video_search = function()
-    local k = math.random(2) == 1 and "%E5%AD%A4%E9%B9%9C" or "%E5%B1%B1"  -- rare, common
+    -- One match (the seed names one video so) or a common keyword (a whole-table reply).
+    local one = pinned_search == "one" or (pinned_search ~= "common" and math.random(2) == 1)
+    local k = one and "%E5%AD%A4%E9%B9%9C" or "%E5%B1%B1"  -- 孤鹜, 山
     return "GET", "/v1/app/video_search?site_id=1&limit=20&keyword=" .. k
   end,
   video_filter = function() return "GET", "/v1/app/video_filter?site_id=1&category_id=" .. math.random(1, 60) end,
@@ -131,8 +136,18 @@ for name in pairs(routes) do
 end
 table.sort(names)
 
+local threads = {}
 function setup(thread)
   thread:set("seed", math.random(1, 1000000))
+  threads[#threads + 1] = thread
+end
+
+if os.getenv("STATUS") == "1" then
+  answered = {0, 0, 0, 0, 0}
+  function response(status)
+    local class = math.floor(status / 100)
+    if class >= 1 and class <= 5 then answered[class] = answered[class] + 1 end
+  end
 end
 
 function init(args)
@@ -154,4 +169,11 @@ function done(summary, latency, requests)
   io.write(string.format("RESULT %.1f %d %d %d %d\n", summary.requests / secs,
     latency:percentile(50), latency:percentile(99), summary.requests,
     e.connect + e.read + e.write + e.timeout))
+  if os.getenv("STATUS") ~= "1" then return end
+  local sum = {0, 0, 0, 0, 0}
+  for _, t in ipairs(threads) do
+    local a = t:get("answered")
+    for i = 1, 5 do sum[i] = sum[i] + a[i] end
+  end
+  io.write(string.format("STATUS %d %d %d %d\n", sum[2], sum[3], sum[4], sum[5]))
 end

@@ -367,8 +367,14 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
   }
   const HttpRequest& request = *hr;
   router_->Serve(match, request, ResumeOn(io),
-                 [this, req, hr = std::move(hr), client, io](HttpReply reply) mutable {
+                 [this, req, hr = std::move(hr), client, io, match](HttpReply reply) mutable {
                    const ReplyTerms terms = TermsOf(*hr);
+                   // Its time, much of it spent in line, ran out while it was built: the server
+                   // is busy, not broken.
+                   if (reply.status == 500 && match.deadline &&
+                       std::chrono::steady_clock::now() >= *match.deadline) {
+                     reply = BusyAnswer(match.allow_origin, *hr);
+                   }
                    hr.reset();
                    auto finish = [this, req, terms, client, reply = std::move(reply)]() mutable {
                      unbounded_.Leave();

@@ -1,6 +1,7 @@
 // Whole-table replies pass a gate a few at a time; a request of such a route whose reply its
 // operation counts and finds small is built at once, even while the gate is full, and one found
-// large still waits for a place.
+// large still waits for a place. One whose time runs out while it is built answers 503, as one
+// whose time runs out in line does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,10 +28,10 @@ constexpr char kCountedWholePath[] = "/v1/app/test/counted";
 
 class SmallReplies : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void Start(int64_t timeout_seconds) {
+    if (server_) (void)server_->Stop();
     http::HttpServerDeps deps;
-    // Generous: a small reply answers in milliseconds; one kept in line answers 503 after it.
-    deps.http = http::HttpSettings{"127.0.0.1:0", 10};
+    deps.http = http::HttpSettings{"127.0.0.1:0", timeout_seconds};
     deps.io_threads = 1;
     // One serving thread: a request whose count has run is in line before the next is read.
     deps.worker_threads = 1;
@@ -58,9 +59,12 @@ class SmallReplies : public ::testing::Test {
     if (server_) (void)server_->Stop();
   }
 
-  // Requests named "hold..." keep their places until woken; the others answer at once.
+  // Requests named "hold..." keep their places until woken, those named "late..." too and then
+  // fail as a read past the deadline does; the others answer at once.
   void Serve(const Ctx& ctx, const std::string& name, contract::Done done) {
-    auto answer = [name, done = std::move(done)] {
+    const bool late = name.rfind("late", 0) == 0;
+    auto answer = [name, late, done = std::move(done)] {
+      if (late) return done(Error::Status(500, "INTERNAL", "context deadline exceeded"));
       auto res = std::make_unique<EchoRes>();
       res->set_name(name);
       done(contract::MessagePtr(std::move(res)));
@@ -68,7 +72,8 @@ class SmallReplies : public ::testing::Test {
     {
       std::lock_guard<std::mutex> lock(mu_);
       served_.push_back(name);
-      if (name.rfind("hold", 0) == 0) {
+      if (late || name.rfind("hold", 0) == 0) {
+        held_ctx_ = ctx;
         wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
         cv_.notify_all();
         return;
@@ -111,9 +116,12 @@ class SmallReplies : public ::testing::Test {
   std::vector<std::string> served_;
   std::vector<std::string> counted_;
   bool counted_with_deadline_ = true;
+  Ctx held_ctx_;  // the last held request's
 };
 
 TEST_F(SmallReplies, ASmallReplyIsBuiltWhileTheGateIsFullAndALargeOneWaitsItsTurn) {
+  // Generous: a small reply answers in milliseconds; one kept in line answers 503 after it.
+  Start(10);
   // Both places of the gate taken, by requests counted large.
   auto hold_a = Ask("hold_a");
   auto hold_b = Ask("hold_b");
@@ -139,6 +147,29 @@ TEST_F(SmallReplies, ASmallReplyIsBuiltWhileTheGateIsFullAndALargeOneWaitsItsTur
   // The count ran within the request's time.
   std::lock_guard<std::mutex> lock(mu_);
   EXPECT_TRUE(counted_with_deadline_);
+}
+
+TEST_F(SmallReplies, AWholeTableReplyWhoseTimeRunsOutWhileItIsBuiltAnswers503) {
+  Start(1);
+  auto late = Ask("late");
+  ASSERT_TRUE(WaitHolders(1));
+  // Its read fails once the deadline has passed, as a long build that started late in line does.
+  ASSERT_TRUE(lr::testing::WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(mu_);
+    return held_ctx_.Expired();
+  }));
+  WakeHolders();
+  RawResponse answer = late.get();
+  EXPECT_EQ(answer.status, 503) << answer.body;
+  EXPECT_EQ(answer.Header("retry-after"), "10");
+  EXPECT_NE(answer.body.find("\"code\":503"), std::string::npos) << answer.body;
+
+  // A failure within its time stays what it is.
+  Start(30);
+  auto early = Ask("late_ok");
+  ASSERT_TRUE(WaitHolders(1));
+  WakeHolders();
+  EXPECT_EQ(early.get().status, 500);
 }
 
 }  // namespace
