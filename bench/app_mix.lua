@@ -5,7 +5,7 @@
 -- filter, sort and offset instead of drawing them, SEARCH (one, common) the search's keyword
 -- (one match, or a whole-table reply). LIMITS=h5 asks the recommendation with the H5 home's
 -- limits instead of the larger ones. STATUS=1 also counts the answers by status class and done()
--- adds "STATUS 2xx 3xx 4xx 5xx".
+-- adds "STATUS 2xx 3xx 4xx 5xx 503".
 local videos = tonumber(os.getenv("VIDEOS") or "100000")
 local only = os.getenv("ROUTE")
 local hot = math.floor(videos / 2) + 1
@@ -143,10 +143,11 @@ function setup(thread)
 end
 
 if os.getenv("STATUS") == "1" then
-  answered = {0, 0, 0, 0, 0}
+  answered = {0, 0, 0, 0, 0, 0}  -- by class, then the 503s among the 5xx
   function response(status)
     local class = math.floor(status / 100)
     if class >= 1 and class <= 5 then answered[class] = answered[class] + 1 end
+    if status == 503 then answered[6] = answered[6] + 1 end
   end
 end
 
@@ -170,10 +171,10 @@ function done(summary, latency, requests)
     latency:percentile(50), latency:percentile(99), summary.requests,
     e.connect + e.read + e.write + e.timeout))
   if os.getenv("STATUS") ~= "1" then return end
-  local sum = {0, 0, 0, 0, 0}
+  local sum = {0, 0, 0, 0, 0, 0}
   for _, t in ipairs(threads) do
     local a = t:get("answered")
-    for i = 1, 5 do sum[i] = sum[i] + a[i] end
+    for i = 1, 6 do sum[i] = sum[i] + a[i] end
   end
-  io.write(string.format("STATUS %d %d %d %d\n", sum[2], sum[3], sum[4], sum[5]))
+  io.write(string.format("STATUS %d %d %d %d %d\n", sum[2], sum[3], sum[4], sum[5], sum[6]))
 end

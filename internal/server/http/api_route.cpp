@@ -63,21 +63,23 @@ bool ApiRoute::DecodesAside(const HttpRequest& req) const {
   return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
 }
 
-bool ApiRoute::WaitsTurn(const Ctx& ctx, const HttpRequest& req) const {
-  if (!op_.unbounded) return false;
+ApiRoute::Size ApiRoute::Weigh(const Ctx& ctx, const HttpRequest& req) const {
+  if (!op_.unbounded) return Size::kBounded;
   contract::MessagePtr msg(op_.request_prototype->New());
   Error err = op_.verb == "GET"
                   ? contract::DecodeQuery(req.raw_query, msg.get())
                   : contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
-  if (err || !op_.unbounded(*msg)) return false;
-  return !op_.small || !op_.small(ctx.WithOperation(op_.name), *msg);
+  if (err || !op_.unbounded(*msg)) return Size::kBounded;
+  if (op_.small && op_.small(ctx.WithOperation(op_.name), *msg)) return Size::kSmall;
+  return Size::kWhole;
 }
 
 HttpReply ApiRoute::Serve(const Ctx& ctx, const HttpRequest& req) const {
   return Await<HttpReply>([&](Answer answer) { Serve(ctx, req, nullptr, std::move(answer)); });
 }
 
-void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, Answer answer) const {
+void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, Answer answer,
+                     bool small) const {
   Reply reply(std::move(answer), req.Header("accept"), operator_route_);
   try {
     auto transport = std::make_shared<Transport>();
@@ -95,22 +97,22 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, An
 
     if (op_.verb == "GET") {
       if (Error err = contract::DecodeQuery(req.raw_query, msg.get())) return reply.Fail(err);
-      return Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
+      return Run(ctx, transport.get(), req, std::move(msg), std::move(reply), small);
     }
     if (!resume || !DecodesAside(req)) {
       if (Error err = contract::DecodeBody(req.Header("content-type"), req.body, msg.get())) {
         return reply.Fail(err);
       }
-      return Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
+      return Run(ctx, transport.get(), req, std::move(msg), std::move(reply), small);
     }
     // A long body is decoded on a decoding thread; the request goes on from its serving thread.
-    RunOnDecodeThread([this, ctx, transport, &req, msg, resume, reply]() mutable {
+    RunOnDecodeThread([this, ctx, transport, &req, msg, resume, reply, small]() mutable {
       try {
         Error err = contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
-        resume([this, ctx, transport, &req, msg = std::move(msg), err = std::move(err),
-                reply]() mutable {
+        resume([this, ctx, transport, &req, msg = std::move(msg), err = std::move(err), reply,
+                small]() mutable {
           if (err) return reply.Fail(err);
-          Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
+          Run(ctx, transport.get(), req, std::move(msg), std::move(reply), small);
         });
       } catch (...) {
         // The request's last hold answers it.
@@ -122,11 +124,11 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, An
 }
 
 void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
-                   std::shared_ptr<contract::Message> msg, Reply reply) const {
+                   std::shared_ptr<contract::Message> msg, Reply reply, bool small) const {
   // A reply that may hold a whole table is written to a file as it is made, when it is JSON;
-  // without a file it is built whole, as any other.
+  // without a file it is built whole, as any other. One counted small needs no file.
   std::shared_ptr<ReplySpool> spool;
-  if (op_.unbounded && contract::RepliesJson(reply.accept()) && op_.unbounded(*msg)) {
+  if (!small && op_.unbounded && contract::RepliesJson(reply.accept()) && op_.unbounded(*msg)) {
     // Built whole instead, it would take the memory the file spares.
     if (!SpoolBudgetHasRoom(*spool_budget_)) {
       HttpReply busy = BusyReply(reply.accept());

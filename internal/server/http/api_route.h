@@ -29,17 +29,20 @@ class ApiRoute {
   // resumer to come back by), so that its serving thread goes on meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
-  // Whether the request waits its turn at the gate of whole-table replies: it asks for a reply
-  // that may hold a whole table and the operation's count, run with ctx, does not find it small
-  // (see Operation).
-  bool WaitsTurn(const Ctx& ctx, const HttpRequest& req) const;
+  // How large a request's reply may be (see Operation): kWhole when it may hold a whole table
+  // and the operation's count, run with ctx, does not find it small. Such replies wait their
+  // turn at the gate and go to a file as they are made; small ones are built as pages are.
+  enum class Size { kBounded, kSmall, kWhole };
+  Size Weigh(const Ctx& ctx, const HttpRequest& req) const;
 
   // ctx carries the request's deadline; the route adds the transport and the operation name.
   // answer gets the reply once: before Serve returns when the operation answers at once, else
   // from the task that resume posted once its work (a count's commit, a long decode) had ended.
   // Without resume that work goes on where it ended. req must stay valid until answer ran.
   // Serve throws nothing: an operation that fails to answer answers 500.
-  void Serve(const Ctx& ctx, const HttpRequest& req, Resumer resume, Answer answer) const;
+  // small: the request was weighed kSmall, so its reply is built in memory.
+  void Serve(const Ctx& ctx, const HttpRequest& req, Resumer resume, Answer answer,
+             bool small = false) const;
   // The same, blocking until the reply is made: for a thread that serves nothing else (tests).
   HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
 
@@ -47,7 +50,7 @@ class ApiRoute {
   class Reply;
   // Runs the chain over the decoded message; ctx holds transport.
   void Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
-           std::shared_ptr<contract::Message> msg, Reply reply) const;
+           std::shared_ptr<contract::Message> msg, Reply reply, bool small) const;
 
   contract::Operation op_;
   middleware::Handler handler_;

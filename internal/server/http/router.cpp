@@ -116,11 +116,13 @@ RouteMatch Router::Route(const HttpRequest& req) const {
   return m;
 }
 
-bool Router::WaitsTurn(const RouteMatch& match, const HttpRequest& req) const {
+bool Router::WaitsTurn(RouteMatch& match, const HttpRequest& req) const {
   if (match.kind != RouteMatch::Kind::kApi) return false;
   Ctx ctx;
   if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
-  return match.api->WaitsTurn(ctx, req);
+  const ApiRoute::Size size = match.api->Weigh(ctx, req);
+  match.small = size == ApiRoute::Size::kSmall;
+  return size == ApiRoute::Size::kWhole;
 }
 
 Ctx Router::RequestCtx(const RouteMatch& match, const HttpRequest& req) const {
@@ -142,12 +144,14 @@ void Router::Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Re
     Ctx ctx;
     if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
     if (!match.allow_origin)
-      return match.api->Serve(ctx, req, std::move(resume), std::move(answer));
-    return match.api->Serve(ctx, req, std::move(resume),
-                            [answer = std::move(answer)](HttpReply reply) {
-                              reply.SetHeader("Access-Control-Allow-Origin", "*");
-                              answer(std::move(reply));
-                            });
+      return match.api->Serve(ctx, req, std::move(resume), std::move(answer), match.small);
+    return match.api->Serve(
+        ctx, req, std::move(resume),
+        [answer = std::move(answer)](HttpReply reply) {
+          reply.SetHeader("Access-Control-Allow-Origin", "*");
+          answer(std::move(reply));
+        },
+        match.small);
   }
   HttpReply reply;
   switch (match.kind) {

@@ -39,6 +39,7 @@ struct RouteMatch {
   const ApiRoute* api = nullptr;
   bool allow_origin = false;  // add "Access-Control-Allow-Origin: *"
   std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool small = false;  // kApi: a whole-table reply counted small (see WaitsTurn)
 };
 
 class Router {
@@ -46,9 +47,9 @@ class Router {
   static Result<std::unique_ptr<Router>> Build(RouterConfig config);
 
   RouteMatch Route(const HttpRequest& req) const;
-  // Whether an API match waits its turn for a whole-table reply (see ApiRoute::WaitsTurn); a
-  // count it makes keeps the match's deadline.
-  bool WaitsTurn(const RouteMatch& match, const HttpRequest& req) const;
+  // Whether an API match waits its turn for a whole-table reply (see ApiRoute::Weigh); one
+  // counted small is marked so in the match instead. The count keeps the match's deadline.
+  bool WaitsTurn(RouteMatch& match, const HttpRequest& req) const;
   // Runs the match (the cross-origin header included). answer gets the reply once, as
   // ApiRoute::Serve says; every other kind answers before Serve returns.
   void Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,

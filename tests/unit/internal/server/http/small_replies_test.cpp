@@ -1,7 +1,8 @@
 // Whole-table replies pass a gate a few at a time; a request of such a route whose reply its
 // operation counts and finds small is built at once, even while the gate is full, and one found
-// large still waits for a place. One whose time runs out while it is built answers 503, as one
-// whose time runs out in line does.
+// large still waits for a place. A small reply is built in memory, needing no room for a reply
+// file. One whose time runs out while it is built answers 503, as one whose time runs out in line
+// does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/base/continuation.h"
+#include "internal/server/http/body_budget.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -36,6 +39,7 @@ class SmallReplies : public ::testing::Test {
     // One serving thread: a request whose count has run is in line before the next is read.
     deps.worker_threads = 1;
     deps.log = std::make_shared<applog::Logger>(applog::Level::kError, [](std::string_view) {});
+    deps.reply_spool_budget = &budget_;
     contract::Operation whole{
         "GET", kCountedWholePath, "/api.duvevi_vovi.v1.app.App/SearchApp",
         &EchoReq::default_instance(),
@@ -109,6 +113,7 @@ class SmallReplies : public ::testing::Test {
     return std::async(std::launch::async, [port, path] { return Send(port, "GET", path); });
   }
 
+  http::BodyBudget budget_{uint64_t{1} << 30};  // the reply files' disk
   std::unique_ptr<http::HttpServer> server_;
   std::mutex mu_;
   std::condition_variable cv_;
@@ -147,6 +152,20 @@ TEST_F(SmallReplies, ASmallReplyIsBuiltWhileTheGateIsFullAndALargeOneWaitsItsTur
   // The count ran within the request's time.
   std::lock_guard<std::mutex> lock(mu_);
   EXPECT_TRUE(counted_with_deadline_);
+}
+
+TEST_F(SmallReplies, ASmallReplyNeedsNoRoomForAReplyFile) {
+  Start(10);
+  // The reply files have taken all of their disk: a large reply is refused at once.
+  std::optional<http::BodyBudget::Share> all = budget_.Take(budget_.size());
+  ASSERT_TRUE(all.has_value());
+  RawResponse large = Ask("large").get();
+  EXPECT_EQ(large.status, 503) << large.body;
+  EXPECT_FALSE(Has(served_, "large"));
+  // A small one is built in memory, as a page is.
+  RawResponse small = Ask("small").get();
+  EXPECT_EQ(small.status, 200) << small.body;
+  EXPECT_NE(small.body.find("\"name\":\"small\""), std::string::npos) << small.body;
 }
 
 TEST_F(SmallReplies, AWholeTableReplyWhoseTimeRunsOutWhileItIsBuiltAnswers503) {
