@@ -1,5 +1,6 @@
 // The video list (paged or drawn at random), the single video and a video's person links.
 #include "internal/data/app/frame.h"
+#include "internal/data/app/keyword_plan.h"
 #include "internal/data/app/narrow_page.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -21,20 +22,31 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
   auto q = Root(ctx);
   const auto& t = q.Video;
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
   auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
   if (!c.year.empty()) d = d.Where(t.Year.Eq(c.year));
   if (!c.lang.empty()) d = d.Where(t.Lang.Eq(c.lang));
+  // With few candidates from the keyword rows, the list starts from them (keyword_plan.h).
+  bool from_candidates = false;
   if (!c.keyword.empty()) {
     // A bound pattern; the keyword's own "%" and "_" stay wildcards.
     const std::string p = "%" + c.keyword + "%";
-    // The narrow keyword rows (an index, or a scan of them) give the candidates; the video's
-    // own LIKE, tested on those alone, stays the match.
-    const auto& k = q.VideoKw;
-    d = d.Where(
-        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
-    d = d.Where(
-        t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
+    const int64_t bound = KeywordFewBound(c.limit, c.order);
+    auto candidates = KeywordCandidates(ctx, q.VideoKw, c.site_id, p, bound);
+    if (!candidates.ok()) {
+      return ReadFailed(ctx, c.order == "random" ? NoLine() : WithMsg(kVideoListFailed),
+                        candidates.error());
+    }
+    from_candidates = static_cast<int64_t>(candidates->size()) <= bound;
+    if (from_candidates) d = d.Where(t.ID.In(std::move(*candidates)));
+    // The keyword rows' text decides alone for a plain keyword; otherwise the video's own LIKE
+    // does, on the candidates or on each row of the walk.
+    if (!from_candidates || !KeywordIsPlain(c.keyword)) {
+      d = d.Where(
+          t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
+    }
   }
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
@@ -62,7 +74,6 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     joined = true;
     links_lead = true;
   }
-  if (joined) d = d.Select(t.ALL);
   if (c.no_id != 0) d = d.Where(t.ID.Neq(c.no_id));
   using constant::kPriceFree, constant::kPriceNone, constant::kPricePaid;
   if (c.price_type == kPriceFree) d = d.Where(t.PriceType.Eq(kPriceFree));
@@ -70,8 +81,10 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     d = d.Where(t.PriceType.Neq(kPriceFree), t.PriceType.Neq(kPriceNone));
   }
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
-  auto column = SortColumn(t, c.sort, "created_at");
-  if (!column.ok()) return column.TakeError();
+  if (from_candidates) {
+    return ReadKeywordVideos(ctx, q, d, *column, c.order, c.offset, c.limit, each);
+  }
+  if (joined) d = d.Select(t.ALL);
   // A page or draw of a joined list, and a page past the first, are chosen over narrow rows,
   // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
   // anyway.
