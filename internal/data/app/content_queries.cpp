@@ -44,6 +44,9 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const Kw&
     if (static_cast<int64_t>(candidates->size()) <= bound) {
       d = d.Where(t.ID.In(std::move(*candidates)));
       by_key = true;
+    } else {
+      d = d.Where(
+          t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
     }
     d = d.Where(t.Name.Like(p));
   }

@@ -1,8 +1,9 @@
 // How a keyword list is read. The keyword rows beside a table give the candidates; when they are
 // few, the list starts from them and reaches its rows by key, then sorts and pages them; when they
-// are many, walking the table's sort index and testing each row finds a page sooner, and a whole
-// list reads most rows anyway. The candidates are read first, at most one past the bound, so that
-// the count decides the plan; the matches, their order and the totals are the same either way.
+// are many, the list walks the table's sort index and tests each row against them (a page's rows
+// come soon, and its total would cost as many lookups either way). The candidates are read first,
+// at most one past the bound, so that their number decides the plan; the matches, their order and
+// the totals are the same either way.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +18,10 @@
 
 namespace lr::data::frontend {
 
-// Up to this many candidates a page or a draw starts from them: beyond it the matches are dense
-// enough that the sort index walk meets a page's rows within a few times as many.
-inline constexpr int64_t kKeywordFewForPage = 2000;
-// Up to this many a whole list starts from them: the walk would test every row of the site.
+// Up to this many candidates a page or a draw starts from them: each costs a lookup in a narrow
+// index, and beyond this the walk meets a page's rows within a few rows per match.
+inline constexpr int64_t kKeywordFewForPage = 5000;
+// Up to this many a whole list starts from them: the walk tests every row of the site.
 inline constexpr int64_t kKeywordFewForWhole = 50000;
 
 // The bound for a list of limit rows in order.

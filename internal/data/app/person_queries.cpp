@@ -42,6 +42,9 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
       return ReadPage(ctx, d, Directed(t.ID, c.order), c.offset, c.limit,
                       WithMsg("查询演员列表失败"), each);
     }
+    const auto& k = q.PersonKw;
+    d = d.Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
   }
   if (!c.id_list.empty()) {
     // Read by key and sorted apart; equal sort values by id, as the sort index's walk has them.

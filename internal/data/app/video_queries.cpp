@@ -40,7 +40,14 @@ Result<cmd::List<model::Video>> SqlAppRepo::videoList(
                         candidates.error());
     }
     from_candidates = static_cast<int64_t>(candidates->size()) <= bound;
-    if (from_candidates) d = d.Where(t.ID.In(std::move(*candidates)));
+    const auto& k = q.VideoKw;
+    if (from_candidates) {
+      d = d.Where(t.ID.In(std::move(*candidates)));
+    } else {
+      // The walk looks each video up among them before its row is read.
+      d = d.Where(
+          t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
+    }
     // The keyword rows' text decides alone for a plain keyword; otherwise the video's own LIKE
     // does, on the candidates or on each row of the walk.
     if (!from_candidates || !KeywordIsPlain(c.keyword)) {

@@ -295,21 +295,22 @@ namespace {
 // totals stay those of the plain LIKE either way.
 TEST_P(KeywordIndexTest, AKeywordMostVideosHoldListsTheSameWhicheverWayItIsRead) {
   std::vector<model::Video> rows;
-  for (int64_t id = 1; id <= 3000; ++id) {
+  for (int64_t id = 1; id <= 7000; ++id) {
     model::Video v = Random(id);
     v.site_id = 1;
     v.status = id % 10 == 0 ? 2 : 1;
-    v.created_at = 100000 + id * 7 % 3001;  // distinct: 3001 is a prime above the ids
+    v.created_at = 100000 + id * 7 % 7001;  // distinct: 7001 is a prime above the ids
     // Nearly all hold "ab" in one case or another, in one text or another.
-    const std::string word = id % 9 == 0 ? "xy" : (id % 4 == 0 ? "AB" : "ab");
+    const std::string word = id % 9 == 0 ? "xy" : (id % 13 == 0 ? "AB" : "ab");
     (id % 3 == 0 ? v.actors : id % 3 == 1 ? v.name : v.directors) += "q" + word + "z";
     rows.push_back(v);
   }
   Put(rows);
   for (const char* k : {"ab", "a_", "qab", "b%z", "abz"}) ExpectSame(k, "many holding");
   // A draw picks among the first candidates in descending order, all matches counted.
+  // More candidates than a page starts from, on every engine's case rule.
+  ASSERT_GT(Int("SELECT COUNT(*) FROM t_video_kw WHERE f_site_id = 1 AND f_doc LIKE '%ab%'"), 5000);
   const std::vector<int64_t> all = Plain("ab", 1);
-  ASSERT_GT(all.size(), 2000u);
   auto drawn =
       repo_->VideoList(Ctx(), {.limit = 5, .order = "random", .keyword = "ab", .site_id = 1});
   ASSERT_TRUE(drawn.ok()) << drawn.error().message();
@@ -325,7 +326,7 @@ TEST_P(KeywordIndexTest, AKeywordMostVideosHoldListsTheSameWhicheverWayItIsRead)
 TEST_P(KeywordIndexTest, ManyPersonAndAtlasCandidatesListTheSame) {
   std::vector<model::Person> persons;
   std::vector<model::Picture> pictures;
-  for (int64_t id = 1; id <= 2400; ++id) {
+  for (int64_t id = 1; id <= 6000; ++id) {
     model::Person p;
     p.id = id;
     p.name = Words(rng_, 2) + (id % 5 == 0 ? "cd" : "Cd");
@@ -333,14 +334,14 @@ TEST_P(KeywordIndexTest, ManyPersonAndAtlasCandidatesListTheSame) {
     p.name_alias = "cd" + Words(rng_, 1);
     p.status = id % 7 == 0 ? 2 : 1;
     p.site_id = 1;
-    p.created_at = 5000 + id * 13 % 2411;  // distinct: 2411 is a prime above the ids
+    p.created_at = 5000 + id * 13 % 6007;  // distinct: 6007 is a prime above the ids
     persons.push_back(p);
     model::Picture a;
     a.id = id;
     a.name = Words(rng_, 2) + (id % 10 == 0 ? "zz" : "cd");
     a.status = 1;
     a.site_id = 1;
-    a.created_at = 7000 + id * 17 % 2411;
+    a.created_at = 7000 + id * 17 % 6007;
     pictures.push_back(a);
   }
   Put(persons);
@@ -372,7 +373,7 @@ TEST_P(KeywordIndexTest, ManyPersonAndAtlasCandidatesListTheSame) {
         want.push_back(std::get<int64_t>(row[0]));
       }
       const auto atlases = static_cast<int64_t>(want.size());
-      ASSERT_GT(atlases, 2000) << k;
+      ASSERT_GT(atlases, 5000) << k;
       if (limit > 0) want.resize(limit);
       auto pics = repo_->PictureList(Ctx(), {.limit = limit, .site_id = 1, .keyword = k});
       ASSERT_TRUE(pics.ok()) << pics.error().message();
