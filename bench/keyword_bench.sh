@@ -17,26 +17,20 @@ KEYWORD_LINES=(
   "list page, two characters|/v1/app/video?site_id=1&limit=20&keyword=$KEYWORD_TWO"
 )
 
-# "p50_ms p99_ms requests/s bytes_per_reply" of one connection for secs.
+# "p50_ms p99_ms requests/s bytes_of_one_reply" of one connection for secs.
 keyword_wrk() {  # secs url
-  local out
+  local out size
   out=$(wrk -t1 -c1 -d"${1}s" --timeout 20s --latency "$2")
-  awk 'function ms(v) {
+  size=$(curl -s -o /dev/null --max-time 60 -w '%{size_download}' "$2")
+  awk -v size="$size" 'function ms(v) {
       if (v ~ /us$/) return substr(v, 1, length(v) - 2) / 1000
       if (v ~ /ms$/) return substr(v, 1, length(v) - 2) + 0
       if (v ~ /s$/) return substr(v, 1, length(v) - 1) * 1000
       return v }
-    function bytes(v) {
-      if (v ~ /GB$/) return substr(v, 1, length(v) - 2) * 1073741824
-      if (v ~ /MB$/) return substr(v, 1, length(v) - 2) * 1048576
-      if (v ~ /KB$/) return substr(v, 1, length(v) - 2) * 1024
-      if (v ~ /B$/) return substr(v, 1, length(v) - 1) + 0
-      return v }
     $1 == "50%" { p50 = ms($2) }
     $1 == "99%" { p99 = ms($2) }
-    / requests in / { n = $1; read = bytes($5) }
     /^Requests\/sec:/ { rps = $2 }
-    END { printf "%s %s %s %.0f\n", p50, p99, rps, (n > 0 ? read / n : 0) }' <<<"$out"
+    END { printf "%s %s %s %s\n", p50, p99, rps, size }' <<<"$out"
 }
 
 # One server of bin on the engine (sqlite: a copy of the seed in its own folder), up on port.
