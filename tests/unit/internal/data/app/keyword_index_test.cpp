@@ -84,6 +84,22 @@ class KeywordIndexTest : public AppRepoTest {
         EXPECT_EQ(list->total, static_cast<int64_t>(all.size())) << what;
       }
     }
+    // A draw: distinct picks among the first matches in descending order, all of them counted.
+    const std::vector<int64_t> all = Plain(keyword, 1);
+    auto drawn = repo_->VideoList(
+        Ctx(), cmd::VideoListCmd{.limit = 3, .order = "random", .keyword = keyword, .site_id = 1});
+    ASSERT_TRUE(drawn.ok()) << drawn.error().message();
+    EXPECT_EQ(drawn->total, static_cast<int64_t>(all.size()))
+        << when << " draw [" << keyword << "]";
+    EXPECT_EQ(drawn->rows.size(), std::min<size_t>(3, all.size()))
+        << when << " [" << keyword << "]";
+    const std::vector<int64_t> first(all.begin(), all.begin() + std::min<size_t>(100, all.size()));
+    std::vector<int64_t> picked;
+    for (const auto& v : drawn->rows) {
+      EXPECT_NE(std::find(first.begin(), first.end(), v.id), first.end()) << when << " " << v.id;
+      EXPECT_EQ(std::find(picked.begin(), picked.end(), v.id), picked.end()) << when << " " << v.id;
+      picked.push_back(v.id);
+    }
   }
 
   std::vector<std::string> Keywords() {
