@@ -215,19 +215,27 @@ app_floors() {  # app_dir pid seconds
     printf "aim: the H5 home recommendation with gzip at least 0.60 of it without: %s", (p > 0 && g / p >= 0.6 ? "met" : "NOT met") }')")
 }
 
+# The SQLite catalogue of BENCH_VIDEOS videos, made once and kept in the build folder; prints its
+# folder. "seed2": the catalogue with its site rows (a kept older seed has none).
+app_seed() {
+  BENCH_VIDEOS="${BENCH_VIDEOS:-100000}"
+  cmake --build "$BUILD_DIR" --target lumenreel lr_bench_catalogue ipdb_gen -j "$JOBS" >&2
+  local seed="$BUILD_DIR/bench-seed2-$BENCH_VIDEOS"
+  if [ ! -f "$seed/done" ]; then
+    log "seeding $BENCH_VIDEOS videos into $seed"
+    rm -rf "$seed" && mkdir -p "$seed"
+    "$BUILD_DIR/bench/seed/lr_bench_catalogue" "$seed" "$BENCH_VIDEOS" >&2 && touch "$seed/done" || return 1
+  fi
+  echo "$seed"
+}
+
 app_bench() {
   local bare_port=$1
   BENCH_VIDEOS="${BENCH_VIDEOS:-100000}"
   APP_DURATION="${2:-10}"
   CONNECTIONS="${3:-64}"
-  cmake --build "$BUILD_DIR" --target lumenreel lr_bench_catalogue ipdb_gen -j "$JOBS" >&2
-  # "seed2": the catalogue with its site rows (a kept older seed has none).
-  local seed="$BUILD_DIR/bench-seed2-$BENCH_VIDEOS"
-  if [ ! -f "$seed/done" ]; then
-    log "seeding $BENCH_VIDEOS videos into $seed"
-    rm -rf "$seed" && mkdir -p "$seed"
-    "$BUILD_DIR/bench/seed/lr_bench_catalogue" "$seed" "$BENCH_VIDEOS" && touch "$seed/done"
-  fi
+  local seed
+  seed=$(app_seed) || { log "seeding the catalogue failed"; return 1; }
   APP_DIR=$(mktemp -d /tmp/lr-bench-app.XXXXXX)
   mkdir -p "$APP_DIR/configs" "$APP_DIR/share/file/data_ip"
   cp /usr/share/uap-core/regexes.yaml "$APP_DIR/share/file/data_ip/regexes.yaml"

@@ -1,6 +1,7 @@
 // Atlas and article lists (paged or drawn at random), single atlases and articles, and their
 // chapters. The atlas and article reads are twins over their own tables.
 #include "internal/data/app/frame.h"
+#include "internal/data/app/keyword_plan.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
@@ -26,20 +27,34 @@ auto ContentList(const Ctx& ctx, const query::Query& q, const Desc& t, const Kw&
     const auto& l = q.TypeRelation;
     d = d.Join(l, l.ResID.EqCol(t.ID)).Where(l.TypeID.Eq(c.types), l.DeletedAt.Eq(0)).Select(t.ALL);
   }
+  auto column = SortColumn(t, c.sort, "created_at");
+  if (!column.ok()) return column.TakeError();
+  // Few candidates from the narrow keyword rows lead the read (keyword_plan.h); the row's own
+  // LIKE decides.
+  bool by_key = !c.id_list.empty();
   // A bound pattern; the keyword's own "%" and "_" stay wildcards.
   if (!c.keyword.empty()) {
     const std::string p = "%" + c.keyword + "%";
-    // Candidates from the narrow keyword rows; the row's own LIKE decides.
-    d = d.Where(
-        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))),
-        t.Name.Like(p));
+    const int64_t bound = KeywordFewBound(c.limit, c.order);
+    auto candidates = KeywordCandidates(ctx, k, c.site_id, p, bound);
+    if (!candidates.ok()) {
+      return ReadFailed(site, c.order == "random" ? NoLine() : WithMsg(fail_msg),
+                        candidates.error());
+    }
+    if (static_cast<int64_t>(candidates->size()) <= bound) {
+      d = d.Where(t.ID.In(std::move(*candidates)));
+      by_key = true;
+    } else {
+      d = d.Where(
+          t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
+    }
+    d = d.Where(t.Name.Like(p));
   }
-  auto column = SortColumn(t, c.sort, "created_at");
-  if (!column.ok()) return column.TakeError();
-  if (!c.id_list.empty()) {
+  if (by_key) {
     // Listed rows are read by key and sorted apart; equal sort values come by id in the same
     // direction, as the walk of the sort index gives them.
-    d = d.Where(t.ID.In(c.id_list)).ByKey().Order(Directed(*column, c.order));
+    if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+    d = d.ByKey().Order(Directed(*column, c.order));
     return ReadPageOrDraw(site, d, t.ID, c.order, c.offset, c.limit, WithMsg(fail_msg), each);
   }
   return ReadPageOrDraw(site, d, *column, c.order, c.offset, c.limit, WithMsg(fail_msg), each);

@@ -1,5 +1,6 @@
 // Persons, person categories and roles of one site.
 #include "internal/data/app/frame.h"
+#include "internal/data/app/keyword_plan.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
 namespace lr::data::frontend {
@@ -23,6 +24,14 @@ Result<int64_t> SqlAppRepo::CountActors(const Ctx& ctx, const cmd::ActorListCmd&
   const auto& t = q.Person;
   // Only keys, and no more of them than asked; keyword candidates and listed ids by key.
   auto d = actorMatches(ctx, q, c).Select(t.ID).Limit(at_most);
+  if (!c.keyword.empty()) {
+    // All three names must hold it, as in the list.
+    const std::string p = "%" + c.keyword + "%";
+    const auto& k = q.PersonKw;
+    d = std::move(d).Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
+    d = std::move(d).Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
+  }
   if (!c.id_list.empty()) d = std::move(d).Where(t.ID.In(c.id_list));
   if (!c.keyword.empty() || !c.id_list.empty()) d = std::move(d).ByKey();
   std::vector<int64_t> ids;
@@ -37,15 +46,6 @@ query::PersonDo SqlAppRepo::actorMatches(const Ctx& ctx, const query::Query& q,
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   if (!c.nationality.empty()) d = d.Where(t.Nationality.Eq(c.nationality));
-  if (!c.keyword.empty()) {
-    // All three names must hold it; the keyword's "%" and "_" stay wildcards.
-    const std::string p = "%" + c.keyword + "%";
-    // Candidates from the narrow keyword rows; the person's own LIKEs decide.
-    const auto& k = q.PersonKw;
-    d = d.Where(
-        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
-    d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
-  }
   return d;
 }
 
@@ -56,6 +56,25 @@ Result<cmd::List<model::Person>> SqlAppRepo::actorList(
   auto d = actorMatches(ctx, q, c);
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  if (!c.keyword.empty()) {
+    // All three names must hold it; the keyword's "%" and "_" stay wildcards.
+    const std::string p = "%" + c.keyword + "%";
+    // Few candidates from the narrow keyword rows lead the read (keyword_plan.h); the person's
+    // own LIKEs decide.
+    const int64_t bound = KeywordFewBound(c.limit, c.order);
+    auto candidates = KeywordCandidates(ctx, q.PersonKw, c.site_id, p, bound);
+    if (!candidates.ok()) return ReadFailed(ctx, WithMsg("查询演员列表失败"), candidates.error());
+    d = d.Where(t.Name.Like(p), t.NameEng.Like(p), t.NameAlias.Like(p));
+    if (static_cast<int64_t>(candidates->size()) <= bound) {
+      if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
+      d = d.Where(t.ID.In(std::move(*candidates))).ByKey().Order(Directed(*column, c.order));
+      return ReadPage(ctx, d, Directed(t.ID, c.order), c.offset, c.limit,
+                      WithMsg("查询演员列表失败"), each);
+    }
+    const auto& k = q.PersonKw;
+    d = d.Where(
+        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
+  }
   if (!c.id_list.empty()) {
     // Read by key and sorted apart; equal sort values by id, as the sort index's walk has them.
     d = d.Where(t.ID.In(c.id_list)).ByKey().Order(Directed(*column, c.order));

@@ -94,8 +94,8 @@ class SqlAppRepo final : public repo::AppRepo {
   // ActorList's read; with each, the rows go there and the list holds none.
   Result<cmd::List<model::Person>> actorList(const Ctx& ctx, const cmd::ActorListCmd& c,
                                              const cmd::RowSink<model::Person>* each) const;
-  // The persons ActorList's filter matches (but its listed ids), unsorted: its read and its
-  // count share it.
+  // The persons ActorList's filter matches but for its keyword and listed ids, unsorted: its
+  // read and its count share it.
   static query::PersonDo actorMatches(const Ctx& ctx, const query::Query& q,
                                       const cmd::ActorListCmd& c);
   // VideoList's read; with each, the rows go there and the list holds none.
@@ -104,11 +104,13 @@ class SqlAppRepo final : public repo::AppRepo {
   // The rows VideoList's filter matches, unsorted, with the joins it made.
   struct VideoMatches {
     query::VideoDo rows;
-    bool joined = false;      // a link table is joined: only the video's columns are selected
-    bool links_lead = false;  // a person's or an album's few links lead the read
+    bool joined = false;           // a link table is joined: select the video's columns to read
+    bool links_lead = false;       // a person's or an album's few links lead the read
+    bool from_candidates = false;  // the keyword's candidates, as listed ids, lead the read
   };
-  static VideoMatches videoMatches(const Ctx& ctx, const query::Query& q,
-                                   const cmd::VideoListCmd& c);
+  // A keyword's candidates lead when there are no more than keyword_bound (keyword_plan.h).
+  static Result<VideoMatches> videoMatches(const Ctx& ctx, const query::Query& q,
+                                           const cmd::VideoListCmd& c, int64_t keyword_bound);
 
   // One count as its transaction applies it: the resources and, for a person, the role
   // (popularity.cpp). c's list is already without repeats; v is its popularity value.

@@ -1,5 +1,6 @@
 // The video list (paged or drawn at random), the single video and a video's person links.
 #include "internal/data/app/frame.h"
+#include "internal/data/app/keyword_plan.h"
 #include "internal/data/app/narrow_page.h"
 #include "internal/data/app/sql_app_repo_impl.h"
 
@@ -22,12 +23,14 @@ Result<int64_t> SqlAppRepo::CountVideos(const Ctx& ctx, const cmd::VideoListCmd&
   if (at_most <= 0) return int64_t{0};
   auto q = Root(ctx);
   const auto& t = q.Video;
-  VideoMatches m = videoMatches(ctx, q, c);
+  // More candidates than asked leave the count to the walk, which stops at at_most.
+  auto m = videoMatches(ctx, q, c, at_most);
+  if (!m.ok()) return ReadFailed(ctx, WithMsg(kVideoListFailed), m.error());
   // Only keys, and no more of them than asked: a count of every match would test each one.
   // Matches named by key (keyword candidates, a list) are reached by key, the few links of a
   // person or an album lead, as in the read.
-  auto d = std::move(m.rows).Select(t.ID).Limit(at_most);
-  if (m.links_lead) {
+  auto d = std::move(m->rows).Select(t.ID).Limit(at_most);
+  if (m->links_lead) {
     d = std::move(d).JoinsLead();
   } else if (!c.keyword.empty() || !c.id_list.empty()) {
     d = std::move(d).ByKey();
@@ -37,23 +40,36 @@ Result<int64_t> SqlAppRepo::CountVideos(const Ctx& ctx, const cmd::VideoListCmd&
   return static_cast<int64_t>(ids.size());
 }
 
-SqlAppRepo::VideoMatches SqlAppRepo::videoMatches(const Ctx& ctx, const query::Query& q,
-                                                  const cmd::VideoListCmd& c) {
+Result<SqlAppRepo::VideoMatches> SqlAppRepo::videoMatches(const Ctx& ctx, const query::Query& q,
+                                                          const cmd::VideoListCmd& c,
+                                                          int64_t keyword_bound) {
   const auto& t = q.Video;
   auto d = t.WithContext(ctx).Where(t.Status.Eq(constant::kStatusEnabled), t.SiteID.Eq(c.site_id));
   if (c.area_id != 0) d = d.Where(t.AreaID.Eq(c.area_id));
   if (!c.year.empty()) d = d.Where(t.Year.Eq(c.year));
   if (!c.lang.empty()) d = d.Where(t.Lang.Eq(c.lang));
+  // With few candidates from the keyword rows, the list starts from them (keyword_plan.h).
+  bool from_candidates = false;
   if (!c.keyword.empty()) {
     // A bound pattern; the keyword's own "%" and "_" stay wildcards.
     const std::string p = "%" + c.keyword + "%";
-    // The narrow keyword rows (an index, or a scan of them) give the candidates; the video's
-    // own LIKE, tested on those alone, stays the match.
+    auto candidates = KeywordCandidates(ctx, q.VideoKw, c.site_id, p, keyword_bound);
+    if (!candidates.ok()) return candidates.error();
+    from_candidates = static_cast<int64_t>(candidates->size()) <= keyword_bound;
     const auto& k = q.VideoKw;
-    d = d.Where(
-        t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
-    d = d.Where(
-        t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
+    if (from_candidates) {
+      d = d.Where(t.ID.In(std::move(*candidates)));
+    } else {
+      // The walk looks each video up among them before its row is read.
+      d = d.Where(
+          t.ID.In(k.WithContext(ctx).Select(k.ID).Where(k.SiteID.Eq(c.site_id), k.Doc.Like(p))));
+    }
+    // The keyword rows' text decides alone for a plain keyword; otherwise the video's own LIKE
+    // does, on the candidates or on each row of the walk.
+    if (!from_candidates || !KeywordIsPlain(c.keyword)) {
+      d = d.Where(
+          t.WithContext(ctx).Where(t.Name.Like(p)).Or(t.Actors.Like(p)).Or(t.Directors.Like(p)));
+    }
   }
   if (c.category_id != 0) d = d.Where(t.CategID.Eq(c.category_id));
   if (c.sub_category_id != 0) d = d.Where(t.SubcategID.Eq(c.sub_category_id));
@@ -81,7 +97,6 @@ SqlAppRepo::VideoMatches SqlAppRepo::videoMatches(const Ctx& ctx, const query::Q
     joined = true;
     links_lead = true;
   }
-  if (joined) d = d.Select(t.ALL);
   if (c.no_id != 0) d = d.Where(t.ID.Neq(c.no_id));
   using constant::kPriceFree, constant::kPriceNone, constant::kPricePaid;
   if (c.price_type == kPriceFree) d = d.Where(t.PriceType.Eq(kPriceFree));
@@ -89,16 +104,24 @@ SqlAppRepo::VideoMatches SqlAppRepo::videoMatches(const Ctx& ctx, const query::Q
     d = d.Where(t.PriceType.Neq(kPriceFree), t.PriceType.Neq(kPriceNone));
   }
   if (!c.id_list.empty()) d = d.Where(t.ID.In(c.id_list));
-  return {std::move(d), joined, links_lead};
+  return VideoMatches{std::move(d), joined, links_lead, from_candidates};
 }
 
 Result<cmd::List<model::Video>> SqlAppRepo::videoList(
     const Ctx& ctx, const cmd::VideoListCmd& c, const cmd::RowSink<model::Video>* each) const {
   auto q = Root(ctx);
   const auto& t = q.Video;
-  auto [d, joined, links_lead] = videoMatches(ctx, q, c);
   auto column = SortColumn(t, c.sort, "created_at");
   if (!column.ok()) return column.TakeError();
+  auto m = videoMatches(ctx, q, c, KeywordFewBound(c.limit, c.order));
+  if (!m.ok()) {
+    return ReadFailed(ctx, c.order == "random" ? NoLine() : WithMsg(kVideoListFailed), m.error());
+  }
+  auto [d, joined, links_lead, from_candidates] = std::move(*m);
+  if (from_candidates) {
+    return ReadKeywordVideos(ctx, q, d, *column, c.order, c.offset, c.limit, each);
+  }
+  if (joined) d = d.Select(t.ALL);
   // A page or draw of a joined list, and a page past the first, are chosen over narrow rows,
   // and only their rows are read whole (narrow_page.cpp); a whole-table list reads every row
   // anyway.

@@ -378,7 +378,7 @@ void Renderer::From(Sql& out, const Scope& sc) const {
   if (st.joins_lead && !st.joins.empty()) {
     KeyOnly(out.text, st.lead_index);
   } else if (st.by_key) {
-    KeyOnly(out.text, nullptr);
+    KeyOnly(out.text, st.lead_index);
   }
   for (const auto& j : st.joins) {
     out.text += " INNER JOIN ";

@@ -53,7 +53,7 @@ struct Statement {
   std::optional<int64_t> offset;
   bool unscoped = false;
   bool joins_lead = false;           // the joined tables lead; this one is reached by its key
-  const char* lead_index = nullptr;  // with joins_lead: the key is read in this index of ours
+  const char* lead_index = nullptr;  // with joins_lead or by_key: the key is read in this index
   bool by_key = false;               // reached by its primary key alone, joined or not
   bool for_update = false;           // a read that write-locks the rows it returns
   std::vector<const model::Column*> omit;

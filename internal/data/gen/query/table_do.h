@@ -223,6 +223,17 @@ class TableDo {
     st_.by_key = true;
     return std::move(*this);
   }
+  // As ByKey, with the key looked up in one of the table's own indexes (one that starts with the
+  // key), so that conditions and sort values that index holds are read without the row.
+  TableDo ByKey(std::string_view index) const& { return TableDo(*this).ByKey(index); }
+  TableDo ByKey(std::string_view index) && {
+    st_.by_key = true;
+    st_.lead_index = DeclaredIndex(index);
+    if (!st_.lead_index) {
+      st_.Fail("no index " + std::string(index) + " on " + std::string(st_.table_name.view()));
+    }
+    return std::move(*this);
+  }
   // Reads that write-lock the rows they return until the transaction ends (FOR UPDATE; nothing
   // on SQLite, whose write transaction holds the whole database).
   TableDo ForUpdate() const& { return TableDo(*this).ForUpdate(); }

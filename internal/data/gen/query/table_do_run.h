@@ -597,8 +597,10 @@ Result<int64_t> TableDo<R>::FindByPageEach(int64_t offset, int64_t limit, const 
     }
   }
   if (failed) return failed;
-  // The same total as FindByPage: the end of a last page, else the count.
+  // The same total as FindByPage: the end of a last page, else the count. Rows read to the end
+  // from the start are all of them, and no count is needed.
   if (limit > 0 && n > 0 && n < limit) return std::max<int64_t>(offset, 0) + n;
+  if (limit <= 0 && offset <= 0) return n;
   return Offset(-1).Limit(-1).Count();
 }
 

@@ -40,29 +40,65 @@ class KeywordIndexTest : public AppRepoTest {
     return v;
   }
 
-  // The plain LIKE over the video rows, in the list's order.
-  std::vector<int64_t> Plain(const std::string& keyword, int64_t site) {
+  // The plain LIKE over the video rows, in the list's order (created_at values are distinct).
+  std::vector<int64_t> Plain(const std::string& keyword, int64_t site, bool asc = false) {
     const std::string p = "%" + keyword + "%";
     std::vector<int64_t> ids;
     for (const auto& row :
          Rows("SELECT f_id FROM t_video WHERE f_status = 1 AND f_site_id = ? AND f_deleted_at = 0 "
               "AND (f_name LIKE ? OR f_actors LIKE ? OR f_directors LIKE ?) "
-              "ORDER BY f_created_at DESC",
+              "ORDER BY f_created_at " +
+                  std::string(asc ? "ASC" : "DESC"),
               {site, p, p, p})) {
       ids.push_back(std::get<int64_t>(row[0]));
     }
     return ids;
   }
 
+  // The whole list and pages of it, in both directions, against the plain LIKE.
   void ExpectSame(const std::string& keyword, const std::string& when) {
-    for (int64_t site : {1, 2}) {
-      auto list = repo_->VideoList(Ctx(), cmd::VideoListCmd{.keyword = keyword, .site_id = site});
-      ASSERT_TRUE(list.ok()) << list.error().message();
-      std::vector<int64_t> got;
-      for (const auto& v : list->rows) got.push_back(v.id);
-      const std::vector<int64_t> want = Plain(keyword, site);
-      EXPECT_EQ(got, want) << when << ", keyword [" << keyword << "], site " << site;
-      EXPECT_EQ(list->total, static_cast<int64_t>(want.size())) << when << " [" << keyword << "]";
+    struct Shape {
+      int32_t offset, limit;
+      const char* order;
+    };
+    for (const Shape& shape : {Shape{0, 0, ""}, Shape{0, 7, ""}, Shape{5, 7, "asc"},
+                               Shape{3, 0, "desc"}, Shape{1000, 20, ""}}) {
+      for (int64_t site : {1, 2}) {
+        auto list = repo_->VideoList(Ctx(), cmd::VideoListCmd{.limit = shape.limit,
+                                                              .offset = shape.offset,
+                                                              .order = shape.order,
+                                                              .keyword = keyword,
+                                                              .site_id = site});
+        ASSERT_TRUE(list.ok()) << list.error().message();
+        std::vector<int64_t> got;
+        for (const auto& v : list->rows) got.push_back(v.id);
+        const std::vector<int64_t> all = Plain(keyword, site, shape.order == std::string("asc"));
+        const auto from = std::min(all.size(), static_cast<size_t>(shape.offset));
+        const auto to =
+            shape.limit == 0 ? all.size() : std::min(all.size(), from + size_t(shape.limit));
+        const std::vector<int64_t> want(all.begin() + from, all.begin() + to);
+        const std::string what = when + ", keyword [" + keyword + "], site " +
+                                 std::to_string(site) + ", offset " + std::to_string(shape.offset) +
+                                 ", limit " + std::to_string(shape.limit) + " " + shape.order;
+        EXPECT_EQ(got, want) << what;
+        EXPECT_EQ(list->total, static_cast<int64_t>(all.size())) << what;
+      }
+    }
+    // A draw: distinct picks among the first matches in descending order, all of them counted.
+    const std::vector<int64_t> all = Plain(keyword, 1);
+    auto drawn = repo_->VideoList(
+        Ctx(), cmd::VideoListCmd{.limit = 3, .order = "random", .keyword = keyword, .site_id = 1});
+    ASSERT_TRUE(drawn.ok()) << drawn.error().message();
+    EXPECT_EQ(drawn->total, static_cast<int64_t>(all.size()))
+        << when << " draw [" << keyword << "]";
+    EXPECT_EQ(drawn->rows.size(), std::min<size_t>(3, all.size()))
+        << when << " [" << keyword << "]";
+    const std::vector<int64_t> first(all.begin(), all.begin() + std::min<size_t>(100, all.size()));
+    std::vector<int64_t> picked;
+    for (const auto& v : drawn->rows) {
+      EXPECT_NE(std::find(first.begin(), first.end(), v.id), first.end()) << when << " " << v.id;
+      EXPECT_EQ(std::find(picked.begin(), picked.end(), v.id), picked.end()) << when << " " << v.id;
+      picked.push_back(v.id);
     }
   }
 
@@ -262,6 +298,107 @@ TEST_P(KeywordIndexTest, AtlasAndArticleNamesMatchPlainLikeThroughWrites) {
   check(model::Article{}, "t_article", [&](const std::string& k) {
     return repo_->ArticleList(Ctx(), cmd::ContentListCmd{.site_id = 1, .keyword = k});
   });
+}
+
+}  // namespace
+}  // namespace lr::testing
+
+namespace lr::testing {
+namespace {
+
+// A keyword that most videos hold has too many candidates to start from: a page then walks the
+// sort index testing each video, and a whole list still starts from them; pages, draws and
+// totals stay those of the plain LIKE either way.
+TEST_P(KeywordIndexTest, AKeywordMostVideosHoldListsTheSameWhicheverWayItIsRead) {
+  std::vector<model::Video> rows;
+  for (int64_t id = 1; id <= 7000; ++id) {
+    model::Video v = Random(id);
+    v.site_id = 1;
+    v.status = id % 10 == 0 ? 2 : 1;
+    v.created_at = 100000 + id * 7 % 7001;  // distinct: 7001 is a prime above the ids
+    // Nearly all hold "ab" in one case or another, in one text or another.
+    const std::string word = id % 9 == 0 ? "xy" : (id % 13 == 0 ? "AB" : "ab");
+    (id % 3 == 0 ? v.actors : id % 3 == 1 ? v.name : v.directors) += "q" + word + "z";
+    rows.push_back(v);
+  }
+  Put(rows);
+  for (const char* k : {"ab", "a_", "qab", "b%z", "abz"}) ExpectSame(k, "many holding");
+  // A draw picks among the first candidates in descending order, all matches counted.
+  // More candidates than a page starts from, on every engine's case rule.
+  ASSERT_GT(Int("SELECT COUNT(*) FROM t_video_kw WHERE f_site_id = 1 AND f_doc LIKE '%ab%'"), 5000);
+  const std::vector<int64_t> all = Plain("ab", 1);
+  auto drawn =
+      repo_->VideoList(Ctx(), {.limit = 5, .order = "random", .keyword = "ab", .site_id = 1});
+  ASSERT_TRUE(drawn.ok()) << drawn.error().message();
+  EXPECT_EQ(drawn->total, static_cast<int64_t>(all.size()));
+  ASSERT_EQ(drawn->rows.size(), 5u);
+  const std::vector<int64_t> first(all.begin(), all.begin() + 100);
+  for (const auto& v : drawn->rows) {
+    EXPECT_NE(std::find(first.begin(), first.end(), v.id), first.end()) << v.id;
+  }
+}
+
+// The person and atlas keywords with as many candidates.
+TEST_P(KeywordIndexTest, ManyPersonAndAtlasCandidatesListTheSame) {
+  std::vector<model::Person> persons;
+  std::vector<model::Picture> pictures;
+  for (int64_t id = 1; id <= 6000; ++id) {
+    model::Person p;
+    p.id = id;
+    p.name = Words(rng_, 2) + (id % 5 == 0 ? "cd" : "Cd");
+    p.name_eng = id % 3 == 0 ? "cd" : "dc";
+    p.name_alias = "cd" + Words(rng_, 1);
+    p.status = id % 7 == 0 ? 2 : 1;
+    p.site_id = 1;
+    p.created_at = 5000 + id * 13 % 6007;  // distinct: 6007 is a prime above the ids
+    persons.push_back(p);
+    model::Picture a;
+    a.id = id;
+    a.name = Words(rng_, 2) + (id % 10 == 0 ? "zz" : "cd");
+    a.status = 1;
+    a.site_id = 1;
+    a.created_at = 7000 + id * 17 % 6007;
+    pictures.push_back(a);
+  }
+  Put(persons);
+  Put(pictures);
+  for (const char* k : {"cd", "c_"}) {
+    const std::string p = "%" + std::string(k) + "%";
+    for (int32_t limit : {0, 20}) {
+      std::vector<int64_t> want;
+      for (const auto& row : Rows("SELECT f_id FROM t_person WHERE f_status = 1 AND f_site_id = 1 "
+                                  "AND f_deleted_at = 0 AND f_name LIKE ? AND f_name_eng LIKE ? "
+                                  "AND f_name_alias LIKE ? ORDER BY f_created_at DESC",
+                                  {p, p, p})) {
+        want.push_back(std::get<int64_t>(row[0]));
+      }
+      const auto total = static_cast<int64_t>(want.size());
+      if (limit > 0 && want.size() > size_t(limit)) want.resize(limit);
+      auto list = repo_->ActorList(Ctx(), {.limit = limit, .keyword = k, .site_id = 1});
+      ASSERT_TRUE(list.ok()) << list.error().message();
+      std::vector<int64_t> got;
+      for (const auto& r : list->rows) got.push_back(r.id);
+      EXPECT_EQ(got, want) << "persons [" << k << "] limit " << limit;
+      EXPECT_EQ(list->total, total) << "persons [" << k << "] limit " << limit;
+
+      want.clear();
+      for (const auto& row : Rows("SELECT f_id FROM t_picture WHERE f_status = 1 AND f_site_id = 1 "
+                                  "AND f_deleted_at = 0 AND f_name LIKE ? "
+                                  "ORDER BY f_created_at DESC",
+                                  {p})) {
+        want.push_back(std::get<int64_t>(row[0]));
+      }
+      const auto atlases = static_cast<int64_t>(want.size());
+      ASSERT_GT(atlases, 5000) << k;
+      if (limit > 0) want.resize(limit);
+      auto pics = repo_->PictureList(Ctx(), {.limit = limit, .site_id = 1, .keyword = k});
+      ASSERT_TRUE(pics.ok()) << pics.error().message();
+      got.clear();
+      for (const auto& r : pics->rows) got.push_back(r.id);
+      EXPECT_EQ(got, want) << "atlases [" << k << "] limit " << limit;
+      EXPECT_EQ(pics->total, atlases) << "atlases [" << k << "] limit " << limit;
+    }
+  }
 }
 
 }  // namespace

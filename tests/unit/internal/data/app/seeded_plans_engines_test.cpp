@@ -60,6 +60,9 @@ struct Bounded {
   std::vector<int64_t> most;
   std::vector<std::pair<std::string, int64_t>> tables{};
   bool can_index = false;  // see PlanOf: for link tables of a few hundred rows
+  // SQLite counts nothing: where given, its accesses to the catalogue tables must go through
+  // one of these indexes ("PRIMARY KEY": the rowid), so that a walk of a whole index shows.
+  std::vector<std::string> sqlite_through{};
 };
 
 class SeededPlansTest : public EngineFixture {
@@ -118,6 +121,13 @@ class SeededPlansTest : public EngineFixture {
               << plan->text;
           if (a.touched >= 0) {
             EXPECT_LE(a.touched, static_cast<double>(most))
+                << c.what << ": " << a.table << " by " << a.how << " " << a.index << "\n"
+                << st.sql << "\n"
+                << plan->text;
+          }
+          if (engine() == db::Dialect::kSqlite && !c.sqlite_through.empty()) {
+            EXPECT_NE(std::find(c.sqlite_through.begin(), c.sqlite_through.end(), a.index),
+                      c.sqlite_through.end())
                 << c.what << ": " << a.table << " by " << a.how << " " << a.index << "\n"
                 << st.sql << "\n"
                 << plan->text;
@@ -341,10 +351,7 @@ namespace {
 // A keyword search finds its candidates among the narrow keyword rows, and reads by key only
 // the videos they name, never the site's videos one by one.
 TEST_P(SeededPlansTest, AKeywordSearchReadsOnlyTheVideosItsKeywordRowsName) {
-  if (engine() == db::Dialect::kMySQL) {
-    // MariaDB still walks the site's sort index and looks each video up in the candidates.
-    GTEST_SKIP() << "MariaDB does not yet let the keyword rows lead the read";
-  }
+  const std::vector<std::string> by_key = {"PRIMARY KEY", "i_lr_video_narrow"};
   const std::string name = Text(
       "SELECT f_name FROM t_video WHERE f_status = 1 AND f_site_id = 1 AND f_deleted_at = 0 "
       "ORDER BY f_id DESC LIMIT 1");
@@ -355,12 +362,27 @@ TEST_P(SeededPlansTest, AKeywordSearchReadsOnlyTheVideosItsKeywordRowsName) {
   ExpectBounded({
       {"search " + name,
        [&] { return ErrorOf(repo_->VideoList(Ctx(), {.keyword = name, .site_id = 1})); },
-       {holding}},
+       {holding},
+       {},
+       false,
+       by_key},
       {"list page of " + name,
        [&] {
          return ErrorOf(repo_->VideoList(Ctx(), {.limit = 20, .keyword = name, .site_id = 1}));
        },
-       {holding}},
+       {holding},
+       {},
+       false,
+       by_key},
+      {"drawn from " + name,
+       [&] {
+         return ErrorOf(repo_->VideoList(
+             Ctx(), {.limit = 5, .order = "random", .keyword = name, .site_id = 1}));
+       },
+       {holding},
+       {},
+       false,
+       by_key},
       {"capped count of " + name,
        [&] { return ErrorOf(repo_->CountVideos(Ctx(), {.keyword = name, .site_id = 1}, 501)); },
        {holding}},
@@ -375,6 +397,56 @@ TEST_P(SeededPlansTest, AKeywordSearchReadsOnlyTheVideosItsKeywordRowsName) {
        [&] { return ErrorOf(repo_->CountVideos(Ctx(), {.keyword = "山", .site_id = 1}, 50)); },
        {200}},
   });
+}
+
+}  // namespace
+}  // namespace lr::testing
+
+namespace lr::testing {
+namespace {
+
+// The person, atlas and article keywords alike: their few candidates lead, and only the rows
+// they name are read, by key.
+TEST_P(SeededPlansTest, PersonAtlasAndArticleKeywordsReadOnlyTheRowsTheirKeywordRowsName) {
+  struct Searched {
+    std::string table;
+    std::function<Error(const std::string& keyword)> run;
+  };
+  const std::vector<Searched> searched = {
+      {"t_person",
+       [&](const std::string& k) {
+         return ErrorOf(repo_->ActorList(Ctx(), {.keyword = k, .site_id = 1}));
+       }},
+      {"t_picture",
+       [&](const std::string& k) {
+         return ErrorOf(repo_->PictureList(Ctx(), {.limit = 20, .site_id = 1, .keyword = k}));
+       }},
+      {"t_article",
+       [&](const std::string& k) {
+         return ErrorOf(repo_->ArticleList(Ctx(), {.site_id = 1, .keyword = k}));
+       }},
+  };
+  for (const Searched& s : searched) {
+    const std::string last =
+        " WHERE f_status = 1 AND f_site_id = 1 AND f_deleted_at = 0 "
+        "ORDER BY f_id DESC LIMIT 1";
+    const std::string name = Text("SELECT f_name FROM " + s.table + last);
+    if (s.table == "t_person") {
+      // A person is found only when all three names hold the keyword.
+      const int64_t id = Int("SELECT f_id FROM t_person" + last);
+      Exec("UPDATE t_person SET f_name_eng = f_name, f_name_alias = f_name WHERE f_id = ?", {id});
+    }
+    const int64_t holding =
+        Int("SELECT COUNT(*) FROM " + s.table + "_kw WHERE f_doc LIKE ?", {"%" + name + "%"});
+    ASSERT_GE(holding, 1) << s.table;
+    ASSERT_LE(holding, 40) << s.table << " " << name;
+    ExpectBounded({{s.table + " keyword " + name,
+                    [&] { return s.run(name); },
+                    {holding},
+                    {},
+                    false,
+                    {"PRIMARY KEY"}}});
+  }
 }
 
 }  // namespace

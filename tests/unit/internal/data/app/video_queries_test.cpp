@@ -119,6 +119,7 @@ TEST_P(VideoQueriesTest, JoinsKeepDuplicatesAndTestTheDeletionMark) {
     std::string what;
     cmd::VideoListCmd c;
     std::vector<int64_t> want;  // in the list's order
+    int64_t total = -1;         // -1: as many as want
   };
   const std::vector<Case> cases = {
       {"a person linked twice comes twice", {.person_id = 7, .site_id = 1}, {2, 1, 1}},
@@ -126,13 +127,20 @@ TEST_P(VideoQueriesTest, JoinsKeepDuplicatesAndTestTheDeletionMark) {
       {"album members", {.site_id = 1, .album_id = 6}, {3}},
       {"no live link", {.site_id = 1, .types = 99}, {}},
       {"joins together", {.person_id = 7, .site_id = 1, .types = 5}, {2}},
+      // The keyword's candidates lead; the links' duplicates stay side by side.
+      {"a keyword among a person's links",
+       {.person_id = 7, .keyword = "v", .site_id = 1},
+       {2, 1, 1}},
+      {"a keyword one link holds", {.person_id = 7, .keyword = "1", .site_id = 1}, {1, 1}},
+      {"a page of them", {.limit = 2, .person_id = 7, .keyword = "v", .site_id = 1}, {2, 1}, 3},
+      {"a keyword and a type", {.keyword = "v", .site_id = 1, .types = 5}, {2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto list = repo_->VideoList(Ctx(), c.c);
     ASSERT_TRUE(list.ok()) << list.error().message();
     EXPECT_EQ(Ids(list->rows), c.want);
-    EXPECT_EQ(list->total, static_cast<int64_t>(c.want.size()));
+    EXPECT_EQ(list->total, c.total >= 0 ? c.total : static_cast<int64_t>(c.want.size()));
     for (const auto& row : list->rows) EXPECT_EQ(row.play_url, "[]");  // the video's own columns
   }
 }

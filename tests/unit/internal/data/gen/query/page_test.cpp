@@ -77,6 +77,42 @@ TEST_P(FindByPageTest, FailuresAndFilters) {
   EXPECT_EQ(db.statements(), 0);
 }
 
+// Rows handed over as they are read: the same totals, and rows read from the first to the last
+// are all of them, so no count follows.
+TEST_P(FindByPageTest, RowsHandedOverCountOnlyWhenTheyCannotTell) {
+  struct Case {
+    int rows;
+    int64_t offset, limit;
+    int64_t want_rows, want_total, want_statements;
+  };
+  const Case cases[] = {
+      {5, 0, 0, 5, 5, 1},      // every row from the first: they are the total
+      {0, 0, 0, 0, 0, 1},      // nothing at all, from the first
+      {5, -3, -1, 5, 5, 1},    // no offset, no limit
+      {12, 4, 0, 8, 12, 2},    // the rest after an offset: counted
+      {23, 20, 10, 3, 23, 1},  // last page, neither empty nor full
+      {20, 10, 10, 10, 20, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.rows << " rows, offset " << c.offset << ", limit " << c.limit);
+    TestDb db;
+    SeedN(db, c.rows, 2);
+    auto items = db.Items();
+    int64_t handed = 0;
+    auto total = items.WithContext(Ctx::Background())
+                     .Order(items.ID)
+                     .FindByPageEach(c.offset, c.limit, [&](model::TestItem&&) {
+                       ++handed;
+                       return Error();
+                     });
+    ASSERT_TRUE(total.ok()) << total.error().message();
+    EXPECT_EQ(handed, c.want_rows);
+    EXPECT_EQ(*total, c.want_total);
+    EXPECT_EQ(db.statements(), c.want_statements);
+  }
+}
+
 class FindInBatchTest : public testing::EngineCase {};
 
 TEST_P(FindInBatchTest, BatchesFollowTheKeyNotAnOffset) {
