@@ -27,7 +27,7 @@
 
 #include "common/base/continuation.h"
 #include "common/base/reply_stream.h"
-#include "internal/server/http/body_budget.h"
+#include "internal/server/http/connection/body_budget.h"
 #include "internal/server/http/http_server.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "test_api.pb.h"

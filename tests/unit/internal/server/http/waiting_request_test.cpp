@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/base/continuation.h"
-#include "internal/server/http/decode_threads.h"
+#include "internal/server/http/connection/decode_threads.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"

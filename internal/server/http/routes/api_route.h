@@ -1,0 +1,56 @@
+// One generated API route: decodes the request message (query string for GET, body for POST),
+// runs the middleware chain around the operation's handler and encodes the reply or the error.
+#pragma once
+
+#include <functional>
+
+#include "internal/server/contract/operation.h"
+#include "internal/server/http/connection/body_budget.h"
+#include "internal/server/middleware/middleware.h"
+#include "internal/server/transport/http_types.h"
+
+namespace lr::http {
+
+class ApiRoute {
+ public:
+  // Takes the route's reply, once.
+  using Answer = std::function<void(HttpReply)>;
+  // Posts a task to the request's serving thread (see Transport::resume).
+  using Resumer = std::function<void(std::function<void()>)>;
+
+  // chain: the middlewares, outermost first, put around the operation's handler once.
+  // spool_budget: the disk its reply files share (null: the process's, see ReplySpoolBudget).
+  ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
+           BodyBudget* spool_budget = nullptr);
+
+  const contract::Operation& operation() const { return op_; }
+
+  // Whether the request's body is long enough to be decoded on a thread of its own (with a
+  // resumer to come back by), so that its serving thread goes on meanwhile.
+  bool DecodesAside(const HttpRequest& req) const;
+
+  // Whether the request asks for a reply that may hold a whole table (see Operation).
+  bool Unbounded(const HttpRequest& req) const;
+
+  // ctx carries the request's deadline; the route adds the transport and the operation name.
+  // answer gets the reply once: before Serve returns when the operation answers at once, else
+  // from the task that resume posted once its work (a count's commit, a long decode) had ended.
+  // Without resume that work goes on where it ended. req must stay valid until answer ran.
+  // Serve throws nothing: an operation that fails to answer answers 500.
+  void Serve(const Ctx& ctx, const HttpRequest& req, Resumer resume, Answer answer) const;
+  // The same, blocking until the reply is made: for a thread that serves nothing else (tests).
+  HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
+
+ private:
+  class Reply;
+  // Runs the chain over the decoded message; ctx holds transport.
+  void Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
+           std::shared_ptr<contract::Message> msg, Reply reply) const;
+
+  contract::Operation op_;
+  middleware::Handler handler_;
+  bool operator_route_;  // a console operation: no cache keeps its replies
+  BodyBudget* spool_budget_;
+};
+
+}  // namespace lr::http
