@@ -1,6 +1,5 @@
 #include "internal/server/http/routes/api_route.h"
 
-#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -14,43 +13,6 @@
 #include "internal/xerror/xerror.h"
 
 namespace lr::http {
-
-// Hands the reply over once, marked as the route's replies are. The last holder of a request
-// whose operation never answered (its continuation threw, or was dropped) answers the
-// recovery's 500, so that no request is left without a reply.
-class ApiRoute::Reply {
- public:
-  Reply(Answer answer, std::string accept, bool operator_route)
-      : state_(std::make_shared<State>(std::move(answer), std::move(accept), operator_route)) {}
-
-  void operator()(HttpReply reply) const { state_->Give(std::move(reply)); }
-  void Fail(const Error& err) const { state_->Give(ErrorReply(state_->accept, err)); }
-  const std::string& accept() const { return state_->accept; }
-
- private:
-  struct State {
-    State(Answer a, std::string acc, bool op)
-        : answer(std::move(a)), accept(std::move(acc)), operator_route(op) {}
-    ~State() {
-      if (given.load()) return;
-      try {
-        Give(ErrorReply(accept, middleware::UnknownRequestError()));
-      } catch (...) {
-      }
-    }
-    void Give(HttpReply reply) {
-      if (given.exchange(true)) return;
-      if (operator_route) MarkOperatorReply(&reply);
-      answer(std::move(reply));
-    }
-
-    Answer answer;
-    const std::string accept;
-    const bool operator_route;
-    std::atomic<bool> given{false};
-  };
-  std::shared_ptr<State> state_;
-};
 
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
                    BodyBudget* spool_budget)
@@ -73,11 +35,23 @@ bool ApiRoute::Unbounded(const HttpRequest& req) const {
 }
 
 HttpReply ApiRoute::Serve(const Ctx& ctx, const HttpRequest& req) const {
-  return Await<HttpReply>([&](Answer answer) { Serve(ctx, req, nullptr, std::move(answer)); });
+  Result<HttpReply> reply = Await<HttpReply>(
+      [&](Then<HttpReply> answer) { Serve(ctx, req, nullptr, std::move(answer)); });
+  // The route's own continuation turns every failure into its reply.
+  return reply.ok() ? std::move(reply).value() : ErrorReply(req.Header("accept"), reply.error());
 }
 
-void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, Answer answer) const {
-  Reply reply(std::move(answer), req.Header("accept"), operator_route_);
+void ApiRoute::Serve(const Ctx& base, const HttpRequest& req,
+                     std::shared_ptr<const ServingThread> serving_thread,
+                     Then<HttpReply> answer) const {
+  // Marked as the route's replies are; a failure in place of the reply (the operation's
+  // continuation dropped unanswered) goes out as its error.
+  Then<HttpReply> reply([answer = std::move(answer), accept = req.Header("accept"),
+                         operator_route = operator_route_](Result<HttpReply> made) {
+    HttpReply out = made.ok() ? std::move(made).value() : ErrorReply(accept, made.error());
+    if (operator_route) MarkOperatorReply(&out);
+    answer(std::move(out));
+  });
   try {
     auto transport = std::make_shared<Transport>();
     transport->kind = "http";
@@ -88,47 +62,47 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, An
     transport->remote_addr = req.remote_addr;
     transport->headers = req.headers;
     transport->reply_headers = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
-    transport->resume = resume;
+    transport->serving_thread = std::move(serving_thread);
     Ctx ctx = base.WithTransport(transport).WithOperation(op_.name);
     std::shared_ptr<contract::Message> msg(op_.request_prototype->New());
 
     if (op_.verb == "GET") {
-      if (Error err = contract::DecodeQuery(req.raw_query, msg.get())) return reply.Fail(err);
+      if (Error err = contract::DecodeQuery(req.raw_query, msg.get())) return reply(err);
       return Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
     }
-    if (!resume || !DecodesAside(req)) {
+    if (!transport->serving_thread || !DecodesAside(req)) {
       if (Error err = contract::DecodeBody(req.Header("content-type"), req.body, msg.get())) {
-        return reply.Fail(err);
+        return reply(err);
       }
       return Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
     }
     // A long body is decoded on a decoding thread; the request goes on from its serving thread.
-    RunOnDecodeThread([this, ctx, transport, &req, msg, resume, reply]() mutable {
+    // The decoding threads take copyable work; the reply still goes out once.
+    auto held = std::make_shared<Then<HttpReply>>(std::move(reply));
+    RunOnDecodeThread([this, ctx, transport, &req, msg, held] {
       try {
-        Error err = contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
-        resume([this, ctx, transport, &req, msg = std::move(msg), err = std::move(err),
-                reply]() mutable {
-          if (err) return reply.Fail(err);
-          Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
-        });
+        Then<void>(ctx, [this, ctx, transport, &req, msg, held](Error err) {
+          if (err) return (*held)(err);
+          Run(ctx, transport.get(), req, msg, std::move(*held));
+        })(contract::DecodeBody(req.Header("content-type"), req.body, msg.get()));
       } catch (...) {
         // The request's last hold answers it.
       }
     });
   } catch (...) {
-    reply.Fail(middleware::UnknownRequestError());
+    reply(middleware::UnknownRequestError());
   }
 }
 
 void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
-                   std::shared_ptr<contract::Message> msg, Reply reply) const {
+                   std::shared_ptr<contract::Message> msg, Then<HttpReply> reply) const {
   // A reply that may hold a whole table is written to a file as it is made, when it is JSON;
   // without a file it is built whole, as any other.
   std::shared_ptr<ReplySpool> spool;
-  if (op_.unbounded && contract::RepliesJson(reply.accept()) && op_.unbounded(*msg)) {
+  if (op_.unbounded && contract::RepliesJson(req.Header("accept")) && op_.unbounded(*msg)) {
     // Built whole instead, it would take the memory the file spares.
     if (!SpoolBudgetHasRoom(*spool_budget_)) {
-      HttpReply busy = BusyReply(reply.accept());
+      HttpReply busy = BusyReply(req.Header("accept"));
       GzipReply(req, &busy);
       return reply(std::move(busy));
     }
@@ -142,10 +116,11 @@ void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
   // The request message lives until the operation has answered, and through this call (a
   // middleware that catches a failure thrown here still reads it).
   const std::shared_ptr<contract::Message> request = msg;
+  // Made for the request: wherever the operation answers, the rest goes on on its serving thread.
   handler_(ctx, *request,
-           [&req, msg = std::move(msg), spool = std::move(spool), reply_headers,
-            reply](Result<contract::MessagePtr> res) {
-             const std::string& accept = reply.accept();
+           contract::Done(ctx, [&req, msg = std::move(msg), spool = std::move(spool), reply_headers,
+                                reply = std::move(reply)](Result<contract::MessagePtr> res) {
+             const std::string accept = req.Header("accept");
              HttpReply out;
              if (spool && spool->over_budget()) {
                // The operation fails with the write that found no room.
@@ -176,7 +151,7 @@ void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
              for (auto& [name, value] : *reply_headers) out.SetHeader(name, value);
              GzipReply(req, &out);
              reply(std::move(out));
-           });
+           }));
 }
 
 }  // namespace lr::http

@@ -2,8 +2,9 @@
 // runs the middleware chain around the operation's handler and encodes the reply or the error.
 #pragma once
 
-#include <functional>
+#include <memory>
 
+#include "common/base/continuation.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/connection/body_budget.h"
 #include "internal/server/middleware/middleware.h"
@@ -13,11 +14,6 @@ namespace lr::http {
 
 class ApiRoute {
  public:
-  // Takes the route's reply, once.
-  using Answer = std::function<void(HttpReply)>;
-  // Posts a task to the request's serving thread (see Transport::resume).
-  using Resumer = std::function<void(std::function<void()>)>;
-
   // chain: the middlewares, outermost first, put around the operation's handler once.
   // spool_budget: the disk its reply files share (null: the process's, see ReplySpoolBudget).
   ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
@@ -26,7 +22,7 @@ class ApiRoute {
   const contract::Operation& operation() const { return op_; }
 
   // Whether the request's body is long enough to be decoded on a thread of its own (with a
-  // resumer to come back by), so that its serving thread goes on meanwhile.
+  // serving thread to come back to), so that its serving thread goes on meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
   // Whether the request asks for a reply that may hold a whole table (see Operation).
@@ -34,18 +30,18 @@ class ApiRoute {
 
   // ctx carries the request's deadline; the route adds the transport and the operation name.
   // answer gets the reply once: before Serve returns when the operation answers at once, else
-  // from the task that resume posted once its work (a count's commit, a long decode) had ended.
-  // Without resume that work goes on where it ended. req must stay valid until answer ran.
+  // once its work (a count's commit, a long decode) has ended. The request's continuations go on
+  // on serving_thread; without one, where that work ended. req must stay valid until answer ran.
   // Serve throws nothing: an operation that fails to answer answers 500.
-  void Serve(const Ctx& ctx, const HttpRequest& req, Resumer resume, Answer answer) const;
+  void Serve(const Ctx& ctx, const HttpRequest& req,
+             std::shared_ptr<const ServingThread> serving_thread, Then<HttpReply> answer) const;
   // The same, blocking until the reply is made: for a thread that serves nothing else (tests).
   HttpReply Serve(const Ctx& ctx, const HttpRequest& req) const;
 
  private:
-  class Reply;
   // Runs the chain over the decoded message; ctx holds transport.
   void Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
-           std::shared_ptr<contract::Message> msg, Reply reply) const;
+           std::shared_ptr<contract::Message> msg, Then<HttpReply> reply) const;
 
   contract::Operation op_;
   middleware::Handler handler_;

@@ -129,16 +129,18 @@ Ctx Router::RequestCtx(const RouteMatch& match, const HttpRequest& req) const {
   return ctx.WithTransport(std::move(t)).WithOperation(match.plain ? match.plain->path : "/");
 }
 
-void Router::Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,
-                   ApiRoute::Answer answer) const {
+void Router::Serve(const RouteMatch& match, const HttpRequest& req,
+                   std::shared_ptr<const ServingThread> serving_thread,
+                   Then<HttpReply> answer) const {
   if (match.kind == RouteMatch::Kind::kApi) {
     Ctx ctx;
     if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
-    if (!match.allow_origin)
-      return match.api->Serve(ctx, req, std::move(resume), std::move(answer));
-    return match.api->Serve(ctx, req, std::move(resume),
-                            [answer = std::move(answer)](HttpReply reply) {
-                              reply.SetHeader("Access-Control-Allow-Origin", "*");
+    if (!match.allow_origin) {
+      return match.api->Serve(ctx, req, std::move(serving_thread), std::move(answer));
+    }
+    return match.api->Serve(ctx, req, std::move(serving_thread),
+                            [answer = std::move(answer)](Result<HttpReply> reply) {
+                              if (reply.ok()) reply->SetHeader("Access-Control-Allow-Origin", "*");
                               answer(std::move(reply));
                             });
   }

@@ -48,8 +48,8 @@ class Router {
   RouteMatch Route(const HttpRequest& req) const;
   // Runs the match (the cross-origin header included). answer gets the reply once, as
   // ApiRoute::Serve says; every other kind answers before Serve returns.
-  void Serve(const RouteMatch& match, const HttpRequest& req, ApiRoute::Resumer resume,
-             ApiRoute::Answer answer) const;
+  void Serve(const RouteMatch& match, const HttpRequest& req,
+             std::shared_ptr<const ServingThread> serving_thread, Then<HttpReply> answer) const;
 
  private:
   struct StringHash {

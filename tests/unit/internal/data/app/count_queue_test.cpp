@@ -42,7 +42,7 @@ std::shared_ptr<CountQueue::Job> JobOf(std::function<Error(const Ctx&)> apply) {
 
 // Submits the job and blocks until its completion has run.
 Error Wait(CountQueue& queue, std::shared_ptr<CountQueue::Job> job) {
-  return Await<Error>([&](ThenError done) { queue.Submit(std::move(job), std::move(done)); });
+  return Await<void>([&](Then<void> done) { queue.Submit(std::move(job), std::move(done)); });
 }
 
 // Waits (bounded) until pred holds.
