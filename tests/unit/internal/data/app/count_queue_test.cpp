@@ -187,7 +187,7 @@ TEST(CountQueueTest, ACompletionRunsOnTheWritersThreadOnceItsBatchEnded) {
   });
   auto [thread, got] = completed.get_future().get();
   EXPECT_EQ(got.message(), "its own outcome");
-  // Told by the writer, not by the caller itself: a caller that needs its own thread posts.
+  // Told by the writer, not by the caller itself: one made for a request goes back on its own.
   EXPECT_EQ(thread, runner);
   EXPECT_NE(thread, std::this_thread::get_id());
 }
