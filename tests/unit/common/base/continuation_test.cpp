@@ -46,11 +46,14 @@ TEST(ThenTest, AnswersOnceWhateverItsHolderDoes) {
   };
   const std::vector<Case> cases = {
       {"called once", [](Then<int> t) { t(7); }, {"7"}},
-      {"called twice", [](Then<int> t) {
+      {"called twice",
+       [](Then<int> t) {
          t(7);
          t(8);
-       }, {"7"}},
-      {"a failure, then a value", [](Then<int> t) {
+       },
+       {"7"}},
+      {"a failure, then a value",
+       [](Then<int> t) {
          t(Error::Status(404, "NF", "gone"));
          t(8);
        },
@@ -170,10 +173,12 @@ TEST(ThenTest, OneMadeForARequestGoesOnOnItsServingThreadWhereverItEnds) {
   const std::vector<Case> cases = {
       {"called", [](Then<int> t) { t(5); }, "5"},
       {"dropped", [](Then<int>) {}, "500 UNKNOWN"},
-      {"called twice", [](Then<int> t) {
+      {"called twice",
+       [](Then<int> t) {
          t(5);
          t(6);
-       }, "5"},
+       },
+       "5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
