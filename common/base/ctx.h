@@ -18,8 +18,9 @@ namespace lr {
 namespace db {
 class Tx;  // the data layer's transaction, pinned to one pooled connection
 }
-class ReplyStream;  // common/base/reply_stream.h
-class CountMemo;    // common/base/count_memo.h
+class ReplyStream;    // common/base/reply_stream.h
+class CountMemo;      // common/base/count_memo.h
+class ServingThread;  // common/base/continuation.h
 
 // Registered claims of a verified token.
 struct Claims {
@@ -41,9 +42,9 @@ struct Transport {
   std::shared_ptr<std::vector<std::pair<std::string, std::string>>> reply_headers;
   // Where a reply that may hold a whole table is written as it is made; null: built whole.
   std::shared_ptr<ReplyStream> reply_stream;
-  // Posts a continuation to the request's serving thread (see common/base/continuation.h);
-  // null: it runs on the thread that has the outcome.
-  std::function<void(std::function<void()>)> resume;
+  // Where the request's continuations go on (see common/base/continuation.h); null: on the
+  // thread that has the outcome.
+  std::shared_ptr<const ServingThread> serving_thread;
 
   std::string Header(const std::string& lower_name) const {
     auto it = headers.find(lower_name);

@@ -103,15 +103,17 @@ Result<std::string> AdminUseCase::GetVerificationCode(const Ctx& ctx) const {
 }
 
 void AdminUseCase::GetVerificationCode(const Ctx& ctx, Then<std::string> done) const {
+  // The step ends on the cache's thread; the answer goes on where the request does.
   repo::CacheCall<std::string>(
-      cache_, ctx, [this, ctx] { return GetVerificationCode(ctx); }, std::move(done));
+      cache_, [this, ctx] { return GetVerificationCode(ctx); },
+      Then<std::string>(ctx, std::move(done)));
 }
 
 void AdminUseCase::AdminLogin(const Ctx& ctx, repo::LoginCmd cmd,
                               Then<repo::LoginResult> done) const {
   repo::CacheCall<repo::LoginResult>(
-      cache_, ctx, [this, ctx, cmd = std::move(cmd)] { return AdminLogin(ctx, cmd); },
-      std::move(done));
+      cache_, [this, ctx, cmd = std::move(cmd)] { return AdminLogin(ctx, cmd); },
+      Then<repo::LoginResult>(ctx, std::move(done)));
 }
 
 int64_t AdminUseCase::AdminLonginIsMaxNum(std::string_view user_name) const {

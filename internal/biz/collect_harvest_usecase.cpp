@@ -156,12 +156,14 @@ Error CollectUseCase::CollectFilmBySeedIds(const Ctx& ctx, const HarvestCmd& cmd
 void CollectUseCase::CollectProgress(const Ctx& ctx, int64_t collect_id,
                                      Then<std::optional<repo::HarvestProgress>> done) const {
   if (deps_.progress == nullptr) return done(std::optional<repo::HarvestProgress>());
+  // The read may end on the cache's thread; the answer goes on where the request does.
   deps_.progress->ReadHarvestProgress(
       ctx, collect_id,
-      [done = std::move(done)](Result<std::optional<repo::HarvestProgress>> progress) {
-        if (!progress.ok()) return done(xerror::SystemErr.Error());
-        done(std::move(*progress));
-      });
+      Then<std::optional<repo::HarvestProgress>>(
+          ctx, [done = std::move(done)](Result<std::optional<repo::HarvestProgress>> progress) {
+            if (!progress.ok()) return done(xerror::SystemErr.Error());
+            done(std::move(*progress));
+          }));
 }
 
 }  // namespace lr::biz

@@ -69,8 +69,8 @@ class CacheHarvestProgressRepo final : public repo::HarvestProgressRepo {
   void ReadHarvestProgress(const Ctx& ctx, int64_t collect_id,
                            Then<std::optional<HarvestProgress>> done) const override {
     repo::CacheCall<std::optional<HarvestProgress>>(
-        data_->GetCache(), ctx,
-        [this, ctx, collect_id] { return GetHarvestProgress(ctx, collect_id); }, std::move(done));
+        data_->GetCache(), [this, ctx, collect_id] { return GetHarvestProgress(ctx, collect_id); },
+        std::move(done));
   }
 
   // Read, then dropped: another run of the source that saved in between loses its entry until

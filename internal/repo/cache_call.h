@@ -1,5 +1,5 @@
 // A request's step that calls the shared cache, run where the cache's waits hold up no serving
-// thread (Cache::Post) and answered through the request's continuation, on its serving thread.
+// thread (Cache::Post) and answered through the request's continuation where the step ends.
 #pragma once
 
 #include <memory>
@@ -12,14 +12,13 @@
 
 namespace lr::repo {
 
-// Runs step (Result<T>()) through cache.Post and hands its outcome to done where the request of
-// ctx goes on. What step uses must outlive it: it may run after the caller has returned.
+// Runs step (Result<T>()) through cache.Post and hands its outcome to done. What step uses must
+// outlive it: it may run after the caller has returned.
 template <class T, class Step>
-void CacheCall(Cache& cache, const Ctx& ctx, Step step, Then<T> done) {
-  cache.Post([ctx, step = std::move(step), done = std::move(done)]() mutable {
-    auto outcome = std::make_shared<Result<T>>(step());
-    Resume(ctx, [done = std::move(done), outcome] { done(std::move(*outcome)); });
-  });
+void CacheCall(Cache& cache, Step step, Then<T> done) {
+  // The cache's queue takes copyable work; the continuation still answers once.
+  auto held = std::make_shared<Then<T>>(std::move(done));
+  cache.Post([step = std::move(step), held]() mutable { (*held)(step()); });
 }
 
 }  // namespace lr::repo

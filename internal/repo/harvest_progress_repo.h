@@ -36,7 +36,7 @@ class HarvestProgressRepo {
   virtual Result<std::optional<HarvestProgress>> GetHarvestProgress(const Ctx& ctx,
                                                                     int64_t collect_id) const = 0;
   // The same, run where the cache's waits hold up no serving thread, the outcome handed to done
-  // where the request of ctx goes on; by default here and now.
+  // where the read ends; by default here and now.
   virtual void ReadHarvestProgress(const Ctx& ctx, int64_t collect_id,
                                    Then<std::optional<HarvestProgress>> done) const {
     done(GetHarvestProgress(ctx, collect_id));

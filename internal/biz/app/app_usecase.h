@@ -67,7 +67,7 @@ class AppUseCase final {
   Result<model::Template> GetTemplate(const Ctx& ctx, int64_t id) const;
   Error ActorList(const Ctx& ctx, const repo::app::ActorListCmd& c, Out<model::Person>& out) const;
   // The public route never counts a role.
-  void UpdatePopularity(const Ctx& ctx, repo::app::CreateOrUpdatePopCmd c, ThenError done) const;
+  void UpdatePopularity(const Ctx& ctx, repo::app::CreateOrUpdatePopCmd c, Then<void> done) const;
 
   // The latest and hot lists go to their outs, the groups to the view.
   Result<app::VideoRecommendView> VideoRecommend(const Ctx& ctx, const VideoRecommendQuery& q,
@@ -141,7 +141,7 @@ class AppUseCase final {
   Result<model::Extra> getExtra(const Ctx& ctx, int64_t res_id, int32_t module) const;
   // One view of the resource, counted in a transaction of its own; done runs once it committed.
   void countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id,
-                 ThenError done) const;
+                 Then<void> done) const;
   Result<app::Tagged<model::Video>> getVideo(const Ctx& ctx, const repo::app::GetVideoCmd& c) const;
   Result<app::Tagged<model::Picture>> getPicture(const Ctx& ctx,
                                                  const repo::app::GetPictureCmd& c) const;
@@ -158,7 +158,7 @@ class AppUseCase final {
 
  private:
   // A count of any kind: the route's or a view's.
-  void count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c, ThenError done) const;
+  void count(const Ctx& ctx, const repo::app::CreateOrUpdatePopCmd& c, Then<void> done) const;
   // Counts one view of the resource, then answers detail with the resource's popularity record
   // read after the count, so that the record holds this view. Detail is one of the detail views.
   template <class Detail>

@@ -7,7 +7,7 @@ namespace lr::biz {
 namespace cmd = repo::app;
 
 void AppUseCase::UpdatePopularity(const Ctx& ctx, cmd::CreateOrUpdatePopCmd c,
-                                  ThenError done) const {
+                                  Then<void> done) const {
   c.role_id = 0;
   count(ctx, c, std::move(done));
 }
@@ -19,14 +19,16 @@ Result<model::Extra> AppUseCase::getExtra(const Ctx& ctx, int64_t res_id, int32_
 }
 
 void AppUseCase::countView(const Ctx& ctx, int64_t res_id, int32_t module, int64_t role_id,
-                           ThenError done) const {
+                           Then<void> done) const {
   count(ctx, {.res_id = res_id, .module = module, .pop_view = 1, .role_id = role_id},
         std::move(done));
 }
 
-void AppUseCase::count(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c, ThenError done) const {
+void AppUseCase::count(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c, Then<void> done) const {
   if (Error e = app::Checked(app::Check(c))) return done(std::move(e));
-  app_->CreateOrUpdatePop(ctx, c, std::move(done));
+  // The count may end on the count queue's writer; what follows it goes on where the request
+  // does, not there.
+  app_->CreateOrUpdatePop(ctx, c, Then<void>(ctx, std::move(done)));
 }
 
 template <class Detail>

@@ -18,7 +18,7 @@ CountQueue::~CountQueue() {
   writer_.join();
 }
 
-void CountQueue::Submit(std::shared_ptr<Job> job, std::function<void(Error)> done) {
+void CountQueue::Submit(std::shared_ptr<Job> job, Then<void> done) {
   std::lock_guard<std::mutex> lock(mu_);
   waiting_.push_back({std::move(job), std::move(done)});
   cv_.notify_one();
@@ -56,7 +56,7 @@ void CountQueue::Write() {
       try {
         q.done(std::move(q.job->result));
       } catch (...) {
-        // A completion that could not be handed on is dropped; its request answers a failure.
+        // A completion that throws is the caller's failure; the writer goes on with the next.
       }
     }
     batch.clear();

@@ -5,8 +5,8 @@
 // the queue's own runs every count waiting when it is free (up to a bound) in one transaction,
 // while the next ones gather behind it. A caller learns its count's outcome only once the batch
 // holding it has ended: its own result when the batch committed, the batch's failure (every
-// count rolled back) when it did not. It learns it through a completion, so that a request's
-// serving thread goes on with its other connections meanwhile.
+// count rolled back) when it did not. It learns it through a completion, called on the writer's
+// thread, so that a request's serving thread goes on with its other connections meanwhile.
 #pragma once
 
 #include <condition_variable>
@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/base/continuation.h"
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 
@@ -43,8 +44,9 @@ class CountQueue {
   CountQueue& operator=(const CountQueue&) = delete;
 
   // Queues the job; done gets its outcome once a batch holding it has ended, on the writer's
-  // thread (a caller that needs its own thread posts from there). done must not block.
-  void Submit(std::shared_ptr<Job> job, std::function<void(Error)> done);
+  // thread (a continuation made for a request goes on on the request's own). done must not
+  // block.
+  void Submit(std::shared_ptr<Job> job, Then<void> done);
 
   // How many jobs wait for a batch now.
   size_t Pending();
@@ -52,7 +54,7 @@ class CountQueue {
  private:
   struct Queued {
     std::shared_ptr<Job> job;
-    std::function<void(Error)> done;
+    Then<void> done;
   };
   void Write();
 

@@ -96,7 +96,7 @@ SqlAppRepo::SqlAppRepo(std::shared_ptr<const Data> data, std::function<int64_t()
           kCountBatch)) {}
 
 void SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c,
-                                   ThenError done) const {
+                                   Then<void> done) const {
   if (c.res_id == 0 && c.res_id_list.empty()) return done(InvalidCommand("资源ID不能为空"));
   const std::optional<int64_t> v = PopValue(c);
   if (!v) return done(InvalidCommand(kPopOverflow));
@@ -118,9 +118,8 @@ void SqlAppRepo::CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopC
     return applyCount(ctx.WithTx(tx.tx()), first, v);
   };
   job->count = std::move(first);
-  counts_->Submit(std::move(job), [ctx, done = std::move(done)](Error err) mutable {
-    err = Answered(ctx, std::move(err));
-    Resume(ctx, [done = std::move(done), err = std::move(err)]() mutable { done(std::move(err)); });
+  counts_->Submit(std::move(job), [ctx, done = std::move(done)](Error err) {
+    done(Answered(ctx, std::move(err)));
   });
 }
 

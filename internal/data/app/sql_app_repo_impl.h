@@ -43,7 +43,7 @@ class SqlAppRepo final : public repo::AppRepo {
   Result<cmd::List<model::Categ>> CategoryList(const Ctx& ctx,
                                                const cmd::CategoryListCmd& c) const override;
   void CreateOrUpdatePop(const Ctx& ctx, const cmd::CreateOrUpdatePopCmd& c,
-                         ThenError done) const override;
+                         Then<void> done) const override;
   Result<std::optional<model::VideoOption>> GetVideoOption(
       const Ctx& ctx, const cmd::GetVideoOptionCmd& c) const override;
   Result<model::Person> MustGetActor(const Ctx& ctx, const cmd::GetActorCmd& c) const override;

@@ -85,10 +85,10 @@ class AppRepo {
   // Raises the popularity column, the day's popularity row and the extra row of the resource
   // (or of every listed one, each once) in one transaction; with the person module and a role,
   // the role's records too. done gets the outcome once the count has committed (or failed),
-  // where ctx's request goes on (see Resume); a count inside ctx's transaction joins it and
-  // answers before the call returns.
+  // on the thread that ended it; a count inside ctx's transaction joins it and answers before
+  // the call returns.
   virtual void CreateOrUpdatePop(const Ctx& ctx, const app::CreateOrUpdatePopCmd& cmd,
-                                 ThenError done) const = 0;
+                                 Then<void> done) const = 0;
   // The site's option list of that key; none is no failure.
   virtual Result<std::optional<model::VideoOption>> GetVideoOption(
       const Ctx& ctx, const app::GetVideoOptionCmd& cmd) const = 0;

@@ -20,7 +20,7 @@ using Message = google::protobuf::Message;
 using MessagePtr = std::unique_ptr<Message>;
 // Takes an operation's outcome, once: on the calling thread before the handler returns, or later
 // from where the operation's work ended (a view count's commit).
-using Done = std::function<void(Result<MessagePtr>)>;
+using Done = Then<MessagePtr>;
 // The request message lives until done has been called.
 using Handler = std::function<void(const Ctx&, const Message&, Done)>;
 
@@ -33,7 +33,7 @@ Handler AnsweringAtOnce(F f) {
 // Runs the handler and blocks until it has answered: for callers outside a serving thread
 // (tools, tests) and handlers that answer before they return.
 inline Result<MessagePtr> CallNow(const Handler& handler, const Ctx& ctx, const Message& msg) {
-  return Await<Result<MessagePtr>>([&](Done done) { handler(ctx, msg, std::move(done)); });
+  return Await<MessagePtr>([&](Done done) { handler(ctx, msg, std::move(done)); });
 }
 
 struct Operation {

@@ -9,26 +9,28 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include <restinio/all.hpp>
 
 #include "common/log/log.h"
-#include "internal/server/http/accept_retry.h"
-#include "internal/server/http/body_policy.h"
-#include "internal/server/http/client_socket.h"
-#include "internal/server/http/error_writer.h"
-#include "internal/server/http/heap_release.h"
-#include "internal/server/http/listen_address.h"
-#include "internal/server/http/reply_gate.h"
-#include "internal/server/http/reply_gzip.h"
-#include "internal/server/http/reply_spool.h"
-#include "internal/server/http/reply_watch.h"
-#include "internal/server/http/router.h"
-#include "internal/server/http/server_traits.h"
-#include "internal/server/http/socket_spread.h"
-#include "internal/server/http/status_text.h"
-#include "internal/server/http/url_path.h"
+#include "internal/server/http/connection/accept_retry.h"
+#include "internal/server/http/connection/body_policy.h"
+#include "internal/server/http/connection/client_socket.h"
+#include "internal/server/http/connection/heap_release.h"
+#include "internal/server/http/connection/listen_address.h"
+#include "internal/server/http/connection/server_traits.h"
+#include "internal/server/http/connection/socket_spread.h"
+#include "internal/server/http/io_serving_thread.h"
+#include "internal/server/http/reply/error_writer.h"
+#include "internal/server/http/reply/reply_gate.h"
+#include "internal/server/http/reply/reply_gzip.h"
+#include "internal/server/http/reply/reply_spool.h"
+#include "internal/server/http/reply/reply_watch.h"
+#include "internal/server/http/reply/status_text.h"
+#include "internal/server/http/routes/router.h"
+#include "internal/server/http/routes/url_path.h"
 #include "internal/server/middleware/access_log.h"
 #include "internal/server/middleware/maintenance.h"
 #include "internal/server/middleware/open_operations.h"
@@ -133,9 +135,13 @@ class HttpServer::Impl {
   // Serves a request that holds a place of the gate, gives the place back and answers.
   void ServeUnbounded(const restinio::request_handle_t& req, std::shared_ptr<const HttpRequest> hr,
                       const RouteMatch& match, int client, asio::io_context* io);
-  // Posts a request's continuation to its serving thread io, where a failure it throws is logged
-  // (its request still answers, see ApiRoute). Null without io.
-  ApiRoute::Resumer ResumeOn(asio::io_context* io);
+  // Where the continuations of a request served on io go on (null without io).
+  std::shared_ptr<const ServingThread> ServingThreadOf(asio::io_context* io) const;
+  // Runs task on the serving thread io from a task of its own, so that no request handler is on
+  // the stack when it writes (here when io is null). A request whose task cannot be posted ends
+  // without an answer.
+  template <class Task>
+  void OnServingThread(asio::io_context* io, Task task);
   // Ends a request whose client is gone without an answer; its connection goes with it, on its
   // own thread (io; null: here).
   void Drop(restinio::request_handle_t req, asio::io_context* io);
@@ -161,6 +167,9 @@ class HttpServer::Impl {
   // thread, each running the connections handed to it from reading to the written reply.
   std::unique_ptr<asio::io_context> accept_io_;
   std::vector<std::unique_ptr<asio::io_context>> serve_io_;
+  // One per serving context, made with it; read-only while serving.
+  std::unordered_map<const asio::io_context*, std::shared_ptr<const ServingThread>>
+      serving_threads_;
   std::vector<WorkGuard> work_;
   std::unique_ptr<RestinioServer> server_;
   std::vector<std::thread> accept_threads_;
@@ -240,12 +249,16 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
 // the connection's own thread instead, each reply goes out before the next request is read.
 void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const ReplyTerms& terms,
                               HttpReply reply) {
-  asio::io_context* io = serving_io;
-  if (io == nullptr) return Deliver(req, terms, std::move(reply));
+  OnServingThread(serving_io, [this, handle = req, terms, reply = std::move(reply)]() mutable {
+    Deliver(std::move(handle), terms, std::move(reply));
+  });
+}
+
+template <class Task>
+void HttpServer::Impl::OnServingThread(asio::io_context* io, Task task) {
+  if (io == nullptr) return task();
   try {
-    asio::post(*io, [this, handle = req, terms, reply = std::move(reply)]() mutable {
-      Deliver(std::move(handle), terms, std::move(reply));
-    });
+    asio::post(*io, std::move(task));
   } catch (...) {
     RequestDone();
   }
@@ -267,7 +280,9 @@ void HttpServer::Impl::Deliver(restinio::request_handle_t req, const ReplyTerms&
 HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr) {
   HttpReply reply = PlainTextReply(500, "500 Internal Server Error");
   try {
-    router_->Serve(match, hr, nullptr, [&](HttpReply r) { reply = std::move(r); });
+    router_->Serve(match, hr, nullptr, [&](Result<HttpReply> r) {
+      if (r.ok()) reply = std::move(r).value();
+    });
   } catch (const std::exception& e) {
     Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
   } catch (...) {
@@ -275,47 +290,29 @@ HttpReply HttpServer::Impl::Serve(const RouteMatch& match, const HttpRequest& hr
   return reply;
 }
 
-ApiRoute::Resumer HttpServer::Impl::ResumeOn(asio::io_context* io) {
+std::shared_ptr<const ServingThread> HttpServer::Impl::ServingThreadOf(asio::io_context* io) const {
   if (io == nullptr) return nullptr;
-  return [this, io](std::function<void()> task) {
-    asio::post(*io, [this, task = std::move(task)] {
-      try {
-        task();
-      } catch (const std::exception& e) {
-        Log().Error(Ctx::Background(), "msg", std::string("http handler failed: ") + e.what());
-      } catch (...) {
-      }
-    });
-  };
+  auto it = serving_threads_.find(io);
+  return it == serving_threads_.end() ? nullptr : it->second;
 }
 
+// The reply goes out from a task of its own, whenever and wherever the operation answered.
 void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpRequest hr,
                                 RouteMatch match) {
   asio::io_context* io = serving_io;
   const ReplyTerms terms = TermsOf(hr);
   // Held until the reply is made: the operation may go on after this call.
   auto held = std::make_shared<const HttpRequest>(std::move(hr));
-  // An answer made inside this call waits for the handler's return (see Answer); one made later,
-  // from a task of this thread, goes out at once.
-  auto inside = std::make_shared<std::atomic<bool>>(true);
-  router_->Serve(
-      match, *held, ResumeOn(io), [this, req, held, terms, io, inside](HttpReply reply) mutable {
-        held.reset();
-        if (inside->load() || (io != nullptr && serving_io != io)) {
-          if (io == nullptr) return Deliver(std::move(req), terms, std::move(reply));
-          try {
-            asio::post(*io,
-                       [this, req = std::move(req), terms, reply = std::move(reply)]() mutable {
+  router_->Serve(match, *held, ServingThreadOf(io),
+                 [this, req, held, terms, io](Result<HttpReply> made) mutable {
+                   HttpReply reply = made.ok() ? std::move(made).value()
+                                               : PlainTextReply(500, "500 Internal Server Error");
+                   held.reset();
+                   OnServingThread(
+                       io, [this, req = std::move(req), terms, reply = std::move(reply)]() mutable {
                          Deliver(std::move(req), terms, std::move(reply));
                        });
-          } catch (...) {
-            RequestDone();
-          }
-          return;
-        }
-        Deliver(std::move(req), terms, std::move(reply));
-      });
-  inside->store(false);
+                 });
 }
 
 void HttpServer::Impl::WaitTurn(const restinio::request_handle_t& req, HttpRequest hr,
@@ -366,48 +363,42 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
     return;
   }
   const HttpRequest& request = *hr;
-  router_->Serve(match, request, ResumeOn(io),
-                 [this, req, hr = std::move(hr), client, io, match](HttpReply reply) mutable {
-                   const ReplyTerms terms = TermsOf(*hr);
-                   // Its time, much of it spent in line, ran out while it was built: the server
-                   // is busy, not broken.
-                   if (reply.status == 500 && match.deadline &&
-                       std::chrono::steady_clock::now() >= *match.deadline) {
-                     reply = BusyAnswer(match.allow_origin, *hr);
-                   }
-                   hr.reset();
-                   auto finish = [this, req, terms, client, reply = std::move(reply)]() mutable {
-                     unbounded_.Leave();
-                     // Its rows and messages are gone; only the text stays until it is written.
-                     ReleaseFreeHeap();
-                     // Nothing written would reach a client that hung up meanwhile.
-                     if (ClientGone(client)) {
-                       reply = HttpReply();
-                       return Drop(req, serving_io);
-                     }
-                     try {
-                       // Run from a task of its own, after the request handler has returned.
-                       Finish(req, terms, std::move(reply));
-                     } catch (...) {
-                       RequestDone();
-                     }
-                   };
-                   if (io == nullptr || serving_io == io) return finish();
-                   asio::post(*io, std::move(finish));
-                 });
+  router_->Serve(
+      match, request, ServingThreadOf(io),
+      [this, req, hr = std::move(hr), client, io, match](Result<HttpReply> made) mutable {
+        HttpReply reply =
+            made.ok() ? std::move(made).value() : PlainTextReply(500, "500 Internal Server Error");
+        const ReplyTerms terms = TermsOf(*hr);
+        // Its time, much of it spent in line, ran out while it was built: the server is busy,
+        // not broken.
+        if (reply.status == 500 && match.deadline &&
+            std::chrono::steady_clock::now() >= *match.deadline) {
+          reply = BusyAnswer(match.allow_origin, *hr);
+        }
+        hr.reset();
+        OnServingThread(io, [this, req, terms, client, io, reply = std::move(reply)]() mutable {
+          unbounded_.Leave();
+          // Its rows and messages are gone; only the text stays until it is written.
+          ReleaseFreeHeap();
+          // Nothing written would reach a client that hung up meanwhile.
+          if (ClientGone(client)) {
+            reply = HttpReply();
+            return Drop(req, io);
+          }
+          try {
+            Finish(req, terms, std::move(reply));
+          } catch (...) {
+            RequestDone();
+          }
+        });
+      });
 }
 
 void HttpServer::Impl::Drop(restinio::request_handle_t req, asio::io_context* io) {
-  auto end = [this, req = std::move(req)]() mutable {
+  OnServingThread(io, [this, req = std::move(req)]() mutable {
     req.reset();
     RequestDone();
-  };
-  if (io == nullptr || io == serving_io) return end();
-  try {
-    asio::post(*io, std::move(end));
-  } catch (...) {
-    RequestDone();
-  }
+  });
 }
 
 void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const ReplyTerms& terms,
@@ -474,6 +465,7 @@ void HttpServer::Impl::TearDown(bool join) {
   for (auto& t : serve_threads_) t.join();
   serve_threads_.clear();
   // Connections hold timers of the listener's context: they go first, the listener last.
+  serving_threads_.clear();
   serve_io_.clear();
   server_.reset();
   accept_io_.reset();
@@ -498,6 +490,8 @@ Error HttpServer::Impl::Start() {
     // One thread per context: its locks are never contended.
     serve_io_.push_back(std::make_unique<asio::io_context>(1));
     work_.push_back(asio::make_work_guard(*serve_io_.back()));
+    serving_threads_[serve_io_.back().get()] =
+        std::make_shared<IoServingThread>(*serve_io_.back(), deps_.log);
     spread.push_back(serve_io_.back().get());
   }
 

@@ -22,7 +22,7 @@
 
 #include "common/base/result.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/body_budget.h"
+#include "internal/server/http/connection/body_budget.h"
 #include "internal/server/middleware/token_check.h"
 #include "internal/server/transport/http_types.h"
 #include "internal/util/log/app_log.h"

@@ -2,7 +2,6 @@
 
 #include <execinfo.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -48,23 +47,17 @@ std::string Describe(std::exception_ptr ep) {
 }  // namespace
 
 Error UnknownRequestError() {
-  return Error::Status(500, "UNKNOWN", "unknown request error");
+  return Unanswered();
 }
 
 Middleware Recovery(std::shared_ptr<applog::Logger> log) {
   return [log = std::move(log)](Handler next) -> Handler {
     return [log, next = std::move(next)](const Ctx& ctx, const Message& req, Done done) {
-      // Answered once: a failure thrown after the answer went out is only logged.
-      struct Once {
-        Done done;
-        std::atomic<bool> answered{false};
-      };
-      auto once = std::make_shared<Once>();
-      once->done = std::move(done);
+      // Shared with the catch below: a failure thrown before the answer answers 500, one thrown
+      // after it is only logged (the continuation answers once).
+      auto answer = std::make_shared<Done>(std::move(done));
       try {
-        next(ctx, req, [once](Result<MessagePtr> res) {
-          if (!once->answered.exchange(true)) once->done(std::move(res));
-        });
+        next(ctx, req, [answer](Result<MessagePtr> res) { (*answer)(std::move(res)); });
       } catch (...) {
         std::string text = lr::log::Clip(Describe(std::current_exception()));
         text += ": ";
@@ -74,7 +67,7 @@ Middleware Recovery(std::shared_ptr<applog::Logger> log) {
         text += '\n';
         applog::Logger& l = log ? *log : applog::Global();
         l.Error(ctx, "msg", text);
-        if (!once->answered.exchange(true)) once->done(UnknownRequestError());
+        (*answer)(UnknownRequestError());
       }
     };
   };

@@ -1,7 +1,8 @@
 // A video view whose count cannot commit yet (another connection holds SQLite's write lock) on a
 // server of one serving thread: that thread answers another request meanwhile, and the view is
-// answered once its batch ends, with the count in its reply when the batch commits, or with the
-// count's failure, its log lines and nothing of it written when it does not.
+// answered once its batch ends, from that serving thread, with the count in its reply when the
+// batch commits, or with the count's failure, its log lines and nothing of it written when it
+// does not.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,7 +10,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "internal/biz/app/app_usecase.h"
@@ -54,6 +57,7 @@ class CountedViewTest : public DataFixture {
     deps.log = std::make_shared<applog::Logger>(applog::Level::kInfo, [this](std::string_view l) {
       std::lock_guard<std::mutex> lock(mu_);
       access_log_.emplace_back(l);
+      log_threads_.push_back(std::this_thread::get_id());
     });
     server_ = httptest::StartedServer(std::move(deps));
   }
@@ -102,10 +106,20 @@ class CountedViewTest : public DataFixture {
     return n;
   }
 
+  // The thread that wrote the first line naming operation.
+  std::optional<std::thread::id> ThreadOfLine(const std::string& operation) {
+    std::lock_guard<std::mutex> lock(mu_);
+    for (size_t i = 0; i < access_log_.size(); ++i) {
+      if (access_log_[i].find(operation) != std::string::npos) return log_threads_[i];
+    }
+    return std::nullopt;
+  }
+
   std::shared_ptr<service::AppService> service_;
   std::unique_ptr<http::HttpServer> server_;
   std::mutex mu_;
   std::vector<std::string> access_log_;
+  std::vector<std::thread::id> log_threads_;
 };
 
 TEST_F(CountedViewTest, TheThreadAnswersOthersAndTheViewAnswersWithItsCommittedCount) {
@@ -118,6 +132,18 @@ TEST_F(CountedViewTest, TheThreadAnswersOthersAndTheViewAnswersWithItsCommittedC
   // The popularity record is read after the commit: this view stands in it.
   EXPECT_NE(seen.view.body.find(R"("pop_view":"1")"), std::string::npos) << seen.view.body;
   EXPECT_EQ(Int("SELECT f_popularity FROM t_video WHERE f_id = 1"), 11);
+}
+
+TEST_F(CountedViewTest, WhatFollowsTheCommitGoesOnOnTheServingThread) {
+  const Seen seen = ViewBehindTheWriteLock("ROLLBACK");
+  ASSERT_EQ(seen.view.status, 200) << seen.view.body;
+  // The list is served at once, on the one serving thread; the view's line is written by the
+  // chain once the record after the commit has been read, which goes on there too, not on the
+  // count queue's writer.
+  const auto list_thread = ThreadOfLine("/VideoListApp");
+  const auto view_thread = ThreadOfLine("/GetVideoApp");
+  ASSERT_TRUE(list_thread && view_thread);
+  EXPECT_EQ(*view_thread, *list_thread);
 }
 
 TEST_F(CountedViewTest, ACountThatFailsAnswersItsErrorAndLeavesNothing) {

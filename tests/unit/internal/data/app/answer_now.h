@@ -12,13 +12,13 @@ namespace lr::testing {
 // The count, once it has committed or failed.
 inline Error CountNow(const repo::AppRepo& repo, const Ctx& ctx,
                       const repo::app::CreateOrUpdatePopCmd& c) {
-  return Await<Error>([&](ThenError done) { repo.CreateOrUpdatePop(ctx, c, std::move(done)); });
+  return Await<void>([&](Then<void> done) { repo.CreateOrUpdatePop(ctx, c, std::move(done)); });
 }
 
 // start(done) begins an operation that answers a Res through done.
 template <class Res, class Start>
 Result<Res> Answer(Start&& start) {
-  return Await<Result<Res>>([&](Then<Res> done) { start(std::move(done)); });
+  return Await<Res>([&](Then<Res> done) { start(std::move(done)); });
 }
 
 }  // namespace lr::testing

@@ -125,8 +125,8 @@ TEST_P(ContentQueriesTest, SingleAtlasAndArticle) {
   auto none = repo_->MustGetArticle(Ctx(), {.id = 1, .site_id = 2});
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(Described(none.error()), "404 RESOURCE_NOT_FOUND 文章不存在");
-  auto no_id = Await<Result<biz::app::PictureDetail>>([&](Then<biz::app::PictureDetail> done) {
-    biz::AppUseCase(repo_).GetPicture(Ctx(), 0, 1, done);
+  auto no_id = Await<biz::app::PictureDetail>([&](Then<biz::app::PictureDetail> done) {
+    biz::AppUseCase(repo_).GetPicture(Ctx(), 0, 1, std::move(done));
   });
   ASSERT_FALSE(no_id.ok());
   EXPECT_EQ(no_id.error().message(), "图片ID不能为空");

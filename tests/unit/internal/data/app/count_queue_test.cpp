@@ -42,7 +42,7 @@ std::shared_ptr<CountQueue::Job> JobOf(std::function<Error(const Ctx&)> apply) {
 
 // Submits the job and blocks until its completion has run.
 Error Wait(CountQueue& queue, std::shared_ptr<CountQueue::Job> job) {
-  return Await<Error>([&](ThenError done) { queue.Submit(std::move(job), std::move(done)); });
+  return Await<void>([&](Then<void> done) { queue.Submit(std::move(job), std::move(done)); });
 }
 
 // Waits (bounded) until pred holds.
@@ -187,7 +187,7 @@ TEST(CountQueueTest, ACompletionRunsOnTheWritersThreadOnceItsBatchEnded) {
   });
   auto [thread, got] = completed.get_future().get();
   EXPECT_EQ(got.message(), "its own outcome");
-  // Told by the writer, not by the caller itself: a caller that needs its own thread posts.
+  // Told by the writer, not by the caller itself: one made for a request goes back on its own.
   EXPECT_EQ(thread, runner);
   EXPECT_NE(thread, std::this_thread::get_id());
 }

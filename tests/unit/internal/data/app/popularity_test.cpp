@@ -192,8 +192,9 @@ TEST_P(PopularityTest, RefusedCountsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Error e = Await<Error>(
-        [&](ThenError done) { biz::AppUseCase(repo_).UpdatePopularity(Ctx(), c.c, done); });
+    Error e = Await<void>([&](Then<void> done) {
+      biz::AppUseCase(repo_).UpdatePopularity(Ctx(), c.c, std::move(done));
+    });
     EXPECT_EQ(Described(e), "400 INVALID_PARAMETER " + c.want);
   }
   EXPECT_EQ(Popularity(1), 10);
@@ -309,8 +310,9 @@ TEST_P(PopularityTest, PersonZeroIsRefusedBeforeItsVideosAreRead) {
   Exec("DROP TABLE t_video");
   using Groups = std::vector<biz::app::CategGroup>;
   auto groups = [&](const biz::PersonVideosQuery& q) {
-    return Await<Result<Groups>>(
-        [&](Then<Groups> done) { biz::AppUseCase(repo_).ActorWithVideo(Ctx(), q, done); });
+    return Await<Groups>([&](Then<Groups> done) {
+      biz::AppUseCase(repo_).ActorWithVideo(Ctx(), q, std::move(done));
+    });
   };
   auto res = groups({.site_id = 1, .role_id = 9});
   ASSERT_FALSE(res.ok());

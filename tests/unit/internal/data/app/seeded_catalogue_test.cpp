@@ -303,7 +303,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
       if (ids.size() == 1) req.set_resource_id(ids[0]);
       if (ids.size() > 1) *req.mutable_resource_id_list() = {ids.begin(), ids.end()};
       return ok(Answer<app_api::UpdatePopularityRes>(
-          [&](auto done) { usecase_->UpdatePopularity(Ctx(), req, done); }));
+          [&](auto done) { usecase_->UpdatePopularity(Ctx(), req, std::move(done)); }));
     };
   };
   std::vector<int64_t> fifty;
@@ -353,7 +353,7 @@ TEST_F(SeededCatalogueTest, ContentPersonCastAndCountingStatementsSearch) {
          app_api::ActorWithVideoReq req;
          req.set_site_id(1), req.set_person_id(ids_.first_person), req.set_limit(20);
          return ok(Answer<app_api::ActorWithVideoRes>(
-             [&](auto done) { usecase_->ActorWithVideoApp(Ctx(), req, done); }));
+             [&](auto done) { usecase_->ActorWithVideoApp(Ctx(), req, std::move(done)); }));
        },
        true, "t_categ"},
   };
@@ -420,7 +420,7 @@ TEST_F(SeededCatalogueTest, GroupsAndDrawsWalkTheirIndexes) {
   ASSERT_TRUE(usecase_->VideoRecommendApp(Ctx(), rec).ok());
   std::vector<std::string> statements = Take();
   ASSERT_TRUE(Answer<app_api::GetVideoRes>([&](auto done) {
-                usecase_->GetVideoApp(Ctx(), get, done);
+                usecase_->GetVideoApp(Ctx(), get, std::move(done));
               }).ok());
   for (std::string& sql : Take()) statements.push_back(std::move(sql));
   int unions = 0, draws = 0;
@@ -499,8 +499,8 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
   get.set_id(ids_.hot_video);
   get.set_limit(10);
   Take();
-  auto video =
-      Answer<app_api::GetVideoRes>([&](auto done) { usecase_->GetVideoApp(Ctx(), get, done); });
+  auto video = Answer<app_api::GetVideoRes>(
+      [&](auto done) { usecase_->GetVideoApp(Ctx(), get, std::move(done)); });
   ASSERT_TRUE(video.ok()) << video.error().message();
   EXPECT_LE(Take().size(), 10u);
 
@@ -525,7 +525,7 @@ TEST_F(SeededCatalogueTest, OperationsRunAFixedNumberOfStatements) {
     for (int64_t i = 0; i < n; ++i) pop.add_resource_id_list(ids_.first_video + 100 + i);
     Take();
     auto res = Answer<app_api::UpdatePopularityRes>(
-        [&](auto done) { usecase_->UpdatePopularity(Ctx(), pop, done); });
+        [&](auto done) { usecase_->UpdatePopularity(Ctx(), pop, std::move(done)); });
     ASSERT_TRUE(res.ok()) << res.error().message();
     counted.push_back(Take().size());
   }

@@ -14,7 +14,7 @@
 #include "internal/data/app/sql_app_repo.h"
 #include "internal/data/gen/query/query.h"
 #include "internal/server/contract/operation.h"
-#include "internal/server/http/reply_spool.h"
+#include "internal/server/http/reply/reply_spool.h"
 #include "internal/server/transport/http_types.h"
 #include "internal/service/app/app_service.h"
 #include "tests/unit/support/engine_fixture.h"

@@ -433,8 +433,9 @@ TEST_P(VideoQueriesTest, RefusalsSingleVideoAndPersonLinks) {
     EXPECT_EQ(Described(missing.error()), "404 RESOURCE_NOT_FOUND 视频不存在");
   }
   EXPECT_FALSE(Logged("视频不存在"));
-  auto no_id = Await<Result<biz::app::VideoDetail>>(
-      [&](Then<biz::app::VideoDetail> done) { uc.GetVideo(Ctx(), {.site_id = 1}, done); });
+  auto no_id = Await<biz::app::VideoDetail>([&](Then<biz::app::VideoDetail> done) {
+    uc.GetVideo(Ctx(), {.site_id = 1}, std::move(done));
+  });
   ASSERT_FALSE(no_id.ok());
   EXPECT_EQ(no_id.error().message(), "视频ID不能为空");
 

@@ -2,7 +2,7 @@
 // of 0 refuse, and entries that cannot be read say nothing.
 #include <gtest/gtest.h>
 
-#include "internal/server/http/accept_encoding.h"
+#include "internal/server/http/reply/accept_encoding.h"
 
 namespace lr::http {
 namespace {

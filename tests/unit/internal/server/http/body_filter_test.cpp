@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/http/body_budget.h"
-#include "internal/server/http/body_filter.h"
+#include "internal/server/http/connection/body_budget.h"
+#include "internal/server/http/connection/body_filter.h"
 #include "tests/unit/internal/server/http/filter_feed.h"
 
 namespace lr::http {

@@ -1,4 +1,4 @@
-#include "internal/server/http/bundle_fallback.h"
+#include "internal/server/http/routes/bundle_fallback.h"
 
 #include <gtest/gtest.h>
 

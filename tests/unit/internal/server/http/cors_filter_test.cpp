@@ -1,4 +1,4 @@
-#include "internal/server/http/cors_filter.h"
+#include "internal/server/http/routes/cors_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/http/body_budget.h"
-#include "internal/server/http/body_filter.h"
+#include "internal/server/http/connection/body_budget.h"
+#include "internal/server/http/connection/body_filter.h"
 
 namespace lr::httptest {
 

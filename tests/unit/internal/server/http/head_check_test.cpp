@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "internal/server/http/head_check.h"
+#include "internal/server/http/connection/head_check.h"
 
 namespace lr::http {
 namespace {

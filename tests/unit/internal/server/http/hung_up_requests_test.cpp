@@ -55,18 +55,20 @@ class HungUpRequests : public ::testing::Test {
   }
 
   // Requests named "hold..." keep their places until woken, without holding the thread.
-  void Serve(const Ctx& ctx, const std::string& name, contract::Done done) {
-    auto answer = [name, done = std::move(done)] {
+  void Serve(const Ctx&, const std::string& name, contract::Done done) {
+    auto held = std::make_shared<contract::Done>(std::move(done));
+    auto answer = [name, held] {
       auto res = std::make_unique<EchoRes>();
       res->set_name(name);
-      done(contract::MessagePtr(std::move(res)));
+      (*held)(contract::MessagePtr(std::move(res)));
     };
     const bool hold = name.rfind("hold", 0) == 0;
     {
       std::lock_guard<std::mutex> lock(mu_);
       served_.push_back(name);
       if (hold) {
-        wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
+        // Answered from the waking thread, as a batch's writer would: the server takes it back.
+        wakes_.push_back(answer);
         cv_.notify_all();
       }
     }

@@ -1,6 +1,6 @@
 // The listen address as configured: the forms taken, and the error texts of the ones refused,
 // which reach the operator as the server's start failure.
-#include "internal/server/http/listen_address.h"
+#include "internal/server/http/connection/listen_address.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/http/reply_gate.h"
+#include "internal/server/http/reply/reply_gate.h"
 
 namespace lr::http {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "internal/server/http/api_route.h"
+#include "internal/server/http/routes/api_route.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "tests/support/content_coding/content_coding.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "common/base/reply_stream.h"
-#include "internal/server/http/api_route.h"
-#include "internal/server/http/error_writer.h"
+#include "internal/server/http/reply/error_writer.h"
+#include "internal/server/http/routes/api_route.h"
 #include "internal/xerror/xerror.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "tests/support/content_coding/content_coding.h"

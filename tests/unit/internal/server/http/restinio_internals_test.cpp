@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "internal/server/http/accept_retry.h"
-#include "internal/server/http/client_socket.h"
-#include "internal/server/http/server_traits.h"
-#include "internal/server/http/socket_spread.h"
+#include "internal/server/http/connection/accept_retry.h"
+#include "internal/server/http/connection/client_socket.h"
+#include "internal/server/http/connection/server_traits.h"
+#include "internal/server/http/connection/socket_spread.h"
 #include "internal/server/transport/body_spool.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"

@@ -27,7 +27,7 @@
 
 #include "common/base/continuation.h"
 #include "common/base/reply_stream.h"
-#include "internal/server/http/body_budget.h"
+#include "internal/server/http/connection/body_budget.h"
 #include "internal/server/http/http_server.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "test_api.pb.h"
@@ -103,11 +103,11 @@ class StalledReplies : public ::testing::Test {
       served_.push_back(name);
     }
     if (name.rfind("hold", 0) == 0) {
-      auto answer = [done = std::move(done)] {
-        done(contract::MessagePtr(std::make_unique<app_api::VideoList>()));
-      };
+      // Answered from the waking thread, as a batch's writer would: the server takes it back.
+      auto held = std::make_shared<contract::Done>(std::move(done));
       std::lock_guard<std::mutex> lock(mu_);
-      wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
+      wakes_.push_back(
+          [held] { (*held)(contract::MessagePtr(std::make_unique<app_api::VideoList>())); });
       cv_.notify_all();
       return;
     }

@@ -1,6 +1,6 @@
 // The static folder route: files, folders, ranges, confinement to the folder, and what the
 // upload folder below it may show inline.
-#include "internal/server/http/static_folder.h"
+#include "internal/server/http/routes/static_folder.h"
 
 #include <unistd.h>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/server/http/body_filter.h"
+#include "internal/server/http/connection/body_filter.h"
 #include "tests/unit/internal/server/http/filter_feed.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/test_server.h"

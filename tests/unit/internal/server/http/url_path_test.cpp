@@ -1,8 +1,8 @@
-#include "internal/server/http/url_path.h"
+#include "internal/server/http/routes/url_path.h"
 
 #include <gtest/gtest.h>
 
-#include "internal/server/http/mime_types.h"
+#include "internal/server/http/reply/mime_types.h"
 
 namespace lr::http {
 namespace {

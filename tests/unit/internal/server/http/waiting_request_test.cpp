@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/base/continuation.h"
-#include "internal/server/http/decode_threads.h"
+#include "internal/server/http/connection/decode_threads.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -32,6 +32,8 @@ using namespace std::chrono_literals;
 constexpr char kWaitPath[] = "/v1/test/wait";       // answers once the test wakes it
 constexpr char kEchoGet[] = "/v1/test/echo";        // answers its name at once
 constexpr char kEchoPost[] = "/v1/test/echo_post";  // answers the name of its body at once
+constexpr char kMisusePath[] = "/v1/test/misuse";   // mishandles its continuation (see Misuse)
+constexpr char kMisuseOp[] = "/api.duvevi_vovi.v1.app.App/GetVideoApp";
 
 // What the waiting operation is woken with: the name it answers, or its failure; or a
 // continuation that throws instead of answering.
@@ -66,6 +68,10 @@ class WaitingRequestTest : public ::testing::Test {
       res->set_name(static_cast<const EchoReq&>(m).name());
       return Result<contract::MessagePtr>(contract::MessagePtr(std::move(res)));
     });
+    deps.operations.push_back({"GET", kMisusePath, kMisuseOp, &EchoReq::default_instance(),
+                               [this](const Ctx&, const contract::Message& m, contract::Done done) {
+                                 Misuse(static_cast<const EchoReq&>(m).name(), std::move(done));
+                               }});
     deps.operations.push_back({"GET", kEchoGet,
                                "/api.duvevi_vovi.v1.admin.AdminSrv/GetVerificationCode",
                                &EchoReq::default_instance(), echo});
@@ -88,24 +94,56 @@ class WaitingRequestTest : public ::testing::Test {
     cv_.notify_all();
   }
 
+  // An operation that gets its continuation wrong in the way its name says.
+  void Misuse(const std::string& how, contract::Done done) {
+    auto named = [](const std::string& name) {
+      auto res = std::make_unique<EchoRes>();
+      res->set_name(name);
+      return contract::MessagePtr(std::move(res));
+    };
+    if (how == "drop") return;
+    if (how == "keep") {
+      std::lock_guard<std::mutex> lock(mu_);
+      kept_.push_back(std::move(done));
+      return;
+    }
+    if (how == "twice") {
+      done(named("first"));
+      done(named("second"));
+      return;
+    }
+    // Twice from a thread of the work's own, as a count's writer would.
+    std::thread([&] {
+      done(named("first"));
+      done(named("second"));
+    }).join();
+  }
+  // Drops the continuations kept, from this thread.
+  void DropKept() {
+    std::vector<contract::Done> kept;
+    {
+      std::lock_guard<std::mutex> lock(mu_);
+      kept.swap(kept_);
+    }
+  }
+
   bool WaitForWaiter() {
     std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return parked_ != nullptr; });
+    return cv_.wait_for(lock, lr::testing::kWaitLimit, [this] { return bool(parked_); });
   }
 
   // Ends the waiting operation's work from this thread, as a batch's writer would from its own:
-  // its continuation goes back to the request's serving thread.
+  // what follows, made for the request as a use case makes it, goes on on its serving thread.
   void Wake(Outcome outcome) {
     contract::Done done;
     Ctx ctx;
     {
       std::lock_guard<std::mutex> lock(mu_);
       done = std::move(parked_);
-      parked_ = nullptr;
       ctx = parked_ctx_;
     }
     if (!done) return;
-    Resume(ctx, [this, done = std::move(done), outcome = std::move(outcome)] {
+    Then<void> follow(ctx, [this, done = std::move(done), outcome = std::move(outcome)](Error) {
       {
         std::lock_guard<std::mutex> lock(mu_);
         resumed_thread_ = std::this_thread::get_id();
@@ -116,6 +154,7 @@ class WaitingRequestTest : public ::testing::Test {
       res->set_name(outcome.name);
       done(contract::MessagePtr(std::move(res)));
     });
+    follow(Error());
   }
 
   std::vector<std::string> LogLines() {
@@ -130,6 +169,7 @@ class WaitingRequestTest : public ::testing::Test {
   std::condition_variable cv_;
   Ctx parked_ctx_;
   contract::Done parked_;
+  std::vector<contract::Done> kept_;
   std::thread::id parked_thread_, resumed_thread_, echo_thread_;
   std::vector<std::string> log_;
 };
@@ -253,6 +293,51 @@ TEST_F(WaitingRequestTest, AStopWaitsForAWaitingRequest) {
   EXPECT_EQ(r.status, 200);
   EXPECT_NE(r.body.find(R"("name":"drained")"), std::string::npos) << r.body;
   EXPECT_EQ(r.Header("connection"), "close");
+}
+
+TEST_F(WaitingRequestTest, AContinuationDroppedOrCalledTwiceAnswersExactlyOnce) {
+  struct Case {
+    const char* how;
+    int status;
+    const char* body;  // in the one answer
+  };
+  const Case cases[] = {
+      {"drop", 500, R"("reason":"UNKNOWN")"},
+      {"keep", 500, R"("reason":"UNKNOWN")"},  // dropped later, from another thread
+      {"twice", 200, R"("name":"first")"},
+      {"elsewhere", 200, R"("name":"first")"},  // twice, from another thread
+  };
+  const uint16_t p = port();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    const size_t logged_before = LogLines().size();
+    // The request behind it on the same connection shows whether anything else was written.
+    auto exchange = std::async(std::launch::async, [p, &c] {
+      return ExchangeBytes(p, Get(std::string(kMisusePath) + "?name=" + c.how, false) +
+                                  Get(std::string(kEchoGet) + "?name=behind", true));
+    });
+    if (std::string(c.how) == "keep") {
+      ASSERT_TRUE(lr::testing::WaitUntil([this] {
+        std::lock_guard<std::mutex> lock(mu_);
+        return !kept_.empty();
+      }));
+      DropKept();
+    }
+    std::vector<RawResponse> answers = SplitResponses(exchange.get());
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0].status, c.status);
+    EXPECT_NE(answers[0].body.find(c.body), std::string::npos) << answers[0].body;
+    EXPECT_EQ(answers[0].body.find("second"), std::string::npos) << answers[0].body;
+    EXPECT_EQ(answers[1].status, 200);
+    EXPECT_NE(answers[1].body.find(R"("name":"behind")"), std::string::npos) << answers[1].body;
+    // One access log line: the chain saw one answer too.
+    std::vector<std::string> lines = LogLines();
+    int op_lines = 0;
+    for (size_t i = logged_before; i < lines.size(); ++i) {
+      if (lines[i].find(kMisuseOp) != std::string::npos) ++op_lines;
+    }
+    EXPECT_EQ(op_lines, 1);
+  }
 }
 
 }  // namespace
