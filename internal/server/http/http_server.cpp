@@ -62,6 +62,7 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
 
   using namespace lr::middleware;
+  auto connections = std::make_unique<ConnectionState>();
   BodyPolicy body_policy = StreamedBodyPolicy(deps.plain);
 
   RouterConfig rc;
@@ -70,6 +71,8 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   rc.operations = std::move(deps.operations);
   rc.request_timeout = timeout;
   rc.spool_budget = deps.reply_spool_budget;
+  rc.decode_threads =
+      deps.decode_threads != nullptr ? deps.decode_threads : &connections->decode_threads();
   rc.chain = {
       Recovery(deps.log),
       Validator(),
@@ -81,9 +84,9 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   };
   Result<std::unique_ptr<Router>> router = Router::Build(std::move(rc));
   if (!router.ok()) return router.error();
-  auto impl =
-      std::make_unique<HttpServer::Impl>(std::move(deps), std::move(router).value(), timeout,
-                                         std::move(listen), std::move(body_policy));
+  auto impl = std::make_unique<HttpServer::Impl>(std::move(deps), std::move(connections),
+                                                 std::move(router).value(), timeout,
+                                                 std::move(listen), std::move(body_policy));
   return std::make_unique<HttpServer>(std::move(impl));
 }
 

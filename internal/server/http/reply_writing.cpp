@@ -37,7 +37,7 @@ ReplyTerms TermsOf(const HttpRequest& hr) {
 // the connection's own thread instead, each reply goes out before the next request is read.
 void HttpServer::Impl::Answer(const restinio::request_handle_t& req, const ReplyTerms& terms,
                               HttpReply reply) {
-  asio::io_context* io = serving_io;
+  asio::io_context* io = ServingContextOf(req);
   if (io == nullptr) return Deliver(req, terms, std::move(reply));
   try {
     asio::post(*io, [this, handle = req, terms, reply = std::move(reply)]() mutable {
@@ -65,6 +65,7 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const Reply
                               HttpReply reply) {
   // Known before the answer takes the connection from the request.
   WeakConnection conn = ConnectionOf(req);
+  asio::io_context* io = ServingContextOf(req);
   auto resp = req->create_response<restinio::user_controlled_output_t>(restinio::http_status_line_t{
       restinio::http_status_code_t{static_cast<uint16_t>(reply.status)},
       std::string(StatusText(reply.status))});
@@ -83,8 +84,8 @@ void HttpServer::Impl::Finish(const restinio::request_handle_t& req, const Reply
   std::shared_ptr<void> file_held;
   // A HEAD answer has the headers of the GET answer and no body.
   if (!terms.head && reply.status != 304) {
-    if (serving_io != nullptr && reply.BodySize() > kOneWriteFileBody) {
-      watch = ReplyWatch::Start(*serving_io, std::move(conn), deps_.stall_limit);
+    if (io != nullptr && reply.BodySize() > kOneWriteFileBody) {
+      watch = ReplyWatch::Start(*io, std::move(conn), deps_.stall_limit);
     }
     if (reply.file) {
       file_held = reply.file->TakeHeld();

@@ -2,10 +2,12 @@
 // takes from there.
 
 #include <cctype>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "internal/server/http/connection/client_socket.h"
 #include "internal/server/http/connection/listen_address.h"
 #include "internal/server/http/reply/error_writer.h"
 #include "internal/server/http/reply/reply_spool.h"
@@ -41,12 +43,11 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     });
     hr.body = req->body();
     hr.remote_addr = EndpointText(req->remote_endpoint());
-    if (hr.HasHeader(std::string(kSpoolHeader))) {
-      if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), bound_))) {
-        hr.body_state = outcome->state;
-        hr.body_file = std::move(outcome->body);
-        hr.body = hr.body_file ? hr.body_file->view() : std::string_view();
-      }
+    // A body the connection streamed to a file travels with the connection.
+    if (std::optional<SpoolOutcome> outcome = TakeBodyOutcome(req)) {
+      hr.body_state = outcome->state;
+      hr.body_file = std::move(outcome->body);
+      hr.body = hr.body_file ? hr.body_file->view() : std::string_view();
     }
     if (!path) {
       HttpReply bad = PlainTextReply(400, "400 Bad Request");

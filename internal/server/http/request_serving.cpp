@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "internal/server/http/connection/client_socket.h"
 #include "internal/server/http/reply/error_writer.h"
 #include "internal/server/http/server_impl.h"
 
@@ -40,7 +41,7 @@ ApiRoute::Resumer HttpServer::Impl::ResumeOn(asio::io_context* io) {
 
 void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpRequest hr,
                                 RouteMatch match) {
-  asio::io_context* io = serving_io;
+  asio::io_context* io = ServingContextOf(req);
   const ReplyTerms terms = TermsOf(hr);
   // Held until the reply is made: the operation may go on after this call.
   auto held = std::make_shared<const HttpRequest>(std::move(hr));
@@ -50,7 +51,7 @@ void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpReque
   router_->Serve(
       match, *held, ResumeOn(io), [this, req, held, terms, io, inside](HttpReply reply) mutable {
         held.reset();
-        if (inside->load() || (io != nullptr && serving_io != io)) {
+        if (inside->load() || (io != nullptr && !RunsOn(io))) {
           if (io == nullptr) return Deliver(std::move(req), terms, std::move(reply));
           try {
             asio::post(*io,
@@ -67,13 +68,12 @@ void HttpServer::Impl::ServeApi(const restinio::request_handle_t& req, HttpReque
   inside->store(false);
 }
 
-
 void HttpServer::Impl::Drop(restinio::request_handle_t req, asio::io_context* io) {
   auto end = [this, req = std::move(req)]() mutable {
     req.reset();
     RequestDone();
   };
-  if (io == nullptr || io == serving_io) return end();
+  if (io == nullptr || RunsOn(io)) return end();
   try {
     asio::post(*io, std::move(end));
   } catch (...) {

@@ -21,6 +21,7 @@
 #include <restinio/all.hpp>
 
 #include "internal/server/http/connection/body_policy.h"
+#include "internal/server/http/connection/connection_state.h"
 #include "internal/server/http/connection/server_traits.h"
 #include "internal/server/http/http_server.h"
 #include "internal/server/http/reply/reply_gate.h"
@@ -42,8 +43,10 @@ inline constexpr auto kFileWriteLimit = kHandleLimit;
 // Replies that may hold a whole table built at once (see ReplyGate).
 inline constexpr size_t kUnboundedWidth = 2;
 
-// The context of the serving thread running now; null on other threads.
-extern thread_local asio::io_context* serving_io;
+// True on the thread of the serving context io.
+inline bool RunsOn(asio::io_context* io) {
+  return io != nullptr && io->get_executor().running_in_this_thread();
+}
 
 // What the writing of a reply needs to know of its request.
 struct ReplyTerms {
@@ -59,10 +62,11 @@ HttpReply BusyAnswer(bool allow_origin, const HttpRequest& hr);
 
 class HttpServer::Impl {
  public:
-  Impl(HttpServerDeps deps, std::unique_ptr<Router> router,
-       std::optional<std::chrono::steady_clock::duration> timeout, std::string listen,
-       BodyPolicy body_policy)
+  Impl(HttpServerDeps deps, std::unique_ptr<ConnectionState> connections,
+       std::unique_ptr<Router> router, std::optional<std::chrono::steady_clock::duration> timeout,
+       std::string listen, BodyPolicy body_policy)
       : deps_(std::move(deps)),
+        connections_(std::move(connections)),
         router_(std::move(router)),
         timeout_(timeout),
         listen_(std::move(listen)),
@@ -112,6 +116,8 @@ class HttpServer::Impl {
   using WorkGuard = asio::executor_work_guard<asio::io_context::executor_type>;
 
   HttpServerDeps deps_;
+  // What the connections share; outlives the routes, the listener and the connections.
+  std::unique_ptr<ConnectionState> connections_;
   std::unique_ptr<Router> router_;
   std::optional<std::chrono::steady_clock::duration> timeout_;
   std::string listen_;

@@ -15,13 +15,10 @@
 #include "internal/server/http/connection/accept_retry.h"
 #include "internal/server/http/connection/heap_release.h"
 #include "internal/server/http/connection/listen_address.h"
-#include "internal/server/http/connection/socket_spread.h"
 #include "internal/server/http/routes/url_path.h"
 #include "internal/server/http/server_impl.h"
 
 namespace lr::http {
-
-thread_local asio::io_context* serving_io = nullptr;
 
 void HttpServer::Impl::TearDown(bool join) {
   work_.clear();
@@ -36,6 +33,7 @@ void HttpServer::Impl::TearDown(bool join) {
   serve_io_.clear();
   server_.reset();
   accept_io_.reset();
+  connections_->Unserve();
 }
 
 Error HttpServer::Impl::Start() {
@@ -51,6 +49,7 @@ Error HttpServer::Impl::Start() {
   size_t serving = deps_.worker_threads ? deps_.worker_threads : 2 * hw;
 
   accept_io_ = std::make_unique<asio::io_context>(static_cast<int>(accept_threads));
+  CarryState(*accept_io_, *connections_);
   work_.push_back(asio::make_work_guard(*accept_io_));
   std::vector<asio::io_context*> spread;
   for (size_t i = 0; i < serving; ++i) {
@@ -67,7 +66,7 @@ Error HttpServer::Impl::Start() {
   });
 
   restinio::server_settings_t<ServerTraits> settings;
-  settings.logger(std::move(accept_retry))
+  settings.logger(std::move(accept_retry), &connections_->refusals())
       .address(where->address)
       .port(where->port)
       .protocol(where->address.is_v6() ? asio::ip::tcp::v6() : asio::ip::tcp::v4())
@@ -83,22 +82,18 @@ Error HttpServer::Impl::Start() {
                                     .max_body_size(deps_.max_body_bytes))
       .acceptor_post_bind_hook([this](asio::ip::tcp::acceptor& a) { bound_ = a.local_endpoint(); })
       .request_handler([this](restinio::request_handle_t req) { return Handle(req); });
-  {
-    // Bodies without a rule of their route share the process's memory budget.
-    const FilterTerms terms{body_policy_, MemoryBodies{&BodyBudget::Process(), kMemoryBodyThreshold,
-                                                       deps_.max_body_bytes}};
-    SocketSpread spreading(spread, &terms);
-    server_ = std::make_unique<RestinioServer>(restinio::external_io_context(*accept_io_),
-                                               std::move(settings));
-  }
+  // Bodies without a rule of their route share the server's memory budget.
+  connections_->Serve(
+      std::move(spread),
+      FilterTerms{body_policy_, MemoryBodies{&connections_->body_budget(), kMemoryBodyThreshold,
+                                             deps_.max_body_bytes}});
+  server_ = std::make_unique<RestinioServer>(restinio::external_io_context(*accept_io_),
+                                             std::move(settings));
   for (size_t i = 0; i < accept_threads; ++i) {
     accept_threads_.emplace_back([this] { accept_io_->run(); });
   }
   for (auto& io : serve_io_) {
-    serve_threads_.emplace_back([ctx = io.get()] {
-      serving_io = ctx;
-      ctx->run();
-    });
+    serve_threads_.emplace_back([ctx = io.get()] { ctx->run(); });
   }
 
   std::promise<std::string> opened;

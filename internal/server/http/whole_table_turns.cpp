@@ -26,7 +26,7 @@ void HttpServer::Impl::WaitTurn(const restinio::request_handle_t& req, HttpReque
                                 RouteMatch match) {
   // Resumed on this thread, since the connection belongs to it; posted, so that a place
   // handed over by a Leave on this same thread does not nest one request in another.
-  asio::io_context* io = serving_io;
+  asio::io_context* io = ServingContextOf(req);
   const int client = ClientSocket(req);
   auto held = std::make_shared<const HttpRequest>(std::move(hr));
   // Runs on this thread only: set before the turn can start, cancelled by the start.
@@ -74,14 +74,15 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
                  [this, req, hr = std::move(hr), client, io](HttpReply reply) mutable {
                    const ReplyTerms terms = TermsOf(*hr);
                    hr.reset();
-                   auto finish = [this, req, terms, client, reply = std::move(reply)]() mutable {
+                   auto finish = [this, req, terms, client, io,
+                                  reply = std::move(reply)]() mutable {
                      unbounded_.Leave();
                      // Its rows and messages are gone; only the text stays until it is written.
                      ReleaseFreeHeap();
                      // Nothing written would reach a client that hung up meanwhile.
                      if (ClientGone(client)) {
                        reply = HttpReply();
-                       return Drop(req, serving_io);
+                       return Drop(req, io);
                      }
                      try {
                        // Run from a task of its own, after the request handler has returned.
@@ -90,7 +91,7 @@ void HttpServer::Impl::ServeUnbounded(const restinio::request_handle_t& req,
                        RequestDone();
                      }
                    };
-                   if (io == nullptr || serving_io == io) return finish();
+                   if (io == nullptr || RunsOn(io)) return finish();
                    asio::post(*io, std::move(finish));
                  });
 }

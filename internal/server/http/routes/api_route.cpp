@@ -53,14 +53,15 @@ class ApiRoute::Reply {
 };
 
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
-                   BodyBudget* spool_budget)
+                   BodyBudget* spool_budget, DecodeThreads* decode_threads)
     : op_(std::move(op)),
       handler_(middleware::Chain(chain, op_.handler)),
       operator_route_(middleware::IsOperatorOperation(op_.name)),
-      spool_budget_(spool_budget != nullptr ? spool_budget : &ReplySpoolBudget()) {}
+      spool_budget_(spool_budget != nullptr ? spool_budget : &ReplySpoolBudget()),
+      decode_threads_(decode_threads) {}
 
 bool ApiRoute::DecodesAside(const HttpRequest& req) const {
-  return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
+  return decode_threads_ != nullptr && op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
 }
 
 bool ApiRoute::Unbounded(const HttpRequest& req) const {
@@ -103,7 +104,7 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req, Resumer resume, An
       return Run(ctx, transport.get(), req, std::move(msg), std::move(reply));
     }
     // A long body is decoded on a decoding thread; the request goes on from its serving thread.
-    RunOnDecodeThread([this, ctx, transport, &req, msg, resume, reply]() mutable {
+    decode_threads_->Post([this, ctx, transport, &req, msg, resume, reply]() mutable {
       try {
         Error err = contract::DecodeBody(req.Header("content-type"), req.body, msg.get());
         resume([this, ctx, transport, &req, msg = std::move(msg), err = std::move(err),

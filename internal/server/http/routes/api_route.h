@@ -6,6 +6,7 @@
 
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/connection/body_budget.h"
+#include "internal/server/http/connection/decode_threads.h"
 #include "internal/server/middleware/middleware.h"
 #include "internal/server/transport/http_types.h"
 
@@ -20,13 +21,15 @@ class ApiRoute {
 
   // chain: the middlewares, outermost first, put around the operation's handler once.
   // spool_budget: the disk its reply files share (null: the process's, see ReplySpoolBudget).
+  // decode_threads: where long bodies are decoded (null: in place).
   ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
-           BodyBudget* spool_budget = nullptr);
+           BodyBudget* spool_budget = nullptr, DecodeThreads* decode_threads = nullptr);
 
   const contract::Operation& operation() const { return op_; }
 
   // Whether the request's body is long enough to be decoded on a thread of its own (with a
-  // resumer to come back by), so that its serving thread goes on meanwhile.
+  // resumer to come back by, and decoding threads), so that its serving thread goes on
+  // meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
   // Whether the request asks for a reply that may hold a whole table (see Operation).
@@ -51,6 +54,7 @@ class ApiRoute {
   middleware::Handler handler_;
   bool operator_route_;  // a console operation: no cache keeps its replies
   BodyBudget* spool_budget_;
+  DecodeThreads* decode_threads_;
 };
 
 }  // namespace lr::http
