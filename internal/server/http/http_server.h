@@ -29,6 +29,8 @@
 
 namespace lr::http {
 
+class DecodeThreads;
+
 // The server.http section of the configuration.
 struct HttpSettings {
   std::string addr;             // "host:port", ":port"; empty: any free port
@@ -50,6 +52,7 @@ struct HttpServerDeps {
   // A reply its client takes nothing of for this long is dropped (see ReplyWatch).
   std::chrono::steady_clock::duration stall_limit = std::chrono::seconds(60);
   BodyBudget* reply_spool_budget = nullptr;  // the reply files' disk; null: the process's
+  DecodeThreads* decode_threads = nullptr;   // where long bodies decode; null: the server's own
   std::chrono::steady_clock::duration stop_timeout = std::chrono::seconds(10);
 };
 

@@ -7,20 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <mutex>
-#include <vector>
+#include <string>
 
 #include "internal/server/transport/nameless_file.h"
 
 namespace lr::http {
 namespace {
-
-std::mutex g_mu;
-std::map<std::string, SpoolOutcome>& Outcomes() {
-  static auto* outcomes = new std::map<std::string, SpoolOutcome>();
-  return *outcomes;
-}
 
 Error Errno(const std::string& what) {
   return Error::Plain(what + ": " + std::strerror(errno));
@@ -60,29 +52,4 @@ Error SpooledBody::Finish() {
   return Error();
 }
 
-void PutSpoolOutcome(const std::string& key, SpoolOutcome outcome) {
-  std::lock_guard<std::mutex> lock(g_mu);
-  Outcomes()[key] = std::move(outcome);
-}
-
-std::optional<SpoolOutcome> TakeSpoolOutcome(const std::string& key) {
-  SpoolOutcome out;
-  {
-    std::lock_guard<std::mutex> lock(g_mu);
-    auto it = Outcomes().find(key);
-    if (it == Outcomes().end()) return std::nullopt;
-    out = std::move(it->second);
-    Outcomes().erase(it);
-  }
-  return out;
-}
-
-void DropSpoolOutcome(const std::string& key) {
-  SpoolOutcome gone;  // released outside the lock
-  std::lock_guard<std::mutex> lock(g_mu);
-  auto it = Outcomes().find(key);
-  if (it == Outcomes().end()) return;
-  gone = std::move(it->second);
-  Outcomes().erase(it);
-}
 }  // namespace lr::http

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "common/base/result.h"
@@ -48,27 +46,5 @@ struct SpoolOutcome {
   BodyState state = BodyState::kInMemory;
   std::shared_ptr<SpooledBody> body;  // set for kSpooled
 };
-
-// The hand-over from a connection's reader to the request's handler, keyed by the connection
-// (see SpoolKey): a connection reads its next request only after the reply to the previous one,
-// so each has at most one outcome waiting.
-void PutSpoolOutcome(const std::string& key, SpoolOutcome outcome);
-std::optional<SpoolOutcome> TakeSpoolOutcome(const std::string& key);
-void DropSpoolOutcome(const std::string& key);
-
-// The key of a connection, from its peer's endpoint and its local one (of which only the port
-// counts): the socket that reads the body and the handler of the request both build it. A
-// template over the networking library's endpoint type, so that this header does not pull the
-// networking headers into the services that include it.
-template <class Endpoint>
-std::string SpoolKey(const Endpoint& remote, const Endpoint& local) {
-  return remote.address().to_string() + "|" + std::to_string(remote.port()) + "|" +
-         std::to_string(local.port());
-}
-
-// The header the reader puts into a request whose body it kept: the handler then takes the
-// outcome of its connection. A client sending it gains nothing: only the outcome its own
-// connection left is taken, and the reader drops the header from the requests it rewrites.
-inline constexpr std::string_view kSpoolHeader = "x-lumenreel-body";
 
 }  // namespace lr::http

@@ -46,11 +46,6 @@ std::optional<BodyBudget::Share> BodyBudget::Take(uint64_t bytes) {
   return Share(this, bytes);
 }
 
-BodyBudget& BodyBudget::Process() {
-  static BodyBudget* const process = new BodyBudget(MachineBodyBudget());
-  return *process;
-}
-
 uint64_t MachineBodyBudget() {
   constexpr uint64_t kMiB = uint64_t{1} << 20;
   const long pages = ::sysconf(_SC_PHYS_PAGES);

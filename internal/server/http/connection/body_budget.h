@@ -1,5 +1,5 @@
 // The memory that request bodies read whole may take at once, shared by every connection of
-// the process. A body is read into memory only while its declared length fits what is left;
+// a server. A body is read into memory only while its declared length fits what is left;
 // the others go to a temporary file (see body_filter.h), so a crowd of large or stalled bodies
 // costs disk, not memory.
 #pragma once
@@ -51,9 +51,6 @@ class BodyBudget {
     return now < size_ ? size_ - now : 0;
   }
   uint64_t taken() const { return taken_.load(std::memory_order_relaxed); }
-
-  // The process's budget, sized from the machine (see MachineBodyBudget); lives to the end.
-  static BodyBudget& Process();
 
  private:
   const uint64_t size_;

@@ -63,8 +63,8 @@ size_t BodilessHeadLength(const char* data, size_t size) {
 
 }  // namespace
 
-BodyFilter::BodyFilter(BodyPolicy policy, std::string key, MemoryBodies memory)
-    : policy_(std::move(policy)), key_(std::move(key)), memory_(memory) {
+BodyFilter::BodyFilter(BodyPolicy policy, MemoryBodies memory)
+    : policy_(std::move(policy)), memory_(memory) {
   http_parser_init(&parser_, HTTP_REQUEST);
   parser_.data = this;
   http_parser_settings_init(&settings_);
@@ -77,10 +77,7 @@ BodyFilter::BodyFilter(BodyPolicy policy, std::string key, MemoryBodies memory)
   settings_.on_message_complete = &BodyFilter::OnMessageComplete;
 }
 
-BodyFilter::~BodyFilter() {
-  // An outcome no handler took goes with its connection.
-  DropSpoolOutcome(key_);
-}
+BodyFilter::~BodyFilter() = default;
 
 void BodyFilter::Reset() {
   mode_ = Mode::kHead;
@@ -242,13 +239,12 @@ std::string BodyFilter::RewrittenHead() const {
                     "\r\n";
   for (const auto& [name, value] : head_.headers) {
     if (IEquals(name, "content-length") || IEquals(name, "transfer-encoding") ||
-        IEquals(name, "expect") || IEquals(name, kSpoolHeader)) {
+        IEquals(name, "expect")) {
       continue;
     }
     out += name + ": " + value + "\r\n";
   }
-  out += "Content-Length: 0\r\n";
-  out += std::string(kSpoolHeader) + ": 1\r\n\r\n";
+  out += "Content-Length: 0\r\n\r\n";
   return out;
 }
 
@@ -263,8 +259,9 @@ void BodyFilter::Conclude(BodyState state, std::string* out) {
     }
   }
   body_.reset();
-  PutSpoolOutcome(key_, std::move(outcome));
-  out->append(RewrittenHead());
+  std::string head = RewrittenHead();
+  kept_ = KeptBody{std::move(outcome), head.size()};
+  out->append(head);
 }
 
 size_t BodyFilter::PassThrough(const char* data, size_t size) const {

@@ -3,7 +3,8 @@
 // answered 400 (501 for a coding it cannot read) and nothing after it is read. For the routes whose
 // bodies are streamed (the policy names a limit for them), it keeps the body out of the parser: the
 // body goes to a temporary file as it arrives, and the parser then sees the request's head alone,
-// rewritten to an empty body and marked so the handler takes the file. A declared length past the
+// rewritten to an empty body, and the file waits in the filter for the socket to hand it to the
+// request's handler. A declared length past the
 // limit is refused before any body byte is read; a chunked body is refused at the first byte past
 // it. A route whose rule watches the body (see body_rule.h) has its limit raised once the watch has
 // seen the proof, and a declared length past the unproven limit is refused as soon as the watch
@@ -56,19 +57,28 @@ struct FilterTerms {
   MemoryBodies memory;
 };
 
+// A body kept out of the parser: what became of it, and the size of the rewritten head that
+// stands for its request in what the parser is handed.
+struct KeptBody {
+  SpoolOutcome outcome;
+  size_t head_size = 0;
+};
+
 class BodyFilter {
  public:
-  // key names the connection for the hand-over of outcomes (see body_spool.h).
-  BodyFilter(BodyPolicy policy, std::string key, MemoryBodies memory = {});
+  explicit BodyFilter(BodyPolicy policy, MemoryBodies memory = {});
   ~BodyFilter();
   BodyFilter(const BodyFilter&) = delete;
   BodyFilter& operator=(const BodyFilter&) = delete;
 
   // Takes bytes read from the peer and appends what the parser is to see to *out. Returns how
-  // many bytes were taken: it stops after each rewritten request, so that request's outcome is
-  // taken before the next one is read, and after each body held in memory, so that its share of
-  // the budget is given back before the next one takes one; the caller feeds the rest later.
+  // many bytes were taken: it stops after each rewritten request, whose head is then the last
+  // thing appended and whose body waits in TakeKept, so that it is taken before the next one is
+  // read, and after each body held in memory, so that its share of the budget is given back
+  // before the next one takes one; the caller feeds the rest later.
   size_t Feed(const char* data, size_t size, std::string* out);
+  // The body of the request rewritten by the last Feed, once; none when it rewrote none.
+  std::optional<KeptBody> TakeKept() { return std::exchange(kept_, std::nullopt); }
 
   // How many leading bytes are whole, sound requests without a body, which pass exactly as they
   // came (the filter then waits for the request after them). 0 while a request is under way.
@@ -119,7 +129,6 @@ class BodyFilter {
   void Conclude(BodyState state, std::string* out);
 
   BodyPolicy policy_;
-  std::string key_;
   MemoryBodies memory_;
   http_parser parser_{};
   http_parser_settings settings_{};
@@ -146,6 +155,7 @@ class BodyFilter {
   bool own_spool_ = false;  // the file is the server's, not the route's: refusals are made here
   std::optional<BodyBudget::Share> share_;       // the body under way, read into memory
   std::optional<BodyBudget::Share> done_share_;  // a body the parser may still hold
+  std::optional<KeptBody> kept_;                 // until the socket takes it
 };
 
 }  // namespace lr::http

@@ -22,14 +22,31 @@ struct SocketMember {
 template struct SocketMember<&Connection::m_socket>;
 GuardedSocket& SocketOf(Connection& c);
 
+// The socket of the connection a request came on; null when it has none.
+GuardedSocket* RequestSocket(const restinio::request_handle_t& req) {
+  if (!req) return nullptr;
+  const restinio::impl::connection_handle_t& conn = restinio::impl::access_req_connection(*req);
+  if (!conn) return nullptr;
+  // Every connection of the server is made by the library for its traits.
+  return &SocketOf(static_cast<Connection&>(*conn));
+}
+
 }  // namespace
 
+asio::io_context* ServingContextOf(const restinio::request_handle_t& req) {
+  GuardedSocket* socket = RequestSocket(req);
+  return socket != nullptr ? socket->serving_context() : nullptr;
+}
+
+std::optional<SpoolOutcome> TakeBodyOutcome(const restinio::request_handle_t& req) {
+  GuardedSocket* socket = RequestSocket(req);
+  if (socket == nullptr) return std::nullopt;
+  return socket->TakeBodyOutcome();
+}
+
 int ClientSocket(const restinio::request_handle_t& req) {
-  if (!req) return -1;
-  const restinio::impl::connection_handle_t& conn = restinio::impl::access_req_connection(*req);
-  if (!conn) return -1;
-  // Every connection of the server is made by the library for its traits.
-  return SocketOf(static_cast<Connection&>(*conn)).native_handle();
+  GuardedSocket* socket = RequestSocket(req);
+  return socket != nullptr ? socket->native_handle() : -1;
 }
 
 WeakConnection ConnectionOf(const restinio::request_handle_t& req) {

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <restinio/request_handler.hpp>
+
+#include "internal/server/transport/body_spool.h"
 
 namespace lr::http {
 
@@ -22,6 +25,14 @@ int OpenSocket(const WeakConnection& conn);
 // The descriptor of the connection a request of the server came on; -1 when it has none. Valid
 // while the request holds its connection, that is until its answer is made.
 int ClientSocket(const restinio::request_handle_t& req);
+
+// The serving context of the connection a request of the server came on; null when it has none
+// or its socket was made outside a server. Asked while the request holds its connection.
+asio::io_context* ServingContextOf(const restinio::request_handle_t& req);
+
+// The streamed body of the request, once (see GuardedSocket::TakeBodyOutcome); none when its
+// body was read as usual. Asked by the request's handler, before it returns.
+std::optional<SpoolOutcome> TakeBodyOutcome(const restinio::request_handle_t& req);
 
 // True when the client closed or reset the connection: nothing written reaches it any more. A
 // client that only shut its sending side down counts as gone too, as it does for the library

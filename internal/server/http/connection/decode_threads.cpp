@@ -1,67 +1,51 @@
 #include "internal/server/http/connection/decode_threads.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace lr::http {
-namespace {
 
-class DecodeThreads {
- public:
-  explicit DecodeThreads(std::size_t count) : count_(count) {
-    for (std::size_t i = 0; i < count; ++i) std::thread([this] { Run(); }).detach();
+std::size_t DecodeThreads::DefaultCount() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8);
+}
+
+DecodeThreads::DecodeThreads(std::size_t count) : count_(std::max<std::size_t>(count, 1)) {}
+
+DecodeThreads::~DecodeThreads() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    stopping_ = true;
+    dropped.swap(jobs_);
   }
+  cv_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
 
-  void Post(std::function<void()> job) {
+void DecodeThreads::Post(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> lock(mu_);
+    // A server that never meets a long body never starts them.
+    if (threads_.empty()) {
+      for (std::size_t i = 0; i < count_; ++i) threads_.emplace_back([this] { Run(); });
+    }
+    jobs_.push_back(std::move(job));
+  }
+  cv_.notify_one();
+}
+
+void DecodeThreads::Run() {
+  while (true) {
+    std::function<void()> job;
     {
-      std::lock_guard<std::mutex> lock(mu_);
-      jobs_.push_back(std::move(job));
+      std::unique_lock<std::mutex> lock(mu_);
+      cv_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
     }
-    cv_.notify_one();
+    job();
   }
-
-  std::size_t count() const { return count_; }
-
- private:
-  void Run() {
-    while (true) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(mu_);
-        cv_.wait(lock, [this] { return !jobs_.empty(); });
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      job();
-    }
-  }
-
-  const std::size_t count_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> jobs_;
-};
-
-// Made once and never destroyed: its threads live as long as the process, and a request may
-// wait on one of them while the process ends.
-DecodeThreads& Threads() {
-  static DecodeThreads* const threads =
-      new DecodeThreads(std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 8));
-  return *threads;
-}
-
-}  // namespace
-
-void RunOnDecodeThread(std::function<void()> job) {
-  Threads().Post(std::move(job));
-}
-
-std::size_t DecodeThreadCount() {
-  return Threads().count();
 }
 
 }  // namespace lr::http

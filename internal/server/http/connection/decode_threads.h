@@ -4,19 +4,45 @@
 // would cost more than the work.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace lr::http {
 
 // Bodies from this size on are decoded aside.
 inline constexpr std::size_t kDecodeAsideBytes = std::size_t{16} << 10;
 
-// Runs job on one of the decoding threads, in the order given; they start with the first job.
-// Also bounds how many long decodes, and their memory, run at once.
-void RunOnDecodeThread(std::function<void()> job);
+// The decoding threads of one server. They also bound how many long decodes, and their memory,
+// run at once.
+class DecodeThreads {
+ public:
+  // Half the processors, at least 2 and at most 8.
+  static std::size_t DefaultCount();
 
-// How many decoding threads there are.
-std::size_t DecodeThreadCount();
+  explicit DecodeThreads(std::size_t count = DefaultCount());
+  // Waits for the jobs under way; those still queued are dropped unrun.
+  ~DecodeThreads();
+  DecodeThreads(const DecodeThreads&) = delete;
+  DecodeThreads& operator=(const DecodeThreads&) = delete;
+
+  // Runs job on one of the threads, in the order given; they start with the first job.
+  void Post(std::function<void()> job);
+  std::size_t count() const { return count_; }
+
+ private:
+  void Run();
+
+  const std::size_t count_;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> jobs_;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
 
 }  // namespace lr::http

@@ -1,9 +1,10 @@
 // The socket type of the server's connections. It takes its serving context and its filter
-// terms from the spread in force where the library makes it (see socket_spread.h), hands what
-// it reads to a BodyFilter (see body_filter.h), which checks every head, keeps bodies within
-// the memory budget and streams the others to files, so that the request parser reads the
-// filter's output; and it answers a refusal, the parser's own (see parser_refusal.h) or the
-// filter's, before the library shuts it down.
+// terms from the server's connection state, which the listener's context it is made on carries
+// (see connection_state.h), hands what it reads to a BodyFilter (see body_filter.h), which
+// checks every head, keeps bodies within the memory budget and streams the others to files, so
+// that the request parser reads the filter's output; it holds a streamed body until the
+// handler of its request takes it; and it answers a refusal, the parser's own (see
+// parser_refusal.h) or the filter's, before the library shuts it down.
 //
 // The library calls async_read_some and shutdown on this type by name: these hide the base
 // socket's own.
@@ -13,14 +14,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include <restinio/asio_include.hpp>
 
 #include "internal/server/http/connection/body_filter.h"
+#include "internal/server/transport/body_spool.h"
 
 namespace lr::http {
+
+class ConnectionState;
 
 class GuardedSocket : public asio::ip::tcp::socket {
   using Base = asio::ip::tcp::socket;
@@ -35,6 +40,13 @@ class GuardedSocket : public asio::ip::tcp::socket {
   GuardedSocket& operator=(GuardedSocket&& other) noexcept;
 
   void shutdown(shutdown_type what, asio::error_code& ec);
+
+  // The serving context of the connection; null when the socket was made outside a server.
+  asio::io_context* serving_context() const { return serving_; }
+  // The streamed body of the request the parser has begun to read, once; none when that
+  // request's body was read as usual. Taken by the request's handler, which the library runs
+  // before it reads on.
+  std::optional<SpoolOutcome> TakeBodyOutcome() { return std::exchange(ready_, std::nullopt); }
 
   // The request parser's reads. With filter terms, the bytes go through the filter first.
   template <class Buffer, class Handler>
@@ -51,6 +63,15 @@ class GuardedSocket : public asio::ip::tcp::socket {
  private:
   static constexpr std::size_t kReadChunk = 64 * 1024;
 
+  // Where a socket made on a context lives: the state the context carries (null for none) and
+  // the serving context it picks.
+  struct Placement {
+    ConnectionState* state;
+    asio::io_context* context;
+  };
+  static Placement PlaceOn(asio::io_context& given);
+  explicit GuardedSocket(Placement place);
+
   template <class Handler>
   void ReadFiltered(asio::mutable_buffer buffer, Handler handler) {
     if (pending_.empty()) {
@@ -63,7 +84,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
       }
     }
     if (!pending_.empty()) {
-      std::size_t n = Deliver(buffer);
+      std::size_t n = Deliver(buffer, false);
       asio::post(get_executor(),
                  [h = std::move(handler), n]() mutable { h(asio::error_code(), n); });
       return;
@@ -90,7 +111,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
           std::string rest(at + passed, n - passed);
           Take(rest.data(), rest.size());
         }
-        const std::size_t given = passed + Deliver(buffer + passed);
+        const std::size_t given = passed + Deliver(buffer + passed, passed > 0);
         if (given > 0) {
           h(asio::error_code(), given);
         } else if (filter_->stopped()) {
@@ -111,7 +132,7 @@ class GuardedSocket : public asio::ip::tcp::socket {
           }
           Take(chunk_.get(), n);
           if (!pending_.empty()) {
-            h(asio::error_code(), Deliver(buffer));
+            h(asio::error_code(), Deliver(buffer, false));
           } else if (filter_->stopped()) {
             h(asio::error::operation_aborted, 0);
           } else {
@@ -120,20 +141,28 @@ class GuardedSocket : public asio::ip::tcp::socket {
         });
   }
 
-  // The connection's filter, named for the hand-over of its outcomes by both ends.
   void MakeFilter();
-  // Feeds bytes to the filter; what it does not take yet waits for the next read.
+  // Feeds bytes to the filter (only once the parser has read all it was given before); what it
+  // does not take yet waits for the next read.
   void Take(const char* data, std::size_t n);
   // Before the socket is read for a parser that has all it was given: the parser reads again
   // only after the previous reply went out, so nothing else writes now.
   void SendContinue();
-  std::size_t Deliver(asio::mutable_buffer buffer);
+  // Hands the parser what the filter made. A rewritten head is handed only once the parser has
+  // read every request before it (preceded: the buffer already holds some), and its body is
+  // then ready for the handler: the library runs each request's handler before it reads on.
+  std::size_t Deliver(asio::mutable_buffer buffer, bool preceded);
 
-  std::shared_ptr<const FilterTerms> terms_;
+  ConnectionState* state_ = nullptr;  // null: made outside a server
+  asio::io_context* serving_ = nullptr;
+  const FilterTerms* terms_ = nullptr;  // the state's; null: unfiltered
   std::unique_ptr<BodyFilter> filter_;
   std::string pending_;  // the filter's output not yet read by the parser
   std::string unfed_;    // bytes read but not yet taken by the filter
   std::unique_ptr<char[]> chunk_;
+  std::optional<SpoolOutcome> waiting_;  // the body of the rewritten head in pending_
+  std::size_t waiting_at_ = 0;           // where in pending_ that head starts
+  std::optional<SpoolOutcome> ready_;    // the body of the request the parser reads now
 };
 
 }  // namespace lr::http

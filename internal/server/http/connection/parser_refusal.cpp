@@ -2,22 +2,31 @@
 
 #include <sys/socket.h>
 
+#include <utility>
+
 #include "internal/server/transport/operator_reply.h"
 
 namespace lr::http {
 
-namespace {
-thread_local int t_refusal = 0;
-}  // namespace
-
-void ThreadRefusal::Note(int status) {
-  t_refusal = status;
+void RefusalBoard::Serve(const std::vector<asio::io_context*>& contexts) {
+  slots_.clear();
+  for (asio::io_context* c : contexts) slots_.push_back({c, 0});
 }
 
-int ThreadRefusal::Take() {
-  const int status = t_refusal;
-  t_refusal = 0;
-  return status;
+void RefusalBoard::Note(int status) {
+  for (Slot& slot : slots_) {
+    if (slot.context->get_executor().running_in_this_thread()) {
+      slot.status = status;
+      return;
+    }
+  }
+}
+
+int RefusalBoard::Take(const asio::io_context& context) {
+  for (Slot& slot : slots_) {
+    if (slot.context == &context) return std::exchange(slot.status, 0);
+  }
+  return 0;
 }
 
 int RefusalInLog(std::string_view line) {

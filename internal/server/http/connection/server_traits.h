@@ -24,8 +24,9 @@ namespace lr::http {
 class ServerLogger : public RefusalLogger {
  public:
   ServerLogger() = default;
-  explicit ServerLogger(std::shared_ptr<AcceptRetry> accept_retry)
-      : accept_retry_(std::move(accept_retry)) {}
+  // board: where the refusals are noted (null: nowhere).
+  explicit ServerLogger(std::shared_ptr<AcceptRetry> accept_retry, RefusalBoard* board = nullptr)
+      : RefusalLogger(board), accept_retry_(std::move(accept_retry)) {}
 
   AcceptRetry* accept_retry() const { return accept_retry_.get(); }
 

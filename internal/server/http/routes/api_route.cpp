@@ -15,14 +15,15 @@
 namespace lr::http {
 
 ApiRoute::ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
-                   BodyBudget* spool_budget)
+                   BodyBudget* spool_budget, DecodeThreads* decode_threads)
     : op_(std::move(op)),
       handler_(middleware::Chain(chain, op_.handler)),
       operator_route_(middleware::IsOperatorOperation(op_.name)),
-      spool_budget_(spool_budget != nullptr ? spool_budget : &ReplySpoolBudget()) {}
+      spool_budget_(spool_budget != nullptr ? spool_budget : &ReplySpoolBudget()),
+      decode_threads_(decode_threads) {}
 
 bool ApiRoute::DecodesAside(const HttpRequest& req) const {
-  return op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
+  return decode_threads_ != nullptr && op_.verb != "GET" && req.body.size() >= kDecodeAsideBytes;
 }
 
 ApiRoute::Size ApiRoute::Weigh(const Ctx& ctx, const HttpRequest& req) const {
@@ -81,7 +82,7 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req,
     // A long body is decoded on a decoding thread; the request goes on from its serving thread.
     // The decoding threads take copyable work; the reply still goes out once.
     auto held = std::make_shared<Then<HttpReply>>(std::move(reply));
-    RunOnDecodeThread([this, ctx, transport, &req, msg, held, small] {
+    decode_threads_->Post([this, ctx, transport, &req, msg, held, small] {
       try {
         Then<void>(ctx, [this, ctx, transport, &req, msg, held, small](Error err) {
           if (err) return (*held)(err);

@@ -7,6 +7,7 @@
 #include "common/base/continuation.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/connection/body_budget.h"
+#include "internal/server/http/connection/decode_threads.h"
 #include "internal/server/middleware/middleware.h"
 #include "internal/server/transport/http_types.h"
 
@@ -16,13 +17,15 @@ class ApiRoute {
  public:
   // chain: the middlewares, outermost first, put around the operation's handler once.
   // spool_budget: the disk its reply files share (null: the process's, see ReplySpoolBudget).
+  // decode_threads: where long bodies are decoded (null: in place).
   ApiRoute(contract::Operation op, const std::vector<middleware::Middleware>& chain,
-           BodyBudget* spool_budget = nullptr);
+           BodyBudget* spool_budget = nullptr, DecodeThreads* decode_threads = nullptr);
 
   const contract::Operation& operation() const { return op_; }
 
   // Whether the request's body is long enough to be decoded on a thread of its own (with a
-  // serving thread to come back to), so that its serving thread goes on meanwhile.
+  // serving thread to come back to, and decoding threads), so that its serving thread goes on
+  // meanwhile.
   bool DecodesAside(const HttpRequest& req) const;
 
   // How large a request's reply may be (see Operation): kWhole when it may hold a whole table
@@ -52,6 +55,7 @@ class ApiRoute {
   middleware::Handler handler_;
   bool operator_route_;  // a console operation: no cache keeps its replies
   BodyBudget* spool_budget_;
+  DecodeThreads* decode_threads_;
 };
 
 }  // namespace lr::http

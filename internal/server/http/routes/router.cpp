@@ -46,7 +46,8 @@ Result<std::unique_ptr<Router>> Router::Build(RouterConfig config) {
     if (op.request_prototype == nullptr || !op.handler) {
       return Error::Plain("operation " + op.name + " has no request type or handler");
     }
-    r->api_.push_back(std::make_unique<ApiRoute>(std::move(op), config.chain, config.spool_budget));
+    r->api_.push_back(std::make_unique<ApiRoute>(std::move(op), config.chain, config.spool_budget,
+                                                 config.decode_threads));
     const ApiRoute* route = r->api_.back().get();
     ApiByVerb& slot = r->api_by_path_[route->operation().path];
     // The first registration of a verb and path wins, as routes are tried in order.

@@ -27,7 +27,8 @@ struct RouterConfig {
   std::vector<contract::Operation> operations;  // in registration order
   std::vector<middleware::Middleware> chain;    // outermost first
   std::optional<std::chrono::steady_clock::duration> request_timeout;  // empty: no deadline
-  BodyBudget* spool_budget = nullptr;  // the reply files' disk; null: the process's
+  BodyBudget* spool_budget = nullptr;       // the reply files' disk; null: the process's
+  DecodeThreads* decode_threads = nullptr;  // where long bodies are decoded; null: in place
 };
 
 // What serves one request, decided without running anything.

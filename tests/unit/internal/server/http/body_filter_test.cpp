@@ -40,8 +40,7 @@ std::string PostChunked(const std::string& path, const std::vector<std::string>&
 
 // The head the parser sees for a body that went to a file.
 std::string Spooled(const std::string& path) {
-  return "POST " + path +
-         " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n";
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n";
 }
 
 const std::string kGet = "GET /a HTTP/1.1\r\nHost: t\r\n\r\n";
@@ -50,12 +49,11 @@ using Outcome = httptest::FilterOutcome;
 
 // Fed in slices through a filter of its own, which gives back all it took when it goes.
 httptest::FilterRun FeedAll(const std::string& bytes, size_t slice, BodyBudget* budget) {
-  const std::string key = "body-filter-test";
   const uint64_t before = budget->taken();
   httptest::FilterRun run;
   {
-    BodyFilter filter(Rule, key, MemoryBodies{budget, kThreshold, kLimit});
-    run = httptest::FeedInSlices(filter, key, bytes, slice, budget);
+    BodyFilter filter(Rule, MemoryBodies{budget, kThreshold, kLimit});
+    run = httptest::FeedInSlices(filter, bytes, slice, budget);
   }
   EXPECT_EQ(budget->taken(), before) << "the connection gave back all it took";
   return run;
@@ -210,12 +208,11 @@ TEST(BodyFilterTest, ContinueIsDueOnlyForARequestAcceptedFromItsHeadBeforeItsBod
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     BodyBudget budget(kBudget);
-    BodyFilter filter(Rule, "continue-test", MemoryBodies{&budget, kThreshold, kLimit});
+    BodyFilter filter(Rule, MemoryBodies{&budget, kThreshold, kLimit});
     std::string out;
     filter.Feed(c.bytes.data(), c.bytes.size(), &out);
     EXPECT_EQ(filter.TakeContinue(), c.due);
     EXPECT_FALSE(filter.TakeContinue()) << "once per request";
-    DropSpoolOutcome("continue-test");
   }
 }
 

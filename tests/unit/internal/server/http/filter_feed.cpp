@@ -7,8 +7,8 @@
 
 namespace lr::httptest {
 
-FilterRun FeedInSlices(http::BodyFilter& filter, const std::string& key, const std::string& bytes,
-                       size_t slice, const http::BodyBudget* budget) {
+FilterRun FeedInSlices(http::BodyFilter& filter, const std::string& bytes, size_t slice,
+                       const http::BodyBudget* budget) {
   const uint64_t before = budget != nullptr ? budget->taken() : 0;
   FilterRun run;
   size_t at = 0;
@@ -25,8 +25,9 @@ FilterRun FeedInSlices(http::BodyFilter& filter, const std::string& key, const s
     filter.ParserCaughtUp();
     const size_t used = filter.Feed(chunk.data(), chunk.size(), &run.out);
     if (budget != nullptr) run.most_held = std::max(run.most_held, budget->taken() - before);
-    if (auto o = http::TakeSpoolOutcome(key)) {
-      run.outcomes.push_back({o->state, o->body ? std::string(o->body->view()) : ""});
+    if (auto kept = filter.TakeKept()) {
+      const http::SpoolOutcome& o = kept->outcome;
+      run.outcomes.push_back({o.state, o.body ? std::string(o.body->view()) : ""});
     }
     if (used < chunk.size()) unfed = chunk.substr(used);
     if (filter.stopped()) break;

@@ -12,7 +12,7 @@
 
 namespace lr::httptest {
 
-// A body's outcome as handed over for the connection; body: the file's bytes when spooled.
+// A body's outcome as the filter hands it over; body: the file's bytes when spooled.
 struct FilterOutcome {
   http::BodyState state;
   std::string body;
@@ -27,11 +27,11 @@ struct FilterRun {
   uint64_t most_held = 0;  // the most the budget held for this connection at once
 };
 
-// Feeds the bytes in slices to filter, made for the connection key; the parser is taken to read
-// everything handed to it before each feed, as it does before it asks the socket for more.
+// Feeds the bytes in slices to filter; the parser is taken to read everything handed to it
+// before each feed, as it does before it asks the socket for more.
 // budget: the one the filter takes from, watched for most_held; null when it has none.
-FilterRun FeedInSlices(http::BodyFilter& filter, const std::string& key, const std::string& bytes,
-                       size_t slice, const http::BodyBudget* budget = nullptr);
+FilterRun FeedInSlices(http::BodyFilter& filter, const std::string& bytes, size_t slice,
+                       const http::BodyBudget* budget = nullptr);
 
 // A chunked body's bytes: each chunk with its size, then the last chunk.
 std::string Chunked(const std::vector<std::string>& chunks);

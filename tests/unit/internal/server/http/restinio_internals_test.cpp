@@ -1,10 +1,12 @@
 // What the server takes from inside the connection library (RESTinio 0.6), checked on the
 // library's own server with the server's traits, so that an upgrade that changes it fails here
 // first: the accepting loop that keeps going after an accept fails for want of descriptors; the
-// way from a request to its client's socket; the text of the parser's failures, logged just
-// before the library shuts the socket down by calling the socket type's own shutdown; the reads
-// through the socket type's own async_read_some, on the context the socket was made on; and the
-// raw "100 Continue" written on the socket, which the library never writes itself.
+// way from a request to its client's socket; the text of the parser's failures, logged on the
+// connection's thread just before the library shuts the socket down by calling the socket
+// type's own shutdown; the sockets made from the listener's context alone, and their reads
+// through the socket type's own async_read_some, on the context the socket was made on, with
+// the request's handler run before the library reads on; and the raw "100 Continue" written on
+// the socket, which the library never writes itself.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -30,8 +32,8 @@
 
 #include "internal/server/http/connection/accept_retry.h"
 #include "internal/server/http/connection/client_socket.h"
+#include "internal/server/http/connection/connection_state.h"
 #include "internal/server/http/connection/server_traits.h"
-#include "internal/server/http/connection/socket_spread.h"
 #include "internal/server/transport/body_spool.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/support/wait.h"
@@ -49,16 +51,20 @@ class RestinioInternals : public ::testing::Test {
  protected:
   using Settings = restinio::server_settings_t<ServerTraits>;
 
-  // Made within a SocketSpread, the server's connections take its contexts and filter terms;
-  // without one they stay on the listener's context and read unfiltered.
+  // The listener's context carries the connection state: the server's connections take its
+  // contexts and filter terms, and its board takes the refusals. Unless Serve is called first
+  // the connections stay on the listener's context and read unfiltered.
   void Open(std::function<restinio::request_handling_status_t(restinio::request_handle_t)> handle,
             std::function<void(Settings&)> tune = {}) {
+    if (!served_) state_.Serve({&io_}, std::nullopt);
+    CarryState(io_, state_);
     Settings settings;
     settings
         .logger(std::make_shared<AcceptRetry>([this](const std::string& err) {
-          std::lock_guard<std::mutex> lock(mu_);
-          warnings_.push_back(err);
-        }))
+                  std::lock_guard<std::mutex> lock(mu_);
+                  warnings_.push_back(err);
+                }),
+                &state_.refusals())
         .address(std::string("127.0.0.1"))
         .port(0)
         .concurrent_accepts_count(2)
@@ -125,6 +131,8 @@ class RestinioInternals : public ::testing::Test {
     return warnings_;
   }
 
+  ConnectionState state_;
+  bool served_ = false;  // state_ was given its contexts before Open
   asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_ = asio::make_work_guard(io_);
   std::unique_ptr<Server> server_;
@@ -307,10 +315,12 @@ TEST_F(RestinioInternals, ParserRefusalIsAnsweredBeforeTheShutdown) {
   ::close(fd);
 }
 
-// A streamed body reaches the handler only if the library reads through the socket type's own
-// async_read_some (the filter there takes the body and marks the head), and the connection is
-// served on the context the socket was made on. The "100 Continue" is written raw on the
-// socket when the parser waits for the body: the client gets exactly one, before its body.
+// A streamed body reaches the handler only if the library makes its sockets from the listener's
+// context, which carries the connection state, reads through the socket type's own
+// async_read_some (the filter there takes the body, which the socket holds for the request's
+// handler), and serves the connection on the context the socket was made on. The "100 Continue" is
+// written raw on the socket when the parser waits for the body: the client gets exactly one, before
+// its body.
 TEST_F(RestinioInternals, ReadsThroughTheSocketTypeOnItsContext) {
   asio::io_context serving(1);
   auto serving_work = asio::make_work_guard(serving);
@@ -318,6 +328,7 @@ TEST_F(RestinioInternals, ReadsThroughTheSocketTypeOnItsContext) {
   const std::thread::id serving_id = serving_thread.get_id();
 
   std::atomic<bool> on_serving_thread{false};
+  std::atomic<bool> on_its_context{false};
   std::mutex mu;
   std::string body_seen;
   const std::vector<asio::io_context*> contexts{&serving};
@@ -326,24 +337,21 @@ TEST_F(RestinioInternals, ReadsThroughTheSocketTypeOnItsContext) {
                             return std::nullopt;
                           },
                           MemoryBodies{}};
-  {
-    SocketSpread spreading(contexts, &terms);
-    Open([&](restinio::request_handle_t req) {
-      on_serving_thread = std::this_thread::get_id() == serving_id;
-      std::string body = "no outcome";
-      if (req->header().has_field(std::string(kSpoolHeader))) {
-        const asio::ip::tcp::endpoint local(asio::ip::address_v4::loopback(), port_);
-        if (auto outcome = TakeSpoolOutcome(SpoolKey(req->remote_endpoint(), local))) {
-          body = outcome->body ? std::string(outcome->body->view()) : "no file";
-        }
-      }
-      {
-        std::lock_guard<std::mutex> lock(mu);
-        body_seen = body;
-      }
-      return req->create_response().set_body(body).done();
-    });
-  }
+  state_.Serve(contexts, terms);
+  served_ = true;
+  Open([&](restinio::request_handle_t req) {
+    on_serving_thread = std::this_thread::get_id() == serving_id;
+    on_its_context = ServingContextOf(req) == &serving;
+    std::string body = "no outcome";
+    if (auto outcome = TakeBodyOutcome(req)) {
+      body = outcome->body ? std::string(outcome->body->view()) : "no file";
+    }
+    {
+      std::lock_guard<std::mutex> lock(mu);
+      body_seen = body;
+    }
+    return req->create_response().set_body(body).done();
+  });
 
   int fd = Connect();
   Send(fd,
@@ -362,6 +370,7 @@ TEST_F(RestinioInternals, ReadsThroughTheSocketTypeOnItsContext) {
     EXPECT_EQ(body_seen, "hello");
   }
   EXPECT_TRUE(on_serving_thread.load());
+  EXPECT_TRUE(on_its_context.load());
 
   // The connections hold the serving context's work: the server goes before it stops.
   server_->close_sync();

@@ -38,8 +38,7 @@ std::string PostChunked(const std::string& path, const std::vector<std::string>&
 }
 
 std::string Head(const std::string& path, const std::string& extra = "") {
-  return "POST " + path + " HTTP/1.1\r\nHost: t\r\n" + extra +
-         "Content-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n";
+  return "POST " + path + " HTTP/1.1\r\nHost: t\r\n" + extra + "Content-Length: 0\r\n\r\n";
 }
 
 std::optional<uint64_t> Policy(const http::RequestHead& head) {
@@ -52,9 +51,8 @@ std::optional<uint64_t> Policy(const http::RequestHead& head) {
 using Outcome = FilterOutcome;
 
 FilterRun FeedStreamed(const std::string& bytes, size_t slice) {
-  const std::string key = "filter-test";
-  http::BodyFilter filter(Policy, key);
-  return FeedInSlices(filter, key, bytes, slice);
+  http::BodyFilter filter(Policy);
+  return FeedInSlices(filter, bytes, slice);
 }
 
 TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
@@ -93,9 +91,9 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
        Head(kStreamed, "Connection: close\r\n"),
        {{S::kTooLarge, ""}},
        true},
-      {"a client's own mark is dropped",
+      {"the client's own headers stay",
        Post(kStreamed, "hi", false, "X-Lumenreel-Body: 1\r\n"),
-       Head(kStreamed),
+       Head(kStreamed, "X-Lumenreel-Body: 1\r\n"),
        {{S::kSpooled, "hi"}},
        false},
       {"pipelined requests keep their order and bodies",
@@ -114,8 +112,7 @@ TEST(BodyFilterTest, StreamedBodiesLeaveTheParserAndOthersPassUnchanged) {
       {"a length named in lower case",
        "POST " + std::string(kStreamed) + " HTTP/1.1\r\nHost: t\r\ncontent-length: 3\r\n\r\nabc" +
            get,
-       "POST " + std::string(kStreamed) +
-           " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\nx-lumenreel-body: 1\r\n\r\n" + get,
+       "POST " + std::string(kStreamed) + " HTTP/1.1\r\nHost: t\r\nContent-Length: 0\r\n\r\n" + get,
        {{S::kSpooled, "abc"}},
        false},
       {"lines ended by a bare line feed",
@@ -191,8 +188,7 @@ TEST(BodyFilterTest, AWatchRaisesTheLimitOnlyOnAProofWithinTheFirstBytes) {
         if (head.target != kWatched) return std::nullopt;
         return http::BodyRule(kLimit, kProvenLimit, std::make_shared<YesWatch>(&seen));
       };
-      const std::string key = "watch-test";
-      http::BodyFilter filter(policy, key);
+      http::BodyFilter filter(policy);
       std::string out;
       for (size_t at = 0; at < c.request.size() && !filter.stopped();) {
         const std::string chunk = c.request.substr(at, slice);
@@ -200,10 +196,11 @@ TEST(BodyFilterTest, AWatchRaisesTheLimitOnlyOnAProofWithinTheFirstBytes) {
         if (used == 0) break;
         at += used;
       }
-      auto outcome = http::TakeSpoolOutcome(key);
-      ASSERT_TRUE(outcome.has_value());
-      EXPECT_EQ(outcome->state, c.state);
-      EXPECT_EQ(outcome->body ? std::string(outcome->body->view()) : "", c.body);
+      auto kept = filter.TakeKept();
+      ASSERT_TRUE(kept.has_value());
+      const http::SpoolOutcome& outcome = kept->outcome;
+      EXPECT_EQ(outcome.state, c.state);
+      EXPECT_EQ(outcome.body ? std::string(outcome.body->view()) : "", c.body);
       EXPECT_EQ(filter.stopped(), c.state == S::kTooLarge);
       // The watch is only ever shown bytes within the unproven limit.
       EXPECT_LE(seen, kLimit);
@@ -319,6 +316,35 @@ TEST_F(StreamedBodyServerTest, KeepAliveAndPipelinedRequestsAroundAStreamedOne) 
     if (!bodies[i - 1].empty() && !bodies[i].empty()) {
       EXPECT_LT(std::stoul(bodies[i - 1]), std::stoul(bodies[i]));
     }
+  }
+  ExpectNoBodyFiles();
+}
+
+// Requests without a body sent in one write with a streamed one reach the parser with it: each
+// handler still gets its own request's body, and no other.
+TEST_F(StreamedBodyServerTest, EachPipelinedRequestGetsItsOwnBody) {
+  const std::string get = "GET " + std::string(kWhole) + " HTTP/1.1\r\nHost: t\r\n\r\n";
+  const std::string last =
+      "GET " + std::string(kWhole) + " HTTP/1.1\r\nHost: t\r\nConnection: close\r\n\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> bodies;
+  };
+  const Case cases[] = {
+      {"one before", get + Post(kStreamed, "one") + last, {"0:", "1:one", "0:"}},
+      {"two before", get + get + Post(kStreamed, "one") + last, {"0:", "0:", "1:one", "0:"}},
+      {"two streamed",
+       get + Post(kStreamed, "one") + get + Post(kStreamed, "two") + last,
+       {"0:", "1:one", "0:", "1:two", "0:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> bodies;
+    for (const RawResponse& r : SplitResponses(ExchangeBytes(server_->port(), c.bytes))) {
+      bodies.push_back(r.body);
+    }
+    EXPECT_EQ(bodies, c.bodies);
   }
   ExpectNoBodyFiles();
 }

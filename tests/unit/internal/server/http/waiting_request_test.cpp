@@ -50,6 +50,7 @@ class WaitingRequestTest : public ::testing::Test {
     deps.http = http::HttpSettings{"127.0.0.1:0", 30};
     deps.io_threads = 1;
     deps.worker_threads = 1;  // every connection on the same thread
+    deps.decode_threads = &decode_threads_;
     deps.log = std::make_shared<applog::Logger>(applog::Level::kInfo, [this](std::string_view l) {
       std::lock_guard<std::mutex> lock(mu_);
       log_.emplace_back(l);
@@ -164,6 +165,7 @@ class WaitingRequestTest : public ::testing::Test {
 
   uint16_t port() const { return server_->port(); }
 
+  http::DecodeThreads decode_threads_;  // outlives the server that decodes on it
   std::unique_ptr<http::HttpServer> server_;
   std::mutex mu_;
   std::condition_variable cv_;
@@ -227,13 +229,13 @@ TEST_F(WaitingRequestTest, ALongBodyIsDecodedAsideWhileTheThreadServesOthers) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<std::size_t> holding{0};
-  for (std::size_t i = 0; i < http::DecodeThreadCount(); ++i) {
-    http::RunOnDecodeThread([released, &holding] {
+  for (std::size_t i = 0; i < decode_threads_.count(); ++i) {
+    decode_threads_.Post([released, &holding] {
       ++holding;
       released.wait();
     });
   }
-  ASSERT_TRUE(lr::testing::WaitUntil([&] { return holding == http::DecodeThreadCount(); }));
+  ASSERT_TRUE(lr::testing::WaitUntil([&] { return holding == decode_threads_.count(); }));
 
   const uint16_t p = port();
   const std::string body =
