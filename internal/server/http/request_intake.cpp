@@ -59,7 +59,7 @@ restinio::request_handling_status_t HttpServer::Impl::Handle(
     // Served right here, on the connection's own thread, whatever the route: waiting for a disk
     // or a database holds only the connections of this thread.
     RouteMatch match = router_->Route(hr);
-    if (match.kind == RouteMatch::Kind::kApi && match.api->Unbounded(hr)) {
+    if (router_->WaitsTurn(match, hr)) {
       // Its reply would go to a file that the disk budget has no room for: refused at once
       // rather than kept waiting for a turn that would fail.
       if (contract::RepliesJson(hr.Header("accept")) && !SpoolBudgetHasRoom(SpoolBudget())) {

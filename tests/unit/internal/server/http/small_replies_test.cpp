@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "common/base/continuation.h"
-#include "internal/server/http/body_budget.h"
+#include "internal/server/http/connection/body_budget.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
@@ -67,18 +67,20 @@ class SmallReplies : public ::testing::Test {
   // fail as a read past the deadline does; the others answer at once.
   void Serve(const Ctx& ctx, const std::string& name, contract::Done done) {
     const bool late = name.rfind("late", 0) == 0;
-    auto answer = [name, late, done = std::move(done)] {
-      if (late) return done(Error::Status(500, "INTERNAL", "context deadline exceeded"));
+    // Shared so that a wake can hold it; the continuation still answers once.
+    auto answer = [name, late, done = std::make_shared<contract::Done>(std::move(done))] {
+      if (late) return (*done)(Error::Status(500, "INTERNAL", "context deadline exceeded"));
       auto res = std::make_unique<EchoRes>();
       res->set_name(name);
-      done(contract::MessagePtr(std::move(res)));
+      (*done)(contract::MessagePtr(std::move(res)));
     };
     {
       std::lock_guard<std::mutex> lock(mu_);
       served_.push_back(name);
       if (late || name.rfind("hold", 0) == 0) {
         held_ctx_ = ctx;
-        wakes_.push_back([ctx, answer] { Resume(ctx, answer); });
+        // Called from the test's thread, as a repository would; it goes on on the serving one.
+        wakes_.push_back(answer);
         cv_.notify_all();
         return;
       }
