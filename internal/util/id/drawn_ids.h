@@ -39,9 +39,10 @@ class OwnIdFirst {
 };
 
 struct IdDraws {
-  // Whether a stored row, live or deleted, holds the id. When set, a unique violation while the
-  // run's last drawn id is free belongs to another index and comes back at once. Unset: the key
-  // is the row's only unique index, so every unique violation is a clash on it.
+  // Whether a stored row, live or deleted, holds the id (the table's primary key). When set, a
+  // unique violation while the run's last drawn id is free belongs to another index and comes
+  // back at once. Unset: the key is the row's only unique index, so every unique violation is a
+  // clash on it.
   std::function<bool(int64_t)> held{};
   std::function<int64_t()> draw = &GenerateId10;
   // Called before each new run, so that the draws jump past the stored run they met instead of
@@ -61,7 +62,10 @@ Error WithDrawnIds(const Write& write, const IdDraws& how = {}) {
     int64_t last = 0;
     err = write([&] { return last = how.draw(); });
     if (!IsUniqueErr(err)) return err;
-    if (how.held && !how.held(last)) return err;
+    // A clash the engine names on the primary key needs no check: on MariaDB the check reads the
+    // transaction's REPEATABLE READ snapshot, blind to a row another process committed since,
+    // and a locking read instead would gap-lock the table's inserts when the id is free.
+    if (how.held && !IsPrimaryKeyClash(err) && !how.held(last)) return err;
   }
   return DrawsExhausted(err);
 }

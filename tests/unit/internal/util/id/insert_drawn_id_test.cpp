@@ -52,5 +52,37 @@ TEST(DrawnId, ATakenIdIsDrawnAgainAndAClashElsewhereComesBack) {
   EXPECT_EQ(other.message(), "disk full");
 }
 
+// The held check may not see the row that holds the key (on MariaDB it reads the transaction's
+// snapshot); the engine's own words that the primary key clashed still draw again.
+TEST(DrawnId, AClashTheEngineNamesOnThePrimaryKeyIsDrawnAgainUnseen) {
+  struct Case {
+    const char* name;
+    const char* words;
+    std::vector<int64_t> tried;
+    bool ok;
+  };
+  const std::vector<Case> cases = {
+      {"mariadb", "Duplicate entry '1' for key 'PRIMARY'", {1, 2}, true},
+      {"mysql 8", "Duplicate entry '1' for key 't_video.PRIMARY'", {1, 2}, true},
+      {"another key comes back", "Duplicate entry 'a' for key 'i_name'", {1}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int64_t next = 0;
+    std::vector<int64_t> tried;
+    Error err = WithDrawnIds(
+        [&](const auto& draw) {
+          tried.push_back(draw());
+          return tried.back() == 1 ? Error::Plain(c.words, ErrCategory::kUniqueViolation) : Error();
+        },
+        {.held = [](int64_t) { return false; }, .draw = [&] { return ++next; }});
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(err.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(err.message(), c.words);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lr::util
