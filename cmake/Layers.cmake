@@ -1,5 +1,8 @@
-# The layers, outside in: server -> service -> use case (biz) -> repo -> data -> common. Each
-# layer uses only those below it. Every row below is a forbidden edge "FROM TO [DIRECT]
+# The layers, outside in: server (http, middleware, the route table) -> service -> use case (biz)
+# -> repo -> data -> common. Each layer uses only those below it. The server's contract machinery
+# and the plain endpoints' transport types (internal/server/contract, internal/server/transport)
+# stand below the services, beside the use cases: the services and the rest of the server use
+# them, and they use only common. Every row below is a forbidden edge "FROM TO [DIRECT]
 # [EXCEPT DIR...]" between source folders: no target defined under FROM links a target defined
 # under TO, through other targets or (DIRECT: for a layer skipped, which is reached through the
 # one between) itself, and no file under FROM includes a header under TO; the EXCEPT folders are
@@ -36,6 +39,11 @@ set(LR_FORBIDDEN_EDGES
   # Services know the server only by the contract and the plain endpoints' transport types; the
   # uploads' token check is handed to them as a function.
   "internal/service internal/server EXCEPT internal/server/contract internal/server/transport"
+  # Those two stand below the services: they know nothing above common.
+  "internal/server/contract internal EXCEPT internal/server/contract"
+  "internal/server/contract cmd"
+  "internal/server/transport internal EXCEPT internal/server/transport"
+  "internal/server/transport cmd"
 )
 
 # Every target defined in dir and the folders below it, into out.

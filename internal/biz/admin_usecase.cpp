@@ -61,15 +61,6 @@ model::Admin PasswordChange(int64_t id, std::string_view password) {
   return row;
 }
 
-// Inserts with a new identifier, drawing again when the drawn one is taken.
-template <class Row, class Insert>
-Error InsertWithNewId(Row& row, const Insert& insert) {
-  return util::WithDrawnIds([&](const auto& draw) {
-    row.id = draw();
-    return insert(row);
-  });
-}
-
 }  // namespace
 
 AdminUseCase::AdminUseCase(std::shared_ptr<const repo::AdminRepo> admin_repo,
@@ -221,8 +212,9 @@ Result<repo::LoginResult> AdminUseCase::AdminLogin(const Ctx& ctx,
   record.system_info = dev.system_info;
   record.browser_info = dev.browser_info;
   record.login_time = util::NowUnix();
-  if (InsertWithNewId(record, [&](const model::AdminLoginRecord& r) {
-        return admin_repo_->AddLoginRecord(ctx, r);
+  if (util::WithDrawnIds([&](const auto& draw) {
+        record.id = draw();
+        return admin_repo_->AddLoginRecord(ctx, record);
       })) {
     undo();
     return xerror::DbOperationErr.Error();
@@ -317,8 +309,10 @@ Error AdminUseCase::AddAdmin(const Ctx& ctx, const repo::AddAdminCmd& cmd) const
   admin.role = kAdminRole;
   admin.status = cmd.status;
   admin.remark = cmd.remark;
-  if (InsertWithNewId(admin,
-                      [&](const model::Admin& a) { return admin_repo_->AddAdmin(ctx, a); })) {
+  if (util::WithDrawnIds([&](const auto& draw) {
+        admin.id = draw();
+        return admin_repo_->AddAdmin(ctx, admin);
+      })) {
     return xerror::DbOperationErr.Error();
   }
   return Error();

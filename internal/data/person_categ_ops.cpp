@@ -62,30 +62,24 @@ Error Add(const query::Query& q, const Ctx& ctx, model::PersonCateg* categ) {
     auto max = SiteScope(tx, ctx, categ->site_id).Highest();
     if (!max.ok()) return max.TakeError();
     categ->order = *max + 1;
-    // The caller's id first; a clash with a stored row's id draws another.
-    bool first = true;
-    const int64_t given = categ->id;
-    auto draw = [&]() -> int64_t {
-      if (first) {
-        first = false;
-        return given;
-      }
-      return util::GenerateId10();
-    };
-    // Each attempt in a savepoint, so a refused insert leaves the transaction usable.
-    return util::InsertWithDrawnId(
-        [&](int64_t id) {
-          categ->id = id;
+    // The caller's id first; a clash with a stored row's id draws another. Each attempt in a
+    // savepoint, so a refused insert leaves the transaction usable.
+    return util::WithDrawnIds(
+        [&](const auto& draw) {
+          categ->id = draw();
           return tx.Transaction([&](const query::Query& sp) -> Error {
             return sp.PersonCateg.WithContext(ctx).Create(categ);
           });
         },
-        [&](int64_t id) {
-          auto n =
-              tx.PersonCateg.WithContext(ctx).Unscoped().Where(tx.PersonCateg.ID.Eq(id)).Count();
-          return n.ok() && *n > 0;
-        },
-        draw);
+        {.held =
+             [&](int64_t id) {
+               auto n = tx.PersonCateg.WithContext(ctx)
+                            .Unscoped()
+                            .Where(tx.PersonCateg.ID.Eq(id))
+                            .Count();
+               return n.ok() && *n > 0;
+             },
+         .draw = util::OwnIdFirst(categ->id)});
   }));
 }
 

@@ -48,17 +48,17 @@ class SqlAlbumRepo final : public repo::AlbumRepo {
       if (!max.ok()) return Logged(ctx, max.TakeError());
       model::Album copy = row;
       copy.order = *max + 1;
-      return util::InsertWithDrawnId(
-          [&](int64_t id) {
-            copy.id = id;
+      return util::WithDrawnIds(
+          [&](const auto& draw) {
+            copy.id = draw();
             return tx.Transaction([&](const query::Query& sp) -> Error {
               return sp.Album.WithContext(ctx).Create(&copy);
             });
           },
-          [&](int64_t id) {
+          {.held = [&](int64_t id) {
             auto n = tx.Album.WithContext(ctx).Unscoped().Where(tx.Album.ID.Eq(id)).Count();
             return n.ok() && *n > 0;
-          });
+          }});
     });
   }
 

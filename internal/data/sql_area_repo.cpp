@@ -33,17 +33,17 @@ class SqlAreaRepo final : public repo::AreaRepo {
     row.order = *max + 1;
     // Each attempt in a savepoint when a transaction is carried, so a refused insert leaves it
     // usable (PostgreSQL ends a transaction at its first failed statement otherwise).
-    return util::InsertWithDrawnId(
-        [&](int64_t id) {
-          row.id = id;
+    return util::WithDrawnIds(
+        [&](const auto& draw) {
+          row.id = draw();
           return q.Transaction([&](const query::Query& sp) -> Error {
             return sp.VideoArea.WithContext(ctx).Create(&row);
           });
         },
-        [&](int64_t id) {
+        {.held = [&](int64_t id) {
           auto n = q.VideoArea.WithContext(ctx).Unscoped().Where(q.VideoArea.ID.Eq(id)).Count();
           return n.ok() && *n > 0;
-        });
+        }});
   }
 
   Error DeleteArea(const Ctx& ctx, const std::vector<int64_t>& ids) const override {

@@ -210,17 +210,17 @@ class SqlCategRepo final : public repo::CategRepo {
   // Under a drawn id, drawn again while a row holds it.
   Error Insert(const Ctx& ctx, model::Categ& row) const {
     auto q = Root(ctx);
-    return util::InsertWithDrawnId(
-        [&](int64_t id) {
-          row.id = id;
+    return util::WithDrawnIds(
+        [&](const auto& draw) {
+          row.id = draw();
           return q.Transaction([&](const query::Query& tx) -> Error {
             return tx.Categ.WithContext(ctx).Create(&row);
           });
         },
-        [&](int64_t id) {
+        {.held = [&](int64_t id) {
           auto n = q.Categ.WithContext(ctx).Unscoped().Where(q.Categ.ID.Eq(id)).Count();
           return n.ok() && *n > 0;
-        });
+        }});
   }
 
   Result<model::Categ> ById(const Ctx& ctx, int64_t id) const {

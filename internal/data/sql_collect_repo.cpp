@@ -20,24 +20,6 @@ std::string Contains(const std::string& text) {
   return "%" + text + "%";
 }
 
-// The row's own id first; a clash with a stored row (another process drew it) draws again.
-class FirstThenDrawn {
- public:
-  explicit FirstThenDrawn(int64_t first) : first_(first) {}
-  int64_t operator()() {
-    if (!used_ && first_ != 0) {
-      used_ = true;
-      return first_;
-    }
-    used_ = true;
-    return util::GenerateId10();
-  }
-
- private:
-  int64_t first_;
-  bool used_ = false;
-};
-
 class SqlCollectRepo final : public repo::CollectRepo {
  public:
   explicit SqlCollectRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
@@ -276,7 +258,7 @@ class SqlCollectRepo final : public repo::CollectRepo {
 
   Error AddCollectLog(const Ctx& ctx, const model::CollectLog& row) const override {
     model::CollectLog copy = row;
-    FirstThenDrawn draw(row.id);
+    // The row's own id first; a clash with a stored row (another process drew it) draws again.
     Error err = util::WithDrawnIds(
         [&](const auto& next) -> Error {
           copy.id = next();
@@ -291,7 +273,7 @@ class SqlCollectRepo final : public repo::CollectRepo {
                 .error;
           });
         },
-        [&] { return draw(); });
+        {.draw = util::OwnIdFirst(row.id)});
     return Logged(ctx, std::move(err));
   }
 

@@ -43,17 +43,17 @@ class SqlSiteRepo final : public repo::SiteRepo {
       auto next = AllSites(tx, ctx).Next();
       if (!next.ok()) return Logged(ctx, next.TakeError());
       row->order = *next;
-      return util::InsertWithDrawnId(
-          [&](int64_t id) {
-            row->id = id;
+      return util::WithDrawnIds(
+          [&](const auto& draw) {
+            row->id = draw();
             return tx.Transaction([&](const query::Query& sp) -> Error {
               return sp.Site.WithContext(ctx).Create(row);
             });
           },
-          [&](int64_t id) {
+          {.held = [&](int64_t id) {
             auto n = tx.Site.WithContext(ctx).Unscoped().Where(tx.Site.ID.Eq(id)).Count();
             return n.ok() && *n > 0;
-          });
+          }});
     });
   }
 

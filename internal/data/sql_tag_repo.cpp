@@ -24,14 +24,14 @@ class SqlTagRepo final : public repo::TagRepo {
   Error AddTag(const Ctx& ctx, const model::Tag& row) const override {
     auto q = Root(ctx);
     model::Tag copy = row;
-    return Logged(ctx, util::InsertWithDrawnId(
-                           [&](int64_t id) {
-                             copy.id = id;
+    return Logged(ctx, util::WithDrawnIds(
+                           [&](const auto& draw) {
+                             copy.id = draw();
                              return q.Transaction([&](const query::Query& sp) -> Error {
                                return sp.Tag.WithContext(ctx).Create(&copy);
                              });
                            },
-                           [&](int64_t id) { return Held(q, ctx, {id}).size() == 1; }));
+                           {.held = [&](int64_t id) { return Held(q, ctx, {id}).size() == 1; }}));
   }
 
   Error BatchAddTag(const Ctx& ctx, const std::vector<model::Tag>& rows) const override {

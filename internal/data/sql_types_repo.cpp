@@ -43,17 +43,17 @@ class SqlTypesRepo final : public repo::TypesRepo {
         return xerror::RequestParamErr.ErrWithMsg("分类不存在");
       }
       copy.categ_name = categ->name;
-      return util::InsertWithDrawnId(
-          [&](int64_t id) {
-            copy.id = id;
+      return util::WithDrawnIds(
+          [&](const auto& draw) {
+            copy.id = draw();
             return tx.Transaction([&](const query::Query& sp) -> Error {
               return sp.Types.WithContext(ctx).Create(&copy);
             });
           },
-          [&](int64_t id) {
+          {.held = [&](int64_t id) {
             auto n = tx.Types.WithContext(ctx).Unscoped().Where(tx.Types.ID.Eq(id)).Count();
             return n.ok() && *n > 0;
-          });
+          }});
     });
   }
 

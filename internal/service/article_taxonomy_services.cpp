@@ -2,8 +2,6 @@
 
 namespace lr::service {
 
-template class CategService<ArticleCategApi>;
-template class TypeService<ArticleTypeApi>;
-template class AlbumService<ArticleAlbumApi>;
+LR_TAXONOMY_SERVICES_INSTANTIATE(Article);
 
 }  // namespace lr::service

@@ -1,5 +1,5 @@
-// What the collection service's route files share: the empty reply of a write, the identifier
-// lists of the batch requests and the category bindings.
+// What the collection service's route files share: the empty reply of a write, the replies of
+// one item and of a page, the identifier lists of the batch requests and the category bindings.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,25 @@ namespace lr::service {
 inline Result<::api::duvevi_vovi::v1::collect::ResponseNull> Null(Error err) {
   if (err) return err;
   return ::api::duvevi_vovi::v1::collect::ResponseNull();
+}
+
+// One item into its reply through fill(view, &res), or the failure.
+template <class Res, class View, class Fill>
+Result<Res> ItemReply(Result<View> view, const Fill& fill) {
+  if (!view.ok()) return view.TakeError();
+  Res res;
+  fill(std::move(*view), &res);
+  return res;
+}
+
+// A page into its list reply: each row through fill(row, res.add_list()), then the total.
+template <class Res, class Page, class Fill>
+Result<Res> PageReply(Result<Page> page, const Fill& fill) {
+  if (!page.ok()) return page.TakeError();
+  Res res;
+  for (auto& row : page->list) fill(std::move(row), res.add_list());
+  res.set_total(static_cast<int32_t>(page->total));
+  return res;
 }
 
 // A binding as the wire carries it, and back.

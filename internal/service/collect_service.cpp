@@ -8,9 +8,11 @@
 namespace lr::service {
 namespace {
 
+// With the id an update names (0 for an add).
 template <class Req>
-biz::SaveCollectCmd SaveCmd(const Req& req) {
+biz::SaveCollectCmd SaveCmd(const Req& req, int64_t id) {
   biz::SaveCollectCmd cmd;
+  cmd.id = id;
   cmd.name = req.name();
   cmd.resource_type = req.resource_type();
   cmd.content_type = req.content_type();
@@ -61,23 +63,21 @@ CollectSrvService::CollectSrvService(std::shared_ptr<const biz::CollectUseCase> 
 
 Result<collect_api::ResponseNull> CollectSrvService::AddCollect(
     const Ctx& ctx, const collect_api::AddCollectReq& req) const {
-  return Null(use_case_->AddCollect(ctx, SaveCmd(req)));
+  return Null(use_case_->AddCollect(ctx, SaveCmd(req, 0)));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollect(
     const Ctx& ctx, const collect_api::UpdateCollectReq& req) const {
-  biz::SaveCollectCmd cmd = SaveCmd(req);
-  cmd.id = req.id();
-  return Null(use_case_->UpdateCollect(ctx, cmd));
+  return Null(use_case_->UpdateCollect(ctx, SaveCmd(req, req.id())));
 }
 
 Result<collect_api::GetCollectInfoRes> CollectSrvService::CollectInfo(
     const Ctx& ctx, const collect_api::GetCollectInfoReq& req) const {
-  auto view = use_case_->GetCollectInfo(ctx, req.collect_id());
-  if (!view.ok()) return view.TakeError();
-  collect_api::GetCollectInfoRes res;
-  FillSource(std::move(*view), res.mutable_collect());
-  return res;
+  return ItemReply<collect_api::GetCollectInfoRes>(
+      use_case_->GetCollectInfo(ctx, req.collect_id()),
+      [](biz::CollectSourceView&& view, collect_api::GetCollectInfoRes* res) {
+        FillSource(std::move(view), res->mutable_collect());
+      });
 }
 
 Result<collect_api::GetCollectListRes> CollectSrvService::CollectList(
@@ -90,12 +90,7 @@ Result<collect_api::GetCollectListRes> CollectSrvService::CollectList(
   cmd.content_type = req.content_type();
   cmd.status = req.status();
   cmd.site_id = req.site_id();
-  auto page = use_case_->CollectList(ctx, cmd);
-  if (!page.ok()) return page.TakeError();
-  collect_api::GetCollectListRes res;
-  for (biz::CollectSourceView& view : page->list) FillSource(std::move(view), res.add_list());
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  return PageReply<collect_api::GetCollectListRes>(use_case_->CollectList(ctx, cmd), &FillSource);
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectStatus(
@@ -140,24 +135,20 @@ Result<collect_api::ListCollectLogRes> CollectSrvService::ListCollectLog(
   cmd.source_name = req.resource_name();
   cmd.start_time = req.start_time();
   cmd.end_time = req.end_time();
-  auto page = use_case_->ListCollectLog(ctx, cmd);
-  if (!page.ok()) return page.TakeError();
-  collect_api::ListCollectLogRes res;
-  for (const model::CollectLog& row : page->list) {
-    collect_api::CollectLog* l = res.add_list();
-    l->set_id(row.id);
-    l->set_collect_id(row.collect_id);
-    l->set_collect_time(row.created_at);
-    l->set_resource_name(row.resource_name);
-    l->set_resource_type(row.resource_type);
-    l->set_content_type(row.content_type);
-    l->set_site_id(row.site_id);
-    l->set_site_name(row.site_name);
-    l->set_num_success(row.success);
-    l->set_num_fail(row.failed);
-  }
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  return PageReply<collect_api::ListCollectLogRes>(
+      use_case_->ListCollectLog(ctx, cmd),
+      [](const model::CollectLog& row, collect_api::CollectLog* l) {
+        l->set_id(row.id);
+        l->set_collect_id(row.collect_id);
+        l->set_collect_time(row.created_at);
+        l->set_resource_name(row.resource_name);
+        l->set_resource_type(row.resource_type);
+        l->set_content_type(row.content_type);
+        l->set_site_id(row.site_id);
+        l->set_site_name(row.site_name);
+        l->set_num_success(row.success);
+        l->set_num_fail(row.failed);
+      });
 }
 
 Result<collect_api::ListCollectDetailRes> CollectSrvService::ListCollectLogDetail(
@@ -171,23 +162,19 @@ Result<collect_api::ListCollectDetailRes> CollectSrvService::ListCollectLogDetai
   cmd.resource_name = req.resource_name();
   cmd.start_time = req.start_time();
   cmd.end_time = req.end_time();
-  auto page = use_case_->ListLogDetails(ctx, std::move(cmd));
-  if (!page.ok()) return page.TakeError();
-  collect_api::ListCollectDetailRes res;
-  for (const model::CollectDetail& row : page->list) {
-    collect_api::CollectDetail* d = res.add_list();
-    d->set_id(row.log_id);  // the film's run, as the console links it
-    d->set_name(row.resource_name);
-    d->set_category(row.category);
-    d->set_sub_category(row.sub_category);
-    d->set_data_type(row.data_type);
-    d->set_status(row.status);
-    d->set_collect_time(row.created_at);
-    d->set_fail_reason(row.remark);
-    d->set_is_bind(row.site_category_id != 0 || row.site_sub_category_id != 0);
-  }
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  return PageReply<collect_api::ListCollectDetailRes>(
+      use_case_->ListLogDetails(ctx, std::move(cmd)),
+      [](const model::CollectDetail& row, collect_api::CollectDetail* d) {
+        d->set_id(row.log_id);  // the film's run, as the console links it
+        d->set_name(row.resource_name);
+        d->set_category(row.category);
+        d->set_sub_category(row.sub_category);
+        d->set_data_type(row.data_type);
+        d->set_status(row.status);
+        d->set_collect_time(row.created_at);
+        d->set_fail_reason(row.remark);
+        d->set_is_bind(row.site_category_id != 0 || row.site_sub_category_id != 0);
+      });
 }
 
 }  // namespace lr::service

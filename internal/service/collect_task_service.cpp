@@ -8,9 +8,11 @@
 namespace lr::service {
 namespace {
 
+// With the id an update names (0 for an add).
 template <class Req>
-biz::SaveCollectTaskCmd SaveTaskCmd(const Req& req) {
+biz::SaveCollectTaskCmd SaveTaskCmd(const Req& req, int64_t id) {
   biz::SaveCollectTaskCmd cmd;
+  cmd.id = id;
   cmd.task_name = req.task_name();
   cmd.collect_id = req.collect_id();
   cmd.collect_scope = req.collect_scope();
@@ -50,23 +52,21 @@ void FillTask(biz::CollectTaskView&& view, collect_api::CollectTask* out) {
 
 Result<collect_api::ResponseNull> CollectSrvService::AddCollectTask(
     const Ctx& ctx, const collect_api::AddCollectTaskReq& req) const {
-  return Null(use_case_->AddCollectTask(ctx, SaveTaskCmd(req)));
+  return Null(use_case_->AddCollectTask(ctx, SaveTaskCmd(req, 0)));
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectTask(
     const Ctx& ctx, const collect_api::UpdateCollectTaskReq& req) const {
-  biz::SaveCollectTaskCmd cmd = SaveTaskCmd(req);
-  cmd.id = req.id();
-  return Null(use_case_->UpdateCollectTask(ctx, cmd));
+  return Null(use_case_->UpdateCollectTask(ctx, SaveTaskCmd(req, req.id())));
 }
 
 Result<collect_api::GetCollectTaskResp> CollectSrvService::GetCollectTask(
     const Ctx& ctx, const collect_api::GetCollectTaskReq& req) const {
-  auto task = use_case_->GetCollectTask(ctx, req.id());
-  if (!task.ok()) return task.TakeError();
-  collect_api::GetCollectTaskResp res;
-  FillTask(std::move(*task), res.mutable_task());
-  return res;
+  return ItemReply<collect_api::GetCollectTaskResp>(
+      use_case_->GetCollectTask(ctx, req.id()),
+      [](biz::CollectTaskView&& view, collect_api::GetCollectTaskResp* res) {
+        FillTask(std::move(view), res->mutable_task());
+      });
 }
 
 Result<collect_api::TaskListRes> CollectSrvService::ListCollectTask(
@@ -77,12 +77,7 @@ Result<collect_api::TaskListRes> CollectSrvService::ListCollectTask(
   cmd.content_type = req.content_type();
   cmd.offset = req.offset();
   cmd.limit = req.limit();
-  auto page = use_case_->GetListTask(ctx, cmd);
-  if (!page.ok()) return page.TakeError();
-  collect_api::TaskListRes res;
-  for (biz::CollectTaskView& view : page->list) FillTask(std::move(view), res.add_list());
-  res.set_total(static_cast<int32_t>(page->total));
-  return res;
+  return PageReply<collect_api::TaskListRes>(use_case_->GetListTask(ctx, cmd), &FillTask);
 }
 
 Result<collect_api::ResponseNull> CollectSrvService::UpdateCollectTaskStatus(

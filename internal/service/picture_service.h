@@ -7,6 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/biz/chaptered_usecase.h"
+#include "internal/service/chaptered_steps.h"
 #include "lumenreel/v1/common/common.pb.h"
 #include "lumenreel/v1/content/picture/picture.pb.h"
 
@@ -31,7 +32,7 @@ class PictureSrvService final {
                                            const picture_api::DelPictureReq& req) const;
 
  private:
-  const std::shared_ptr<const biz::ChapteredUseCase> p_use_;
+  const ChapteredSteps steps_;
 };
 
 }  // namespace lr::service

@@ -2,8 +2,6 @@
 
 namespace lr::service {
 
-template class CategService<PictureCategApi>;
-template class TypeService<PictureTypeApi>;
-template class AlbumService<PictureAlbumApi>;
+LR_TAXONOMY_SERVICES_INSTANTIATE(Picture);
 
 }  // namespace lr::service

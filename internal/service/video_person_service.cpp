@@ -3,17 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
 namespace {
 
-// The columns add and update share; an add also carries its site, an update its id.
+// The columns add and update share, with the id an update names and the site an add names.
 template <class Req>
-biz::PersonForm PersonFormOf(const Req& req) {
-  biz::PersonForm form;
+biz::PersonForm PersonFormOf(const Req& req, int64_t id, int64_t site_id) {
+  auto form = PopFormOf<biz::PersonForm>(req, "person", req.person_tags());
   model::Person& p = form.person;
+  p.id = id;
+  p.site_id = site_id;
   p.name = req.person_name();
   p.name_alias = req.person_name_alias();
   p.name_eng = req.person_name_eng();
@@ -43,8 +44,6 @@ biz::PersonForm PersonFormOf(const Req& req) {
   p.detail = req.person_detail();
   p.keywords = req.person_keyword();
   p.status = req.person_status();
-  ReadPopForm(req, "person", &form.extra, &form.pop_add_star);
-  form.tags = FormTags(req.person_tags());
   return form;
 }
 
@@ -127,8 +126,7 @@ Result<person_api::PersonDetailRes> VideoPersonServiceService::PersonDetail(
   res.set_person_detail(p.detail);
   res.set_person_status(p.status);
   res.set_person_keyword(p.keywords);
-  DetailTags(view->tags, res.mutable_person_tags());
-  WritePopDetail(view->detail.extra, view->pop, "person", &res);
+  WritePopDetailOf(*view, "person", res.mutable_person_tags(), &res);
   res.set_person_id(view->detail.extra.res_id);
   return res;
 }
@@ -172,9 +170,7 @@ Result<person_api::PersonDetailByDoubanRes> VideoPersonServiceService::PersonDet
 
 Result<common_api::CommonRes> VideoPersonServiceService::AddPerson(
     const Ctx& ctx, const person_api::AddPersonReq& req) const {
-  biz::PersonForm form = PersonFormOf(req);
-  form.person.site_id = req.site_id();
-  return Done(d_.persons->AddPerson(ctx, form));
+  return Done(d_.persons->AddPerson(ctx, PersonFormOf(req, 0, req.site_id())));
 }
 
 Result<common_api::CommonRes> VideoPersonServiceService::ImportPerson(
@@ -184,9 +180,7 @@ Result<common_api::CommonRes> VideoPersonServiceService::ImportPerson(
 
 Result<common_api::CommonRes> VideoPersonServiceService::UpdatePerson(
     const Ctx& ctx, const person_api::UpdatePersonReq& req) const {
-  biz::PersonForm form = PersonFormOf(req);
-  form.person.id = req.person_id();
-  return Done(d_.persons->UpdatePerson(ctx, form));
+  return Done(d_.persons->UpdatePerson(ctx, PersonFormOf(req, req.person_id(), 0)));
 }
 
 Result<common_api::CommonRes> VideoPersonServiceService::DelPerson(

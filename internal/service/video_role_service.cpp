@@ -3,17 +3,18 @@
 #include <utility>
 #include <vector>
 
-#include "internal/service/popularity_fields.h"
 #include "internal/service/video_forms.h"
 
 namespace lr::service {
 namespace {
 
-// The fields add and update share (update has no site).
+// The fields add and update share, with the id an update names and the site an add names.
 template <class Req>
-biz::RoleForm RoleFormOf(const Req& req) {
-  biz::RoleForm form;
+biz::RoleForm RoleFormOf(const Req& req, int64_t id, int64_t site_id) {
+  auto form = PopFormOf<biz::RoleForm>(req, "role", req.role_tags());
   model::Role& row = form.role;
+  row.id = id;
+  row.site_id = site_id;
   row.name = req.role_name();
   row.name_alias = req.role_name_alias();
   row.name_eng = req.role_name_eng();
@@ -25,8 +26,6 @@ biz::RoleForm RoleFormOf(const Req& req) {
   row.cover = req.role_cover();
   row.cover_type = req.role_cover_type();
   row.keywords = req.role_keyword();
-  ReadPopForm(req, "role", &form.extra, &form.pop_add_star);
-  form.tags = FormTags(req.role_tags());
   return form;
 }
 
@@ -82,23 +81,18 @@ Result<role_api::RoleDetailRes> VideoRoleServiceService::RoleDetail(
   res.set_role_status(role.status);
   res.set_role_keyword(role.keywords);
   res.set_role_id(role.id);
-  DetailTags(view->tags, res.mutable_role_tags());
-  WritePopDetail(view->detail.extra, view->pop, "role", &res);
+  WritePopDetailOf(*view, "role", res.mutable_role_tags(), &res);
   return res;
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::AddRole(
     const Ctx& ctx, const role_api::AddRoleReq& req) const {
-  biz::RoleForm form = RoleFormOf(req);
-  form.role.site_id = req.site_id();
-  return Done(role_use_->AddRole(ctx, form));
+  return Done(role_use_->AddRole(ctx, RoleFormOf(req, 0, req.site_id())));
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::UpdateRole(
     const Ctx& ctx, const role_api::UpdateRoleReq& req) const {
-  biz::RoleForm form = RoleFormOf(req);
-  form.role.id = req.role_id();
-  return Done(role_use_->UpdateRole(ctx, form));
+  return Done(role_use_->UpdateRole(ctx, RoleFormOf(req, req.role_id(), 0)));
 }
 
 Result<common_api::CommonRes> VideoRoleServiceService::DelRole(

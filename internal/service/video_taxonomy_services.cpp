@@ -2,8 +2,6 @@
 
 namespace lr::service {
 
-template class CategService<VideoCategApi>;
-template class TypeService<VideoTypeApi>;
-template class AlbumService<VideoAlbumApi>;
+LR_TAXONOMY_SERVICES_INSTANTIATE(Video);
 
 }  // namespace lr::service

@@ -292,7 +292,7 @@ Error SqlAppRepo::raiseOrCreate(const Ctx& tx, const cmd::CreateOrUpdatePopCmd& 
             return table.pick(qs).WithContext(sp).Create(std::span<Row>(fresh));
           });
         },
-        draw_id_);
+        {.draw = draw_id_});
     if (e) {
       log::Warn(tx, "msg", "创建人气失败", "err", e);
       return Failed(e);

@@ -522,6 +522,29 @@ TEST_P(VideoWriteTest, AnIdAStoredRowHoldsIsDrawnAgainInsideTheTransaction) {
   EXPECT_EQ(CountWhere("t_extra", "f_id = 900 AND f_res_id = 700"), 1);
 }
 
+// Another process commits a video under the id this transaction is about to store its own under,
+// after the transaction has read (on MariaDB its snapshot no longer shows every stored row). The
+// add draws again instead of failing on the key. SQLite has one writer: the other commit lands
+// before the transaction starts.
+TEST_P(VideoWriteTest, AnIdAnotherProcessJustCommittedIsDrawnAgain) {
+  const bool one_writer = engine() == db::Dialect::kSqlite;
+  constexpr int64_t kTaken = 4242424242;
+  if (one_writer) Add(Video(kTaken, "theirs"));
+  model::Video v = Video(kTaken, "ours");
+  Error e = data_->ExecTx(Ctx(), [&](const Ctx& tx) -> Error {
+    auto q = query::Use(data_->DB(tx));
+    auto seen = q.Video.WithContext(tx).Unscoped().Where(q.Video.ID.Eq(kTaken)).Count();
+    if (!seen.ok()) return seen.TakeError();
+    EXPECT_EQ(*seen, one_writer ? 1 : 0);
+    if (!one_writer) Add(Video(kTaken, "theirs"));  // committed on a connection of its own
+    return repo_->AddVideo(tx, &v);
+  });
+  ASSERT_FALSE(e) << e.message();
+  EXPECT_NE(v.id, kTaken);
+  EXPECT_EQ(Text("SELECT f_name FROM t_video WHERE f_id = ?", {db::Value(kTaken)}), "theirs");
+  EXPECT_EQ(Text("SELECT f_name FROM t_video WHERE f_id = ?", {db::Value(v.id)}), "ours");
+}
+
 TEST_P(VideoWriteTest, UpdateWritesEveryWritableColumnAndNothingElse) {
   // A stored row with every column set, then an update whose row is empty but for its id and
   // title: every writable column becomes zero, the others keep their values.

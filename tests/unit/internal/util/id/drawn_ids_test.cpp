@@ -28,7 +28,7 @@ TEST(WithDrawnIdsTest, DrawsAgainOnlyOnAKeyClash) {
        {Error::Plain("UNIQUE constraint failed: t_admin.f_id"), Error()},
        2,
        ""},
-      {"clash on every draw", {Clash()}, kIdDraws, Clash().message()},
+      {"clash on every draw", {Clash()}, kIdDraws, "no free identifier was drawn for the new row"},
       {"other failure stops at once",
        {Clash(), Error::Plain("disk I/O error")},
        2,
@@ -46,7 +46,7 @@ TEST(WithDrawnIdsTest, DrawsAgainOnlyOnAKeyClash) {
           const size_t i = static_cast<size_t>(runs++);
           return c.results[std::min(i, c.results.size() - 1)];
         },
-        [&] { return next++; });
+        {.draw = [&] { return next++; }});
     EXPECT_EQ(runs, c.want_runs) << c.name;
     EXPECT_EQ(err.message(), c.want_message) << c.name;
     EXPECT_EQ(static_cast<bool>(err), !c.want_message.empty()) << c.name;
@@ -73,7 +73,7 @@ TEST(WithDrawnIdsTest, ADrawThatMeetsAStoredRunJumpsPastIt) {
         keys.push_back(b);
         return stored(a) || stored(b) ? Clash() : Error();
       },
-      [&] { return gen.Next(); }, [&] { gen.Skip(kId10RunJump); });
+      {.draw = [&] { return gen.Next(); }, .leave_run = [&] { gen.Skip(kId10RunJump); }});
   EXPECT_FALSE(err) << err.message();
   EXPECT_EQ(runs, 2);
   EXPECT_GT(keys.back(), run_end);
@@ -83,16 +83,42 @@ TEST(WithDrawnIdsTest, ADrawThatMeetsAStoredRunJumpsPastIt) {
   Id10Generator again([] { return int64_t{1234567890123456789}; });
   int attempts = 0;
   int64_t kept = 0;
-  err = InsertWithDrawnId(
-      [&](int64_t id) {
+  err = WithDrawnIds(
+      [&](const auto& draw) {
         ++attempts;
-        kept = id;
-        return stored(id) ? Clash() : Error();
+        kept = draw();
+        return stored(kept) ? Clash() : Error();
       },
-      stored, [&] { return again.Next(); }, [&] { again.Skip(kId10RunJump); });
+      {.held = stored,
+       .draw = [&] { return again.Next(); },
+       .leave_run = [&] { again.Skip(kId10RunJump); }});
   EXPECT_FALSE(err) << err.message();
   EXPECT_EQ(attempts, 2);
   EXPECT_GT(kept, run_end);
+}
+
+TEST(WithDrawnIdsTest, TheRowsOwnIdIsTriedFirstAndOnlyOnce) {
+  struct Case {
+    const char* name;
+    int64_t own;
+    bool own_tried;
+  };
+  for (const Case& c : {Case{"an own id", 4242424242, true}, Case{"none", 0, false}}) {
+    std::vector<int64_t> ids;
+    Error err = WithDrawnIds(
+        [&](const auto& draw) {
+          ids.push_back(draw());
+          return ids.size() < 3 ? Clash() : Error();
+        },
+        {.draw = OwnIdFirst(c.own)});
+    EXPECT_FALSE(err) << c.name;
+    ASSERT_EQ(ids.size(), 3u) << c.name;
+    EXPECT_EQ(ids[0] == c.own, c.own_tried) << c.name;
+    for (size_t i = 1; i < ids.size(); ++i) {
+      EXPECT_NE(ids[i], c.own) << c.name;
+      EXPECT_GE(ids[i], 1000000000) << c.name;
+    }
+  }
 }
 
 TEST(WithDrawnIdsTest, DrawsTenDigitIdentifiersByDefault) {
