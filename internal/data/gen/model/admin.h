@@ -8,109 +8,22 @@
 namespace lr::model {
 
 // An operator account of the management console.
-struct Admin {
-  static constexpr const char* kTableName = "t_admin";
-  static constexpr const char* kTableComment = "管理员表";
-
-  int64_t id = 0;
-  std::string username;
-  std::string password;
-  std::string role;
-  std::string last_ip;
-  std::string last_addr;
-  int32_t status = 0;
-  std::string remark;
-  int64_t last_login_time = 0;
-  int64_t created_at = 0;
-  int64_t updated_at = 0;
-  uint64_t deleted_at = 0;
-};
-
-template <>
-struct Schema<Admin> {
-  static constexpr Column kColumns[] = {
-      {.name = "f_id",
-       .field = "ID",
-       .json_name = "id",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .primary_key = true},
-      {.name = "f_username",
-       .field = "Username",
-       .json_name = "username",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true,
-       .indexes = {{"i_admin_username", false, 0}}},
-      {.name = "f_password",
-       .field = "Password",
-       .json_name = "password",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true},
-      {.name = "f_role",
-       .field = "Role",
-       .json_name = "role",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true,
-       .default_value = "'admin'"},
-      {.name = "f_last_ip",
-       .field = "LastIP",
-       .json_name = "last_ip",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_last_addr",
-       .field = "LastAddr",
-       .json_name = "last_addr",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_status",
-       .field = "Status",
-       .json_name = "status",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_remark",
-       .field = "Remark",
-       .json_name = "remark",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_last_login_time",
-       .field = "LastLoginTime",
-       .json_name = "last_login_time",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64},
-      {.name = "f_created_at",
-       .field = "CreatedAt",
-       .json_name = "created_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kCreate},
-      {.name = "f_updated_at",
-       .field = "UpdatedAt",
-       .json_name = "updated_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kUpdate},
-      {.name = "f_deleted_at",
-       .field = "DeletedAt",
-       .json_name = "deleted_at",
-       .sql_type = "INTEGER",
-       .type = ValueType::kUint64,
-       .not_null = true,
-       .soft_delete = true},
-  };
-  static constexpr Member<Admin> kMembers[] = {
-      &Admin::id,         &Admin::username,   &Admin::password,
-      &Admin::role,       &Admin::last_ip,    &Admin::last_addr,
-      &Admin::status,     &Admin::remark,     &Admin::last_login_time,
-      &Admin::created_at, &Admin::updated_at, &Admin::deleted_at};
-  static constexpr TableInfo kTable{Admin::kTableName, Admin::kTableComment, kColumns};
-};
-
-static_assert(SchemaMatchesRow<Admin>());
+// clang-format off
+#define LR_ADMIN_COLUMNS(X)                                                                        \
+  X(int64_t, id, ID, "", .not_null = true, .primary_key = true)                                    \
+  X(std::string, username, Username, "TEXT", .not_null = true,                                     \
+    .indexes = {{"i_admin_username", false, 0}})                                                   \
+  X(std::string, password, Password, "TEXT", .not_null = true)                                     \
+  X(std::string, role, Role, "TEXT", .not_null = true, .default_value = "'admin'")                 \
+  X(std::string, last_ip, LastIP, "TEXT")                                                          \
+  X(std::string, last_addr, LastAddr, "TEXT")                                                      \
+  X(int32_t, status, Status, "INTEGER")                                                            \
+  X(std::string, remark, Remark, "TEXT")                                                           \
+  X(int64_t, last_login_time, LastLoginTime, "INTEGER")                                            \
+  X(int64_t, created_at, CreatedAt, "", .not_null = true, .auto_time = AutoTime::kCreate)          \
+  X(int64_t, updated_at, UpdatedAt, "", .not_null = true, .auto_time = AutoTime::kUpdate)          \
+  X(uint64_t, deleted_at, DeletedAt, "INTEGER", .not_null = true, .soft_delete = true)
+// clang-format on
+LR_MODEL_TABLE(Admin, "t_admin", "管理员表", LR_ADMIN_COLUMNS);
 
 }  // namespace lr::model

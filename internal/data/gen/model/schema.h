@@ -1,12 +1,31 @@
 // The one description of every table: each row type has a Schema<Row> specialisation holding a
 // constexpr column table and the matching member pointers. DDL for every engine, the column
 // descriptors and the SQL renderer all read this table; nothing else describes a table.
+//
+// A table's columns are written once, as a column list macro, and the row's fields, the column
+// table and the member table are all made from it:
+//
+//   #define LR_ADMIN_COLUMNS(X)  (each line but the last continued with a backslash)
+//     X(int64_t, id, ID, "", .not_null = true, .primary_key = true)
+//     X(std::string, role, Role, "TEXT", .default_value = "'admin'")
+//     X##_AS(std::string, content, Content, "f_url", "content", "TEXT")
+//   LR_MODEL_TABLE(Admin, "t_admin", "管理员表", LR_ADMIN_COLUMNS);
+//
+// An entry X(type, member, Field, sql_type, attributes...) is the field `type member`, the column
+// "f_member" with JSON name "member", Field the name GetFieldByName knows it by, sql_type the type
+// declared as written ("" for none) and the attributes the rest of its Column, as designated
+// initialisers in Column's order. X##_AS names the column and the JSON name itself, for the few
+// that depart from the rule. A list may take in a shared group of columns as GROUP(X). Comments
+// inside a list are /* */: a // comment would swallow the continued line. Lists stand between
+// clang-format off and on, since it joins the entries of a long list: one entry a line, wrapped
+// entries indented under their first argument, backslashes in column 100.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <variant>
 
 #include "common/db/value.h"
@@ -70,7 +89,7 @@ struct TableInfo {
 template <class Row>
 using Member = std::variant<int64_t Row::*, int32_t Row::*, std::string Row::*, uint64_t Row::*>;
 
-// Specialised once per row type, in the row type's own header:
+// Specialised once per row type, in the row type's own header (LR_MODEL_SCHEMA):
 //   template <> struct Schema<Admin> {
 //     static constexpr Column kColumns[] = {...};
 //     static constexpr Member<Admin> kMembers[] = {&Admin::id, ...};   // same order
@@ -78,6 +97,21 @@ using Member = std::variant<int64_t Row::*, int32_t Row::*, std::string Row::*, 
 //   };
 template <class Row>
 struct Schema;
+
+// The value type a field of type T is stored as.
+template <class T>
+consteval ValueType ValueTypeOf() {
+  if constexpr (std::is_same_v<T, int64_t>) {
+    return ValueType::kInt64;
+  } else if constexpr (std::is_same_v<T, int32_t>) {
+    return ValueType::kInt32;
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return ValueType::kText;
+  } else {
+    static_assert(std::is_same_v<T, uint64_t>, "a column is int64_t, int32_t, uint64_t or text");
+    return ValueType::kUint64;
+  }
+}
 
 template <class Row>
 constexpr const TableInfo& TableOf() {
@@ -160,3 +194,43 @@ bool IsZero(const Row& row, size_t i) {
 }
 
 }  // namespace lr::model
+
+// What a column list entry makes: a field of the row, a Column, a member pointer. (The
+// parameters are capitalised so that none is also the name of a Column member.)
+#define LR_MODEL_FIELD(T, Member, ...) T Member{};
+#define LR_MODEL_FIELD_AS(T, Member, ...) T Member{};
+#define LR_MODEL_COLUMN(T, Member, Field, Sql, ...) \
+  LR_MODEL_COLUMN_ENTRY(T, #Field, "f_" #Member, #Member, Sql, __VA_ARGS__)
+#define LR_MODEL_COLUMN_AS(T, Member, Field, Name, Json, Sql, ...) \
+  LR_MODEL_COLUMN_ENTRY(T, #Field, Name, Json, Sql, __VA_ARGS__)
+#define LR_MODEL_COLUMN_ENTRY(T, Field, Name, Json, Sql, ...) \
+  {.name = Name,                                              \
+   .field = Field,                                            \
+   .json_name = Json,                                         \
+   .sql_type = Sql,                                           \
+   .type = ::lr::model::ValueTypeOf<T>(),                     \
+   __VA_ARGS__},
+#define LR_MODEL_MEMBER(T, Member, ...) &RowType::Member,
+#define LR_MODEL_MEMBER_AS(T, Member, ...) &RowType::Member,
+
+// Schema<Row> from Row's column list; Row holds kTableName and kTableComment. At namespace
+// lr::model.
+#define LR_MODEL_SCHEMA(Row, COLUMNS)                                                              \
+  template <>                                                                                      \
+  struct Schema<Row> {                                                                             \
+    using RowType = Row;                                                                           \
+    static constexpr ::lr::model::Column kColumns[] = {COLUMNS(LR_MODEL_COLUMN)};                  \
+    static constexpr ::lr::model::Member<Row> kMembers[] = {COLUMNS(LR_MODEL_MEMBER)};             \
+    static constexpr ::lr::model::TableInfo kTable{Row::kTableName, Row::kTableComment, kColumns}; \
+  };                                                                                               \
+  static_assert(::lr::model::SchemaMatchesRow<Row>())
+
+// The row type Row of table `table`, one field per column, and its Schema. At namespace
+// lr::model.
+#define LR_MODEL_TABLE(Row, table, comment, COLUMNS)      \
+  struct Row {                                            \
+    static constexpr const char* kTableName = table;      \
+    static constexpr const char* kTableComment = comment; \
+    COLUMNS(LR_MODEL_FIELD)                               \
+  };                                                      \
+  LR_MODEL_SCHEMA(Row, COLUMNS)
