@@ -20,9 +20,8 @@ namespace lr::model {
   X(int32_t, status, Status, "INTEGER")                                                            \
   X(std::string, remark, Remark, "TEXT")                                                           \
   X(int64_t, last_login_time, LastLoginTime, "INTEGER")                                            \
-  X(int64_t, created_at, CreatedAt, "", .not_null = true, .auto_time = AutoTime::kCreate)          \
-  X(int64_t, updated_at, UpdatedAt, "", .not_null = true, .auto_time = AutoTime::kUpdate)          \
-  X(uint64_t, deleted_at, DeletedAt, "INTEGER", .not_null = true, .soft_delete = true)
+  LR_MODEL_STAMP_COLUMNS(X)                                                                        \
+  LR_MODEL_DELETED_AT(X)
 // clang-format on
 LR_MODEL_TABLE(Admin, "t_admin", "管理员表", LR_ADMIN_COLUMNS);
 

@@ -8,111 +8,22 @@
 namespace lr::model {
 
 // An album: an ordered collection of items of one module and site.
-struct Album {
-  static constexpr const char* kTableName = "t_album";
-  static constexpr const char* kTableComment = "专辑表";
-
-  int64_t id = 0;
-  int32_t module = 0;
-  std::string name;
-  int64_t order = 0;
-  int32_t status = 0;
-  int32_t position = 0;
-  std::string price;
-  int32_t price_type = 0;
-  int64_t site_id = 0;
-  int64_t created_at = 0;
-  int64_t updated_at = 0;
-  uint64_t deleted_at = 0;
-};
-
-template <>
-struct Schema<Album> {
-  static constexpr Column kColumns[] = {
-      {.name = "f_id",
-       .field = "ID",
-       .json_name = "id",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .primary_key = true},
-      {.name = "f_module",
-       .field = "Module",
-       .json_name = "module",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32,
-       .not_null = true,
-       .indexes = {{"i_uq_album_name", true, 6}}},
-      {.name = "f_name",
-       .field = "Name",
-       .json_name = "name",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true,
-       .indexes = {{"i_uq_album_name", true, 8}}},
-      {.name = "f_order",
-       .field = "Order",
-       .json_name = "order",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .not_null = true},
-      {.name = "f_status",
-       .field = "Status",
-       .json_name = "status",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_position",
-       .field = "Position",
-       .json_name = "position",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_price",
-       .field = "Price",
-       .json_name = "price",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_price_type",
-       .field = "PriceType",
-       .json_name = "price_type",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_site_id",
-       .field = "SiteID",
-       .json_name = "site_id",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .indexes = {{"i_uq_album_name", true, 4}}},
-      {.name = "f_created_at",
-       .field = "CreatedAt",
-       .json_name = "created_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kCreate},
-      {.name = "f_updated_at",
-       .field = "UpdatedAt",
-       .json_name = "updated_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kUpdate},
-      {.name = "f_deleted_at",
-       .field = "DeletedAt",
-       .json_name = "deleted_at",
-       .sql_type = "INTEGER",
-       .type = ValueType::kUint64,
-       .not_null = true,
-       .soft_delete = true,
-       .indexes = {{"i_uq_album_name", true, 2}}},
-  };
-  static constexpr Member<Album> kMembers[] = {
-      &Album::id,      &Album::module,     &Album::name,       &Album::order,
-      &Album::status,  &Album::position,   &Album::price,      &Album::price_type,
-      &Album::site_id, &Album::created_at, &Album::updated_at, &Album::deleted_at};
-  static constexpr TableInfo kTable{Album::kTableName, Album::kTableComment, kColumns};
-};
-
-static_assert(SchemaMatchesRow<Album>());
+// clang-format off
+#define LR_ALBUM_COLUMNS(X)                                                                        \
+  X(int64_t, id, ID, "", .not_null = true, .primary_key = true)                                    \
+  X(int32_t, module, Module, "INTEGER", .not_null = true,                                          \
+    .indexes = {{"i_uq_album_name", true, 6}})                                                     \
+  X(std::string, name, Name, "TEXT", .not_null = true, .indexes = {{"i_uq_album_name", true, 8}})  \
+  X(int64_t, order, Order, "INTEGER", .not_null = true)                                            \
+  X(int32_t, status, Status, "INTEGER")                                                            \
+  X(int32_t, position, Position, "INTEGER")                                                        \
+  X(std::string, price, Price, "TEXT")                                                             \
+  X(int32_t, price_type, PriceType, "INTEGER")                                                     \
+  X(int64_t, site_id, SiteID, "INTEGER", .not_null = true,                                         \
+    .indexes = {{"i_uq_album_name", true, 4}})                                                     \
+  LR_MODEL_STAMP_COLUMNS(X)                                                                        \
+  LR_MODEL_DELETED_AT(X, {"i_uq_album_name", true, 2})
+// clang-format on
+LR_MODEL_TABLE(Album, "t_album", "专辑表", LR_ALBUM_COLUMNS);
 
 }  // namespace lr::model

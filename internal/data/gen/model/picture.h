@@ -3,237 +3,51 @@
 #include <cstdint>
 #include <string>
 
+#include "internal/data/gen/model/cover_columns.h"
 #include "internal/data/gen/model/schema.h"
 
 namespace lr::model {
 
 // A picture atlas. Its key column declares no type and no NOT NULL.
-struct Picture {
-  static constexpr const char* kTableName = "t_picture";
-  static constexpr const char* kTableComment = "图片表";
-
-  int64_t id = 0;
-  std::string name;
-  int64_t categ_id = 0;
-  std::string categ_name;
-  int64_t subcateg_id = 0;
-  std::string subcateg_name;
-  int32_t publish_status = 0;
-  int64_t price = 0;
-  int32_t price_type = 0;
-  std::string author;
-  int32_t status = 0;
-  std::string introduction;
-  std::string cover_vertical;
-  int32_t cover_vertical_type = 0;
-  std::string cover_horizontal;
-  int32_t cover_horizontal_type = 0;
-  int64_t chapter_count = 0;
-  int64_t picture_count = 0;
-  int64_t popularity = 0;
-  int32_t file_type = 0;
-  std::string keywords;
-  int64_t site_id = 0;
-  int64_t created_at = 0;
-  int64_t updated_at = 0;
-  uint64_t deleted_at = 0;
-};
-
-template <>
-struct Schema<Picture> {
-  static constexpr Column kColumns[] = {
-      {.name = "f_id",
-       .field = "ID",
-       .json_name = "picture_id",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .primary_key = true},
-      {.name = "f_name",
-       .field = "Name",
-       .json_name = "name",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true,
-       .indexes = {{"i_picture_name", false, 4}}},
-      {.name = "f_categ_id",
-       .field = "CategID",
-       .json_name = "categ_id",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .indexes = {{"i_picture_categ", false, 4}}},
-      {.name = "f_categ_name",
-       .field = "CategName",
-       .json_name = "categ_name",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_subcateg_id",
-       .field = "SubcategID",
-       .json_name = "subcateg_id",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .indexes = {{"i_picture_categ", false, 6}}},
-      {.name = "f_subcateg_name",
-       .field = "SubcategName",
-       .json_name = "subcateg_name",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_publish_status",
-       .field = "PublishStatus",
-       .json_name = "publish_status",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_price",
-       .field = "Price",
-       .json_name = "price",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64},
-      {.name = "f_price_type",
-       .field = "PriceType",
-       .json_name = "price_type",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32,
-       .not_null = true,
-       .indexes = {{"i_lr_picture_free", false, 7}}},
-      {.name = "f_author",
-       .field = "Author",
-       .json_name = "author",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_status",
-       .field = "Status",
-       .json_name = "status",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32,
-       .indexes = {{"i_lr_picture_created", false, 5},
-                   {"i_lr_picture_updated", false, 5},
-                   {"i_lr_picture_popular", false, 5},
-                   {"i_lr_picture_free", false, 5}}},
-      {.name = "f_introduction",
-       .field = "Introduction",
-       .json_name = "introduction",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_cover_vertical",
-       .field = "CoverVertical",
-       .json_name = "cover_vertical",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_cover_vertical_type",
-       .field = "CoverVerticalType",
-       .json_name = "cover_vertical_type",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_cover_horizontal",
-       .field = "CoverHorizontal",
-       .json_name = "cover_horizontal",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_cover_horizontal_type",
-       .field = "CoverHorizontalType",
-       .json_name = "cover_horizontal_type",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_chapter_count",
-       .field = "ChapterCount",
-       .json_name = "chapter_count",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64},
-      {.name = "f_picture_count",
-       .field = "PictureCount",
-       .json_name = "picture_count",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64},
-      {.name = "f_popularity",
-       .field = "Popularity",
-       .json_name = "popularity",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .indexes = {{"i_picture_pop", false, 4}, {"i_lr_picture_popular", false, 7}}},
-      {.name = "f_file_type",
-       .field = "FileType",
-       .json_name = "file_type",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32},
-      {.name = "f_keywords",
-       .field = "Keywords",
-       .json_name = "keywords",
-       .sql_type = "TEXT",
-       .type = ValueType::kText},
-      {.name = "f_site_id",
-       .field = "SiteID",
-       .json_name = "site_id",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .indexes = {{"i_picture_name", false, 3},
-                   {"i_picture_categ", false, 3},
-                   {"i_picture_pop", false, 3},
-                   {"i_picture_update", false, 3},
-                   {"i_lr_picture_created", false, 3},
-                   {"i_lr_picture_updated", false, 3},
-                   {"i_lr_picture_popular", false, 3},
-                   {"i_lr_picture_free", false, 3}}},
-      {.name = "f_created_at",
-       .field = "CreatedAt",
-       .json_name = "created_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kCreate,
-       .indexes = {{"i_lr_picture_created", false, 7}}},
-      {.name = "f_updated_at",
-       .field = "UpdatedAt",
-       .json_name = "updated_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .indexes = {{"i_picture_update", false, 4},
-                   {"i_lr_picture_updated", false, 7},
-                   {"i_lr_picture_free", false, 9}}},
-      {.name = "f_deleted_at",
-       .field = "DeletedAt",
-       .json_name = "deleted_at",
-       .sql_type = "INTEGER",
-       .type = ValueType::kUint64,
-       .not_null = true,
-       .soft_delete = true,
-       .indexes = {{"i_picture_name", false, 2},
-                   {"i_picture_categ", false, 2},
-                   {"i_picture_pop", false, 2},
-                   {"i_picture_update", false, 2},
-                   {"i_lr_picture_created", false, 2},
-                   {"i_lr_picture_updated", false, 2},
-                   {"i_lr_picture_popular", false, 2},
-                   {"i_lr_picture_free", false, 2}}},
-  };
-  static constexpr Member<Picture> kMembers[] = {&Picture::id,
-                                                 &Picture::name,
-                                                 &Picture::categ_id,
-                                                 &Picture::categ_name,
-                                                 &Picture::subcateg_id,
-                                                 &Picture::subcateg_name,
-                                                 &Picture::publish_status,
-                                                 &Picture::price,
-                                                 &Picture::price_type,
-                                                 &Picture::author,
-                                                 &Picture::status,
-                                                 &Picture::introduction,
-                                                 &Picture::cover_vertical,
-                                                 &Picture::cover_vertical_type,
-                                                 &Picture::cover_horizontal,
-                                                 &Picture::cover_horizontal_type,
-                                                 &Picture::chapter_count,
-                                                 &Picture::picture_count,
-                                                 &Picture::popularity,
-                                                 &Picture::file_type,
-                                                 &Picture::keywords,
-                                                 &Picture::site_id,
-                                                 &Picture::created_at,
-                                                 &Picture::updated_at,
-                                                 &Picture::deleted_at};
-  static constexpr TableInfo kTable{Picture::kTableName, Picture::kTableComment, kColumns};
-};
-
-static_assert(SchemaMatchesRow<Picture>());
+// clang-format off
+#define LR_PICTURE_COLUMNS(X)                                                                      \
+  X##_AS(int64_t, id, ID, "f_id", "picture_id", "", .primary_key = true)                           \
+  X(std::string, name, Name, "TEXT", .not_null = true, .indexes = {{"i_picture_name", false, 4}})  \
+  X(int64_t, categ_id, CategID, "INTEGER", .indexes = {{"i_picture_categ", false, 4}})             \
+  X(std::string, categ_name, CategName, "TEXT")                                                    \
+  X(int64_t, subcateg_id, SubcategID, "INTEGER", .indexes = {{"i_picture_categ", false, 6}})       \
+  X(std::string, subcateg_name, SubcategName, "TEXT")                                              \
+  X(int32_t, publish_status, PublishStatus, "INTEGER")                                             \
+  X(int64_t, price, Price, "INTEGER")                                                              \
+  X(int32_t, price_type, PriceType, "INTEGER", .not_null = true,                                   \
+    .indexes = {{"i_lr_picture_free", false, 7}})                                                  \
+  X(std::string, author, Author, "TEXT")                                                           \
+  X(int32_t, status, Status, "INTEGER",                                                            \
+    .indexes = {{"i_lr_picture_created", false, 5}, {"i_lr_picture_updated", false, 5},            \
+                {"i_lr_picture_popular", false, 5}, {"i_lr_picture_free", false, 5}})              \
+  X(std::string, introduction, Introduction, "TEXT")                                               \
+  LR_COVER_COLUMNS(X)                                                                              \
+  X(int64_t, chapter_count, ChapterCount, "INTEGER")                                               \
+  X(int64_t, picture_count, PictureCount, "INTEGER")                                               \
+  X(int64_t, popularity, Popularity, "INTEGER",                                                    \
+    .indexes = {{"i_picture_pop", false, 4}, {"i_lr_picture_popular", false, 7}})                  \
+  X(int32_t, file_type, FileType, "INTEGER")                                                       \
+  X(std::string, keywords, Keywords, "TEXT")                                                       \
+  X(int64_t, site_id, SiteID, "INTEGER", .not_null = true,                                         \
+    .indexes = {{"i_picture_name", false, 3}, {"i_picture_categ", false, 3},                       \
+                {"i_picture_pop", false, 3}, {"i_picture_update", false, 3},                       \
+                {"i_lr_picture_created", false, 3}, {"i_lr_picture_updated", false, 3},            \
+                {"i_lr_picture_popular", false, 3}, {"i_lr_picture_free", false, 3}})              \
+  X(int64_t, created_at, CreatedAt, "", .not_null = true, .auto_time = AutoTime::kCreate,          \
+    .indexes = {{"i_lr_picture_created", false, 7}})                                               \
+  X(int64_t, updated_at, UpdatedAt, "", .not_null = true,                                          \
+    .indexes = {{"i_picture_update", false, 4}, {"i_lr_picture_updated", false, 7},                \
+                {"i_lr_picture_free", false, 9}})                                                  \
+  LR_MODEL_DELETED_AT(X, {"i_picture_name", false, 2}, {"i_picture_categ", false, 2},              \
+                      {"i_picture_pop", false, 2}, {"i_picture_update", false, 2},                 \
+                      {"i_lr_picture_created", false, 2}, {"i_lr_picture_updated", false, 2},      \
+                      {"i_lr_picture_popular", false, 2}, {"i_lr_picture_free", false, 2})
+// clang-format on
+LR_MODEL_TABLE(Picture, "t_picture", "图片表", LR_PICTURE_COLUMNS);
 
 }  // namespace lr::model

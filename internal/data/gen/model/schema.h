@@ -213,6 +213,21 @@ bool IsZero(const Row& row, size_t i) {
 #define LR_MODEL_MEMBER(T, Member, ...) &RowType::Member,
 #define LR_MODEL_MEMBER_AS(T, Member, ...) &RowType::Member,
 
+// The creation and update stamps that most tables keep, set when a row is inserted or updated.
+// clang-format off
+#define LR_MODEL_STAMP_COLUMNS(X)                                                                  \
+  X(int64_t, created_at, CreatedAt, "", .not_null = true,                                          \
+    .auto_time = ::lr::model::AutoTime::kCreate)                                                   \
+  X(int64_t, updated_at, UpdatedAt, "", .not_null = true,                                          \
+    .auto_time = ::lr::model::AutoTime::kUpdate)
+// clang-format on
+
+// The deletion time of the soft-delete rule, 0 while the row lives. The arguments after X are
+// the indexes it belongs to, as Column::indexes takes them.
+#define LR_MODEL_DELETED_AT(X, ...)                               \
+  X(uint64_t, deleted_at, DeletedAt, "INTEGER", .not_null = true, \
+    .soft_delete = true __VA_OPT__(, .indexes = {__VA_ARGS__}))
+
 // Schema<Row> from Row's column list; Row holds kTableName and kTableComment. At namespace
 // lr::model.
 #define LR_MODEL_SCHEMA(Row, COLUMNS)                                                              \

@@ -8,79 +8,16 @@
 namespace lr::model {
 
 // A tag of one site for one module.
-struct Tag {
-  static constexpr const char* kTableName = "t_tag";
-  static constexpr const char* kTableComment = "标签表";
-
-  int64_t id = 0;
-  std::string name;
-  int32_t module = 0;
-  int64_t site_id = 0;
-  int64_t created_at = 0;
-  int64_t updated_at = 0;
-  uint64_t deleted_at = 0;
-};
-
-template <>
-struct Schema<Tag> {
-  static constexpr Column kColumns[] = {
-      {.name = "f_id",
-       .field = "ID",
-       .json_name = "id",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .primary_key = true},
-      {.name = "f_name",
-       .field = "Name",
-       .json_name = "name",
-       .sql_type = "TEXT",
-       .type = ValueType::kText,
-       .not_null = true,
-       .indexes = {{"i_uq_tag_name", true, 8}}},
-      {.name = "f_module",
-       .field = "Module",
-       .json_name = "module",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt32,
-       .not_null = true,
-       .indexes = {{"i_uq_tag_name", true, 6}}},
-      {.name = "f_site_id",
-       .field = "SiteID",
-       .json_name = "site_id",
-       .sql_type = "INTEGER",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .indexes = {{"i_uq_tag_name", true, 4}}},
-      {.name = "f_created_at",
-       .field = "CreatedAt",
-       .json_name = "created_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kCreate},
-      {.name = "f_updated_at",
-       .field = "UpdatedAt",
-       .json_name = "updated_at",
-       .sql_type = "",
-       .type = ValueType::kInt64,
-       .not_null = true,
-       .auto_time = AutoTime::kUpdate},
-      {.name = "f_deleted_at",
-       .field = "DeletedAt",
-       .json_name = "deleted_at",
-       .sql_type = "INTEGER",
-       .type = ValueType::kUint64,
-       .not_null = true,
-       .soft_delete = true,
-       .indexes = {{"i_uq_tag_name", true, 2}}},
-  };
-  static constexpr Member<Tag> kMembers[] = {&Tag::id,        &Tag::name,       &Tag::module,
-                                             &Tag::site_id,   &Tag::created_at, &Tag::updated_at,
-                                             &Tag::deleted_at};
-  static constexpr TableInfo kTable{Tag::kTableName, Tag::kTableComment, kColumns};
-};
-
-static_assert(SchemaMatchesRow<Tag>());
+// clang-format off
+#define LR_TAG_COLUMNS(X)                                                                          \
+  X(int64_t, id, ID, "", .not_null = true, .primary_key = true)                                    \
+  X(std::string, name, Name, "TEXT", .not_null = true, .indexes = {{"i_uq_tag_name", true, 8}})    \
+  X(int32_t, module, Module, "INTEGER", .not_null = true, .indexes = {{"i_uq_tag_name", true, 6}}) \
+  X(int64_t, site_id, SiteID, "INTEGER", .not_null = true,                                         \
+    .indexes = {{"i_uq_tag_name", true, 4}})                                                       \
+  LR_MODEL_STAMP_COLUMNS(X)                                                                        \
+  LR_MODEL_DELETED_AT(X, {"i_uq_tag_name", true, 2})
+// clang-format on
+LR_MODEL_TABLE(Tag, "t_tag", "标签表", LR_TAG_COLUMNS);
 
 }  // namespace lr::model

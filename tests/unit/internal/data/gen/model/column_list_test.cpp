@@ -45,7 +45,7 @@ LR_MODEL_SCHEMA(ListTestWithExtra, LR_LIST_TEST_STAMP_COLUMNS);
 namespace {
 
 // One line per column: name, field, JSON name, declared type, value type, then what is set.
-std::string Describe(const Column& c) {
+std::string DescribeListed(const Column& c) {
   static constexpr const char* kTypes[] = {"int64", "int32", "text", "uint64"};
   std::string out = std::string(c.name) + " " + c.field + " " + c.json_name + " [" + c.sql_type +
                     "] " + kTypes[static_cast<int>(c.type)];
@@ -63,13 +63,13 @@ std::string Describe(const Column& c) {
   return out;
 }
 
-std::vector<std::string> Describe(const TableInfo& t) {
+std::vector<std::string> DescribeListed(const TableInfo& t) {
   std::vector<std::string> out;
-  for (const Column& c : t.columns) out.push_back(Describe(c));
+  for (const Column& c : t.columns) out.push_back(DescribeListed(c));
   return out;
 }
 
-const std::vector<std::string> kStampColumns = {
+const std::vector<std::string> kListTestStamps = {
     "f_created_at CreatedAt created_at [] int64 not-null created",
     "f_deleted_at DeletedAt deleted_at [INTEGER] uint64 not-null soft-delete "
     "i_list_test_name/unique/2 i_list_test_site/0",
@@ -85,8 +85,8 @@ TEST(ModelColumnListTest, MadeTableEqualsTheHandWrittenOne) {
       "state DeleteAt state_json [Text] int32",
       "f_site_id SiteID site_id [INTEGER] int64 i_list_test_site/4",
   };
-  expected.insert(expected.end(), kStampColumns.begin(), kStampColumns.end());
-  EXPECT_EQ(Describe(t), expected);
+  expected.insert(expected.end(), kListTestStamps.begin(), kListTestStamps.end());
+  EXPECT_EQ(DescribeListed(t), expected);
   EXPECT_EQ(t.PrimaryKeyColumn(), 0);
   EXPECT_EQ(t.SoftDeleteColumn(), 5);
 }
@@ -119,7 +119,7 @@ TEST(ModelColumnListTest, EachColumnReadsAndWritesItsOwnField) {
 TEST(ModelColumnListTest, SplitFormKeepsItsExtraFieldOutOfTheColumns) {
   const TableInfo& t = TableOf<ListTestWithExtra>();
   EXPECT_STREQ(t.name, "t_list_test_extra");
-  EXPECT_EQ(Describe(t), kStampColumns);
+  EXPECT_EQ(DescribeListed(t), kListTestStamps);
   ListTestWithExtra row;
   row.not_a_column = 9;
   SetValue(row, 1, db::Value(int64_t{7}));
