@@ -1,31 +1,35 @@
 # The layers, outside in: server -> service -> use case (biz) -> repo -> data -> common. Each
-# layer uses only those below it. Every row below is a forbidden edge "FROM TO [DIRECT]
-# [EXCEPT DIR...]" between source folders: no target defined under FROM links a target defined
-# under TO, through other targets or (DIRECT: for a layer skipped, which is reached through the
-# one between) itself, and no file under FROM includes a header under TO; the EXCEPT folders are
-# allowed. A forbidden edge stops the configure with the path or file that takes it.
+# layer uses only those below it; the row types (internal/model) sit just above common, and every
+# layer may use them. Every row below is a forbidden edge "FROM TO [DIRECT] [EXCEPT DIR...]"
+# between source folders: no target defined under FROM links a target defined under TO, through
+# other targets or (DIRECT: for a layer skipped, which is reached through the one between)
+# itself, and no file under FROM includes a header under TO; the EXCEPT folders are allowed. A
+# forbidden edge stops the configure with the path or file that takes it.
 set(LR_FORBIDDEN_EDGES
   # common knows nothing of the server's own code or of the contract.
   "common internal"
   "common api"
   "common cmd"
+  # The row types and their column tables know nothing above common.
+  "internal/model internal EXCEPT internal/model"
+  "internal/model api"
+  "internal/model cmd"
   # The data layer implements the repository interfaces and knows nothing above them.
   "internal/data internal/biz"
   "internal/data internal/service"
   "internal/data internal/server"
   # The interfaces are written in the row types alone.
-  "internal/repo internal/data EXCEPT internal/data/gen/model"
+  "internal/repo internal/data"
   "internal/repo internal/biz"
   "internal/repo internal/service"
   "internal/repo internal/server"
-  # Use cases reach the data layer only through internal/repo (the row types aside), and never
-  # the database drivers.
-  "internal/biz internal/data EXCEPT internal/data/gen/model"
+  # Use cases reach the data layer only through internal/repo, and never the database drivers.
+  "internal/biz internal/data"
   "internal/biz common/db"
   "internal/biz internal/service"
   # Services call use cases; the data layer is theirs.
-  "internal/service internal/data EXCEPT internal/data/gen/model"
-  "internal/server internal/data EXCEPT internal/data/gen/model"
+  "internal/service internal/data"
+  "internal/server internal/data"
   "internal/server internal/biz DIRECT"
   # Use cases speak the domain: no use case links the wire's messages. The stored play-source
   # form and the seed sites' replies are read by utilities below (playurl, seedjson) that use
