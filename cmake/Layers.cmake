@@ -1,5 +1,6 @@
 # The layers, outside in: server (http, middleware, the route table) -> service -> use case (biz)
-# -> repo -> data -> common. Each layer uses only those below it. The server's contract machinery
+# -> repo -> data -> common. Each layer uses only those below it; the row types (internal/model)
+# sit just above common, and every layer may use them. The server's contract machinery
 # and the plain endpoints' transport types (internal/server/contract, internal/server/transport)
 # stand below the services, beside the use cases: the services and the rest of the server use
 # them, and they use only common. Every row below is a forbidden edge "FROM TO [DIRECT]
@@ -12,23 +13,26 @@ set(LR_FORBIDDEN_EDGES
   "common internal"
   "common api"
   "common cmd"
+  # The row types and their column tables know nothing above common.
+  "internal/model internal EXCEPT internal/model"
+  "internal/model api"
+  "internal/model cmd"
   # The data layer implements the repository interfaces and knows nothing above them.
   "internal/data internal/biz"
   "internal/data internal/service"
   "internal/data internal/server"
   # The interfaces are written in the row types alone.
-  "internal/repo internal/data EXCEPT internal/data/gen/model"
+  "internal/repo internal/data"
   "internal/repo internal/biz"
   "internal/repo internal/service"
   "internal/repo internal/server"
-  # Use cases reach the data layer only through internal/repo (the row types aside), and never
-  # the database drivers.
-  "internal/biz internal/data EXCEPT internal/data/gen/model"
+  # Use cases reach the data layer only through internal/repo, and never the database drivers.
+  "internal/biz internal/data"
   "internal/biz common/db"
   "internal/biz internal/service"
   # Services call use cases; the data layer is theirs.
-  "internal/service internal/data EXCEPT internal/data/gen/model"
-  "internal/server internal/data EXCEPT internal/data/gen/model"
+  "internal/service internal/data"
+  "internal/server internal/data"
   "internal/server internal/biz DIRECT"
   # Use cases speak the domain: no use case links the wire's messages. The stored play-source
   # form and the seed sites' replies are read by utilities below (playurl, seedjson) that use

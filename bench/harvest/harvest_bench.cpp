@@ -22,7 +22,7 @@
 #include "conf/conf.pb.h"
 #include "internal/biz/collect_harvest.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_collect_repo.h"
 #include "internal/data/sql_extra_repo.h"
 #include "internal/data/sql_person_repo.h"

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "common/db/handle.h"
-#include "internal/data/gen/model/video.h"
-#include "internal/data/gen/query/query.h"
 #include "internal/data/migrate/migrate.h"
+#include "internal/data/query/query.h"
+#include "internal/model/video.h"
 
 namespace {
 

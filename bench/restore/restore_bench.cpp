@@ -21,8 +21,8 @@
 
 #include "common/db/handle.h"
 #include "common/sqlite_backup/sqlite_backup.h"
-#include "internal/data/gen/model/tag.h"
 #include "internal/data/migrate/migrate.h"
+#include "internal/model/tag.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::bench {
 namespace {

@@ -14,7 +14,7 @@
 #include "internal/conf/app_settings.h"
 #include "internal/conf/loader.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_admin_repo.h"
 #include "internal/data/sql_system_config_repo.h"
 #include "internal/util/token/jwt.h"

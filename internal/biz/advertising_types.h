@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/adv_position.h"
-#include "internal/data/gen/model/advertising.h"
-#include "internal/data/gen/model/advertising_library.h"
+#include "internal/model/adv_position.h"
+#include "internal/model/advertising.h"
+#include "internal/model/advertising_library.h"
 
 namespace lr::biz {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/categ.h"
+#include "internal/model/categ.h"
 
 namespace lr::biz {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "internal/biz/pop_windows.h"
-#include "internal/data/gen/model/album_collection.h"
-#include "internal/data/gen/model/extra.h"
-#include "internal/data/gen/model/tag_relation.h"
-#include "internal/data/gen/model/type_relation.h"
+#include "internal/model/album_collection.h"
+#include "internal/model/extra.h"
+#include "internal/model/tag_relation.h"
+#include "internal/model/type_relation.h"
 #include "internal/repo/chaptered_repo.h"
 #include "internal/repo/chaptered_store.h"
 #include "internal/repo/tag_repo.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/collect.h"
-#include "internal/data/gen/model/collect_task.h"
+#include "internal/model/collect.h"
+#include "internal/model/collect_task.h"
 #include "internal/util/collectjson/collect_lists.h"
 
 namespace lr::biz {

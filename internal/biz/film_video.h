@@ -12,8 +12,8 @@
 
 #include "internal/biz/douban_reply.h"
 #include "internal/biz/seed_site.h"
-#include "internal/data/gen/model/extra.h"
-#include "internal/data/gen/model/video.h"
+#include "internal/model/extra.h"
+#include "internal/model/video.h"
 #include "internal/repo/person_repo.h"
 
 namespace lr::biz {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "internal/data/gen/model/collect_task.h"
+#include "internal/model/collect_task.h"
 
 namespace lr::biz {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/album.h"
-#include "internal/data/gen/model/categ.h"
-#include "internal/data/gen/model/types.h"
+#include "internal/model/album.h"
+#include "internal/model/categ.h"
+#include "internal/model/types.h"
 
 namespace lr::biz {
 

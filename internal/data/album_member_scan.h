@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/album_member.h"
 
 template <>

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::data {
 

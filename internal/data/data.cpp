@@ -6,10 +6,10 @@
 #include "common/db/conflict_retry.h"
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
-#include "internal/data/gen/model/table_list.h"
 #include "internal/data/redis_cache.h"
 #include "internal/data/rule_lock.h"
 #include "internal/data/seeds.h"
+#include "internal/model/table_list.h"
 
 namespace lr::data {
 

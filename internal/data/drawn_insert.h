@@ -9,7 +9,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/util/id/drawn_ids.h"
 
 namespace lr::data {

@@ -20,7 +20,7 @@
 
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/query/table_do.h"
+#include "internal/data/query/table_do.h"
 #include "internal/data/repo_util.h"
 
 namespace lr::data {

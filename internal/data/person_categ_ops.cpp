@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/data/sql_person_repo.h"
 #include "internal/util/id/drawn_ids.h"

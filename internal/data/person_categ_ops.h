@@ -8,7 +8,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/person_categ.h"
+#include "internal/model/person_categ.h"
 #include "internal/repo/person_repo.h"
 
 namespace lr::query {

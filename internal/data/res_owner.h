@@ -9,7 +9,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::data {
 

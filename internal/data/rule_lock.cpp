@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "common/db/tx.h"
-#include "internal/data/gen/query/clause.h"
-#include "internal/data/gen/query/rule_lock.h"
+#include "internal/data/query/clause.h"
+#include "internal/data/query/gen/rule_lock.h"
 
 namespace lr::data {
 namespace {

@@ -7,10 +7,10 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/constant/types.h"
-#include "internal/data/gen/model/table_list.h"
-#include "internal/data/gen/query/query.h"
 #include "internal/data/migrate/keyword_index.h"
 #include "internal/data/migrate/migrate.h"
+#include "internal/data/query/query.h"
+#include "internal/model/table_list.h"
 #include "internal/util/id/drawn_ids.h"
 
 namespace lr::data {

@@ -8,7 +8,7 @@
 
 #include "common/base/error.h"
 #include "common/db/handle.h"
-#include "internal/data/gen/model/schema.h"
+#include "internal/model/schema.h"
 
 namespace lr::data {
 

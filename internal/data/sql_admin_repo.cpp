@@ -6,7 +6,7 @@
 #include "common/encrypt/digest.h"
 #include "common/log/log.h"
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::data {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "common/log/log.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/advertising_repo.h"
 
 namespace lr::data {

@@ -7,8 +7,8 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/model/album.h"
-#include "internal/data/gen/model/album_collection.h"
+#include "internal/model/album.h"
+#include "internal/model/album_collection.h"
 #include "internal/repo/album_repo.h"
 
 namespace lr::query {

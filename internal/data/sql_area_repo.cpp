@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"

@@ -7,7 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/model/video_area.h"
+#include "internal/model/video_area.h"
 #include "internal/repo/area_repo.h"
 
 namespace lr::query {

@@ -6,9 +6,9 @@
 
 #include "common/log/log.h"
 #include "common/sqlite_backup/sqlite_backup.h"
-#include "internal/data/gen/model/table_list.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/seeds.h"
+#include "internal/model/table_list.h"
 #include "internal/util/timeutil/date.h"
 
 namespace lr::data {

@@ -7,7 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/model/categ.h"
+#include "internal/model/categ.h"
 #include "internal/repo/categ_repo.h"
 
 namespace lr::query {

@@ -7,8 +7,8 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/drawn_insert.h"
-#include "internal/data/gen/query/errors.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/errors.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/util/id/drawn_ids.h"
 

@@ -4,7 +4,7 @@
 
 #include "common/log/log.h"
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::data {
 namespace {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "internal/data/drawn_insert.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/util/timeutil/date.h"
 

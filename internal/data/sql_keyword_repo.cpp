@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/data/res_owner.h"
 #include "internal/xerror/xerror.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "internal/constant/types.h"
-#include "internal/data/gen/query/query.h"
 #include "internal/data/person_categ_ops.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"

@@ -6,7 +6,7 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/drawn_insert.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/util/timeutil/date.h"
 #include "internal/xerror/xerror.h"

@@ -6,8 +6,8 @@
 
 #include "internal/constant/types.h"
 #include "internal/data/content_table.h"
-#include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/data/rule_lock.h"
 #include "internal/data/status_switch.h"

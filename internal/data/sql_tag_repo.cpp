@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "internal/data/gen/query/clause.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/clause.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/data/res_owner.h"
 #include "internal/util/id/drawn_ids.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "common/log/log.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 
 namespace lr::data {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "internal/data/content_table.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/repo_util.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/id/drawn_ids.h"

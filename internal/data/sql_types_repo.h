@@ -7,7 +7,7 @@
 #include "common/base/ctx.h"
 #include "common/base/result.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/model/types.h"
+#include "internal/model/types.h"
 #include "internal/repo/types_repo.h"
 
 namespace lr::query {

@@ -4,7 +4,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/error.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/site_repo.h"
 
 namespace lr::data {

@@ -11,8 +11,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/admin.h"
-#include "internal/data/gen/model/admin_login_record.h"
+#include "internal/model/admin.h"
+#include "internal/model/admin_login_record.h"
 
 namespace lr::repo {
 

@@ -13,9 +13,9 @@
 #include "common/base/error.h"
 #include "common/base/result.h"
 #include "common/db/value.h"
-#include "internal/data/gen/model/adv_position.h"
-#include "internal/data/gen/model/advertising.h"
-#include "internal/data/gen/model/advertising_library.h"
+#include "internal/model/adv_position.h"
+#include "internal/model/advertising.h"
+#include "internal/model/advertising_library.h"
 
 namespace lr::repo {
 

@@ -13,8 +13,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/album.h"
-#include "internal/data/gen/model/album_collection.h"
+#include "internal/model/album.h"
+#include "internal/model/album_collection.h"
 
 namespace lr::repo {
 

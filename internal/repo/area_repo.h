@@ -12,7 +12,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/video_area.h"
+#include "internal/model/video_area.h"
 
 namespace lr::repo {
 

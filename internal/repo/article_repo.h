@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "internal/constant/types.h"
-#include "internal/data/gen/model/article.h"
-#include "internal/data/gen/model/article_chapter.h"
+#include "internal/model/article.h"
+#include "internal/model/article_chapter.h"
 #include "internal/repo/chaptered_repo.h"
 
 namespace lr::repo {

@@ -10,8 +10,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/back_info.h"
-#include "internal/data/gen/model/back_table.h"
+#include "internal/model/back_info.h"
+#include "internal/model/back_table.h"
 
 namespace lr::repo {
 

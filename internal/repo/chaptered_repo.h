@@ -17,7 +17,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/extra.h"
+#include "internal/model/extra.h"
 #include "internal/repo/album_member.h"
 #include "internal/repo/chaptered_store.h"
 #include "internal/repo/content_counters.h"

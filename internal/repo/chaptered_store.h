@@ -9,7 +9,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/album_collection.h"
+#include "internal/model/album_collection.h"
 #include "internal/repo/album_member.h"
 
 namespace lr::repo {

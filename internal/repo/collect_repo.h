@@ -10,10 +10,10 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/collect.h"
-#include "internal/data/gen/model/collect_detail.h"
-#include "internal/data/gen/model/collect_log.h"
-#include "internal/data/gen/model/collect_task.h"
+#include "internal/model/collect.h"
+#include "internal/model/collect_detail.h"
+#include "internal/model/collect_log.h"
+#include "internal/model/collect_task.h"
 #include "internal/repo/content_counters.h"
 
 namespace lr::repo {

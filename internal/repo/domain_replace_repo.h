@@ -11,12 +11,12 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/advertising.h"
-#include "internal/data/gen/model/article.h"
-#include "internal/data/gen/model/person.h"
-#include "internal/data/gen/model/picture.h"
-#include "internal/data/gen/model/picture_chapter.h"
-#include "internal/data/gen/model/video.h"
+#include "internal/model/advertising.h"
+#include "internal/model/article.h"
+#include "internal/model/person.h"
+#include "internal/model/picture.h"
+#include "internal/model/picture_chapter.h"
+#include "internal/model/video.h"
 
 namespace lr::repo {
 

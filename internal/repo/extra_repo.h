@@ -8,7 +8,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/extra.h"
+#include "internal/model/extra.h"
 
 namespace lr::repo {
 

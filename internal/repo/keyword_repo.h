@@ -10,7 +10,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/keyword.h"
+#include "internal/model/keyword.h"
 
 namespace lr::repo {
 

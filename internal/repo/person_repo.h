@@ -11,9 +11,9 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/extra.h"
-#include "internal/data/gen/model/person.h"
-#include "internal/data/gen/model/person_categ.h"
+#include "internal/model/extra.h"
+#include "internal/model/person.h"
+#include "internal/model/person_categ.h"
 
 namespace lr::repo {
 

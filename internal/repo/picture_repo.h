@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "internal/constant/types.h"
-#include "internal/data/gen/model/picture.h"
-#include "internal/data/gen/model/picture_chapter.h"
+#include "internal/model/picture.h"
+#include "internal/model/picture_chapter.h"
 #include "internal/repo/chaptered_repo.h"
 
 namespace lr::repo {

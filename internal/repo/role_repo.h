@@ -10,8 +10,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/extra.h"
-#include "internal/data/gen/model/role.h"
+#include "internal/model/extra.h"
+#include "internal/model/role.h"
 
 namespace lr::repo {
 

@@ -11,7 +11,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/site.h"
+#include "internal/model/site.h"
 
 namespace lr::repo {
 

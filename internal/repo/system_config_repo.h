@@ -10,8 +10,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/play_line.h"
-#include "internal/data/gen/model/system_config.h"
+#include "internal/model/play_line.h"
+#include "internal/model/system_config.h"
 
 namespace lr::repo {
 

@@ -11,8 +11,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/tag.h"
-#include "internal/data/gen/model/tag_relation.h"
+#include "internal/model/tag.h"
+#include "internal/model/tag_relation.h"
 
 namespace lr::repo {
 

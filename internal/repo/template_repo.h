@@ -11,7 +11,7 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/template.h"
+#include "internal/model/template.h"
 
 namespace lr::repo {
 

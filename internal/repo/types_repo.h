@@ -11,8 +11,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/type_relation.h"
-#include "internal/data/gen/model/types.h"
+#include "internal/model/type_relation.h"
+#include "internal/model/types.h"
 
 namespace lr::repo {
 

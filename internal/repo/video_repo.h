@@ -13,8 +13,8 @@
 #include "common/base/ctx.h"
 #include "common/base/error.h"
 #include "common/base/result.h"
-#include "internal/data/gen/model/extra.h"
-#include "internal/data/gen/model/video.h"
+#include "internal/model/extra.h"
+#include "internal/model/video.h"
 #include "internal/repo/album_member.h"
 
 namespace lr::repo {

@@ -10,7 +10,7 @@
 #include <google/protobuf/message.h>
 
 #include "internal/biz/pop_windows.h"
-#include "internal/data/gen/model/extra.h"
+#include "internal/model/extra.h"
 
 namespace lr::service {
 

@@ -13,7 +13,7 @@
 #include "common/log/log.h"
 #include "internal/constant/types.h"
 #include "internal/data/app/random_draw.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/app/list.h"
 #include "internal/repo/not_found.h"
 #include "internal/xerror/xerror.h"

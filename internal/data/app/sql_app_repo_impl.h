@@ -11,7 +11,7 @@
 
 #include "internal/data/app/count_queue.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/app/app_repo.h"
 
 namespace lr::data::frontend {

@@ -24,8 +24,8 @@
 
 #include "common/base/result.h"
 #include "common/db/driver.h"
-#include "internal/data/gen/model/indexes.h"
-#include "internal/data/gen/model/schema.h"
+#include "internal/model/indexes.h"
+#include "internal/model/schema.h"
 
 namespace lr::migrate {
 

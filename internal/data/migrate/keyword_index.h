@@ -13,7 +13,7 @@
 
 #include "common/base/error.h"
 #include "common/db/driver.h"
-#include "internal/data/gen/model/schema.h"
+#include "internal/model/schema.h"
 
 namespace lr::migrate {
 

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/article.h"
-#include "internal/data/gen/model/article_kw.h"
-#include "internal/data/gen/model/person.h"
-#include "internal/data/gen/model/person_kw.h"
-#include "internal/data/gen/model/picture.h"
-#include "internal/data/gen/model/picture_kw.h"
-#include "internal/data/gen/model/video.h"
-#include "internal/data/gen/model/video_kw.h"
 #include "internal/data/migrate/ddl_renderer.h"
 #include "internal/data/migrate/keyword_index.h"
+#include "internal/model/article.h"
+#include "internal/model/article_kw.h"
+#include "internal/model/person.h"
+#include "internal/model/person_kw.h"
+#include "internal/model/picture.h"
+#include "internal/model/picture_kw.h"
+#include "internal/model/video.h"
+#include "internal/model/video_kw.h"
 
 namespace lr::migrate {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "internal/data/gen/model/indexes.h"
 #include "internal/data/migrate/ddl_renderer.h"
 #include "internal/data/migrate/keyword_index.h"
 #include "internal/data/migrate/schema_reader.h"
+#include "internal/model/indexes.h"
 
 namespace lr::migrate {
 

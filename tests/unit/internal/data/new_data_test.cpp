@@ -13,7 +13,7 @@
 #include "common/log/log.h"
 #include "conf/conf.pb.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/model/table_list.h"
+#include "internal/model/table_list.h"
 #include "tests/unit/common/db/temp_folder.h"
 #include "tests/unit/support/redis_server.h"
 #include "tests/unit/support/test_engines.h"

@@ -1,5 +1,5 @@
 // The first page's figures: which rows each count takes, and the platform information beside.
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "tests/unit/internal/biz/admin/admin_fixture.h"
 
 namespace lr::admintest {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/model/table_list.h"
 #include "internal/data/seeds.h"
 #include "internal/data/sql_backups_repo.h"
+#include "internal/model/table_list.h"
 #include "tests/unit/support/test_engines.h"
 
 namespace lr::data {

@@ -13,7 +13,7 @@
 
 #include "common/db/new_db.h"
 #include "internal/data/data.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::cataloguetest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_person_repo.h"
 #include "internal/util/sqlutil/unique_err.h"
 #include "tests/unit/internal/biz/catalogue/catalogue_fixture.h"

@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "internal/data/gen/model/categ.h"
 #include "internal/data/sql_picture_repo.h"
+#include "internal/model/categ.h"
 #include "tests/unit/internal/biz/catalogue/catalogue_fixture.h"
 
 namespace lr::cataloguetest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_site_repo.h"
 #include "internal/repo/not_found.h"
 #include "internal/util/sqlutil/unique_err.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "internal/data/gen/query/query.h"
 #include "internal/data/ordered_scope.h"
+#include "internal/data/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::data {

@@ -1,6 +1,6 @@
 #include "tests/unit/internal/biz/taxonomy/taxonomy_fixture.h"
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_categ_repo.h"
 #include "internal/data/sql_types_repo.h"
 

@@ -10,7 +10,7 @@
 
 #include "internal/biz/domain_replace_usecase.h"
 #include "internal/biz/play_url_rewrite.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/data/sql_domain_replace_repo.h"
 #include "lumenreel/v1/system/system.pb.h"
 #include "tests/unit/support/engine_fixture.h"

@@ -14,7 +14,7 @@
 
 #include "internal/biz/app/list_out.h"
 #include "internal/data/app/sql_app_repo.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "tests/unit/support/engine_fixture.h"
 
 namespace lr::testing {

@@ -12,7 +12,7 @@
 #include "common/base/reply_stream.h"
 #include "internal/biz/app/app_usecase.h"
 #include "internal/data/app/sql_app_repo.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/server/contract/operation.h"
 #include "internal/server/http/reply/reply_spool.h"
 #include "internal/server/transport/http_types.h"

@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
 #include "tests/unit/internal/server/http/raw_client.h"
