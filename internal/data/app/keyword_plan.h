@@ -13,7 +13,7 @@
 
 #include "common/base/ctx.h"
 #include "common/base/result.h"
-#include "internal/data/gen/query/query.h"
+#include "internal/data/query/query.h"
 #include "internal/repo/app/list.h"
 
 namespace lr::data::frontend {

@@ -45,8 +45,8 @@ HttpReply ApiRoute::Serve(const Ctx& ctx, const HttpRequest& req) const {
 }
 
 void ApiRoute::Serve(const Ctx& base, const HttpRequest& req,
-                     std::shared_ptr<const ServingThread> serving_thread,
-                     Then<HttpReply> answer, bool small) const {
+                     std::shared_ptr<const ServingThread> serving_thread, Then<HttpReply> answer,
+                     bool small) const {
   // Marked as the route's replies are; a failure in place of the reply (the operation's
   // continuation dropped unanswered) goes out as its error.
   Then<HttpReply> reply([answer = std::move(answer), accept = req.Header("accept"),
@@ -98,11 +98,13 @@ void ApiRoute::Serve(const Ctx& base, const HttpRequest& req,
 }
 
 void ApiRoute::Run(const Ctx& ctx, Transport* transport, const HttpRequest& req,
-                   std::shared_ptr<contract::Message> msg, Then<HttpReply> reply, bool small) const {
+                   std::shared_ptr<contract::Message> msg, Then<HttpReply> reply,
+                   bool small) const {
   // A reply that may hold a whole table is written to a file as it is made, when it is JSON;
   // without a file it is built whole, as any other. One counted small needs no file.
   std::shared_ptr<ReplySpool> spool;
-  if (!small && op_.unbounded && contract::RepliesJson(req.Header("accept")) && op_.unbounded(*msg)) {
+  if (!small && op_.unbounded && contract::RepliesJson(req.Header("accept")) &&
+      op_.unbounded(*msg)) {
     // Built whole instead, it would take the memory the file spares.
     if (!SpoolBudgetHasRoom(*spool_budget_)) {
       HttpReply busy = BusyReply(req.Header("accept"));

@@ -146,8 +146,7 @@ void Router::Serve(const RouteMatch& match, const HttpRequest& req,
     Ctx ctx;
     if (match.deadline) ctx = ctx.WithDeadline(*match.deadline);
     if (!match.allow_origin) {
-      return match.api->Serve(ctx, req, std::move(serving_thread), std::move(answer),
-                              match.small);
+      return match.api->Serve(ctx, req, std::move(serving_thread), std::move(answer), match.small);
     }
     return match.api->Serve(
         ctx, req, std::move(serving_thread),
