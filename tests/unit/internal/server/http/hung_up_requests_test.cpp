@@ -21,6 +21,7 @@
 #include "common/base/continuation.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
+#include "tests/unit/internal/server/http/held_answers.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/wait.h"
@@ -32,7 +33,7 @@ using namespace std::chrono_literals;
 
 constexpr char kWholePath[] = "/v1/app/test/whole";
 
-class HungUpRequests : public ::testing::Test {
+class HungUpRequests : public ::testing::Test, public HeldAnswers {
  protected:
   void SetUp() override {
     http::HttpServerDeps deps;
@@ -68,25 +69,12 @@ class HungUpRequests : public ::testing::Test {
       served_.push_back(name);
       if (hold) {
         // Answered from the waking thread, as a batch's writer would: the server takes it back.
-        wakes_.push_back(answer);
-        cv_.notify_all();
+        HoldLocked(answer);
       }
     }
     if (!hold) answer();
   }
 
-  bool WaitHolders(size_t n) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return wakes_.size() >= n; });
-  }
-  void WakeHolders() {
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      wakes.swap(wakes_);
-    }
-    for (auto& wake : wakes) wake();
-  }
   std::vector<std::string> Served() {
     std::lock_guard<std::mutex> lock(mu_);
     std::vector<std::string> names = served_;
@@ -118,9 +106,6 @@ class HungUpRequests : public ::testing::Test {
   }
 
   std::unique_ptr<http::HttpServer> server_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::function<void()>> wakes_;
   std::vector<std::string> served_;
 };
 

@@ -20,6 +20,7 @@
 #include "internal/server/http/connection/body_budget.h"
 #include "internal/server/http/http_server.h"
 #include "test_api.pb.h"
+#include "tests/unit/internal/server/http/held_answers.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/wait.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr char kCountedWholePath[] = "/v1/app/test/counted";
 
-class SmallReplies : public ::testing::Test {
+class SmallReplies : public ::testing::Test, public HeldAnswers {
  protected:
   void Start(int64_t timeout_seconds) {
     if (server_) (void)server_->Stop();
@@ -80,26 +81,13 @@ class SmallReplies : public ::testing::Test {
       if (late || name.rfind("hold", 0) == 0) {
         held_ctx_ = ctx;
         // Called from the test's thread, as a repository would; it goes on on the serving one.
-        wakes_.push_back(answer);
-        cv_.notify_all();
+        HoldLocked(answer);
         return;
       }
     }
     answer();
   }
 
-  bool WaitHolders(size_t n) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return wakes_.size() >= n; });
-  }
-  void WakeHolders() {
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      wakes.swap(wakes_);
-    }
-    for (auto& wake : wakes) wake();
-  }
   bool Has(const std::vector<std::string>& names, const std::string& name) {
     std::lock_guard<std::mutex> lock(mu_);
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -117,9 +105,6 @@ class SmallReplies : public ::testing::Test {
 
   http::BodyBudget budget_{uint64_t{1} << 30};  // the reply files' disk
   std::unique_ptr<http::HttpServer> server_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::function<void()>> wakes_;
   std::vector<std::string> served_;
   std::vector<std::string> counted_;
   bool counted_with_deadline_ = true;

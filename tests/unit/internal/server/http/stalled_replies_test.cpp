@@ -31,6 +31,7 @@
 #include "internal/server/http/http_server.h"
 #include "lumenreel/v1/app/app.pb.h"
 #include "test_api.pb.h"
+#include "tests/unit/internal/server/http/held_answers.h"
 #include "tests/unit/internal/server/http/raw_client.h"
 #include "tests/unit/internal/server/http/test_server.h"
 #include "tests/unit/support/wait.h"
@@ -67,7 +68,7 @@ struct Terms {
   uint64_t budget = uint64_t{1} << 30;
 };
 
-class StalledReplies : public ::testing::Test {
+class StalledReplies : public ::testing::Test, public HeldAnswers {
  protected:
   void Start(const Terms& terms) {
     // A write to a client that is gone must fail, not end the test.
@@ -106,9 +107,7 @@ class StalledReplies : public ::testing::Test {
       // Answered from the waking thread, as a batch's writer would: the server takes it back.
       auto held = std::make_shared<contract::Done>(std::move(done));
       std::lock_guard<std::mutex> lock(mu_);
-      wakes_.push_back(
-          [held] { (*held)(contract::MessagePtr(std::make_unique<app_api::VideoList>())); });
-      cv_.notify_all();
+      HoldLocked([held] { (*held)(contract::MessagePtr(std::make_unique<app_api::VideoList>())); });
       return;
     }
     done([&]() -> Result<contract::MessagePtr> {
@@ -127,18 +126,6 @@ class StalledReplies : public ::testing::Test {
     }());
   }
 
-  bool WaitHolders(size_t n) {
-    std::unique_lock<std::mutex> lock(mu_);
-    return cv_.wait_for(lock, lr::testing::kWaitLimit, [&] { return wakes_.size() >= n; });
-  }
-  void WakeHolders() {
-    std::vector<std::function<void()>> wakes;
-    {
-      std::lock_guard<std::mutex> lock(mu_);
-      wakes.swap(wakes_);
-    }
-    for (auto& wake : wakes) wake();
-  }
   bool WasServed(const std::string& name) {
     std::lock_guard<std::mutex> lock(mu_);
     return std::find(served_.begin(), served_.end(), name) != served_.end();
@@ -181,9 +168,6 @@ class StalledReplies : public ::testing::Test {
 
   std::unique_ptr<http::BodyBudget> budget_;
   std::unique_ptr<http::HttpServer> server_;
-  std::mutex mu_;
-  std::condition_variable cv_;
-  std::vector<std::function<void()>> wakes_;
   std::vector<std::string> served_;
 };
 
