@@ -87,7 +87,8 @@ struct Schema<Admin> {
        .sql_type = "",
        .type = ValueType::kInt64,
        .not_null = true,
-       .auto_time = AutoTime::kCreate},
+       .auto_time = AutoTime::kCreate,
+       .indexes = {{"i_admin_created", false, 2}}},
       {.name = "f_updated_at",
        .field = "UpdatedAt",
        .json_name = "updated_at",
@@ -101,7 +102,8 @@ struct Schema<Admin> {
        .sql_type = "INTEGER",
        .type = ValueType::kUint64,
        .not_null = true,
-       .soft_delete = true},
+       .soft_delete = true,
+       .indexes = {{"i_admin_created", false, 1}}},
   };
   static constexpr Member<Admin> kMembers[] = {
       &Admin::id,         &Admin::username,   &Admin::password,
