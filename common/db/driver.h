@@ -21,6 +21,8 @@
 
 namespace lr::db {
 
+class TableVersions;
+
 enum class Dialect { kSqlite, kPostgres, kMySQL };
 
 struct ResultSet {
@@ -82,6 +84,9 @@ class Conn {
   virtual void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) {
     static_cast<void>(deadline);
   }
+  // The change counts of the database's tables (TableVersions), where this process sees every
+  // change made to them; none by default.
+  virtual std::shared_ptr<const TableVersions> Versions() const { return nullptr; }
 };
 
 // The failure of a statement whose context's deadline passed before or while it ran.

@@ -55,6 +55,13 @@ Result<ExecResult> Handle::Exec(const Ctx& ctx, std::string_view sql, std::span<
   return detail::RunExec(ctx, **lease, *log_, sql, args);
 }
 
+std::shared_ptr<const TableVersions> Handle::Versions(const Ctx& ctx) {
+  if (dialect_ != Dialect::kSqlite) return nullptr;
+  auto lease = pool_->Acquire(ctx);
+  if (!lease.ok()) return nullptr;
+  return (*lease)->Versions();
+}
+
 Result<std::shared_ptr<Tx>> Handle::Begin(const Ctx& ctx, bool write) {
   auto lease = pool_->Acquire(ctx);
   if (!lease.ok()) return lease.TakeError();

@@ -7,6 +7,7 @@
 #include "common/db/executor.h"
 #include "common/db/pool.h"
 #include "common/db/statement_log.h"
+#include "common/db/table_versions.h"
 #include "common/db/tx.h"
 
 namespace lr::db {
@@ -47,6 +48,10 @@ class Handle final : public Executor {
 
   // One connection for work that needs it whole (schema creation). No statement log.
   Result<Lease> Acquire(const Ctx& ctx);
+
+  // The change counts of the database's tables, from a connection (TableVersions); none for an
+  // engine other processes write to as well, or when no connection opens.
+  std::shared_ptr<const TableVersions> Versions(const Ctx& ctx);
 
   // Opens (or reuses) a connection and runs a trivial statement on it.
   Error Ping(const Ctx& ctx);

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
+#include "common/db/one_per_file.h"
 #include "common/db/sqlite_long_like.h"
 
 namespace lr::db {
@@ -147,6 +149,9 @@ Result<std::unique_ptr<Conn>> SqliteConn::Open(const std::string& path,
   if (const char* file = sqlite3_db_filename(raw, "main"); file != nullptr && *file != '\0') {
     conn->gate_ = SqliteWriteGate::For(file);
     sqlite3_wal_hook(raw, &SqliteConn::Committed, conn.get());  // in place of SQLite's own
+    conn->versions_ = OnePerFile<TableVersions>(file);
+    sqlite3_update_hook(raw, &SqliteConn::RowChanged, conn.get());
+    sqlite3_set_authorizer(raw, &SqliteConn::Authorize, conn.get());
   }
   return std::unique_ptr<Conn>(std::move(conn));
 }
@@ -189,10 +194,65 @@ int SqliteConn::Committed(void* self, sqlite3* db, const char* schema, int wal_p
 }
 
 void SqliteConn::SettleTurn() {
-  if (writing_ && sqlite3_get_autocommit(db_) != 0) {
+  if (sqlite3_get_autocommit(db_) == 0) return;
+  // Committed or rolled back: either way a reader now sees what the tables hold.
+  for (const std::string& table : changed_) versions_->Bump(table);
+  changed_.clear();
+  if (writing_) {
     writing_ = false;
     gate_->Leave();
   }
+}
+
+void SqliteConn::RowChanged(void* self, int, const char* schema, const char* table, long long) {
+  if (schema != nullptr && std::strcmp(schema, "main") == 0) {
+    static_cast<SqliteConn*>(self)->Changed(table);
+  }
+}
+
+int SqliteConn::Authorize(void* self, int action, const char* a1, const char* a2, const char* a3,
+                          const char*) {
+  auto* conn = static_cast<SqliteConn*>(self);
+  auto in_main = [](const char* schema) {
+    return schema != nullptr && std::strcmp(schema, "main") == 0;
+  };
+  // A drop asks for the drop, then for deleting from the object dropped: that second question
+  // must be answered OK, or the drop would be skipped.
+  const bool part_of_drop = action == SQLITE_DELETE && a1 != nullptr && conn->dropping_ == a1;
+  conn->dropping_.clear();
+  switch (action) {
+    case SQLITE_DELETE:
+      // A DELETE without WHERE would empty the table at once, telling no row to RowChanged;
+      // IGNORE keeps the delete and makes it go row by row. Not for the schema's own tables,
+      // which drops delete from, nor for the object a drop drops: IGNORE would skip the drop.
+      if (!part_of_drop && in_main(a3) && a1 != nullptr && std::strncmp(a1, "sqlite_", 7) != 0) {
+        return SQLITE_IGNORE;
+      }
+      break;
+    case SQLITE_DROP_TABLE:   // a1 the table, a3 the schema
+    case SQLITE_DROP_VTABLE:  // the same, a2 the module
+      if (in_main(a3) && a1 != nullptr) conn->Changed(a1);
+      [[fallthrough]];
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_TEMP_VIEW:
+      if (a1 != nullptr) conn->dropping_ = a1;
+      break;
+    case SQLITE_ALTER_TABLE:  // a1 the schema, a2 the table
+      if (in_main(a1) && a2 != nullptr) conn->Changed(a2);
+      break;
+    default:
+      break;
+  }
+  return SQLITE_OK;
+}
+
+void SqliteConn::Changed(const char* table) {
+  if (table == nullptr) return;
+  for (const std::string& t : changed_) {
+    if (t == table) return;
+  }
+  changed_.emplace_back(table);
 }
 
 Error SqliteConn::Failure(int rc) {

@@ -13,6 +13,7 @@
 
 #include "common/db/driver.h"
 #include "common/db/sqlite_write_gate.h"
+#include "common/db/table_versions.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -47,6 +48,8 @@ class SqliteConn final : public Conn {
   // A statement still running at the deadline is interrupted (the engine asks every few
   // thousand of its steps) and fails with DeadlineExceeded.
   void SetDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) override;
+  // Shared by every connection of this process to the file; none for a database without one.
+  std::shared_ptr<const TableVersions> Versions() const override { return versions_; }
 
   // Prepared statements kept at most; the least recently used one is finalized beyond this.
   static constexpr size_t kStatementCacheSize = 256;
@@ -88,13 +91,24 @@ class SqliteConn final : public Conn {
   // then checkpoints once the log is long, so that the next writer need not wait for it.
   static int Committed(void* self, sqlite3* db, const char* schema, int wal_pages);
 
+  // The engine's calls for each row a statement changes and for each statement it prepares:
+  // they note the tables the open transaction changed, counted once it ends (SettleTurn).
+  static void RowChanged(void* self, int op, const char* schema, const char* table,
+                         long long rowid);
+  static int Authorize(void* self, int action, const char* a1, const char* a2, const char* a3,
+                       const char* trigger);
+  void Changed(const char* table);
+
   // The engine's progress callback: interrupts the statement once the deadline has passed.
   static int Progress(void* self);
 
   sqlite3* db_;
   const std::chrono::milliseconds busy_timeout_;
-  std::shared_ptr<SqliteWriteGate> gate_;  // none for a database without a file
-  bool writing_ = false;                   // this connection holds the gate's turn
+  std::shared_ptr<SqliteWriteGate> gate_;    // none for a database without a file
+  bool writing_ = false;                     // this connection holds the gate's turn
+  std::shared_ptr<TableVersions> versions_;  // with the gate
+  std::vector<std::string> changed_;         // tables changed since the last settle
+  std::string dropping_;  // the object of the drop being prepared, between its two questions
   bool broken_ = false;
   std::optional<std::chrono::steady_clock::time_point> deadline_;
   bool cut_ = false;       // the running statement was interrupted for its deadline

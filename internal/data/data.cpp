@@ -15,7 +15,10 @@ namespace lr::data {
 
 Data::Data(std::shared_ptr<db::Handle> db, std::shared_ptr<db::Handle> back_db,
            std::shared_ptr<repo::Cache> cache)
-    : db_(std::move(db)), back_db_(std::move(back_db)), cache_(std::move(cache)) {}
+    : db_(std::move(db)),
+      back_db_(std::move(back_db)),
+      cache_(std::move(cache)),
+      main_versions_(db_ ? db_->Versions(Ctx::Background()) : nullptr) {}
 
 Error Data::ExecTx(const Ctx& ctx, const std::function<Error(const Ctx&)>& fn) const {
   if (const auto& outer = ctx.tx(); outer && !outer->done()) {

@@ -13,6 +13,7 @@
 #include "common/db/executor.h"
 #include "common/db/handle.h"
 #include "common/db/new_db.h"
+#include "common/db/table_versions.h"
 #include "internal/data/memory_cache.h"
 #include "internal/repo/cache.h"
 #include "internal/repo/transactor.h"
@@ -43,6 +44,10 @@ class Data final : public repo::Transactor {
 
   repo::Cache& GetCache() const { return *cache_; }
 
+  // The change counts of the main database's tables, for values kept until their table changes
+  // (TableReadCache); none on a server engine.
+  const std::shared_ptr<const db::TableVersions>& MainVersions() const { return main_versions_; }
+
   // The main handle and the backup catalogue handle, for the work that never joins a
   // transaction.
   const std::shared_ptr<db::Handle>& MainDB() const { return db_; }
@@ -52,6 +57,7 @@ class Data final : public repo::Transactor {
   const std::shared_ptr<db::Handle> db_;
   const std::shared_ptr<db::Handle> back_db_;
   const std::shared_ptr<repo::Cache> cache_;
+  const std::shared_ptr<const db::TableVersions> main_versions_;
 };
 
 // What NewData takes besides the configuration's data section.

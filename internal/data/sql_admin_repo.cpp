@@ -7,9 +7,14 @@
 #include "common/log/log.h"
 #include "internal/constant/types.h"
 #include "internal/data/query/query.h"
+#include "internal/data/table_read_cache.h"
 
 namespace lr::data {
 namespace {
+
+// Values kept at most: signed-in tokens, and accounts by the query that found them.
+constexpr size_t kKeptTokens = 4096;
+constexpr size_t kKeptAdmins = 1024;
 
 // The account that ordinary listings never show.
 constexpr char kSuperAdminName[] = "admin";
@@ -19,7 +24,10 @@ const std::vector<int32_t> kCountedConfigTypes = {constant::kImageConf, constant
 
 class SqlAdminRepo final : public repo::AdminRepo {
  public:
-  explicit SqlAdminRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlAdminRepo(std::shared_ptr<const Data> data)
+      : data_(std::move(data)),
+        tokens_(data_->MainVersions(), model::Token::kTableName, kKeptTokens),
+        admins_(data_->MainVersions(), model::Admin::kTableName, kKeptAdmins) {}
 
   Error AddAdmin(const Ctx& ctx, const model::Admin& admin) const override {
     auto q = Root(ctx);
@@ -63,7 +71,15 @@ class SqlAdminRepo final : public repo::AdminRepo {
     return repo::AdminList{std::move(page.result), page.count};
   }
 
+  // Every signed-in request asks for its account: kept until the account table changes.
   Result<model::Admin> GetAdminOne(const Ctx& ctx, const repo::GetAdminCmd& cmd) const override {
+    const std::string key = std::to_string(cmd.id > 0 ? cmd.id : 0) + '/' + cmd.user_name;
+    return admins_.Get(
+        ctx.tx() != nullptr, key, [&] { return ReadAdminOne(ctx, cmd); },
+        [](const model::Admin&) { return true; });
+  }
+
+  Result<model::Admin> ReadAdminOne(const Ctx& ctx, const repo::GetAdminCmd& cmd) const {
     auto q = Root(ctx);
     auto admins = q.Admin.WithContext(ctx);
     if (cmd.id > 0) admins = admins.Where(q.Admin.ID.Eq(cmd.id));
@@ -114,11 +130,19 @@ class SqlAdminRepo final : public repo::AdminRepo {
     return repo::LoginRecordList{std::move(page.result), page.count};
   }
 
+  // Every signed-in request checks its token: a stored one is kept until the token table
+  // changes (a sign-in, a sign-out, a revocation, the purge); an unknown one is read each time.
   Result<bool> TokenExist(const Ctx& ctx, std::string_view token) const override {
-    auto q = Root(ctx);
-    auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(encrypt::Sha256Hex(token))).Count();
-    if (!n.ok()) return Logged(ctx, n.TakeError());
-    return *n > 0;
+    const std::string digest = encrypt::Sha256Hex(token);
+    return tokens_.Get(
+        ctx.tx() != nullptr, digest,
+        [&]() -> Result<bool> {
+          auto q = Root(ctx);
+          auto n = q.Token.WithContext(ctx).Where(q.Token.Token.Eq(digest)).Count();
+          if (!n.ok()) return Logged(ctx, n.TakeError());
+          return *n > 0;
+        },
+        [](bool stored) { return stored; });
   }
 
   Error UpdateAdmin(const Ctx& ctx, const model::Admin& admin) const override {
@@ -145,6 +169,8 @@ class SqlAdminRepo final : public repo::AdminRepo {
   }
 
   const std::shared_ptr<const Data> data_;
+  const TableReadCache<bool> tokens_;  // by digest
+  const TableReadCache<model::Admin> admins_;
 };
 
 }  // namespace

@@ -6,14 +6,20 @@
 #include "common/log/log.h"
 #include "internal/data/query/query.h"
 #include "internal/data/rule_lock.h"
+#include "internal/data/table_read_cache.h"
 #include "internal/util/log/app_log.h"
 
 namespace lr::data {
 namespace {
 
+// Setting rows kept at most, by the query that found them.
+constexpr size_t kKeptSettings = 256;
+
 class SqlSystemConfigRepo final : public repo::SystemConfigRepo {
  public:
-  explicit SqlSystemConfigRepo(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+  explicit SqlSystemConfigRepo(std::shared_ptr<const Data> data)
+      : data_(std::move(data)),
+        settings_(data_->MainVersions(), model::SystemConfig::kTableName, kKeptSettings) {}
 
   Error AddPlayLine(const Ctx& ctx, const std::vector<model::PlayLine>& rows) const override {
     if (rows.empty()) return {};
@@ -67,12 +73,21 @@ class SqlSystemConfigRepo final : public repo::SystemConfigRepo {
     return max.value_or(0);
   }
 
+  // Read where they are used, by the console and the public routes alike: kept until the
+  // settings table changes.
   Result<model::SystemConfig> GetSystemConf(const Ctx& ctx,
                                             const repo::GetSystemConfCmd& cmd) const override {
-    auto q = Root(ctx);
-    auto row = Filtered(q, ctx, cmd).First();
-    if (!row.ok()) return Logged(ctx, row.TakeError());
-    return row;
+    const std::string key =
+        std::to_string(cmd.id > 0 ? cmd.id : 0) + '/' + std::to_string(cmd.config_type);
+    return settings_.Get(
+        ctx.tx() != nullptr, key,
+        [&]() -> Result<model::SystemConfig> {
+          auto q = Root(ctx);
+          auto row = Filtered(q, ctx, cmd).First();
+          if (!row.ok()) return Logged(ctx, row.TakeError());
+          return row;
+        },
+        [](const model::SystemConfig&) { return true; });
   }
 
   Result<std::vector<model::PlayLine>> ListPlayLine(
@@ -135,6 +150,7 @@ class SqlSystemConfigRepo final : public repo::SystemConfigRepo {
   }
 
   const std::shared_ptr<const Data> data_;
+  const TableReadCache<model::SystemConfig> settings_;
 };
 
 }  // namespace

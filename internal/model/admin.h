@@ -20,8 +20,11 @@ namespace lr::model {
   X(int32_t, status, Status, "INTEGER")                                                            \
   X(std::string, remark, Remark, "TEXT")                                                           \
   X(int64_t, last_login_time, LastLoginTime, "INTEGER")                                            \
-  LR_MODEL_STAMP_COLUMNS(X)                                                                        \
-  LR_MODEL_DELETED_AT(X)
+  X(int64_t, created_at, CreatedAt, "", .not_null = true,                                          \
+    .auto_time = ::lr::model::AutoTime::kCreate, .indexes = {{"i_admin_created", false, 2}})       \
+  X(int64_t, updated_at, UpdatedAt, "", .not_null = true,                                          \
+    .auto_time = ::lr::model::AutoTime::kUpdate)                                                   \
+  LR_MODEL_DELETED_AT(X, {"i_admin_created", false, 1})
 // clang-format on
 LR_MODEL_TABLE(Admin, "t_admin", "管理员表", LR_ADMIN_COLUMNS);
 

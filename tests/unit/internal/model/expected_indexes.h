@@ -15,6 +15,7 @@ struct ExpectedIndex {
 inline const std::vector<ExpectedIndex>& ExpectedIndexes() {
   static const std::vector<ExpectedIndex> k = {
       {"t_admin", "i_admin_username", false, "f_username"},
+      {"t_admin", "i_admin_created", false, "f_deleted_at,f_created_at"},
       {"t_admin_login_record", "i_alr_admin_id", false, "f_admin_id"},
       {"t_advertising_library", "i_advlib_name", false, "f_name"},
       {"t_advertising", "i_adv_name", false, "f_name"},

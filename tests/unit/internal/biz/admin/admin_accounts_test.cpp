@@ -327,6 +327,20 @@ TEST_P(AccountsTest, ListAdminShowsAdminFirstOnlyToTheSuperAdmin) {
   EXPECT_EQ(gone.error().reason(), "USER_NOT_LOGIN");
 }
 
+// The account page walks an index in its own order, with no sorting step however many accounts
+// there are (SQLite's plan of the page's statement; the others choose by their statistics).
+TEST_P(AccountsTest, TheAccountPageReadsAnIndexInItsOwnOrder) {
+  if (engine() != db::Dialect::kSqlite) GTEST_SKIP() << "SQLite's plan";
+  std::string plan;
+  for (const auto& row : Rows("EXPLAIN QUERY PLAN SELECT * FROM t_admin WHERE f_username <> ? AND "
+                              "f_deleted_at = 0 ORDER BY f_created_at DESC LIMIT 20 OFFSET 0",
+                              {db::Value(std::string("admin"))})) {
+    plan += std::get<std::string>(row.back()) + "\n";
+  }
+  EXPECT_NE(plan.find("i_admin_created"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
 TEST_P(AccountsTest, LoginRecordFilters) {
   const int64_t super = SuperId();
   const int64_t oper = AddAccount("oper_1");

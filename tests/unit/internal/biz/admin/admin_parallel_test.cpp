@@ -58,7 +58,9 @@ TEST_P(AdminParallelTest, SixtyFourClientsShareAPoolOfEight) {
   const httptest::Headers auth = {{"Authorization", "Bearer " + login->token}};
   const std::string target = "/v1/admin/list?offset=0&limit=20";
 
-  // A lone client: the answer and the statements one request runs.
+  // A lone client: the answer and the statements one request runs. Measured on the second
+  // request: the first also reads what later ones may find kept (the token, the account).
+  ASSERT_EQ(httptest::Send(server_->port(), "GET", target, auth).status, 200);
   const int64_t before = Statements();
   const httptest::RawResponse alone = httptest::Send(server_->port(), "GET", target, auth);
   ASSERT_EQ(alone.status, 200) << alone.body;

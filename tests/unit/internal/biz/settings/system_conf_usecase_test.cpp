@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "internal/biz/settings/doc_encoder.h"
 #include "internal/biz/settings/setting_docs.h"
@@ -207,6 +208,41 @@ TEST_P(SystemConfTest, BaseSettingsSetAndClearTheStationCheckCode) {
   auto got = usecase_->GetBaseConf(Ctx());
   ASSERT_TRUE(got.ok());
   EXPECT_EQ(got->cms_code, "");
+}
+
+// A setting read once may be answered again without reading (SQLite): every change, however
+// it is made, shows at the next read.
+TEST_P(SystemConfTest, ASettingReadAgainFollowsEveryChangeAtOnce) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    std::string cms_code_after;
+  };
+  const std::vector<Case> cases = {
+      {"saved", [&] { ASSERT_FALSE(usecase_->SaveBaseConf(Ctx(), {.cms_code = "saved"})); },
+       "saved"},
+      {"rewritten by hand",
+       [&] {
+         Exec("UPDATE t_system_config SET f_value = ? WHERE f_config_type = 6",
+              {std::string(R"({"cms_code":"by-hand"})")});
+       },
+       "by-hand"},
+      {"deleted", [&] { ASSERT_FALSE(usecase_->DeleteConf(Ctx(), sd::kBaseConf)); }, ""},
+      {"every row removed by hand", [&] { Exec("DELETE FROM t_system_config"); }, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(usecase_->SaveBaseConf(Ctx(), {.cms_code = "start"}));
+    for (int i = 0; i < 2; ++i) {
+      auto got = usecase_->GetBaseConf(Ctx());
+      ASSERT_TRUE(got.ok());
+      EXPECT_EQ(got->cms_code, "start");
+    }
+    c.change();
+    auto got = usecase_->GetBaseConf(Ctx());
+    ASSERT_TRUE(got.ok());
+    EXPECT_EQ(got->cms_code, c.cms_code_after);
+  }
 }
 
 TEST_P(SystemConfTest, AFailedWriteChangesNeitherRowsNorLinkValues) {
