@@ -62,7 +62,8 @@ Result<std::unique_ptr<HttpServer>> NewHTTPServer(HttpServerDeps deps) {
   }
 
   using namespace lr::middleware;
-  auto connections = std::make_unique<ConnectionState>();
+  auto connections = std::make_unique<ConnectionState>(deps.body_budget != 0 ? deps.body_budget
+                                                                             : MachineBodyBudget());
   BodyPolicy body_policy = StreamedBodyPolicy(deps.plain);
 
   RouterConfig rc;

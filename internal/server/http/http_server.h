@@ -49,6 +49,7 @@ struct HttpServerDeps {
   std::size_t io_threads = 0;                   // the listener's threads; 0: one
   std::size_t worker_threads = 0;               // serving threads; 0: twice the processors
   std::uint64_t max_body_bytes = 32u << 20;     // larger bodies are refused with 413
+  std::uint64_t body_budget = 0;  // the memory bodies read whole share; 0: MachineBodyBudget()
   // A reply its client takes nothing of for this long is dropped (see ReplyWatch).
   std::chrono::steady_clock::duration stall_limit = std::chrono::seconds(60);
   BodyBudget* reply_spool_budget = nullptr;  // the reply files' disk; null: the process's

@@ -29,9 +29,13 @@ http::HttpReply WhereTheBodyIs(const Ctx&, const http::HttpRequest& req) {
   return r;
 }
 
+// A budget of a few bodies: a crowd of a few connections fills it.
+constexpr uint64_t kBudgetBodies = 4;
+
 TestServerOptions WholeBodies() {
   TestServerOptions opts;
   opts.plain.push_back({kIsolatedPath, WhereTheBodyIs});
+  opts.body_budget = kBudgetBodies * http::kMemoryBodyThreshold;
   return opts;
 }
 
@@ -59,8 +63,7 @@ TEST(ServerIsolation, OneServersStalledBodiesLeaveTheOthersBudgetWhole) {
 
   // Enough stalled bodies to take all of the crowded server's budget.
   std::vector<int> stalled;
-  const uint64_t shares = http::MachineBodyBudget() / http::kMemoryBodyThreshold + 1;
-  for (uint64_t i = 0; i < shares; ++i) stalled.push_back(StalledBody(crowded.port()));
+  for (uint64_t i = 0; i <= kBudgetBodies; ++i) stalled.push_back(StalledBody(crowded.port()));
   std::string seen;
   auto goes_to = [&seen](uint16_t port, const char* where) {
     return [&seen, port, where] {

@@ -161,6 +161,7 @@ TestServer::TestServer(TestServerOptions options) {
   deps.io_threads = 2;
   deps.worker_threads = 4;
   deps.max_body_bytes = options.max_body_bytes;
+  deps.body_budget = options.body_budget;
   deps.stop_timeout = options.stop_timeout;
 
   auto server = http::NewHTTPServer(std::move(deps));

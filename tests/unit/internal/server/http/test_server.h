@@ -35,6 +35,7 @@ struct TestServerOptions {
   std::vector<http::PlainEndpoint> plain;
   std::chrono::steady_clock::duration stop_timeout = std::chrono::seconds(10);
   uint64_t max_body_bytes = 32u << 20;
+  uint64_t body_budget = 0;  // 0: the machine's
   bool start = true;
 };
 
