@@ -56,10 +56,7 @@ std::string WhereABodyGoes(uint16_t port) {
   return Send(port, "POST", kIsolatedPath, {}, body).body;
 }
 
-// Off until a fault it found is understood: on a loaded machine (all processors busy) the
-// stalled bodies' shares do not stay taken, and every probe is read into memory for the whole
-// wait. Unloaded it passes every time.
-TEST(ServerIsolation, DISABLED_OneServersStalledBodiesLeaveTheOthersBudgetWhole) {
+TEST(ServerIsolation, OneServersStalledBodiesLeaveTheOthersBudgetWhole) {
   TestServer crowded(WholeBodies());
   TestServer other(WholeBodies());
   ASSERT_EQ(WhereABodyGoes(crowded.port()), "memory");
@@ -77,7 +74,14 @@ TEST(ServerIsolation, DISABLED_OneServersStalledBodiesLeaveTheOthersBudgetWhole)
       return false;
     };
   };
-  ASSERT_TRUE(lr::testing::WaitUntil(goes_to(crowded.port(), "file")))
+  // A probe read while a stalled head is still unread takes a share that head then misses, and
+  // gives it back: one more stalled body takes it.
+  auto crowd_fills = [&] {
+    if (goes_to(crowded.port(), "file")()) return true;
+    stalled.push_back(StalledBody(crowded.port()));
+    return false;
+  };
+  ASSERT_TRUE(lr::testing::WaitUntil(crowd_fills))
       << "the crowd never filled its server's budget; a body went to \"" << seen << "\"";
 
   EXPECT_EQ(WhereABodyGoes(other.port()), "memory") << "the other server's budget was taken too";
